@@ -1,0 +1,255 @@
+#include "ZORBase.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <unordered_map>
+
+// ---------------------------------------------------------------------------------------------
+int ZORString::SearchSubString(const ZORString& iWhat, int iFrom) const {
+  if (iFrom < 0) iFrom = 0;
+  size_t pos = _text.find(iWhat._text, static_cast<size_t>(iFrom));
+  return pos == std::string::npos ? -1 : static_cast<int>(pos);
+}
+
+ZORString ZORString::SubString(int iStart, int iLength) const {
+  if (iStart < 0) iStart = 0;
+  if (static_cast<size_t>(iStart) >= _text.size()) return ZORString();
+  return ZORString(_text.substr(static_cast<size_t>(iStart),
+                                iLength < 0 ? std::string::npos : static_cast<size_t>(iLength)));
+}
+
+// ---------------------------------------------------------------------------------------------
+namespace {
+std::unordered_map<std::string, const ZORMetaObject*>& MetaTable() {
+  static std::unordered_map<std::string, const ZORMetaObject*> table;
+  return table;
+}
+}  // namespace
+
+ZORMetaObject::ZORMetaObject(const char* iName, const ZORMetaObject* iParent, const char* iModule,
+                             Caster iCast, bool iInterface)
+    : _name(iName), _parent(iParent), _module(iModule), _cast(iCast), _interface(iInterface) {
+  MetaTable().emplace(iName, this);
+}
+
+bool ZORMetaObject::Inherits(std::string_view iName) const {
+  for (const ZORMetaObject* m = this; m; m = m->_parent)
+    if (iName == m->_name) return true;
+  return false;
+}
+
+const ZORMetaObject* ZORMetaObject::Find(std::string_view iName) {
+  auto it = MetaTable().find(std::string(iName));
+  return it == MetaTable().end() ? nullptr : it->second;
+}
+
+bool operator==(const ZORMetaObject& a, const ZORMetaObject& b) {
+  return &a == &b || std::strcmp(a._name, b._name) == 0;
+}
+
+const ZORMetaObject& ZORBaseUnknown::MetaObject() {
+  static const ZORMetaObject meta(
+      "ZORBaseUnknown", nullptr, ZOR_MODULE_NAME, [](ZORBaseUnknown* o) -> void* { return o; },
+      true);
+  return meta;
+}
+static const ZORMetaObject& zorMetaRegistrar_ZORBaseUnknown = ZORBaseUnknown::MetaObject();
+
+// ---------------------------------------------------------------------------------------------
+namespace {
+// Marks an object whose destructor runs, so that handles taken on it meanwhile cannot
+// delete it a second time.
+constexpr unsigned long kDestroying = std::numeric_limits<unsigned long>::max() / 2;
+
+void ReleaseCell(ZORWeakCell* cell) {
+  if (cell && --cell->refs == 0) delete cell;
+}
+}  // namespace
+
+ZORBaseUnknown::~ZORBaseUnknown() {
+  if (_weakCell) {
+    _weakCell->object = nullptr;
+    ReleaseCell(_weakCell);
+    _weakCell = nullptr;
+  }
+}
+
+unsigned long ZORBaseUnknown::AddRef() { return ++_refCount; }
+
+unsigned long ZORBaseUnknown::Release() {
+  if (_refCount >= kDestroying) return _refCount;
+  if (_refCount == 0) ZORReportNullHandle("released ZORBaseUnknown");
+  if (--_refCount == 0) {
+    _refCount = kDestroying;
+    delete this;
+    return 0;
+  }
+  return _refCount;
+}
+
+ZORWeakCell* ZORBaseUnknown::WeakCell() const {
+  if (!_weakCell) {
+    _weakCell = new ZORWeakCell;
+    _weakCell->object = const_cast<ZORBaseUnknown*>(this);
+  }
+  return _weakCell;
+}
+
+HRESULT ZORBaseUnknown::QueryInterface(const ZORIID& iIID, void** oObject) {
+  if (!oObject) return E_INVALIDARG;
+  *oObject = nullptr;
+  if (void* self = iIID.Cast(this)) {
+    AddRef();
+    *oObject = self;
+    return S_OK;
+  }
+  if (ZORExtension* ext = ZORExtensionRegistry::Create(this, iIID)) {
+    // The extension's creation reference goes to the caller.
+    *oObject = iIID.Cast(ext);
+    if (*oObject) return S_OK;
+    ext->Release();
+  }
+  return E_NOINTERFACE;
+}
+
+bool ZORBaseUnknown::IsAKindOf(std::string_view iName) const {
+  if (GetMetaObject().Inherits(iName)) return true;
+  const ZORMetaObject* meta = ZORMetaObject::Find(iName);
+  return meta && meta->Cast(const_cast<ZORBaseUnknown*>(this)) != nullptr;
+}
+
+void ZORReportNullHandle(const char* iInterface) { throw ZORNullHandleError(iInterface); }
+
+// ---------------------------------------------------------------------------------------------
+ZORBaseUnknown_WR& ZORBaseUnknown_WR::operator=(const ZORBaseUnknown_WR& o) {
+  if (this != &o) {
+    if (o._cell) ++o._cell->refs;
+    ReleaseCell(_cell);
+    _cell = o._cell;
+  }
+  return *this;
+}
+
+void ZORBaseUnknown_WR::Set(ZORBaseUnknown* iObject) {
+  ZORWeakCell* cell = iObject ? iObject->WeakCell() : nullptr;
+  if (cell) ++cell->refs;
+  ReleaseCell(_cell);
+  _cell = cell;
+}
+
+// ---------------------------------------------------------------------------------------------
+ZOR_IMPLEMENT_CLASS(ZORPathElement, ZORBaseUnknown)
+ZOR_IMPLEMENT_CLASS(ZORExtension, ZORBaseUnknown)
+
+HRESULT ZORExtension::QueryInterface(const ZORIID& iIID, void** oObject) {
+  HRESULT rc = ZORBaseUnknown::QueryInterface(iIID, oObject);
+  if (FAILED(rc) && _extended) rc = _extended->QueryInterface(iIID, oObject);
+  return rc;
+}
+
+namespace {
+struct ExtensionRow {
+  const ZORMetaObject* implementation;
+  ZORExtensionRegistry::Factory factory;
+};
+// (type name, interface name) -> implementation
+std::map<std::pair<std::string, std::string>, ExtensionRow>& ExtensionTable() {
+  static std::map<std::pair<std::string, std::string>, ExtensionRow> table;
+  return table;
+}
+}  // namespace
+
+void ZORExtensionRegistry::Register(const std::string& iTypeName, const ZORIID& iIID,
+                                    const ZORMetaObject& iClass, Factory iFactory) {
+  ExtensionTable()[{iTypeName, iIID.GetName()}] = ExtensionRow{&iClass, std::move(iFactory)};
+}
+
+void ZORExtensionRegistry::Unregister(const std::string& iTypeName, const ZORIID& iIID) {
+  ExtensionTable().erase({iTypeName, iIID.GetName()});
+}
+
+const ZORMetaObject* ZORExtensionRegistry::FindClass(const std::vector<std::string>& iTypes,
+                                                     const ZORIID& iIID) {
+  for (const std::string& type : iTypes) {
+    auto it = ExtensionTable().find({type, iIID.GetName()});
+    if (it != ExtensionTable().end()) return it->second.implementation;
+  }
+  return nullptr;
+}
+
+ZORExtension* ZORExtensionRegistry::Create(ZORBaseUnknown* iObject, const ZORIID& iIID) {
+  if (!iObject) return nullptr;
+  for (const std::string& type : iObject->GetExtensionTypes()) {
+    auto it = ExtensionTable().find({type, iIID.GetName()});
+    if (it == ExtensionTable().end() || !it->second.factory) continue;
+    ZORExtension* ext = it->second.factory();
+    if (!ext) return nullptr;
+    ext->BindExtendedObject(iObject);
+    return ext;
+  }
+  return nullptr;
+}
+
+namespace {
+struct ClassRow {
+  const ZORMetaObject* meta;
+  const ZORIID* iid;
+  ZORDictionary::Creator create;
+};
+std::map<std::string, ClassRow>& ClassTable() {
+  static std::map<std::string, ClassRow> table;
+  return table;
+}
+std::map<std::string, ZORDictionary::Creator>& BuilderTable() {
+  static std::map<std::string, ZORDictionary::Creator> table;
+  return table;
+}
+}  // namespace
+
+void ZORDictionary::RegisterClass(const ZORMetaObject& iClass, const ZORIID& iIID, Creator iCreate) {
+  ClassTable()[iClass.GetName()] = ClassRow{&iClass, &iIID, std::move(iCreate)};
+}
+
+void ZORDictionary::RegisterBuilder(const std::string& iName, Creator iCreate) {
+  BuilderTable()[iName] = std::move(iCreate);
+}
+
+const ZORIID* ZORDictionary::FindClassInterface(const std::string& iClassName) {
+  auto it = ClassTable().find(iClassName);
+  return it == ClassTable().end() ? nullptr : it->second.iid;
+}
+
+ZORBaseUnknown* ZORDictionary::CreateClass(const std::string& iClassName) {
+  auto it = ClassTable().find(iClassName);
+  return it == ClassTable().end() || !it->second.create ? nullptr : it->second.create();
+}
+
+ZORBaseUnknown* ZORDictionary::CreateFromBuilder(const std::string& iName) {
+  auto it = BuilderTable().find(iName);
+  return it == BuilderTable().end() || !it->second ? nullptr : it->second();
+}
+
+bool ZORDictionary::HasBuilder(const std::string& iName) { return BuilderTable().count(iName) != 0; }
+
+namespace {
+std::map<std::string, int>& ModuleTable() {
+  static std::map<std::string, int> table;
+  return table;
+}
+}  // namespace
+
+void ZORModuleRegistry::Run(const char* iModule, void (*iEntry)()) {
+  int& count = ModuleTable()[iModule];
+  if (count++ == 0 && iEntry) iEntry();
+}
+
+bool ZORModuleRegistry::IsLoaded(const std::string& iModule) { return RunCount(iModule) > 0; }
+
+int ZORModuleRegistry::RunCount(const std::string& iModule) {
+  auto it = ModuleTable().find(iModule);
+  return it == ModuleTable().end() ? 0 : it->second;
+}
+
+// ---------------------------------------------------------------------------------------------
+const char* ZORGetEnv(const char* iName) { return iName ? std::getenv(iName) : nullptr; }

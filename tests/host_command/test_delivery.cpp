@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "ZORCommand.h"
+
+namespace {
+
+struct Tree {
+  ZORCommand* root = new ZORCommand(nullptr, "root");
+  ZORCommand* middle = new ZORCommand(root, "middle");
+  ZORCommand* leaf = new ZORCommand(middle, "leaf");
+  ZORNotification* note = new ZORNotification;
+  ~Tree() {
+    ZORCommandDeletion(root);
+    note->Release();
+  }
+};
+
+TEST(Delivery, TravelsUpToTheFirstReceiverWithACallback) {
+  Tree t;
+  std::vector<std::string> seen;
+  t.root->AddAnalyseNotificationCB(t.leaf, t.note, [&](ZORCommand* s, ZORNotification*, ZORCallbackData) {
+    seen.push_back("root from " + s->GetName().str());
+  });
+  t.leaf->SendNotification(t.leaf, t.note);
+  ASSERT_EQ(1u, seen.size());
+  EXPECT_EQ("root from leaf", seen[0]);
+
+  // A nearer receiver with a matching callback stops the travel.
+  t.middle->AddAnalyseNotificationCB(t.leaf, t.note, [&](ZORCommand*, ZORNotification*, ZORCallbackData) {
+    seen.push_back("middle");
+  });
+  t.leaf->SendNotification(t.leaf, t.note);
+  EXPECT_EQ((std::vector<std::string>{"root from leaf", "middle"}), seen);
+}
+
+TEST(Delivery, MatchesSenderAndNotificationObject) {
+  Tree t;
+  ZORNotification* other = new ZORNotification;
+  int calls = 0;
+  t.root->AddAnalyseNotificationCB(t.middle, t.note, [&](ZORCommand*, ZORNotification*, ZORCallbackData) { ++calls; });
+  t.leaf->SendNotification(t.root, t.note);   // other sender
+  t.middle->SendNotification(t.root, other);  // other notification
+  EXPECT_EQ(0, calls);
+  t.middle->SendNotification(t.root, t.note);
+  EXPECT_EQ(1, calls);
+  other->Release();
+}
+
+TEST(Delivery, CallbackRemovedOrReceiverDeletedDuringDelivery) {
+  Tree t;
+  int first = 0, second = 0;
+  int cookie2 = 0;
+  t.middle->AddAnalyseNotificationCB(t.leaf, t.note, [&](ZORCommand*, ZORNotification*, ZORCallbackData) {
+    ++first;
+    t.middle->RemoveAnalyseNotificationCB(cookie2);
+  });
+  cookie2 = t.middle->AddAnalyseNotificationCB(t.leaf, t.note, [&](ZORCommand*, ZORNotification*, ZORCallbackData) { ++second; });
+  t.leaf->SendNotification(t.leaf, t.note);
+  EXPECT_EQ(1, first);
+  EXPECT_EQ(0, second);
+
+  // The receiver deletes itself (and the sender below it) while handling the notification.
+  t.middle->AddAnalyseNotificationCB(t.leaf, t.note, [&](ZORCommand*, ZORNotification*, ZORCallbackData) {
+    ZORCommandDeletion(t.middle);
+    t.middle = nullptr;
+    t.leaf = nullptr;
+  });
+  ZORCommand* leaf = t.leaf;
+  leaf->SendNotification(leaf, t.note);
+  EXPECT_EQ(nullptr, t.middle);
+  EXPECT_TRUE(t.root->GetChildren().empty());
+}
+
+TEST(Delivery, DroppedWithoutFather) {
+  ZORCommand* lone = new ZORCommand(nullptr, "lone");
+  ZORNotification* note = new ZORNotification;
+  lone->SendNotification(lone, note);  // nobody listens: no effect
+  ZORCommandDeletion(lone);
+  note->Release();
+}
+
+TEST(Ownership, FatherOwnsChildrenAndDelayedDestructionRunsInTheLoop) {
+  ZORCommand* root = new ZORCommand(nullptr, "root");
+  ZORCommand* child = new ZORCommand(root, "child");
+  ZORBaseUnknown_WR weak(child);
+  child->RequestDelayedDestruction();
+  EXPECT_FALSE(weak.IsEmpty());
+  EXPECT_EQ(1, ZOREventLoop::ProcessPendingEvents());
+  EXPECT_TRUE(weak.IsEmpty());
+  EXPECT_TRUE(root->GetChildren().empty());
+
+  ZORCommand* moved = new ZORCommand(nullptr, "moved");
+  moved->SetFather(root);
+  ZORBaseUnknown_WR weakMoved(moved);
+  ZORCommandDeletion(root);
+  EXPECT_TRUE(weakMoved.IsEmpty());
+}
+
+}  // namespace
