@@ -37,6 +37,12 @@ constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
 constexpr unsigned char TRUE = 1;
 constexpr unsigned char FALSE = 0;
 
+// A point in model space (model coordinates are millimetres).
+struct ZORMathPoint {
+  double x = 0.0, y = 0.0, z = 0.0;
+  friend bool operator==(const ZORMathPoint&, const ZORMathPoint&) = default;
+};
+
 // ---------------------------------------------------------------------------------------------
 // Strings. ZORString holds narrow (internal) text, ZORUnicodeString user text in UTF-8.
 class ZORString {
