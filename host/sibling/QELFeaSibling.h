@@ -1,0 +1,332 @@
+// Sibling utilities: insertion-ordered hash maps, error recording and call tracing.
+//
+// Every operation of the module starts with QELFEA_TRACE_SCOPE and reports failures through
+// QELFEA_CHECK / QELFEA_CALL, so these stay cheap: with tracing off (the default) a scope costs
+// a flag test, and errors are recorded only when something failed.
+//
+// Tracing is switched on by the environment variable QELFEA_TRACE (read when the library
+// loads): both traces then print to stderr. A numeric value limits the call-stack trace to
+// scopes of that level or below.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <list>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "ZORBase.h"
+
+// ---------------------------------------------------------------------------------------------
+// Hash map with chaining that rehashes once the load factor is passed and iterates in
+// insertion order (dumps and walks are deterministic). Put, Get, Find and Remove are O(1)
+// expected. The module always creates and clears its maps with 12 buckets and 0.75.
+//
+// Iterators are read-only. Adding or removing a key invalidates them: an invalidated iterator
+// reads as ended and its operations answer E_FAIL (never undefined behaviour). Replacing the
+// value of an existing key keeps them valid.
+template <class K, class V>
+class QELFeaHashMap {
+  using Entry = std::pair<K, V>;
+  using Order = std::list<Entry>;
+
+ public:
+  using key_type = K;
+  using mapped_type = V;
+
+  class ConstIterator {
+   public:
+    ConstIterator() = default;
+    bool IsEnd() const { return !IsValid() || _it == _map->_order.end(); }
+    HRESULT GetKey(K& oKey) const {
+      if (IsEnd()) return E_FAIL;
+      oKey = _it->first;
+      return S_OK;
+    }
+    HRESULT GetVal(V& oVal) const {
+      if (IsEnd()) return E_FAIL;
+      oVal = _it->second;
+      return S_OK;
+    }
+    HRESULT Next() {
+      if (IsEnd()) return E_FAIL;
+      ++_it;
+      return S_OK;
+    }
+
+   private:
+    friend class QELFeaHashMap;
+    ConstIterator(const QELFeaHashMap* iMap, typename Order::const_iterator iIt)
+        : _map(iMap), _it(iIt), _version(iMap->_version) {}
+    bool IsValid() const { return _map && _version == _map->_version; }
+
+    const QELFeaHashMap* _map = nullptr;
+    typename Order::const_iterator _it;
+    unsigned long _version = 0;
+  };
+  using const_iterator = ConstIterator;
+
+  explicit QELFeaHashMap(int iBucketCount = 12, double iLoadFactor = 0.75) {
+    Clear(iBucketCount, iLoadFactor);
+  }
+  QELFeaHashMap(const QELFeaHashMap& o) : _order(o._order) {
+    Configure(static_cast<int>(o._index.bucket_count()), o._index.max_load_factor());
+    Reindex();
+  }
+  QELFeaHashMap(QELFeaHashMap&& o) noexcept
+      : _order(std::move(o._order)), _index(std::move(o._index)) {
+    o._order.clear();
+    o._index.clear();
+    ++o._version;
+  }
+  QELFeaHashMap& operator=(QELFeaHashMap&& o) noexcept {
+    if (this != &o) {
+      _order = std::move(o._order);
+      _index = std::move(o._index);
+      o._order.clear();
+      o._index.clear();
+      ++o._version;
+      ++_version;
+    }
+    return *this;
+  }
+  QELFeaHashMap& operator=(const QELFeaHashMap& o) {
+    if (this != &o) {
+      QELFeaHashMap copy(o);
+      _order.swap(copy._order);
+      _index.swap(copy._index);
+      ++_version;
+    }
+    return *this;
+  }
+
+  // Empties the map and starts again with iBucketCount buckets and that load factor. Counts
+  // below 1 and load factors that are not positive fall back to 12 and 0.75.
+  void Clear(int iBucketCount = 12, double iLoadFactor = 0.75) {
+    _order.clear();
+    Configure(iBucketCount, iLoadFactor);
+    ++_version;
+  }
+
+  // Adds the key or replaces its value.
+  HRESULT Put(const K& iKey, const V& iVal) {
+    if (auto found = _index.find(iKey); found != _index.end()) {
+      found->second->second = iVal;
+      return S_OK;
+    }
+    _order.emplace_back(iKey, iVal);
+    _index.emplace(iKey, std::prev(_order.end()));
+    ++_version;
+    return S_OK;
+  }
+  // E_FAIL, oVal unchanged, when the key is absent.
+  HRESULT Get(const K& iKey, V& oVal) const {
+    auto found = _index.find(iKey);
+    if (found == _index.end()) return E_FAIL;
+    oVal = found->second->second;
+    return S_OK;
+  }
+  bool Find(const K& iKey) const { return _index.find(iKey) != _index.end(); }
+  // E_FAIL when the key is absent.
+  HRESULT Remove(const K& iKey) {
+    auto found = _index.find(iKey);
+    if (found == _index.end()) return E_FAIL;
+    _order.erase(found->second);
+    _index.erase(found);
+    ++_version;
+    return S_OK;
+  }
+  bool IsEmpty() const { return _order.empty(); }
+  int GetLength() const { return static_cast<int>(_order.size()); }
+  int GetBucketCount() const { return static_cast<int>(_index.bucket_count()); }
+  double GetLoadFactor() const { return _index.max_load_factor(); }
+
+  // The first entry in insertion order.
+  ConstIterator Begin() const { return ConstIterator(this, _order.begin()); }
+
+ private:
+  using Index = std::unordered_map<K, typename Order::iterator>;
+
+  void Configure(int iBucketCount, double iLoadFactor) {
+    if (iBucketCount < 1) iBucketCount = 12;
+    if (!(iLoadFactor > 0.0)) iLoadFactor = 0.75;
+    Index fresh;
+    fresh.max_load_factor(static_cast<float>(iLoadFactor));
+    fresh.rehash(static_cast<size_t>(iBucketCount));
+    _index.swap(fresh);
+  }
+  void Reindex() {
+    for (auto it = _order.begin(); it != _order.end(); ++it) _index.emplace(it->first, it);
+  }
+
+  Order _order;
+  Index _index;
+  unsigned long _version = 0;
+};
+
+using QELFeaMapOfStringToString = QELFeaHashMap<ZORString, ZORString>;
+using QELFeaMapOfStringToListString = QELFeaHashMap<ZORString, ZORListValZORString>;
+// Plain pointers: the map holds no references.
+using QELFeaMapOfStringToListOfZORBaseUnknown = QELFeaHashMap<ZORString, ZORListPtrZORBaseUnknown>;
+// One reference per stored object, released when the entry goes.
+using QELFeaMapOfStringToBaseUnknownVar = QELFeaHashMap<ZORString, ZORBaseUnknown_var>;
+// Values are analyse-notification callback cookies.
+using QELFeaMapOfStringToCallback = QELFeaHashMap<ZORString, int>;
+using QELFeaMapOfIntToInt = QELFeaHashMap<int, int>;
+using QELFeaMapOfIntToUnicodeString = QELFeaHashMap<int, ZORUnicodeString>;
+using QELFeaMapOfUnicodeStringToInt = QELFeaHashMap<ZORUnicodeString, int>;
+
+// ---------------------------------------------------------------------------------------------
+// Error recording. Failures are kept as records (the last kMaxRecords of them) that tests and
+// diagnostics read; with tracing on they are also printed on stderr.
+struct QELFeaErrorRecord {
+  std::string file;
+  std::string function;
+  int line = 0;
+  std::string text;  // the failing call, or the condition that did not hold
+  HRESULT code = S_OK;
+  bool assertion = false;
+};
+
+class QELFeaErrorManager {
+ public:
+  static constexpr size_t kMaxRecords = 256;
+
+  // The status of the current operation: cleared by QELFEA_TRACE_SCOPE, set by each record.
+  static HRESULT _ErrorStatus;
+
+  // Records a failed call; answers iCode unchanged.
+  static HRESULT CreateErrorOnCall(const char* iFile, const char* iFunction, int iLine,
+                                   const char* iCallText, HRESULT iCode);
+  // Records a precondition that did not hold; answers E_FAIL.
+  static HRESULT CreateAssertionError(const char* iFile, const char* iFunction, int iLine,
+                                      const char* iConditionText);
+  // Records iCode as a failed call when it is a failure; answers iCode in any case.
+  static HRESULT RecordIfFailed(const char* iFile, const char* iFunction, int iLine,
+                                const char* iCallText, HRESULT iCode) {
+    if (FAILED(iCode)) [[unlikely]]
+      return CreateErrorOnCall(iFile, iFunction, iLine, iCallText, iCode);
+    return iCode;
+  }
+
+  // The records, oldest first.
+  static std::vector<QELFeaErrorRecord> GetRecords();
+  static void ClearRecords();
+};
+
+// ---------------------------------------------------------------------------------------------
+// Tracing. A trace is a named channel printed on stderr while it is active. A scope of level L
+// prints only when L is at most the trace's level.
+class QELFeaTrace {
+ public:
+  explicit QELFeaTrace(const char* iName) : _name(iName) {}
+  QELFeaTrace(const QELFeaTrace&) = delete;
+  QELFeaTrace& operator=(const QELFeaTrace&) = delete;
+
+  const char* GetName() const { return _name; }
+  bool IsActive() const { return _active; }
+  bool IsActive(int iLevel) const { return _active && iLevel <= _level; }
+  void SetActive(bool iActive, int iLevel = kAllLevels) {
+    _active = iActive;
+    _level = iLevel;
+  }
+  // printf-style output on the trace, when it is active.
+  void Print(const char* iFormat, ...) const __attribute__((format(printf, 2, 3)));
+
+  static constexpr int kAllLevels = 1 << 30;
+
+ private:
+  const char* _name;
+  bool _active = false;
+  int _level = kAllLevels;
+};
+
+class QELFeaTraceManager {
+ public:
+  // Operations entered and left (QELFEA_TRACE_SCOPE opens scopes at level 2 on it).
+  static QELFeaTrace _CallStack;
+  // Free-form debug output of the module.
+  static QELFeaTrace _Debug;
+};
+
+// Scoped tracer: prints the entry and exit of an operation on a trace, indented by the depth
+// of the open scopes. Does nothing but a flag test when the trace is not active.
+class QELFeaIndentedTraceManager {
+ public:
+  QELFeaIndentedTraceManager(const char* iFunction, const char* iFile, int iLine,
+                             QELFeaTrace& iTrace, int iLevel)
+      : _function(iFunction), _trace(iTrace) {
+    if (iTrace.IsActive(iLevel)) [[unlikely]]
+      Enter(iFile, iLine);
+  }
+  ~QELFeaIndentedTraceManager() {
+    if (_entered) [[unlikely]]
+      Leave();
+  }
+  QELFeaIndentedTraceManager(const QELFeaIndentedTraceManager&) = delete;
+  QELFeaIndentedTraceManager& operator=(const QELFeaIndentedTraceManager&) = delete;
+
+  // Prints the current indentation on the debug trace when it is active at iLevel, so that
+  // what follows lines up with the call-stack trace.
+  static void PrintDebugIndent(int iLevel);
+  // Number of scopes currently open on printing traces.
+  static int GetDepth();
+
+ private:
+  void Enter(const char* iFile, int iLine);
+  void Leave();
+
+  const char* _function;
+  QELFeaTrace& _trace;
+  bool _entered = false;
+};
+
+// Record levels switch optional diagnostics on (for example the enhanced widget dump). They
+// are set by SetRecordLevel or listed, separated by commas, in QELFEA_RECORD_LEVELS.
+class QELFeaRecordTool {
+ public:
+  static bool IsRecordLevel(int iLevel);
+  static void SetRecordLevel(int iLevel, bool iOn);
+};
+
+// ---------------------------------------------------------------------------------------------
+// The common form of an operation:
+//
+//   HRESULT QELFeaFoo::Bar(ZORBaseUnknown* ipObject) {
+//     QELFEA_TRACE_SCOPE("QELFeaFoo::Bar");
+//     QELFEA_CHECK(NULL != ipObject);        // records "NULL != ipObject", returns E_FAIL
+//     QELFEA_CALL(Baz(ipObject));            // a failing Baz is recorded, its code returned
+//     return S_OK;
+//   }
+
+// Opens the call-stack scope of the operation and clears the error status.
+#define QELFEA_TRACE_SCOPE(name)                                                   \
+  QELFeaIndentedTraceManager qelfeaTraceScope_(name, __FILE__, __LINE__,           \
+                                               QELFeaTraceManager::_CallStack, 2); \
+  QELFeaErrorManager::_ErrorStatus = S_OK
+
+// A false condition is recorded as an assertion with its text; the operation returns E_FAIL.
+#define QELFEA_CHECK(condition)                                                                  \
+  do {                                                                                           \
+    if (!(condition)) [[unlikely]]                                                               \
+      return QELFeaErrorManager::CreateAssertionError(__FILE__, __func__, __LINE__, #condition); \
+  } while (0)
+
+// A failing (negative) call is recorded with its text and code; the operation returns that code.
+#define QELFEA_CALL(call)                                                               \
+  do {                                                                                  \
+    const HRESULT qelfeaCallRc_ = (call);                                               \
+    if (FAILED(qelfeaCallRc_)) [[unlikely]]                                             \
+      return QELFeaErrorManager::CreateErrorOnCall(__FILE__, __func__, __LINE__, #call, \
+                                                   qelfeaCallRc_);                      \
+  } while (0)
+
+// Records rc when it is a failure, without returning; the expression's value is rc.
+#define QELFEA_RECORD_CALL(rc, callText) \
+  QELFeaErrorManager::RecordIfFailed(__FILE__, __func__, __LINE__, callText, rc)
+
+// Records an assertion without returning; the expression's value is E_FAIL.
+#define QELFEA_RECORD_ASSERTION(conditionText) \
+  QELFeaErrorManager::CreateAssertionError(__FILE__, __func__, __LINE__, conditionText)
