@@ -1,0 +1,163 @@
+// Implementation classes of the feature modeler shared by its sources (not part of the
+// component's interface).
+#pragma once
+
+#include <map>
+
+#include "ZORFeature.h"
+
+class ZORNveUnitImpl : public virtual ZORINveUnit {
+  ZOR_DECLARE_CLASS(ZORNveUnitImpl)
+ public:
+  // stored = value * factor + offset
+  ZORNveUnitImpl(ZORString iMagnitude, ZORString iName, ZORUnicodeString iSymbol, double iFactor,
+                 double iOffset)
+      : _magnitude(std::move(iMagnitude)),
+        _name(std::move(iName)),
+        _symbol(std::move(iSymbol)),
+        _factor(iFactor),
+        _offset(iOffset) {}
+  const ZORString& GetName() const override { return _name; }
+  const ZORUnicodeString& GetSymbol() const override { return _symbol; }
+  double Convert(double iStoredValue) const override { return (iStoredValue - _offset) / _factor; }
+  double ConvertToStored(double iValueInUnit) const override {
+    return iValueInUnit * _factor + _offset;
+  }
+  const ZORString& GetMagnitudeName() const override { return _magnitude; }
+
+ private:
+  ZORString _magnitude, _name;
+  ZORUnicodeString _symbol;
+  double _factor, _offset;
+};
+
+class ZORNveMagnitudeImpl : public virtual ZORINveMagnitude {
+  ZOR_DECLARE_CLASS(ZORNveMagnitudeImpl)
+ public:
+  explicit ZORNveMagnitudeImpl(ZORString iName) : _name(std::move(iName)) {}
+  void AddUnit(const char* iName, const char* iSymbol, double iFactor, double iOffset = 0.0);
+
+  const ZORString& GetName() const override { return _name; }
+  ZORINveUnit_var GetSIUnit() const override { return _units.empty() ? nullptr : _units.front(); }
+  void ListUnits(ZORListValZORINveUnit_var& oUnits) const override;
+  ZORINveUnit_var FindUnit(const ZORUnicodeString& iSymbol) const override;
+  ZORINveUnit_var GetCurrentUnit(ZORNveScale iScale) const override;
+  HRESULT SetCurrentUnit(ZORINveUnit* iUnit, ZORNveScale iScale) override;
+  void ResetCurrentUnits() { _current.clear(); }
+
+ private:
+  ZORString _name;
+  std::vector<ZORINveUnit_var> _units;
+  std::map<ZORNveScale, ZORINveUnit_var> _current;
+};
+
+class ZORNveTypeImpl : public virtual ZORINveType {
+  ZOR_DECLARE_CLASS(ZORNveTypeImpl)
+ public:
+  enum Family { Real, Integer, Boolean, String };
+  ZORNveTypeImpl(ZORString iName, Family iFamily, ZORINveMagnitude_var iMagnitude)
+      : _name(std::move(iName)), _family(iFamily), _magnitude(std::move(iMagnitude)) {}
+  const ZORString& GetName() const override { return _name; }
+  unsigned char IsStringType() const override { return _family == String; }
+  unsigned char IsRealType() const override { return _family == Real; }
+  ZORINveMagnitude_var GetMagnitude() const override { return _magnitude; }
+  Family GetFamily() const { return _family; }
+
+ private:
+  ZORString _name;
+  Family _family;
+  ZORINveMagnitude_var _magnitude;
+};
+
+// A knowledge parameter. An attribute's parameter knows its feature (weakly) and attribute
+// name, and tells the feature after every change.
+class ZORNveParmImpl : public virtual ZORINveParm {
+  ZOR_DECLARE_CLASS(ZORNveParmImpl)
+ public:
+  ZORNveParmImpl(ZORINveType_var iType, ZORUnicodeString iName);
+  ZORINveType_var GetType() const override { return _type; }
+  const ZORUnicodeString& GetName() const override { return _name; }
+  double GetValue() const override;
+  ZORUnicodeString Show() const override;
+  HRESULT Valuate(double iValue) override;
+  HRESULT ValuateFromString(const ZORUnicodeString& iText) override;
+  unsigned char IsDrivenByFormula() const override { return _formula; }
+  void SetDrivenByFormula(bool iDriven) override { _formula = iDriven; }
+  int AddModifyListener(std::function<void()> iListener) override;
+  void RemoveModifyListener(int iCookie) override;
+
+  const std::string& GetText() const { return _text; }
+  void Bind(ZORSpecObject* iOwner, const ZORString& iAttribute);
+  ZORSpecObject* GetOwner() const;
+  ZORNveTypeImpl::Family GetFamily() const;
+  // Copies value and formula flag (no listeners, no owner).
+  void CopyValueFrom(const ZORNveParmImpl& iOther);
+
+ private:
+  void Changed();
+
+  ZORINveType_var _type;
+  ZORUnicodeString _name;
+  double _number = 0.0;  // reals, integers, booleans
+  std::string _text;     // strings
+  bool _formula = false;
+  std::vector<std::pair<int, std::function<void()>>> _listeners;
+  int _nextCookie = 1;
+  ZORBaseUnknown_WR _owner;
+  ZORString _attribute;
+};
+ZOR_DECLARE_VAR(ZORNveParmImpl)
+
+class ZOREnumereImpl : public virtual ZORIEnumere {
+  ZOR_DECLARE_CLASS(ZOREnumereImpl)
+ public:
+  ZOREnumereImpl(ZORString iName, ZORListValZORString iNames, ZORListValZORUnicodeString iTexts)
+      : _name(std::move(iName)), _names(std::move(iNames)), _texts(std::move(iTexts)) {}
+  const ZORString& GetName() const override { return _name; }
+  int GetSize() const override { return _names.Size(); }
+  const ZORListValZORUnicodeString& GetValueTexts() const override { return _texts; }
+  const ZORListValZORString& GetValueNames() const override { return _names; }
+  const ZORListValZORString* GetEnumStrings(ZORListValZORUnicodeString& oTexts) const override {
+    oTexts = _texts;
+    return &_names;
+  }
+  int LocateName(const ZORString& iName) const override { return _names.Locate(iName); }
+
+ private:
+  ZORString _name;
+  ZORListValZORString _names;
+  ZORListValZORUnicodeString _texts;
+};
+
+class ZORSpecAttrKeyImpl : public virtual ZORISpecAttrKey {
+  ZOR_DECLARE_CLASS(ZORSpecAttrKeyImpl)
+ public:
+  explicit ZORSpecAttrKeyImpl(const ZORSpecObject::AttrDecl& iDecl) : _decl(iDecl) {}
+  ZORUnicodeString GetName() const override { return ZORUnicodeString(_decl.name); }
+  ZORTypeKind GetType() const override { return _decl.kind; }
+  ZORTypeKind GetElementType() const override { return _decl.elementKind; }
+  const ZORString& GetParmTypeName() const override { return _decl.parmType; }
+  ZORIEnumere_var GetEnumeration() const override { return _decl.enumeration; }
+  const ZORSpecObject::AttrDecl& GetDecl() const { return _decl; }
+
+ private:
+  ZORSpecObject::AttrDecl _decl;
+};
+
+struct ZORSpecObject::Attr {
+  ZORVar<ZORSpecAttrKeyImpl> key;
+  ZORVar<ZORNveParmImpl> parm;   // scalars
+  ZORVar<ZORSpecObject> owned;   // component, or a spec object this feature holds
+  ZORBaseUnknown_WR referenced;  // a spec object held elsewhere
+  std::vector<ZORString> strings;
+  std::vector<ZORVar<ZORSpecObject>> objects;
+
+  const ZORSpecObject::AttrDecl& Decl() const { return key->GetDecl(); }
+};
+
+// Shared helpers.
+namespace zorfeature {
+bool ParseDouble(std::string_view iText, double& oValue, size_t& oUsed);
+bool ParseInt(std::string_view iText, long long& oValue);
+std::string_view Trim(std::string_view iText);
+}  // namespace zorfeature

@@ -1,0 +1,462 @@
+// Magnitudes, units, number display, parameter types, knowledge parameters, enumerations.
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <numbers>
+#include <set>
+
+#include "ZORFeatureInternal.h"
+
+ZOR_IMPLEMENT_INTERFACE(ZORINveUnit, ZORBaseUnknown)
+ZOR_IMPLEMENT_INTERFACE(ZORINveMagnitude, ZORBaseUnknown)
+ZOR_IMPLEMENT_INTERFACE(ZORINveType, ZORBaseUnknown)
+ZOR_IMPLEMENT_INTERFACE(ZORINveParm, ZORBaseUnknown)
+ZOR_IMPLEMENT_INTERFACE(ZORIEnumere, ZORBaseUnknown)
+ZOR_IMPLEMENT_CLASS(ZORNveUnitImpl, ZORINveUnit)
+ZOR_IMPLEMENT_CLASS(ZORNveMagnitudeImpl, ZORINveMagnitude)
+ZOR_IMPLEMENT_CLASS(ZORNveTypeImpl, ZORINveType)
+ZOR_IMPLEMENT_CLASS(ZORNveParmImpl, ZORINveParm)
+ZOR_IMPLEMENT_CLASS(ZOREnumereImpl, ZORIEnumere)
+
+// ---------------------------------------------------------------------------------------------
+namespace zorfeature {
+
+std::string_view Trim(std::string_view iText) {
+  size_t b = iText.find_first_not_of(" \t\r\n");
+  if (b == std::string_view::npos) return {};
+  size_t e = iText.find_last_not_of(" \t\r\n");
+  return iText.substr(b, e - b + 1);
+}
+
+bool ParseDouble(std::string_view iText, double& oValue, size_t& oUsed) {
+  const char* first = iText.data();
+  const char* last = first + iText.size();
+  if (first != last && *first == '+') ++first;
+  auto [ptr, ec] = std::from_chars(first, last, oValue);
+  if (ec != std::errc() || !std::isfinite(oValue)) return false;
+  oUsed = static_cast<size_t>(ptr - iText.data());
+  return true;
+}
+
+bool ParseInt(std::string_view iText, long long& oValue) {
+  iText = Trim(iText);
+  const char* first = iText.data();
+  const char* last = first + iText.size();
+  if (first != last && *first == '+') ++first;
+  auto [ptr, ec] = std::from_chars(first, last, oValue);
+  return ec == std::errc() && ptr == last && first != last;
+}
+
+}  // namespace zorfeature
+
+// ---------------------------------------------------------------------------------------------
+void ZORNveMagnitudeImpl::AddUnit(const char* iName, const char* iSymbol, double iFactor,
+                                  double iOffset) {
+  _units.push_back(
+      ZORINveUnit_var::Adopt(new ZORNveUnitImpl(_name, iName, iSymbol, iFactor, iOffset)));
+}
+
+void ZORNveMagnitudeImpl::ListUnits(ZORListValZORINveUnit_var& oUnits) const {
+  oUnits.RemoveAll();
+  for (const auto& u : _units) oUnits.Append(u);
+}
+
+ZORINveUnit_var ZORNveMagnitudeImpl::FindUnit(const ZORUnicodeString& iSymbol) const {
+  for (const auto& u : _units)
+    if (u->GetSymbol() == iSymbol) return u;
+  return nullptr;
+}
+
+ZORINveUnit_var ZORNveMagnitudeImpl::GetCurrentUnit(ZORNveScale iScale) const {
+  auto it = _current.find(iScale);
+  return it != _current.end() ? it->second : GetSIUnit();
+}
+
+HRESULT ZORNveMagnitudeImpl::SetCurrentUnit(ZORINveUnit* iUnit, ZORNveScale iScale) {
+  if (!iUnit) return E_INVALIDARG;
+  for (const auto& u : _units)
+    if (u.get() == iUnit) {
+      _current[iScale] = u;
+      return S_OK;
+    }
+  return E_INVALIDARG;
+}
+
+// ---------------------------------------------------------------------------------------------
+namespace {
+
+struct Dictionary {
+  std::map<std::string, ZORVar<ZORNveMagnitudeImpl>> magnitudes;
+  std::vector<std::string> magnitudeOrder;
+  std::map<std::string, ZORINveType_var> types;
+
+  ZORNveMagnitudeImpl& Add(const char* iName) {
+    auto m = ZORVar<ZORNveMagnitudeImpl>::Adopt(new ZORNveMagnitudeImpl(iName));
+    magnitudes[iName] = m;
+    magnitudeOrder.push_back(iName);
+    types[iName] = ZORINveType_var::Adopt(
+        new ZORNveTypeImpl(iName, ZORNveTypeImpl::Real, ZORINveMagnitude_var(m.get())));
+    return *m;
+  }
+
+  static void Lengths(ZORNveMagnitudeImpl& m) {
+    m.AddUnit("Meter", "m", 1.0);
+    m.AddUnit("Millimeter", "mm", 1e-3);
+    m.AddUnit("Centimeter", "cm", 1e-2);
+    m.AddUnit("Kilometer", "km", 1e3);
+    m.AddUnit("Micrometer", "um", 1e-6);
+    m.AddUnit("Inch", "in", 0.0254);
+    m.AddUnit("Foot", "ft", 0.3048);
+  }
+  static void Pressures(ZORNveMagnitudeImpl& m) {
+    m.AddUnit("Pascal", "Pa", 1.0);
+    m.AddUnit("Kilopascal", "kPa", 1e3);
+    m.AddUnit("Megapascal", "MPa", 1e6);
+    m.AddUnit("Gigapascal", "GPa", 1e9);
+    m.AddUnit("NewtonPerSquareMillimeter", "N/mm2", 1e6);
+    m.AddUnit("Bar", "bar", 1e5);
+    m.AddUnit("PoundPerSquareInch", "psi", 6894.757293168361);
+  }
+
+  Dictionary() {
+    Lengths(Add("LENGTH"));
+    Lengths(Add("DISPLACEMENT"));
+    ZORNveMagnitudeImpl& force = Add("FORCE");
+    force.AddUnit("Newton", "N", 1.0);
+    force.AddUnit("Kilonewton", "kN", 1e3);
+    force.AddUnit("Meganewton", "MN", 1e6);
+    force.AddUnit("PoundForce", "lbf", 4.4482216152605);
+    Pressures(Add("PRESSURE"));
+    Pressures(Add("STRESS"));
+    ZORNveMagnitudeImpl& temperature = Add("TEMPERATURE");
+    temperature.AddUnit("Kelvin", "K", 1.0);
+    temperature.AddUnit("Celsius", "degC", 1.0, 273.15);
+    temperature.AddUnit("Fahrenheit", "degF", 5.0 / 9.0, 273.15 - 32.0 * 5.0 / 9.0);
+    ZORNveMagnitudeImpl& time = Add("TIME");
+    time.AddUnit("Second", "s", 1.0);
+    time.AddUnit("Millisecond", "ms", 1e-3);
+    time.AddUnit("Minute", "min", 60.0);
+    time.AddUnit("Hour", "h", 3600.0);
+    ZORNveMagnitudeImpl& angle = Add("ANGLE");
+    angle.AddUnit("Radian", "rad", 1.0);
+    angle.AddUnit("Degree", "deg", std::numbers::pi / 180.0);
+    ZORNveMagnitudeImpl& mass = Add("MASS");
+    mass.AddUnit("Kilogram", "kg", 1.0);
+    mass.AddUnit("Gram", "g", 1e-3);
+    mass.AddUnit("Tonne", "t", 1e3);
+    mass.AddUnit("Pound", "lb", 0.45359237);
+    ZORNveMagnitudeImpl& density = Add("DENSITY");
+    density.AddUnit("KilogramPerCubicMeter", "kg/m3", 1.0);
+    density.AddUnit("GramPerCubicCentimeter", "g/cm3", 1e3);
+    density.AddUnit("TonnePerCubicMillimeter", "t/mm3", 1e12);
+    ZORNveMagnitudeImpl& frequency = Add("FREQUENCY");
+    frequency.AddUnit("Hertz", "Hz", 1.0);
+    frequency.AddUnit("Kilohertz", "kHz", 1e3);
+    frequency.AddUnit("RevolutionPerMinute", "rpm", 1.0 / 60.0);
+    Add("DIMENSIONLESS").AddUnit("None", "", 1.0);
+    ZORNveMagnitudeImpl& area = Add("AREA");
+    area.AddUnit("SquareMeter", "m2", 1.0);
+    area.AddUnit("SquareMillimeter", "mm2", 1e-6);
+    ZORNveMagnitudeImpl& moment = Add("MOMENT");
+    moment.AddUnit("NewtonMeter", "N.m", 1.0);
+    moment.AddUnit("NewtonMillimeter", "N.mm", 1e-3);
+    ZORNveMagnitudeImpl& expansion = Add("THERMAL_EXPANSION");
+    expansion.AddUnit("PerKelvin", "1/K", 1.0);
+    expansion.AddUnit("PerDegreeCelsius", "1/degC", 1.0);
+    expansion.AddUnit("PerDegreeFahrenheit", "1/degF", 1.8);
+
+    types["Real"] = ZORINveType_var::Adopt(new ZORNveTypeImpl(
+        "Real", ZORNveTypeImpl::Real, ZORINveMagnitude_var(magnitudes["DIMENSIONLESS"].get())));
+    types["Integer"] =
+        ZORINveType_var::Adopt(new ZORNveTypeImpl("Integer", ZORNveTypeImpl::Integer, nullptr));
+    types["Boolean"] =
+        ZORINveType_var::Adopt(new ZORNveTypeImpl("Boolean", ZORNveTypeImpl::Boolean, nullptr));
+    types["String"] =
+        ZORINveType_var::Adopt(new ZORNveTypeImpl("String", ZORNveTypeImpl::String, nullptr));
+  }
+};
+
+Dictionary& Dict() {
+  static Dictionary dictionary;
+  return dictionary;
+}
+
+bool gShowTrailingZeros = false;
+int gDecimalPlaces = 3;
+
+}  // namespace
+
+namespace {
+std::set<std::string>& UnavailableMagnitudes() {
+  static std::set<std::string> names;
+  return names;
+}
+}  // namespace
+
+ZORINveMagnitude_var ZORParmDictionary::FindMagnitude(const ZORString& iName) {
+  auto& d = Dict();
+  auto it = d.magnitudes.find(iName.str());
+  if (it == d.magnitudes.end() || UnavailableMagnitudes().count(iName.str())) return nullptr;
+  return ZORINveMagnitude_var(it->second.get());
+}
+
+void ZORParmDictionary::SetMagnitudeAvailable(const ZORString& iName, bool iAvailable) {
+  if (iAvailable)
+    UnavailableMagnitudes().erase(iName.str());
+  else
+    UnavailableMagnitudes().insert(iName.str());
+}
+
+void ZORParmDictionary::ListMagnitudeNames(ZORListValZORString& oNames) {
+  oNames.RemoveAll();
+  for (const auto& n : Dict().magnitudeOrder) oNames.Append(ZORString(n));
+}
+
+ZORINveType_var ZORParmDictionary::FindType(const ZORString& iName) {
+  auto& d = Dict();
+  auto it = d.types.find(iName.str());
+  return it == d.types.end() ? nullptr : it->second;
+}
+
+const ZORNveVolatileFactory& ZORParmDictionary::GetVolatileFactory() {
+  static const ZORNveVolatileFactory factory;
+  return factory;
+}
+
+void ZORParmDictionary::ResetCurrentUnits() {
+  for (auto& [name, m] : Dict().magnitudes) m->ResetCurrentUnits();
+}
+
+ZORNveScale ZORParmDictionary::GetScaleOfObject(ZORBaseUnknown* iObject) {
+  if (!iObject) return ZORNveScaleNormal;
+  ZORSpecObject* feature = dynamic_cast<ZORSpecObject*>(iObject->GetImpl());
+  if (!feature)
+    if (auto* parm = dynamic_cast<ZORNveParmImpl*>(iObject->GetImpl())) feature = parm->GetOwner();
+  if (feature && feature->GetCatalog()) return feature->GetCatalog()->GetScale();
+  return ZORNveScaleNormal;
+}
+
+bool ZORParmDictionary::ParseQuantity(const std::string& iText, const ZORINveMagnitude* iMagnitude,
+                                      double& oStoredValue) {
+  std::string_view text = zorfeature::Trim(iText);
+  double value = 0.0;
+  size_t used = 0;
+  if (!zorfeature::ParseDouble(text, value, used)) return false;
+  std::string_view symbol = zorfeature::Trim(text.substr(used));
+  if (symbol.empty()) {
+    oStoredValue = value;
+    return true;
+  }
+  if (!iMagnitude) return false;
+  ZORINveUnit_var unit = iMagnitude->FindUnit(ZORUnicodeString(std::string(symbol)));
+  if (!unit) return false;
+  oStoredValue = unit->ConvertToStored(value);
+  return true;
+}
+
+ZORINveParm_var ZORNveVolatileFactory::CreateString(const ZORUnicodeString& iName,
+                                                    const ZORUnicodeString& iValue) const {
+  ZORINveParm_var parm = CreateParm(iName, "String");
+  parm->ValuateFromString(iValue);
+  return parm;
+}
+
+ZORINveParm_var ZORNveVolatileFactory::CreateParm(const ZORUnicodeString& iName,
+                                                  const ZORString& iTypeName) const {
+  ZORINveType_var type = ZORParmDictionary::FindType(iTypeName);
+  if (!type) return nullptr;
+  return ZORINveParm_var::Adopt(new ZORNveParmImpl(type, iName));
+}
+
+// ---------------------------------------------------------------------------------------------
+std::string ZORNveNumbersDisplay::RoundTrip(double iValue) {
+  // Shortest exact digits; fixed notation for exponents -5..15 ("200000", "0.0000125").
+  char buffer[400];
+  auto [end, ec] =
+      std::to_chars(buffer, buffer + sizeof buffer, iValue, std::chars_format::scientific);
+  if (ec != std::errc()) return "nan";
+  std::string text(buffer, end);
+  size_t e = text.find('e');
+  int exponent = e == std::string::npos ? 0 : std::atoi(text.c_str() + e + 1);
+  if (exponent < -5 || exponent > 15) return text;
+  auto [fend, fec] =
+      std::to_chars(buffer, buffer + sizeof buffer, iValue, std::chars_format::fixed);
+  return fec == std::errc() ? std::string(buffer, fend) : text;
+}
+
+ZORUnicodeString ZORNveNumbersDisplay::DoubleToString(double iValue, int iMode) {
+  char buffer[64];
+  if (iMode == FixedDecimals)
+    std::snprintf(buffer, sizeof buffer, "%.*f", gDecimalPlaces, iValue);
+  else
+    std::snprintf(buffer, sizeof buffer, "%.*g", GetSignificantDigits(), iValue);
+  std::string text(buffer);
+  if (text == "-0" || text.find_first_not_of("-0.") == std::string::npos) {
+    if (!text.empty() && text[0] == '-') text.erase(0, 1);  // no negative zero
+  }
+  return ZORUnicodeString(text);
+}
+
+ZORUnicodeString ZORNveNumbersDisplay::DoubleToStringForceUnit(double iValue,
+                                                               const ZORINveUnit* iUnit, int iMode,
+                                                               bool iBlank,
+                                                               const ZORINveMagnitude*) {
+  ZORUnicodeString text = DoubleToString(iValue, iMode);
+  if (iUnit && !iUnit->GetSymbol().IsEmpty()) {
+    if (iBlank) text += ZORUnicodeString(" ");
+    text += iUnit->GetSymbol();
+  }
+  return text;
+}
+
+unsigned char ZORNveNumbersDisplay::GetShowTrailingZerosProperty() {
+  return gShowTrailingZeros;
+}
+void ZORNveNumbersDisplay::SetShowTrailingZerosProperty(bool iShow) {
+  gShowTrailingZeros = iShow;
+}
+int ZORNveNumbersDisplay::GetDecimalPlaces() {
+  return gDecimalPlaces;
+}
+void ZORNveNumbersDisplay::SetDecimalPlaces(int iPlaces) {
+  gDecimalPlaces = iPlaces < 0 ? 0 : (iPlaces > 15 ? 15 : iPlaces);
+}
+
+// ---------------------------------------------------------------------------------------------
+ZORNveParmImpl::ZORNveParmImpl(ZORINveType_var iType, ZORUnicodeString iName)
+    : _type(std::move(iType)), _name(std::move(iName)) {}
+
+ZORNveTypeImpl::Family ZORNveParmImpl::GetFamily() const {
+  return static_cast<const ZORNveTypeImpl*>(ZORCast<ZORNveTypeImpl>(_type.get()))->GetFamily();
+}
+
+double ZORNveParmImpl::GetValue() const {
+  if (GetFamily() != ZORNveTypeImpl::String) return _number;
+  double value = 0.0;
+  size_t used = 0;
+  std::string_view text = zorfeature::Trim(_text);
+  return zorfeature::ParseDouble(text, value, used) && used == text.size() ? value : 0.0;
+}
+
+ZORUnicodeString ZORNveParmImpl::Show() const {
+  switch (GetFamily()) {
+    case ZORNveTypeImpl::String:
+      return ZORUnicodeString(_text);
+    case ZORNveTypeImpl::Boolean:
+      return _number != 0.0 ? "true" : "false";
+    case ZORNveTypeImpl::Integer:
+      return ZORUnicodeString(std::to_string(static_cast<long long>(_number)));
+    case ZORNveTypeImpl::Real: {
+      std::string text = ZORNveNumbersDisplay::RoundTrip(_number);
+      if (ZORINveMagnitude_var m = _type->GetMagnitude())
+        if (ZORINveUnit_var si = m->GetSIUnit()) text += si->GetSymbol().str();
+      return ZORUnicodeString(text);
+    }
+  }
+  return {};
+}
+
+HRESULT ZORNveParmImpl::Valuate(double iValue) {
+  if (_formula) return E_FAIL;
+  if (!std::isfinite(iValue)) return E_INVALIDARG;
+  switch (GetFamily()) {
+    case ZORNveTypeImpl::String: {
+      std::string text = ZORNveNumbersDisplay::RoundTrip(iValue);
+      if (text == _text) return S_OK;
+      _text = std::move(text);
+      break;
+    }
+    case ZORNveTypeImpl::Boolean:
+      iValue = iValue != 0.0 ? 1.0 : 0.0;
+      [[fallthrough]];
+    case ZORNveTypeImpl::Integer:
+      if (iValue != std::trunc(iValue) || std::fabs(iValue) > 2147483647.0) return E_INVALIDARG;
+      [[fallthrough]];
+    case ZORNveTypeImpl::Real:
+      if (iValue == _number) return S_OK;
+      _number = iValue;
+      break;
+  }
+  Changed();
+  return S_OK;
+}
+
+HRESULT ZORNveParmImpl::ValuateFromString(const ZORUnicodeString& iText) {
+  if (_formula) return E_FAIL;
+  const std::string& text = iText.str();
+  switch (GetFamily()) {
+    case ZORNveTypeImpl::String:
+      if (text == _text) return S_OK;
+      _text = text;
+      Changed();
+      return S_OK;
+    case ZORNveTypeImpl::Boolean: {
+      std::string_view t = zorfeature::Trim(text);
+      if (t == "true" || t == "1" || t == "TRUE") return Valuate(1.0);
+      if (t == "false" || t == "0" || t == "FALSE") return Valuate(0.0);
+      return E_INVALIDARG;
+    }
+    case ZORNveTypeImpl::Integer: {
+      long long value = 0;
+      if (!zorfeature::ParseInt(text, value)) return E_INVALIDARG;
+      return Valuate(static_cast<double>(value));
+    }
+    case ZORNveTypeImpl::Real: {
+      double value = 0.0;
+      ZORINveMagnitude_var m = _type->GetMagnitude();
+      if (!ZORParmDictionary::ParseQuantity(text, m.get(), value)) return E_INVALIDARG;
+      return Valuate(value);
+    }
+  }
+  return E_INVALIDARG;
+}
+
+int ZORNveParmImpl::AddModifyListener(std::function<void()> iListener) {
+  int cookie = _nextCookie++;
+  _listeners.emplace_back(cookie, std::move(iListener));
+  return cookie;
+}
+
+void ZORNveParmImpl::RemoveModifyListener(int iCookie) {
+  for (auto it = _listeners.begin(); it != _listeners.end(); ++it)
+    if (it->first == iCookie) {
+      _listeners.erase(it);
+      return;
+    }
+}
+
+void ZORNveParmImpl::Bind(ZORSpecObject* iOwner, const ZORString& iAttribute) {
+  _owner = static_cast<ZORISpecObject*>(iOwner);
+  _attribute = iAttribute;
+}
+
+ZORSpecObject* ZORNveParmImpl::GetOwner() const {
+  ZORBaseUnknown* owner = _owner.Peek();
+  return owner ? dynamic_cast<ZORSpecObject*>(owner) : nullptr;
+}
+
+void ZORNveParmImpl::CopyValueFrom(const ZORNveParmImpl& iOther) {
+  _number = iOther._number;
+  _text = iOther._text;
+  _formula = iOther._formula;
+}
+
+void ZORNveParmImpl::Changed() {
+  ZORINveParm_var self(this);  // listeners may drop the last other reference
+  if (ZORSpecObject* owner = GetOwner()) {
+    ZORISpecObject_var holdOwner(static_cast<ZORISpecObject*>(owner));
+    owner->OnAttributeChanged(_attribute);
+  }
+  // A listener may remove itself or others: run a snapshot, skipping removed ones.
+  std::vector<int> cookies;
+  cookies.reserve(_listeners.size());
+  for (const auto& l : _listeners) cookies.push_back(l.first);
+  for (int cookie : cookies)
+    for (const auto& l : _listeners)
+      if (l.first == cookie) {
+        std::function<void()> call = l.second;
+        call();
+        break;
+      }
+}

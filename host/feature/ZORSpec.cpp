@@ -1,0 +1,619 @@
+// Feature types, features, basic components and the data switcher.
+#include "ZORFeatureInternal.h"
+
+ZOR_IMPLEMENT_INTERFACE(ZORISpecAttrKey, ZORBaseUnknown)
+ZOR_IMPLEMENT_INTERFACE(ZORISpecObject, ZORBaseUnknown)
+ZOR_IMPLEMENT_INTERFACE(ZORISpecAttrAccess, ZORBaseUnknown)
+ZOR_IMPLEMENT_INTERFACE(ZORIAlias, ZORBaseUnknown)
+ZOR_IMPLEMENT_INTERFACE(ZORISamBasicComponent, ZORBaseUnknown)
+ZOR_IMPLEMENT_CLASS(ZORSpecAttrKeyImpl, ZORISpecAttrKey)
+ZOR_IMPLEMENT_CLASS(ZORSpecObject, ZORISpecObject)
+ZOR_IMPLEMENT_CLASS(ZORBasicComponent, ZORSpecObject)
+
+namespace {
+const char* const kBuiltinTypes[][2] = {
+    {"ZORFeature", ""},
+    {"ZORSimBasicComponent", "ZORFeature"},
+    {"ZORSimBCValues", "ZORSimBasicComponent"},
+    {"ZORSimBCDataSwitcher", "ZORSimBasicComponent"},
+    {"ZORSimBCDataTable", "ZORSimBasicComponent"},
+    {"ZORSimBCDataLists", "ZORSimBasicComponent"},
+    {"ZORSimBCColumn", "ZORFeature"},
+};
+
+std::string Quote(const std::string& iText) {
+  return "'" + iText + "'";
+}
+}  // namespace
+
+// =============================================================================================
+std::shared_ptr<ZORFeatureCatalog> ZORFeatureCatalog::Create() {
+  return std::make_shared<ZORFeatureCatalog>();
+}
+
+ZORFeatureCatalog::ZORFeatureCatalog() {
+  for (const auto& row : kBuiltinTypes) _parents[row[0]] = row[1];
+}
+
+ZORFeatureCatalog::~ZORFeatureCatalog() = default;
+
+bool ZORFeatureCatalog::DeclareType(const ZORString& iName, const ZORString& iParent,
+                                    std::string& oError) {
+  if (iName.IsEmpty()) {
+    oError = "a feature type needs a name";
+    return false;
+  }
+  if (HasType(iName)) {
+    oError = "duplicate feature type " + Quote(iName.str());
+    return false;
+  }
+  if (!HasType(iParent)) {
+    oError =
+        "unknown parent type " + Quote(iParent.str()) + " of feature type " + Quote(iName.str());
+    return false;
+  }
+  _parents[iName.str()] = iParent.str();
+  _declared.push_back(iName.str());
+  return true;
+}
+
+bool ZORFeatureCatalog::HasType(const ZORString& iName) const {
+  return !iName.IsEmpty() && _parents.count(iName.str()) != 0;
+}
+
+bool ZORFeatureCatalog::IsBuiltinType(const ZORString& iName) const {
+  for (const auto& row : kBuiltinTypes)
+    if (iName == row[0]) return true;
+  return false;
+}
+
+ZORString ZORFeatureCatalog::GetParentType(const ZORString& iName) const {
+  auto it = _parents.find(iName.str());
+  return it == _parents.end() ? ZORString() : ZORString(it->second);
+}
+
+std::vector<std::string> ZORFeatureCatalog::GetAncestry(const ZORString& iName) const {
+  std::vector<std::string> chain;
+  std::string type = iName.str();
+  // Types are declared after their parents, so the chain always ends.
+  while (!type.empty()) {
+    auto it = _parents.find(type);
+    if (it == _parents.end()) break;
+    chain.push_back(type);
+    type = it->second;
+  }
+  return chain;
+}
+
+bool ZORFeatureCatalog::Derives(const ZORString& iType, const ZORString& iBase) const {
+  for (const auto& t : GetAncestry(iType))
+    if (iBase == t) return true;
+  return false;
+}
+
+ZORVar<ZORSpecObject> ZORFeatureCatalog::CreateFeature(const ZORString& iType,
+                                                       const ZORUnicodeString& iName) {
+  if (!HasType(iType)) return nullptr;
+  std::shared_ptr<ZORFeatureCatalog> self = shared_from_this();
+  if (Derives(iType, "ZORSimBCDataTable") || Derives(iType, "ZORSimBCDataLists"))
+    return ZORVar<ZORSpecObject>::Adopt(new ZORBCTableComponent(self, iType, iName));
+  if (Derives(iType, "ZORSimBasicComponent"))
+    return ZORVar<ZORSpecObject>::Adopt(new ZORBasicComponent(self, iType, iName));
+  return ZORVar<ZORSpecObject>::Adopt(new ZORSpecObject(self, iType, iName));
+}
+
+bool ZORFeatureCatalog::DeclareEnumeration(const ZORString& iName,
+                                           const ZORListValZORString& iNames,
+                                           const ZORListValZORUnicodeString& iTexts,
+                                           std::string& oError) {
+  if (iName.IsEmpty()) {
+    oError = "an enumeration needs a name";
+    return false;
+  }
+  if (_enums.count(iName.str())) {
+    oError = "duplicate enumeration " + Quote(iName.str());
+    return false;
+  }
+  if (iNames.IsEmpty()) {
+    oError = "enumeration " + Quote(iName.str()) + " has no values";
+    return false;
+  }
+  if (iTexts.Size() != iNames.Size()) {
+    oError = "enumeration " + Quote(iName.str()) + " has " + std::to_string(iNames.Size()) +
+             " names but " + std::to_string(iTexts.Size()) + " texts";
+    return false;
+  }
+  for (int i = 1; i <= iNames.Size(); ++i) {
+    if (iNames[i].IsEmpty()) {
+      oError = "enumeration " + Quote(iName.str()) + " has an empty value name";
+      return false;
+    }
+    if (iNames.Locate(iNames[i]) != i) {
+      oError =
+          "duplicate value " + Quote(iNames[i].str()) + " in enumeration " + Quote(iName.str());
+      return false;
+    }
+  }
+  _enums[iName.str()] = ZORIEnumere_var::Adopt(new ZOREnumereImpl(iName, iNames, iTexts));
+  _enumOrder.push_back(iName.str());
+  return true;
+}
+
+ZORIEnumere_var ZORFeatureCatalog::FindEnumeration(const ZORString& iName) const {
+  auto it = _enums.find(iName.str());
+  return it == _enums.end() ? nullptr : it->second;
+}
+
+bool ZORFeatureCatalog::AddStartup(ZORSpecObject* iStartup, std::string& oError) {
+  if (!iStartup) {
+    oError = "null startup";
+    return false;
+  }
+  if (FindStartup(iStartup->GetName().ConvertToString())) {
+    oError = "duplicate startup " + Quote(iStartup->GetName().str());
+    return false;
+  }
+  _startups.emplace_back(iStartup);
+  return true;
+}
+
+ZORVar<ZORSpecObject> ZORFeatureCatalog::FindStartup(const ZORString& iName) const {
+  for (const auto& s : _startups)
+    if (s->GetName().str() == iName.str()) return s;
+  return nullptr;
+}
+
+ZORVar<ZORSpecObject> ZORFeatureCatalog::Instantiate(const ZORString& iStartup) {
+  ZORVar<ZORSpecObject> startup = FindStartup(iStartup);
+  if (!startup) return nullptr;
+  ZORVar<ZORSpecObject> instance = startup->Clone();
+  instance->SetReferenceObject(startup.get());
+  return instance;
+}
+
+void ZORFeatureCatalog::ReleaseStartups() {
+  std::vector<ZORVar<ZORSpecObject>> startups;
+  startups.swap(_startups);
+}
+
+// =============================================================================================
+ZORSpecObject::ZORSpecObject(std::shared_ptr<ZORFeatureCatalog> iCatalog, const ZORString& iType,
+                             const ZORUnicodeString& iName)
+    : _catalog(std::move(iCatalog)), _type(iType), _name(iName) {}
+
+ZORSpecObject::~ZORSpecObject() = default;
+
+unsigned char ZORSpecObject::IsSubTypeOf(const ZORString& iType) const {
+  if (_catalog) return _catalog->Derives(_type, iType);
+  return _type == iType;
+}
+
+std::vector<std::string> ZORSpecObject::GetExtensionTypes() const {
+  if (_catalog) return _catalog->GetAncestry(_type);
+  return {_type.str()};
+}
+
+ZORSpecObject* ZORSpecObject::GetFatherObject() const {
+  ZORBaseUnknown* father = _father.Peek();
+  return father ? dynamic_cast<ZORSpecObject*>(father) : nullptr;
+}
+
+ZORISpecObject_var ZORSpecObject::GetFather() const {
+  return ZORISpecObject_var(static_cast<ZORISpecObject*>(GetFatherObject()));
+}
+
+ZORISpecObject_var ZORSpecObject::GetReferenceObject() const {
+  return _reference;
+}
+
+ZORISpecObject_var ZORSpecObject::GetResourceOwnerObject() const {
+  ZORBaseUnknown* owner = _resourceOwner.Peek();
+  return owner ? ZORISpecObject_var(owner) : ZORISpecObject_var();
+}
+
+ZORString ZORSpecObject::GetResourceName() const {
+  if (!_resourceName.IsEmpty()) return _resourceName;
+  ZORString file;
+  ZORSpecResourceFile(const_cast<ZORSpecObject*>(this), file);
+  return file;
+}
+
+HRESULT ZORSpecObject::ListAttrKeys(ZORListValZORISpecAttrKey_var& oKeys) const {
+  oKeys.RemoveAll();
+  oKeys.Reserve(static_cast<int>(_attrs.size()));
+  for (const auto& a : _attrs) oKeys.Append(ZORISpecAttrKey_var(a->key.get()));
+  return S_OK;
+}
+
+ZORISpecAttrKey_var ZORSpecObject::GetAttrKey(const ZORString& iName) const {
+  Attr* a = FindAttr(iName);
+  return a ? ZORISpecAttrKey_var(a->key.get()) : ZORISpecAttrKey_var();
+}
+
+HRESULT ZORSpecObject::GetValueAsObject(const ZORString& iName, ZORBaseUnknown_var& oValue) const {
+  Attr* a = FindAttr(iName);
+  if (!a) return E_INVALIDARG;
+  switch (a->Decl().kind) {
+    case tk_double:
+    case tk_string:
+    case tk_boolean:
+      oValue = a->parm.get();
+      return S_OK;
+    case tk_integer:
+      if (a->Decl().enumeration)
+        oValue = a->Decl().enumeration.get();
+      else
+        oValue = a->parm.get();
+      return S_OK;
+    case tk_component:
+    case tk_specobject: {
+      ZORISpecObject_var object;
+      GetSpecObject(iName, object);
+      oValue = object.get();
+      return S_OK;
+    }
+    default:
+      return E_INVALIDARG;
+  }
+}
+
+HRESULT ZORSpecObject::SetAlias(const ZORUnicodeString& iName) {
+  if (iName.IsEmpty()) return E_INVALIDARG;
+  _name = iName;
+  return S_OK;
+}
+
+ZORSpecObject::Attr* ZORSpecObject::FindAttr(const ZORString& iName) const {
+  auto it = _attrIndex.find(iName.str());
+  return it == _attrIndex.end() ? nullptr : _attrs[it->second].get();
+}
+
+bool ZORSpecObject::DeclareAttribute(const AttrDecl& iDecl, std::string& oError) {
+  const std::string where = " of attribute " + Quote(iDecl.name.str());
+  if (iDecl.name.IsEmpty()) {
+    oError = "an attribute needs a name";
+    return false;
+  }
+  if (FindAttr(iDecl.name)) {
+    oError = "duplicate attribute " + Quote(iDecl.name.str()) + " in feature " + Quote(_name.str());
+    return false;
+  }
+  AttrDecl decl = iDecl;
+  ZORString parmType;
+  switch (decl.kind) {
+    case tk_double:
+      if (decl.parmType.IsEmpty()) decl.parmType = "Real";
+      {
+        ZORINveType_var type = ZORParmDictionary::FindType(decl.parmType);
+        if (!type || !type->IsRealType()) {
+          oError = "unknown magnitude " + Quote(decl.parmType.str()) + where;
+          return false;
+        }
+      }
+      parmType = decl.parmType;
+      break;
+    case tk_integer:
+      parmType = decl.parmType = "Integer";
+      break;
+    case tk_boolean:
+      parmType = decl.parmType = "Boolean";
+      break;
+    case tk_string:
+      parmType = decl.parmType = "String";
+      break;
+    case tk_component:
+    case tk_specobject:
+      break;
+    case tk_list:
+      if (decl.elementKind != tk_string && decl.elementKind != tk_component &&
+          decl.elementKind != tk_specobject) {
+        oError = "a list holds strings or spec objects" + where;
+        return false;
+      }
+      break;
+    default:
+      oError = "unknown kind" + where;
+      return false;
+  }
+  if (decl.kind != tk_integer) decl.enumeration = nullptr;
+  if (decl.kind != tk_list) decl.elementKind = tk_unknown;
+  if (decl.kind != tk_double && decl.kind != tk_integer && decl.kind != tk_boolean &&
+      decl.kind != tk_string)
+    decl.parmType = ZORString();
+
+  auto attr = std::make_unique<Attr>();
+  attr->key = ZORVar<ZORSpecAttrKeyImpl>::Adopt(new ZORSpecAttrKeyImpl(decl));
+  if (!parmType.IsEmpty()) {
+    attr->parm = ZORVar<ZORNveParmImpl>::Adopt(
+        new ZORNveParmImpl(ZORParmDictionary::FindType(parmType), ZORUnicodeString(decl.name)));
+    attr->parm->Bind(this, decl.name);
+  }
+  _attrIndex[decl.name.str()] = _attrs.size();
+  _attrs.push_back(std::move(attr));
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+namespace {
+bool IsScalar(ZORTypeKind k) {
+  return k == tk_double || k == tk_integer || k == tk_boolean || k == tk_string;
+}
+}  // namespace
+
+HRESULT ZORSpecObject::GetScalarParm(const ZORString& iName, ZORINveParm_var& oParm) const {
+  Attr* a = FindAttr(iName);
+  if (!a || !IsScalar(a->Decl().kind)) return E_INVALIDARG;
+  oParm = a->parm.get();
+  return S_OK;
+}
+
+HRESULT ZORSpecObject::GetDouble(const ZORString& iName, double& oValue) const {
+  Attr* a = FindAttr(iName);
+  if (!a || a->Decl().kind != tk_double) return E_INVALIDARG;
+  oValue = a->parm->GetValue();
+  return S_OK;
+}
+
+HRESULT ZORSpecObject::SetDouble(const ZORString& iName, double iValue) {
+  Attr* a = FindAttr(iName);
+  if (!a || a->Decl().kind != tk_double) return E_INVALIDARG;
+  return a->parm->Valuate(iValue);
+}
+
+HRESULT ZORSpecObject::GetInteger(const ZORString& iName, int& oValue) const {
+  Attr* a = FindAttr(iName);
+  if (!a || (a->Decl().kind != tk_integer && a->Decl().kind != tk_boolean)) return E_INVALIDARG;
+  oValue = static_cast<int>(a->parm->GetValue());
+  return S_OK;
+}
+
+HRESULT ZORSpecObject::SetInteger(const ZORString& iName, int iValue) {
+  Attr* a = FindAttr(iName);
+  if (!a || a->Decl().kind != tk_integer) return E_INVALIDARG;
+  if (const ZORIEnumere_var& e = a->Decl().enumeration)
+    if (iValue < 0 || iValue > e->GetSize()) return E_INVALIDARG;
+  return a->parm->Valuate(iValue);
+}
+
+HRESULT ZORSpecObject::GetBoolean(const ZORString& iName, bool& oValue) const {
+  Attr* a = FindAttr(iName);
+  if (!a || a->Decl().kind != tk_boolean) return E_INVALIDARG;
+  oValue = a->parm->GetValue() != 0.0;
+  return S_OK;
+}
+
+HRESULT ZORSpecObject::SetBoolean(const ZORString& iName, bool iValue) {
+  Attr* a = FindAttr(iName);
+  if (!a || a->Decl().kind != tk_boolean) return E_INVALIDARG;
+  return a->parm->Valuate(iValue ? 1.0 : 0.0);
+}
+
+HRESULT ZORSpecObject::GetString(const ZORString& iName, ZORUnicodeString& oValue) const {
+  Attr* a = FindAttr(iName);
+  if (!a || a->Decl().kind != tk_string) return E_INVALIDARG;
+  oValue = ZORUnicodeString(a->parm->GetText());
+  return S_OK;
+}
+
+HRESULT ZORSpecObject::SetString(const ZORString& iName, const ZORUnicodeString& iValue) {
+  Attr* a = FindAttr(iName);
+  if (!a || a->Decl().kind != tk_string) return E_INVALIDARG;
+  return a->parm->ValuateFromString(iValue);
+}
+
+HRESULT ZORSpecObject::GetSpecObject(const ZORString& iName, ZORISpecObject_var& oObject) const {
+  Attr* a = FindAttr(iName);
+  if (!a || (a->Decl().kind != tk_component && a->Decl().kind != tk_specobject))
+    return E_INVALIDARG;
+  if (a->owned)
+    oObject = static_cast<ZORISpecObject*>(a->owned.get());
+  else if (ZORBaseUnknown* ref = a->referenced.Peek())
+    oObject = ZORISpecObject_var(ref);
+  else
+    oObject = nullptr;
+  return S_OK;
+}
+
+void ZORSpecObject::Adopt(ZORSpecObject* iChild) {
+  iChild->_father = static_cast<ZORISpecObject*>(this);
+}
+
+void ZORSpecObject::Disown(ZORSpecObject* iChild) {
+  if (iChild && iChild->GetFatherObject() == this) iChild->_father = nullptr;
+}
+
+HRESULT ZORSpecObject::SetSpecObject(const ZORString& iName, ZORSpecObject* iObject) {
+  Attr* a = FindAttr(iName);
+  if (!a || (a->Decl().kind != tk_component && a->Decl().kind != tk_specobject))
+    return E_INVALIDARG;
+  bool own = false;
+  if (iObject) {
+    // A feature cannot hold itself or one of its holders.
+    for (ZORSpecObject* f = this; f; f = f->GetFatherObject())
+      if (f == iObject) {
+        if (a->Decl().kind == tk_component) return E_INVALIDARG;
+        break;
+      }
+    ZORSpecObject* father = iObject->GetFatherObject();
+    if (a->Decl().kind == tk_component) {
+      if (father && father != this) return E_INVALIDARG;  // held by another feature
+      own = true;
+    } else {
+      own = father == nullptr || (father == this && a->owned.get() == iObject);
+      if (own)
+        for (ZORSpecObject* f = this; f; f = f->GetFatherObject())
+          if (f == iObject) own = false;
+    }
+  }
+  ZORVar<ZORSpecObject> previous = a->owned;
+  ZORVar<ZORSpecObject> keep(iObject);
+  a->owned = nullptr;
+  a->referenced = nullptr;
+  if (previous && previous.get() != iObject) Disown(previous.get());
+  if (iObject) {
+    if (own) {
+      a->owned = iObject;
+      Adopt(iObject);
+    } else {
+      a->referenced = static_cast<ZORISpecObject*>(iObject);
+    }
+  }
+  return S_OK;
+}
+
+HRESULT ZORSpecObject::GetListString(const ZORString& iName, ZORListValZORString& oValues) const {
+  Attr* a = FindAttr(iName);
+  if (!a || a->Decl().kind != tk_list || a->Decl().elementKind != tk_string) return E_INVALIDARG;
+  oValues = ZORListValZORString(a->strings);
+  return S_OK;
+}
+
+HRESULT ZORSpecObject::SetListString(const ZORString& iName, const ZORListValZORString& iValues) {
+  Attr* a = FindAttr(iName);
+  if (!a || a->Decl().kind != tk_list || a->Decl().elementKind != tk_string) return E_INVALIDARG;
+  a->strings = iValues.Items();
+  return S_OK;
+}
+
+HRESULT ZORSpecObject::GetListObjects(const ZORString& iName,
+                                      ZORListValZORISpecObject_var& oObjects) const {
+  Attr* a = FindAttr(iName);
+  if (!a || a->Decl().kind != tk_list || a->Decl().elementKind == tk_string) return E_INVALIDARG;
+  oObjects.RemoveAll();
+  oObjects.Reserve(static_cast<int>(a->objects.size()));
+  for (const auto& o : a->objects)
+    oObjects.Append(ZORISpecObject_var(static_cast<ZORISpecObject*>(o.get())));
+  return S_OK;
+}
+
+HRESULT ZORSpecObject::AppendListObject(const ZORString& iName, ZORSpecObject* iObject) {
+  Attr* a = FindAttr(iName);
+  if (!a || a->Decl().kind != tk_list || a->Decl().elementKind == tk_string || !iObject)
+    return E_INVALIDARG;
+  if (iObject->GetFatherObject()) return E_INVALIDARG;  // held by another feature
+  for (ZORSpecObject* f = this; f; f = f->GetFatherObject())
+    if (f == iObject) return E_INVALIDARG;
+  a->objects.emplace_back(iObject);
+  Adopt(iObject);
+  return S_OK;
+}
+
+std::vector<ZORSpecObject*> ZORSpecObject::GetOwnedFeatures() const {
+  std::vector<ZORSpecObject*> owned;
+  for (const auto& a : _attrs) {
+    if (a->owned && a->owned->GetFatherObject() == this) owned.push_back(a->owned.get());
+    for (const auto& o : a->objects) owned.push_back(o.get());
+  }
+  return owned;
+}
+
+ZORSpecObject* ZORSpecObject::FindOwnedFeature(const ZORUnicodeString& iName) const {
+  for (const auto& a : _attrs) {
+    if (a->owned && a->owned->GetFatherObject() == this && a->owned->GetName() == iName)
+      return a->owned.get();
+    for (const auto& o : a->objects)
+      if (o->GetName() == iName) return o.get();
+  }
+  return nullptr;
+}
+
+void ZORSpecObject::OnAttributeChanged(const ZORString&) {}
+
+void ZORSpecObject::CopyInto(ZORSpecObject& oCopy) const {
+  oCopy._reference = _reference;
+  oCopy._resourceOwner = _resourceOwner;
+  oCopy._resourceFile = _resourceFile;
+  oCopy._resourceName = _resourceName;
+  oCopy._entity = _entity;
+  for (const auto& a : _attrs) {
+    std::string ignored;
+    if (!oCopy.FindAttr(a->Decl().name)) oCopy.DeclareAttribute(a->Decl(), ignored);
+    Attr* c = oCopy.FindAttr(a->Decl().name);
+    if (!c) continue;
+    if (a->parm && c->parm) c->parm->CopyValueFrom(*a->parm);
+    c->strings = a->strings;
+    if (a->owned && a->owned->GetFatherObject() == this) {
+      ZORVar<ZORSpecObject> child = a->owned->Clone();
+      c->owned = child;
+      oCopy.Adopt(child.get());
+    } else if (a->owned) {
+      c->owned = a->owned;
+    } else {
+      c->referenced = a->referenced;
+    }
+    if (!a->objects.empty()) {
+      c->objects.clear();
+      for (const auto& o : a->objects) {
+        ZORVar<ZORSpecObject> child = o->Clone();
+        c->objects.push_back(child);
+        oCopy.Adopt(child.get());
+      }
+    }
+  }
+}
+
+ZORVar<ZORSpecObject> ZORSpecObject::Clone() const {
+  auto copy = ZORVar<ZORSpecObject>::Adopt(new ZORSpecObject(_catalog, _type, _name));
+  CopyInto(*copy);
+  return copy;
+}
+
+// =============================================================================================
+HRESULT ZORBasicComponent::GetDefinedEntity(ZORISpecObject_var& oEntity) const {
+  ZORSpecObject* firstFeature = nullptr;
+  for (ZORSpecObject* f = GetFatherObject(); f; f = f->GetFatherObject()) {
+    if (f->IsEntity()) {
+      oEntity = static_cast<ZORISpecObject*>(f);
+      return S_OK;
+    }
+    if (!firstFeature && !dynamic_cast<ZORBasicComponent*>(f)) firstFeature = f;
+  }
+  oEntity = static_cast<ZORISpecObject*>(firstFeature);
+  return S_OK;
+}
+
+HRESULT ZORBasicComponent::GetBaseUnknownValue(ZORBaseUnknown_var& oValue, const ZORString& iName,
+                                               int, int, int) const {
+  return GetValueAsObject(iName, oValue);
+}
+
+HRESULT ZORBasicComponent::GetIntegerValue(int& oValue, const ZORString& iName) const {
+  return GetInteger(iName.IsEmpty() ? ZORString("Values") : iName, oValue);
+}
+
+HRESULT ZORBasicComponent::SetIntegerValue(int iValue, const ZORString& iName) {
+  return SetInteger(iName.IsEmpty() ? ZORString("Values") : iName, iValue);
+}
+
+bool ZORBasicComponent::IsDataSwitcher() const {
+  return IsSubTypeOf("ZORSimBCDataSwitcher");
+}
+
+HRESULT ZORBasicComponent::ReplaceSwitcherData() {
+  if (!IsDataSwitcher() || !HasAttribute("Data")) return E_FAIL;
+  int choice = 0;
+  ZORListValZORString startups;
+  if (FAILED(GetInteger("Values", choice)) || FAILED(GetListString("Startups", startups)))
+    return E_FAIL;
+  _replacing = true;
+  HRESULT rc = S_OK;
+  ZORVar<ZORSpecObject> data;
+  if (choice >= 1 && choice <= startups.Size() && !startups[choice].IsEmpty()) {
+    data = GetCatalog() ? GetCatalog()->Instantiate(startups[choice]) : nullptr;
+    if (!data) rc = E_FAIL;  // the startup is gone: no data rather than stale data
+  }
+  HRESULT set = SetSpecObject("Data", data.get());
+  _replacing = false;
+  return FAILED(rc) ? rc : set;
+}
+
+void ZORBasicComponent::OnAttributeChanged(const ZORString& iName) {
+  if (!_replacing && iName == "Values" && IsDataSwitcher()) ReplaceSwitcherData();
+}
+
+ZORVar<ZORSpecObject> ZORBasicComponent::Clone() const {
+  auto copy =
+      ZORVar<ZORSpecObject>::Adopt(new ZORBasicComponent(GetCatalog(), GetTypeName(), GetName()));
+  CopyInto(*copy);
+  return copy;
+}

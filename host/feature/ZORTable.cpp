@@ -1,0 +1,295 @@
+// Table components: columns of SI values behind ZORISimBCTable.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "ZORFeatureInternal.h"
+
+ZOR_IMPLEMENT_INTERFACE(ZORISimBCTable, ZORBaseUnknown)
+ZOR_IMPLEMENT_CLASS(ZORBCTableComponent, ZORBasicComponent)
+
+namespace {
+constexpr double kIntMax = 2147483647.0;
+bool IsEmptyCell(double v) {
+  return v == ZOREmptyCellValue;
+}
+}  // namespace
+
+ZORBCTableComponent::ZORBCTableComponent(std::shared_ptr<ZORFeatureCatalog> iCatalog,
+                                         const ZORString& iType, const ZORUnicodeString& iName)
+    : ZORBasicComponent(std::move(iCatalog), iType, iName) {
+  AttrDecl values;
+  values.name = "Values";
+  values.kind = tk_list;
+  values.elementKind = tk_component;
+  std::string ignored;
+  DeclareAttribute(values, ignored);
+}
+
+bool ZORBCTableComponent::DeclareColumn(const ZORString& iName, const ZORString& iMagnitude,
+                                        const ZORUnicodeString& iUnit, std::string& oError) {
+  if (iName.IsEmpty()) {
+    oError = "a column needs a name";
+    return false;
+  }
+  for (const Column& c : _columns)
+    if (c.name == iName) {
+      oError = "duplicate column '" + iName.str() + "' in table '" + GetName().str() + "'";
+      return false;
+    }
+  Column column;
+  column.name = iName;
+  column.magnitudeName = iMagnitude;
+  column.unitText = iUnit;
+  if (!iMagnitude.IsEmpty()) {
+    ZORINveMagnitude_var magnitude = ZORParmDictionary::FindMagnitude(iMagnitude);
+    if (!magnitude) {
+      oError = "unknown magnitude '" + iMagnitude.str() + "' of column '" + iName.str() + "'";
+      return false;
+    }
+    if (!iUnit.IsEmpty()) {
+      column.unit = magnitude->FindUnit(iUnit);
+      if (!column.unit) {
+        oError = "magnitude '" + iMagnitude.str() + "' has no unit '" + iUnit.str() +
+                 "' (column '" + iName.str() + "')";
+        return false;
+      }
+    }
+  } else if (!iUnit.IsEmpty()) {
+    oError = "integer column '" + iName.str() + "' cannot have a unit";
+    return false;
+  }
+  auto object = ZORVar<ZORSpecObject>::Adopt(
+      new ZORSpecObject(GetCatalog(), "ZORSimBCColumn", ZORUnicodeString(iName)));
+  if (FAILED(AppendListObject("Values", object.get()))) {
+    oError =
+        "the list 'Values' of table '" + GetName().str() + "' already holds '" + iName.str() + "'";
+    return false;
+  }
+  _columns.push_back(std::move(column));
+  return true;
+}
+
+const ZORBCTableComponent::Column* ZORBCTableComponent::GetColumn(int iColumn) const {
+  if (iColumn < 1 || iColumn > static_cast<int>(_columns.size())) return nullptr;
+  return &_columns[iColumn - 1];
+}
+
+ZORBCTableComponent::Column* ZORBCTableComponent::GetColumn(int iColumn) {
+  if (iColumn < 1 || iColumn > static_cast<int>(_columns.size())) return nullptr;
+  return &_columns[iColumn - 1];
+}
+
+bool ZORBCTableComponent::IsIntegerColumn(int iColumn) const {
+  const Column* c = GetColumn(iColumn);
+  return c && c->magnitudeName.IsEmpty();
+}
+
+const std::vector<double>* ZORBCTableComponent::GetStoredColumn(int iColumn) const {
+  const Column* c = GetColumn(iColumn);
+  return c ? &c->values : nullptr;
+}
+
+bool ZORBCTableComponent::SetStoredColumn(int iColumn, std::vector<double> iValues,
+                                          std::string& oError) {
+  Column* c = GetColumn(iColumn);
+  if (!c) {
+    oError = "no column " + std::to_string(iColumn);
+    return false;
+  }
+  for (double v : iValues) {
+    if (IsEmptyCell(v)) continue;
+    if (!std::isfinite(v) ||
+        (c->magnitudeName.IsEmpty() && (v != std::trunc(v) || std::fabs(v) > kIntMax))) {
+      oError = "column '" + c->name.str() + "' cannot hold the value " +
+               ZORNveNumbersDisplay::RoundTrip(v);
+      return false;
+    }
+  }
+  c->values = std::move(iValues);
+  return true;
+}
+
+std::string ZORBCTableComponent::ToText(const Column& iColumn, double iStored) const {
+  if (IsEmptyCell(iStored)) return std::string();
+  if (iColumn.magnitudeName.IsEmpty()) return std::to_string(static_cast<long long>(iStored));
+  const double value = iColumn.unit ? iColumn.unit->Convert(iStored) : iStored;
+  // The shortest exact text, unless it needs more than 15 digits: then 15 digits hide the
+  // conversion noise ("100", not "99.99999999999997") when they still read back as the value.
+  std::string exact = ZORNveNumbersDisplay::RoundTrip(value);
+  int digits = 0;
+  for (char ch : exact) {
+    if (ch == 'e') break;
+    digits += ch >= '0' && ch <= '9';
+  }
+  if (digits <= 15) return exact;
+  char buffer[32];
+  auto [end, ec] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+  std::string rounded(buffer, ec == std::errc() ? end : buffer);
+  double back = 0.0;
+  if (FromText(iColumn, rounded, back) && back == iStored) return rounded;
+  return exact;
+}
+
+bool ZORBCTableComponent::FromText(const Column& iColumn, const std::string& iText,
+                                   double& oStored) const {
+  std::string_view text = zorfeature::Trim(iText);
+  if (text.empty()) {
+    oStored = ZOREmptyCellValue;
+    return true;
+  }
+  double value = 0.0;
+  size_t used = 0;
+  if (!zorfeature::ParseDouble(text, value, used) || used != text.size()) return false;
+  if (iColumn.magnitudeName.IsEmpty()) {
+    if (value != std::trunc(value) || std::fabs(value) > kIntMax) return false;
+    oStored = value;
+    return true;
+  }
+  oStored = iColumn.unit ? iColumn.unit->ConvertToStored(value) : value;
+  return std::isfinite(oStored);
+}
+
+// ---------------------------------------------------------------------------------------------
+HRESULT ZORBCTableComponent::GetColumnAttributeNames(ZORListValZORString& oNames) const {
+  oNames.RemoveAll();
+  for (const Column& c : _columns) oNames.Append(c.name);
+  return S_OK;
+}
+
+int ZORBCTableComponent::GetNumberOfValues(int iColumn) const {
+  const Column* c = GetColumn(iColumn);
+  return c ? static_cast<int>(c->values.size()) : -1;
+}
+
+HRESULT ZORBCTableComponent::GetColumnMagnitudeName(int iColumn, ZORString& oName) const {
+  const Column* c = GetColumn(iColumn);
+  if (!c) return E_INVALIDARG;
+  oName = c->magnitudeName;
+  return S_OK;
+}
+
+HRESULT ZORBCTableComponent::GetColumnUnit(int iColumn, ZORUnicodeString& oUnit) const {
+  const Column* c = GetColumn(iColumn);
+  if (!c) return E_INVALIDARG;
+  oUnit = c->unitText;
+  return S_OK;
+}
+
+HRESULT ZORBCTableComponent::GetColumnValues(int iColumn,
+                                             ZORListValZORUnicodeString& oTexts) const {
+  const Column* c = GetColumn(iColumn);
+  if (!c) return E_INVALIDARG;
+  std::vector<ZORUnicodeString> texts;
+  texts.reserve(c->values.size());
+  for (double v : c->values) texts.emplace_back(ToText(*c, v));
+  oTexts = ZORListValZORUnicodeString(std::move(texts));
+  return S_OK;
+}
+
+HRESULT ZORBCTableComponent::SetColumnValues(int iColumn,
+                                             const ZORListValZORUnicodeString& iTexts) {
+  Column* c = GetColumn(iColumn);
+  if (!c) return E_INVALIDARG;
+  std::vector<double> values(iTexts.Size());
+  for (int i = 1; i <= iTexts.Size(); ++i)
+    if (!FromText(*c, iTexts[i].str(), values[i - 1])) return E_INVALIDARG;
+  c->values = std::move(values);
+  return S_OK;
+}
+
+HRESULT ZORBCTableComponent::AppendValue(int iColumn, const ZORUnicodeString& iText) {
+  Column* c = GetColumn(iColumn);
+  if (!c) return E_INVALIDARG;
+  double value = 0.0;
+  if (!FromText(*c, iText.str(), value)) return E_INVALIDARG;
+  c->values.push_back(value);
+  return S_OK;
+}
+
+HRESULT ZORBCTableComponent::GetColumnDoubleValues(int iColumn, ZORRawColldouble& oValues) const {
+  const Column* c = GetColumn(iColumn);
+  if (!c) return E_INVALIDARG;
+  oValues = ZORRawColldouble(c->values);
+  return S_OK;
+}
+
+HRESULT ZORBCTableComponent::SetColumnDoubleValues(int iColumn, const ZORRawColldouble& iValues) {
+  Column* c = GetColumn(iColumn);
+  if (!c) return E_INVALIDARG;
+  if (c->magnitudeName.IsEmpty()) return E_FAIL;  // integers are set as integers
+  for (double v : iValues)
+    if (!IsEmptyCell(v) && !std::isfinite(v)) return E_INVALIDARG;
+  c->values = iValues.Items();
+  return S_OK;
+}
+
+HRESULT ZORBCTableComponent::SetColumnIntegerValues(int iColumn, const ZORRawCollint& iValues) {
+  Column* c = GetColumn(iColumn);
+  if (!c) return E_INVALIDARG;
+  c->values.assign(iValues.begin(), iValues.end());
+  return S_OK;
+}
+
+HRESULT ZORBCTableComponent::GetValue(int iRow, int iColumn, ZORUnicodeString& oText) const {
+  const Column* c = GetColumn(iColumn);
+  if (!c || iRow < 1) return E_INVALIDARG;
+  oText = ZORUnicodeString(
+      iRow <= static_cast<int>(c->values.size()) ? ToText(*c, c->values[iRow - 1]) : std::string());
+  return S_OK;
+}
+
+HRESULT ZORBCTableComponent::GetDoubleValue(int iRow, int iColumn, double& oValue) const {
+  const Column* c = GetColumn(iColumn);
+  if (!c || iRow < 1) return E_INVALIDARG;
+  oValue = iRow <= static_cast<int>(c->values.size()) ? c->values[iRow - 1] : ZOREmptyCellValue;
+  return S_OK;
+}
+
+HRESULT ZORBCTableComponent::SetValue(int iRow, int iColumn, const ZORUnicodeString& iText) {
+  Column* c = GetColumn(iColumn);
+  if (!c || iRow < 1) return E_INVALIDARG;
+  double value = 0.0;
+  if (!FromText(*c, iText.str(), value)) return E_INVALIDARG;
+  if (iRow > static_cast<int>(c->values.size())) {
+    if (IsEmptyCell(value)) return S_OK;  // nothing to store past the end
+    c->values.resize(iRow, ZOREmptyCellValue);
+  }
+  c->values[iRow - 1] = value;
+  return S_OK;
+}
+
+HRESULT ZORBCTableComponent::DeleteRows(const ZORRawCollint& iRows) {
+  // One pass per column over a sorted, de-duplicated copy of the row numbers.
+  std::vector<int> rows(iRows.begin(), iRows.end());
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  for (Column& c : _columns) {
+    const int n = static_cast<int>(c.values.size());
+    size_t next = 0, out = 0;
+    while (next < rows.size() && rows[next] < 1) ++next;
+    for (int r = 1; r <= n; ++r) {
+      if (next < rows.size() && rows[next] == r) {
+        ++next;
+        continue;
+      }
+      c.values[out++] = c.values[r - 1];
+    }
+    c.values.resize(out);
+  }
+  return S_OK;
+}
+
+HRESULT ZORBCTableComponent::DeleteAllValues() {
+  for (Column& c : _columns) c.values.clear();
+  return S_OK;
+}
+
+ZORVar<ZORSpecObject> ZORBCTableComponent::Clone() const {
+  auto copy = ZORVar<ZORBCTableComponent>::Adopt(
+      new ZORBCTableComponent(GetCatalog(), GetTypeName(), GetName()));
+  CopyInto(*copy);  // also copies the column objects of "Values"
+  copy->_columns = _columns;
+  return ZORVar<ZORSpecObject>(copy.get());
+}

@@ -1,0 +1,411 @@
+// The model and its builder.
+#include <functional>
+
+#include "ZORCatalog.h"
+#include "ZORModel.h"
+
+namespace {
+std::string Quote(const std::string& iText) {
+  return "'" + iText + "'";
+}
+std::string Quote(const ZORString& iText) {
+  return Quote(iText.str());
+}
+std::string Quote(const ZORUnicodeString& iText) {
+  return Quote(iText.str());
+}
+
+std::vector<std::string> SplitPath(const std::string& iPath) {
+  std::vector<std::string> names;
+  size_t start = 0;
+  while (true) {
+    size_t sep = iPath.find('\\', start);
+    names.push_back(
+        iPath.substr(start, sep == std::string::npos ? std::string::npos : sep - start));
+    if (sep == std::string::npos) break;
+    start = sep + 1;
+  }
+  return names;
+}
+}  // namespace
+
+// =============================================================================================
+ZORModel::ZORModel() : _catalog(ZORFeatureCatalog::Create()) {}
+
+ZORModel::~ZORModel() {
+  _roots.clear();
+  _catalog->ReleaseStartups();
+}
+
+ZORSpecObject* ZORModel::FindFeatureObject(const ZORString& iPath) const {
+  if (iPath.IsEmpty()) return nullptr;
+  std::vector<std::string> names = SplitPath(iPath.str());
+  ZORSpecObject* current = nullptr;
+  for (const auto& root : _roots)
+    if (root->GetName().str() == names.front()) current = root.get();
+  for (size_t i = 1; current && i < names.size(); ++i)
+    current = current->FindOwnedFeature(ZORUnicodeString(names[i]));
+  return current;
+}
+
+ZORISpecObject_var ZORModel::FindFeature(const ZORString& iPath) const {
+  return ZORISpecObject_var(static_cast<ZORISpecObject*>(FindFeatureObject(iPath)));
+}
+
+ZORString ZORModel::GetPath(const ZORSpecObject* iFeature) const {
+  std::vector<std::string> names;
+  const ZORSpecObject* f = iFeature;
+  for (; f && f->GetFatherObject(); f = f->GetFatherObject()) names.push_back(f->GetName().str());
+  if (!f) return ZORString();
+  bool isRoot = false;
+  for (const auto& root : _roots) isRoot = isRoot || root.get() == f;
+  if (!isRoot) return ZORString();
+  std::string path = f->GetName().str();
+  for (auto it = names.rbegin(); it != names.rend(); ++it) path += "\\" + *it;
+  return ZORString(path);
+}
+
+// =============================================================================================
+ZORModelBuilder::ZORModelBuilder() : _model(std::make_unique<ZORModel>()) {}
+ZORModelBuilder::~ZORModelBuilder() = default;
+
+void ZORModelBuilder::Fail(const std::string& iWhat, int iLine) const {
+  throw ZORModelError(iWhat, iLine < 0 ? _line : iLine);
+}
+
+ZORModelBuilder& ZORModelBuilder::Type(const ZORString& iName, const ZORString& iParent) {
+  std::string error;
+  if (!_model->_catalog->DeclareType(iName, iParent, error)) Fail(error);
+  return *this;
+}
+
+ZORModelBuilder& ZORModelBuilder::Enumeration(
+    const ZORString& iName, const std::vector<std::pair<std::string, std::string>>& iValues) {
+  ZORListValZORString names;
+  ZORListValZORUnicodeString texts;
+  for (const auto& [name, text] : iValues) {
+    names.Append(ZORString(name));
+    texts.Append(ZORUnicodeString(text.empty() ? name : text));
+  }
+  std::string error;
+  if (!_model->_catalog->DeclareEnumeration(iName, names, texts, error)) Fail(error);
+  return *this;
+}
+
+ZORModelBuilder& ZORModelBuilder::Message(const ZORString& iCatalog, const ZORString& iKey,
+                                          const ZORUnicodeString& iText) {
+  if (iCatalog.IsEmpty() || iKey.IsEmpty()) Fail("a catalog text needs a catalog and a key");
+  for (const auto& m : _model->_messages)
+    if (m.catalog == iCatalog.str() && m.key == iKey.str())
+      Fail("duplicate key " + Quote(iKey) + " in catalog " + Quote(iCatalog));
+  _model->_messages.push_back({iCatalog.str(), iKey.str(), iText.str()});
+  return *this;
+}
+
+ZORModelBuilder& ZORModelBuilder::Scale(ZORNveScale iScale) {
+  if (iScale < 0) Fail("a scale is 0 or more");
+  _model->_catalog->SetScale(iScale);
+  return *this;
+}
+
+ZORVar<ZORSpecObject> ZORModelBuilder::Create(const ZORString& iType,
+                                              const ZORUnicodeString& iName) {
+  if (iName.IsEmpty()) Fail("a feature needs a name");
+  ZORVar<ZORSpecObject> feature = _model->_catalog->CreateFeature(iType, iName);
+  if (!feature) Fail("unknown feature type " + Quote(iType) + " of feature " + Quote(iName));
+  _lines[feature.get()] = _line;
+  return feature;
+}
+
+ZORFeatureBuilder ZORModelBuilder::Feature(const ZORString& iType, const ZORUnicodeString& iName) {
+  if (!_childNames[nullptr].insert(iName.str()).second)
+    Fail("duplicate feature name " + Quote(iName));
+  ZORVar<ZORSpecObject> feature = Create(iType, iName);
+  _model->_roots.push_back(feature);
+  return ZORFeatureBuilder(this, feature.get());
+}
+
+ZORFeatureBuilder ZORModelBuilder::Startup(const ZORString& iType, const ZORUnicodeString& iName) {
+  ZORVar<ZORSpecObject> feature = Create(iType, iName);
+  std::string error;
+  if (!_model->_catalog->AddStartup(feature.get(), error)) Fail(error);
+  return ZORFeatureBuilder(this, feature.get());
+}
+
+void ZORModelBuilder::CheckSwitchers(ZORSpecObject* iFeature) {
+  for (ZORSpecObject* sub : iFeature->GetOwnedFeatures()) CheckSwitchers(sub);
+  auto* component = dynamic_cast<ZORBasicComponent*>(iFeature);
+  if (!component || !component->IsDataSwitcher()) return;
+  const int line = _lines.count(iFeature) ? _lines[iFeature] : 0;
+  const std::string what = "data switcher " + Quote(iFeature->GetName());
+  ZORISpecAttrKey_var values = iFeature->GetAttrKey("Values");
+  if (!values || values->GetType() != tk_integer || !values->GetEnumeration())
+    Fail(what + " needs an enumerated integer 'Values'", line);
+  ZORListValZORString startups;
+  if (FAILED(iFeature->GetListString("Startups", startups)))
+    Fail(what + " needs a list of strings 'Startups'", line);
+  ZORISpecAttrKey_var data = iFeature->GetAttrKey("Data");
+  if (!data || (data->GetType() != tk_specobject && data->GetType() != tk_component))
+    Fail(what + " needs a spec object 'Data'", line);
+  const int n = values->GetEnumeration()->GetSize();
+  if (startups.Size() != n)
+    Fail(what + " has " + std::to_string(startups.Size()) + " startups for " + std::to_string(n) +
+             " choices",
+         line);
+  for (const auto& s : startups)
+    if (!s.IsEmpty() && !_model->_catalog->FindStartup(s))
+      Fail("unknown startup " + Quote(s) + " in 'Startups' of " + what, line);
+  int choice = 0;
+  iFeature->GetInteger("Values", choice);
+  const ZORString expected = choice >= 1 ? startups[choice] : ZORString();
+  ZORISpecObject_var current;
+  iFeature->GetSpecObject("Data", current);
+  if (!current) {
+    if (!expected.IsEmpty() && FAILED(component->ReplaceSwitcherData()))
+      Fail("cannot instantiate startup " + Quote(expected) + " for " + what, line);
+    return;
+  }
+  ZORISpecObject_var reference = current->GetReferenceObject();
+  if (expected.IsEmpty() || !reference || reference->GetName().str() != expected.str())
+    Fail("the 'Data' of " + what + " is not an instance of the startup " +
+             Quote(expected.IsEmpty() ? std::string("(none)") : expected.str()) +
+             " of its current choice",
+         line);
+}
+
+std::unique_ptr<ZORModel> ZORModelBuilder::Build() {
+  if (!_model) throw ZORModelError("the model was built already");
+  try {
+    Resolve();
+  } catch (...) {
+    _pending.clear();
+    _lines.clear();
+    _childNames.clear();
+    _model.reset();  // nothing of a refused model remains
+    throw;
+  }
+  for (const auto& m : _model->_messages)
+    ZORMsgCatalog::DefineMessage(m.catalog, m.key, ZORUnicodeString(m.text));
+  _lines.clear();
+  _childNames.clear();
+  return std::move(_model);
+}
+
+void ZORModelBuilder::Resolve() {
+  ZORModel* model = _model.get();
+  for (const Pending& p : _pending) {
+    switch (p.what) {
+      case Pending::Startup: {
+        ZORVar<ZORSpecObject> startup = model->_catalog->FindStartup(p.target);
+        if (!startup)
+          throw ZORModelError(
+              "unknown startup " + Quote(p.target) + " of feature " + Quote(p.feature->GetName()),
+              p.line);
+        p.feature->SetReferenceObject(startup.get());
+        break;
+      }
+      case Pending::Reference:
+      case Pending::ResourceOwner: {
+        ZORSpecObject* target = model->FindFeatureObject(p.target);
+        if (!target)
+          throw ZORModelError("no feature at " + Quote(p.target) + " (referred to by " +
+                                  Quote(p.feature->GetName()) + ")",
+                              p.line);
+        if (p.what == Pending::ResourceOwner)
+          p.feature->SetResourceOwnerObject(target);
+        else if (FAILED(p.feature->SetSpecObject(p.attr, target)))
+          throw ZORModelError("attribute " + Quote(p.attr) + " of " + Quote(p.feature->GetName()) +
+                                  " cannot refer to " + Quote(p.target),
+                              p.line);
+        break;
+      }
+    }
+  }
+  _pending.clear();
+  for (const auto& s : model->_catalog->GetStartups()) CheckSwitchers(s.get());
+  for (const auto& root : model->_roots) CheckSwitchers(root.get());
+}
+
+// =============================================================================================
+void ZORFeatureBuilder::Check(HRESULT iRc, const std::string& iWhat) {
+  if (FAILED(iRc)) _model->Fail(iWhat);
+}
+
+void ZORFeatureBuilder::Declare(const ZORSpecObject::AttrDecl& iDecl) {
+  std::string error;
+  if (!_feature->DeclareAttribute(iDecl, error)) _model->Fail(error);
+}
+
+ZORFeatureBuilder& ZORFeatureBuilder::Double(const ZORString& iName, const ZORString& iMagnitude,
+                                             double iValue, bool iFormula) {
+  Declare({iName, tk_double, tk_unknown, iMagnitude.IsEmpty() ? ZORString("Real") : iMagnitude,
+           nullptr});
+  Check(_feature->SetDouble(iName, iValue), "bad value of attribute " + Quote(iName));
+  ZORINveParm_var parm;
+  _feature->GetScalarParm(iName, parm);
+  parm->SetDrivenByFormula(iFormula);
+  return *this;
+}
+
+ZORFeatureBuilder& ZORFeatureBuilder::Integer(const ZORString& iName, int iValue, bool iFormula) {
+  Declare({iName, tk_integer, tk_unknown, ZORString(), nullptr});
+  Check(_feature->SetInteger(iName, iValue), "bad value of attribute " + Quote(iName));
+  ZORINveParm_var parm;
+  _feature->GetScalarParm(iName, parm);
+  parm->SetDrivenByFormula(iFormula);
+  return *this;
+}
+
+ZORFeatureBuilder& ZORFeatureBuilder::Enum(const ZORString& iName, const ZORString& iEnumeration,
+                                           int iPosition) {
+  ZORIEnumere_var e = _feature->GetCatalog()->FindEnumeration(iEnumeration);
+  if (!e)
+    _model->Fail("unknown enumeration " + Quote(iEnumeration) + " of attribute " + Quote(iName));
+  Declare({iName, tk_integer, tk_unknown, ZORString(), e});
+  Check(_feature->SetInteger(iName, iPosition),
+        "value " + std::to_string(iPosition) + " of attribute " + Quote(iName) +
+            " is not a position of enumeration " + Quote(iEnumeration));
+  return *this;
+}
+
+ZORFeatureBuilder& ZORFeatureBuilder::Enum(const ZORString& iName, const ZORString& iEnumeration,
+                                           const ZORString& iValueName) {
+  ZORIEnumere_var e = _feature->GetCatalog()->FindEnumeration(iEnumeration);
+  if (!e)
+    _model->Fail("unknown enumeration " + Quote(iEnumeration) + " of attribute " + Quote(iName));
+  int position = e->LocateName(iValueName);
+  if (position < 1)
+    _model->Fail("enumeration " + Quote(iEnumeration) + " has no value " + Quote(iValueName) +
+                 " (attribute " + Quote(iName) + ")");
+  return Enum(iName, iEnumeration, position);
+}
+
+ZORFeatureBuilder& ZORFeatureBuilder::Boolean(const ZORString& iName, bool iValue, bool iFormula) {
+  Declare({iName, tk_boolean, tk_unknown, ZORString(), nullptr});
+  _feature->SetBoolean(iName, iValue);
+  ZORINveParm_var parm;
+  _feature->GetScalarParm(iName, parm);
+  parm->SetDrivenByFormula(iFormula);
+  return *this;
+}
+
+ZORFeatureBuilder& ZORFeatureBuilder::String(const ZORString& iName, const ZORUnicodeString& iValue,
+                                             bool iFormula) {
+  Declare({iName, tk_string, tk_unknown, ZORString(), nullptr});
+  _feature->SetString(iName, iValue);
+  ZORINveParm_var parm;
+  _feature->GetScalarParm(iName, parm);
+  parm->SetDrivenByFormula(iFormula);
+  return *this;
+}
+
+ZORFeatureBuilder& ZORFeatureBuilder::Strings(const ZORString& iName,
+                                              const std::vector<std::string>& iValues) {
+  Declare({iName, tk_list, tk_string, ZORString(), nullptr});
+  ZORListValZORString values;
+  for (const auto& v : iValues) values.Append(ZORString(v));
+  _feature->SetListString(iName, values);
+  return *this;
+}
+
+ZORFeatureBuilder ZORFeatureBuilder::NewSub(const ZORString& iType, const ZORUnicodeString& iName) {
+  if (!_model->_childNames[_feature].insert(iName.str()).second)
+    _model->Fail("duplicate feature name " + Quote(iName) + " in " + Quote(_feature->GetName()));
+  return ZORFeatureBuilder(_model, _model->Create(iType, iName).Detach());
+}
+
+ZORFeatureBuilder ZORFeatureBuilder::Component(const ZORString& iAttr, const ZORString& iType,
+                                               const ZORUnicodeString& iName) {
+  ZORFeatureBuilder sub = NewSub(iType, iName);
+  auto hold = ZORVar<ZORSpecObject>::Adopt(sub.Get());
+  Declare({iAttr, tk_component, tk_unknown, ZORString(), nullptr});
+  Check(_feature->SetSpecObject(iAttr, sub.Get()), "cannot hold " + Quote(iName));
+  return sub;
+}
+
+ZORFeatureBuilder ZORFeatureBuilder::SpecObject(const ZORString& iAttr, const ZORString& iType,
+                                                const ZORUnicodeString& iName) {
+  ZORFeatureBuilder sub = NewSub(iType, iName);
+  auto hold = ZORVar<ZORSpecObject>::Adopt(sub.Get());
+  Declare({iAttr, tk_specobject, tk_unknown, ZORString(), nullptr});
+  Check(_feature->SetSpecObject(iAttr, sub.Get()), "cannot hold " + Quote(iName));
+  return sub;
+}
+
+ZORFeatureBuilder& ZORFeatureBuilder::Empty(const ZORString& iAttr, ZORTypeKind iKind) {
+  if (iKind != tk_component && iKind != tk_specobject)
+    _model->Fail("attribute " + Quote(iAttr) + " is neither a component nor a spec object");
+  Declare({iAttr, iKind, tk_unknown, ZORString(), nullptr});
+  return *this;
+}
+
+ZORFeatureBuilder& ZORFeatureBuilder::Reference(const ZORString& iAttr, const ZORString& iPath) {
+  Declare({iAttr, tk_specobject, tk_unknown, ZORString(), nullptr});
+  if (!iPath.IsEmpty())
+    _model->_pending.push_back({ZORModelBuilder::Pending::Reference,
+                                ZORVar<ZORSpecObject>(_feature), iAttr, iPath, _model->_line});
+  return *this;
+}
+
+ZORFeatureBuilder& ZORFeatureBuilder::List(const ZORString& iName) {
+  Declare({iName, tk_list, tk_component, ZORString(), nullptr});
+  return *this;
+}
+
+ZORFeatureBuilder ZORFeatureBuilder::Child(const ZORString& iList, const ZORString& iType,
+                                           const ZORUnicodeString& iName) {
+  if (ZORISpecAttrKey_var key = _feature->GetAttrKey(iList)) {
+    if (key->GetType() != tk_list || key->GetElementType() == tk_string)
+      _model->Fail("attribute " + Quote(iList) + " is not a list of spec objects");
+  } else {
+    List(iList);
+  }
+  ZORFeatureBuilder sub = NewSub(iType, iName);
+  auto hold = ZORVar<ZORSpecObject>::Adopt(sub.Get());
+  Check(_feature->AppendListObject(iList, sub.Get()), "cannot hold " + Quote(iName));
+  return sub;
+}
+
+ZORFeatureBuilder& ZORFeatureBuilder::Column(const ZORString& iName, const ZORString& iMagnitude,
+                                             const ZORUnicodeString& iUnit,
+                                             std::vector<double> iValues) {
+  auto* table = dynamic_cast<ZORBCTableComponent*>(_feature);
+  if (!table) _model->Fail("feature " + Quote(_feature->GetName()) + " is not a table");
+  std::string error;
+  if (!table->DeclareColumn(iName, iMagnitude, iUnit, error) ||
+      !table->SetStoredColumn(table->GetNumberOfColumns(), std::move(iValues), error))
+    _model->Fail(error);
+  return *this;
+}
+
+ZORFeatureBuilder& ZORFeatureBuilder::IntegerColumn(const ZORString& iName,
+                                                    std::vector<double> iValues) {
+  return Column(iName, ZORString(), ZORUnicodeString(), std::move(iValues));
+}
+
+ZORFeatureBuilder& ZORFeatureBuilder::Startup(const ZORString& iStartup) {
+  _model->_pending.push_back({ZORModelBuilder::Pending::Startup, ZORVar<ZORSpecObject>(_feature),
+                              ZORString(), iStartup, _model->_line});
+  return *this;
+}
+
+ZORFeatureBuilder& ZORFeatureBuilder::ResourceFile(const ZORString& iCatalog) {
+  _feature->SetResourceFile(iCatalog);
+  return *this;
+}
+
+ZORFeatureBuilder& ZORFeatureBuilder::ResourceName(const ZORString& iName) {
+  _feature->SetResourceName(iName);
+  return *this;
+}
+
+ZORFeatureBuilder& ZORFeatureBuilder::ResourceOwner(const ZORString& iPath) {
+  _model->_pending.push_back({ZORModelBuilder::Pending::ResourceOwner,
+                              ZORVar<ZORSpecObject>(_feature), ZORString(), iPath, _model->_line});
+  return *this;
+}
+
+ZORFeatureBuilder& ZORFeatureBuilder::Entity(bool iEntity) {
+  _feature->SetEntity(iEntity);
+  return *this;
+}

@@ -1,0 +1,48 @@
+// qelfea on the bundled example and on a bad model.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+// The program sits next to the test programs.
+std::string Qelfea() {
+  return (std::filesystem::canonical("/proc/self/exe").parent_path() / "qelfea").string();
+}
+
+// Exit code and standard output (with standard error) of a command.
+int RunCommand(const std::string& iCommand, std::string& oOutput) {
+  FILE* pipe = popen((iCommand + " 2>&1").c_str(), "r");
+  if (!pipe) return -1;
+  std::array<char, 4096> buffer;
+  size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) oOutput.append(buffer.data(), n);
+  int status = pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Qelfea, PrintsTheFeaturesOfTheBundledExample) {
+  ASSERT_TRUE(std::filesystem::exists(Qelfea())) << Qelfea();
+  std::string out;
+  ASSERT_EQ(RunCommand("'" + Qelfea() + "'", out), 0) << out;
+  for (const char* expected :
+       {"StaticCase <StaticCase>", "PressureLoad <PressureLoad> entity", "Depth = 0.012 m [LENGTH]",
+        "Direction = Normal [PressureDirection 1/2]", "from startup ConstantDisplacement",
+        "column Temperature [TEMPERATURE, degC]: 20 100 200 300"})
+    EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << out;
+}
+
+TEST(Qelfea, ABadModelExitsNonZeroWithFileLineAndReason) {
+  const std::string path = ::testing::TempDir() + "/qelfea_bad_model.json";
+  std::ofstream(path) << "{\"features\": [\n {\"type\": \"NoSuchType\", \"name\": \"A\"}]}\n";
+  std::string out;
+  EXPECT_NE(RunCommand("'" + Qelfea() + "' '" + path + "'", out), 0);
+  EXPECT_NE(out.find(path + ":2: unknown feature type 'NoSuchType'"), std::string::npos) << out;
+}
+
+}  // namespace

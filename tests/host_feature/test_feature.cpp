@@ -1,0 +1,310 @@
+// Features, attribute keys, basic components, the data switcher, typed attribute access and
+// the resource-text services, on small builder fixtures.
+#include <gtest/gtest.h>
+
+#include "ZORCatalog.h"
+#include "ZORFeature.h"
+#include "ZORModel.h"
+
+namespace {
+
+class ITestProvider : public virtual ZORBaseUnknown {
+  ZOR_DECLARE_INTERFACE(ITestProvider)
+ public:
+  virtual ZORBaseUnknown* Bound() const = 0;
+};
+ZOR_DECLARE_VAR(ITestProvider)
+class TestProvider : public ZORExtension, public ITestProvider {
+  ZOR_DECLARE_CLASS(TestProvider)
+ public:
+  ZORBaseUnknown* Bound() const override { return GetExtendedObject()->GetImpl(); }
+};
+
+// A load entity with a values component, a switcher choosing none / a constant / a table,
+// and two parts in a list.
+std::unique_ptr<ZORModel> MakeModel() {
+  ZORModelBuilder b;
+  b.Type("Analysis").Type("Load").Type("Part").Type("LoadValues", "ZORSimBCValues");
+  b.Type("Switcher", "ZORSimBCDataSwitcher").Type("Constant", "ZORSimBCValues");
+  b.Type("Curve", "ZORSimBCDataTable");
+  b.Enumeration("Dir", {{"Normal", "Normal to face"}, {"GlobalZ", "Along Z"}});
+  b.Enumeration("Choice", {{"Free", ""}, {"Constant", "Constant value"}, {"Table", "Time table"}});
+  b.Startup("Constant", "ConstantValue")
+      .Integer("UpgradeVersion", 1)
+      .Double("Value", "LENGTH", 0.001);
+  b.Startup("Curve", "CurveTable").Column("Time", "TIME", "s", {0.0, 1.0});
+  auto analysis = b.Feature("Analysis", "Case").ResourceFile("TestFeatureNLS");
+  analysis.Child("SonsList", "Part", "Lid").Child("SonsList", "Part", "Bolt");
+  analysis.Child("SonsList", "Part", "Base");
+  auto load = analysis.Child("SonsList", "Load", "Pressure").Entity();
+  load.Reference("Support", "Case\\Lid");
+  load.Component("Values", "LoadValues", "PressureValues")
+      .Integer("UpgradeVersion", 1)
+      .Double("Depth", "LENGTH", 0.012)
+      .Double("Magnitude", "PRESSURE", 1.0e5, true)
+      .Enum("Direction", "Dir", "GlobalZ")
+      .Boolean("Ramp", true)
+      .String("Comment", "lid")
+      .Strings("Tags", {"a", "b"});
+  load.Component("Restraint", "Switcher", "Displacement")
+      .Enum("Values", "Choice", "Constant")
+      .Strings("Startups", {"", "ConstantValue", "CurveTable"})
+      .Empty("Data");
+  b.Message("TestFeatureNLS", "PressureValues.Depth.Label", "Depth");
+  b.Message("TestFeatureNLS", "Depth.Help", "How deep");
+  b.Message("TestFeatureNLS", "Load.PressureValues.Magnitude.Label", "Pressure magnitude");
+  return b.Build();
+}
+}  // namespace
+
+ZOR_IMPLEMENT_INTERFACE(ITestProvider, ZORBaseUnknown)
+ZOR_IMPLEMENT_CLASS(TestProvider, ZORExtension)
+
+namespace {
+
+class Features : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    model = MakeModel();
+    load = model->FindFeature("Case\\Pressure");
+    values = model->FindFeature("Case\\Pressure\\PressureValues");
+    switcher = model->FindFeature("Case\\Pressure\\Displacement");
+    ASSERT_TRUE(load && values && switcher);
+  }
+  std::unique_ptr<ZORModel> model;
+  ZORISpecObject_var load, values, switcher;
+};
+
+TEST_F(Features, KeysComeInDeclarationOrderWithTheirKinds) {
+  ZORISpecAttrAccess_var access(values.get());
+  ASSERT_TRUE(access);
+  ZORListValZORISpecAttrKey_var keys;
+  ASSERT_EQ(access->ListAttrKeys(keys), S_OK);
+  std::vector<std::pair<std::string, ZORTypeKind>> seen;
+  for (const auto& k : keys) seen.emplace_back(k->GetName().str(), k->GetType());
+  std::vector<std::pair<std::string, ZORTypeKind>> expected = {{"UpgradeVersion", tk_integer},
+                                                               {"Depth", tk_double},
+                                                               {"Magnitude", tk_double},
+                                                               {"Direction", tk_integer},
+                                                               {"Ramp", tk_boolean},
+                                                               {"Comment", tk_string},
+                                                               {"Tags", tk_list}};
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(access->GetAttrKey("Tags")->GetElementType(), tk_string);
+  EXPECT_EQ(access->GetAttrKey("Depth")->GetParmTypeName(), "LENGTH");
+  EXPECT_FALSE(access->GetAttrKey("Nope"));
+
+  ZORBaseUnknown_var value;
+  ASSERT_EQ(access->GetValueAsObject("Direction", value), S_OK);
+  EXPECT_TRUE(ZORIEnumere_var(value.get()));
+  ASSERT_EQ(access->GetValueAsObject("Magnitude", value), S_OK);
+  ZORINveParm_var parm(value.get());
+  ASSERT_TRUE(parm);
+  EXPECT_TRUE(parm->IsDrivenByFormula());
+  EXPECT_EQ(access->GetValueAsObject("Tags", value), E_INVALIDARG);
+  EXPECT_EQ(access->GetValueAsObject("Nope", value), E_INVALIDARG);
+}
+
+TEST_F(Features, TypeTestAndExtensionsFollowTypeInheritance) {
+  EXPECT_TRUE(values->IsSubTypeOf("LoadValues"));
+  EXPECT_TRUE(values->IsSubTypeOf("ZORSimBCValues"));
+  EXPECT_TRUE(values->IsSubTypeOf("ZORFeature"));
+  EXPECT_FALSE(values->IsSubTypeOf("ZORSimBCDataSwitcher"));
+  EXPECT_EQ(values->GetExtensionTypes(),
+            (std::vector<std::string>{"LoadValues", "ZORSimBCValues", "ZORSimBasicComponent",
+                                      "ZORFeature"}));
+
+  ZORExtensionRegistry::Register("ZORSimBCValues", ITestProvider::ClassIID(),
+                                 TestProvider::MetaObject(), [] { return new TestProvider; });
+  ITestProvider_var provider(values.get());
+  ASSERT_TRUE(provider) << "found through the ancestor type of LoadValues";
+  EXPECT_EQ(provider->Bound(), static_cast<ZORBaseUnknown*>(values.get())->GetImpl());
+  EXPECT_FALSE(ITestProvider_var(load.get()));
+  ZORExtensionRegistry::Unregister("ZORSimBCValues", ITestProvider::ClassIID());
+}
+
+TEST_F(Features, InterfacesAreOfferedByTheRightObjectsOnly) {
+  EXPECT_TRUE(ZORISamBasicComponent_var(values.get()));
+  EXPECT_FALSE(ZORISamBasicComponent_var(load.get()));
+  EXPECT_FALSE(ZORISimBCTable_var(values.get()));
+  ZORISpecObject_var table = model->GetCatalog()->FindStartup("CurveTable").get();
+  EXPECT_TRUE(ZORISimBCTable_var(table.get()));
+  EXPECT_TRUE(ZORISamBasicComponent_var(table.get()));
+}
+
+TEST_F(Features, FatherEntityAndReferences) {
+  EXPECT_EQ(values->GetFather().get(), load.get());
+  EXPECT_FALSE(model->FindFeature("Case")->GetFather());
+  ZORISpecObject_var entity;
+  ASSERT_EQ(ZORISamBasicComponent_var(values.get())->GetDefinedEntity(entity), S_OK);
+  EXPECT_EQ(entity.get(), load.get());
+
+  ZORISpecObject_var support;
+  ASSERT_EQ(QELFeaObjectAccess(load).GetSpecObject("Support", support), S_OK);
+  EXPECT_EQ(support->GetName(), "Lid");
+  EXPECT_EQ(support->GetFather()->GetName(), "Case") << "a reference does not take ownership";
+  EXPECT_EQ(model->FindFeature("Case\\Lid\\Bolt")->GetName(), "Bolt");
+  EXPECT_FALSE(model->FindFeature("Case\\Bolt"));
+}
+
+TEST_F(Features, AliasRenamesAndRefusesAnEmptyName) {
+  ZORIAlias_var alias(load.get());
+  EXPECT_EQ(alias->SetAlias("Pressure.2"), S_OK);
+  EXPECT_EQ(load->GetName(), "Pressure.2");
+  EXPECT_EQ(alias->SetAlias(""), E_INVALIDARG);
+  EXPECT_EQ(alias->GetAlias(), "Pressure.2");
+}
+
+TEST_F(Features, ObjectAccessReadsAndWritesByKindAndLeavesOutputsOnFailure) {
+  QELFeaObjectAccess access(values);
+  double d = -1.0;
+  int i = -1;
+  unsigned char b = 7;
+  ZORUnicodeString s("untouched");
+  EXPECT_EQ(access.GetDouble("Depth", d, 0), S_OK);
+  EXPECT_EQ(d, 0.012);
+  EXPECT_EQ(access.GetInteger("Direction", i, 0), S_OK);
+  EXPECT_EQ(i, 2);
+  EXPECT_EQ(access.GetBoolean("Ramp", b, 0), S_OK);
+  EXPECT_EQ(b, TRUE);
+  EXPECT_EQ(access.GetString("Comment", s, 0), S_OK);
+  EXPECT_EQ(s, "lid");
+
+  d = -1.0, i = -1, b = 7, s = "untouched";
+  EXPECT_LT(access.GetDouble("Comment", d), 0);
+  EXPECT_LT(access.GetInteger("Depth", i), 0);
+  EXPECT_LT(access.GetBoolean("Nope", b), 0);
+  EXPECT_LT(access.GetString("Depth", s), 0);
+  EXPECT_EQ(d, -1.0);
+  EXPECT_EQ(i, -1);
+  EXPECT_EQ(b, 7);
+  EXPECT_EQ(s, "untouched");
+
+  EXPECT_EQ(access.SetInteger("Direction", 1), S_OK);
+  EXPECT_EQ(access.SetInteger("Direction", 3), E_INVALIDARG) << "not a position of the enumeration";
+  EXPECT_EQ(access.GetSimpleInteger("Direction", i), S_OK);
+  EXPECT_EQ(i, 1);
+  EXPECT_EQ(access.SetDouble("Magnitude", 2.0), E_FAIL) << "driven by a formula";
+  EXPECT_EQ(access.SetString("Comment", "edited"), S_OK);
+
+  ZORINveParm_var parm;
+  EXPECT_EQ(access.GetParameter("Depth", parm), S_OK);
+  EXPECT_EQ(parm.get(), ZORNve_GetParm(ZORISpecAttrAccess_var(values.get()),
+                                       ZORISpecAttrAccess_var(values.get())->GetAttrKey("Depth"), 1)
+                            .get());
+  EXPECT_FALSE(ZORNve_GetParm(ZORISpecAttrAccess_var(values.get()), nullptr, 1));
+
+  ZORListValZORString tags;
+  EXPECT_EQ(access.GetListString("Tags", tags), S_OK);
+  EXPECT_EQ(tags, (ZORListValZORString{"a", "b"}));
+  EXPECT_LT(QELFeaObjectAccess(ZORBaseUnknown_var()).GetDouble("Depth", d), 0);
+}
+
+TEST_F(Features, ListLookupByName) {
+  QELFeaObjectAccess access(model->FindFeature("Case"));
+  ZORISpecObject_var found;
+  ZORListValZORISpecObject_var sons;
+  ASSERT_EQ(access.GetListSpecObjects("SonsList", sons), S_OK);
+  ASSERT_EQ(sons.Size(), 3);
+  EXPECT_EQ(sons[3]->GetName(), "Pressure");
+  EXPECT_EQ(access.GetObjectFromListByName("SonsList", "Base", found, FALSE, TRUE), S_OK);
+  EXPECT_EQ(found->GetName(), "Base");
+  found = nullptr;
+  EXPECT_LT(access.GetObjectFromListByName("SonsList", "base", found, FALSE, TRUE), 0);
+  EXPECT_FALSE(found);
+  EXPECT_EQ(access.GetObjectFromListByName("SonsList", "base", found, FALSE, FALSE), S_OK);
+  EXPECT_LT(access.GetObjectFromListByName("SonsList", "Bolt", found, FALSE, TRUE), 0);
+  EXPECT_EQ(access.GetObjectFromListByName("SonsList", "Bolt", found, TRUE, TRUE), S_OK);
+  EXPECT_EQ(found->GetName(), "Bolt");
+  EXPECT_LT(access.GetObjectFromListByName("NoList", "Bolt", found, TRUE, TRUE), 0);
+}
+
+TEST_F(Features, SwitcherReplacesItsDataWithANewInstanceOfTheChosenStartup) {
+  ZORISamBasicComponent_var bc(switcher.get());
+  QELFeaObjectAccess access(switcher);
+  ZORISpecObject_var data;
+  ASSERT_EQ(access.GetSpecObject("Data", data), S_OK);
+  ASSERT_TRUE(data) << "the model built the data of the current choice";
+  EXPECT_EQ(data->GetName(), "ConstantValue");
+  EXPECT_EQ(data->GetReferenceObject()->GetName(), "ConstantValue");
+  EXPECT_EQ(data->GetFather().get(), switcher.get());
+
+  ASSERT_EQ(bc->SetIntegerValue(3), S_OK);  // an empty name designates "Values"
+  int choice = 0;
+  EXPECT_EQ(bc->GetIntegerValue(choice, "Values"), S_OK);
+  EXPECT_EQ(choice, 3);
+  ZORISpecObject_var table;
+  access.GetSpecObject("Data", table);
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->GetName(), "CurveTable");
+  EXPECT_TRUE(ZORISimBCTable_var(table.get()));
+  EXPECT_EQ(ZORISimBCTable_var(table.get())->GetNumberOfValues(1), 2)
+      << "values come with the copy";
+  EXPECT_FALSE(data->GetFather()) << "the old data left the switcher";
+
+  ASSERT_EQ(access.SetInteger("Values", 1), S_OK);
+  access.GetSpecObject("Data", data);
+  EXPECT_FALSE(data) << "an empty startup gives no data";
+
+  ASSERT_EQ(bc->SetIntegerValue(2, "Values"), S_OK);
+  ZORISpecObject_var again;
+  access.GetSpecObject("Data", again);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->GetName(), "ConstantValue");
+
+  EXPECT_EQ(bc->SetIntegerValue(4), E_INVALIDARG);
+  access.GetSpecObject("Data", data);
+  EXPECT_EQ(data.get(), again.get()) << "a refused choice keeps the data";
+
+  // The startup itself is untouched by edits of an instance.
+  ASSERT_EQ(QELFeaObjectAccess(again).SetDouble("Value", 0.5), S_OK);
+  double startupValue = 0.0;
+  QELFeaObjectAccess(model->GetCatalog()->FindStartup("ConstantValue"))
+      .GetDouble("Value", startupValue);
+  EXPECT_EQ(startupValue, 0.001);
+}
+
+TEST_F(Features, ResourceServices) {
+  ZORString catalog;
+  EXPECT_TRUE(ZORSimNlsServices::GetResourceFileUI(values.get(), catalog))
+      << "inherited from the case";
+  EXPECT_EQ(catalog, "TestFeatureNLS");
+  ZORString file;
+  EXPECT_EQ(ZORSpecResourceFile(values.get(), file), S_OK);
+  EXPECT_EQ(file, "TestFeatureNLS");
+  EXPECT_EQ(values->GetResourceName(), "TestFeatureNLS");
+
+  ZORString reference;
+  EXPECT_EQ(ZORSimBasicCompServices::GetReferenceName(load.get(), reference), S_OK);
+  EXPECT_EQ(reference, "Load") << "no startup: the feature type";
+  ZORISpecObject_var data;
+  QELFeaObjectAccess(switcher).GetSpecObject("Data", data);
+  EXPECT_EQ(ZORSimBasicCompServices::GetReferenceName(data.get(), reference), S_OK);
+  EXPECT_EQ(reference, "ConstantValue");
+  EXPECT_LT(ZORSimBasicCompServices::GetReferenceName(nullptr, reference), 0);
+
+  EXPECT_EQ(ZORSimBCNlsServices::GetResourceNamePrefix(values.get()), "PressureValues");
+  ZORUnicodeString text;
+  EXPECT_EQ(ZORSimBCNlsServices::GetResourceValue(values.get(), ZORString("TestFeatureNLS"),
+                                                  "Depth.Label", "dflt", text),
+            S_OK);
+  EXPECT_EQ(text, "Depth");
+  EXPECT_EQ(ZORSimBCNlsServices::GetResourceValue(values.get(), ZORString("TestFeatureNLS"),
+                                                  "Depth.Help", "dflt", text),
+            S_OK);
+  EXPECT_EQ(text, "How deep");
+  EXPECT_EQ(ZORSimBCNlsServices::GetResourceValue(values.get(), ZORString("TestFeatureNLS"),
+                                                  "Missing", "dflt", text),
+            E_FAIL);
+  EXPECT_EQ(text, "dflt");
+  EXPECT_EQ(
+      ZORSimBCNlsServices::GetResourceValue(values.get(), load.get(), "Magnitude.Label", "", text),
+      S_OK);
+  EXPECT_EQ(text, "Pressure magnitude");
+  EXPECT_EQ(
+      ZORSimBCNlsServices::GetResourceValue(values.get(), load.get(), "Depth.Label", "", text),
+      S_OK)
+      << "falls back to the object's own catalog";
+}
+
+}  // namespace
