@@ -1,0 +1,330 @@
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+#include "QELFeaVid.h"
+
+ZOR_IMPLEMENT_CLASS(QELExsVidLiteral, ZORVidCtl)
+ZOR_IMPLEMENT_CLASS(QELFeaVidLiteral, ZORVidCtl)
+
+namespace {
+ZORVidNotification_var MakeNotification(const char* iKind) {
+  return ZORVidNotification_var::Adopt(new ZORVidNotification(iKind));
+}
+
+std::string Trim(const std::string& iText) {
+  size_t begin = iText.find_first_not_of(" \t");
+  if (begin == std::string::npos) return std::string();
+  size_t end = iText.find_last_not_of(" \t");
+  return iText.substr(begin, end - begin + 1);
+}
+}  // namespace
+
+QELExsVidLiteral::QELExsVidLiteral() : QELExsVidLiteral(nullptr, ZORString()) {}
+
+QELExsVidLiteral::QELExsVidLiteral(ZORCommand* iParent, const ZORString& iName)
+    : ZORVidCtl(iParent, iName),
+      _focusIn(MakeNotification("FocusIn")),
+      _exitEditMode(MakeNotification("ExitEditMode")),
+      _modifyFeature(MakeNotification("ModifyFeature")) {
+  Build();
+}
+
+QELExsVidLiteral::~QELExsVidLiteral() {
+  if (_parm && _parmListener) _parm->RemoveModifyListener(_parmListener);
+}
+
+void QELExsVidLiteral::Build() {
+  auto* grid = new ZORVidLayGrid(this, "LiteralGrid");  // owned by this literal
+  SetEmbededWidget(grid);
+  grid->SetColumnWeight(0, 1.0f);
+  auto* editor = new ZORVidCtlLineEditor(grid, "LiteralEditor");  // owned by the grid
+  grid->SetConstraints(editor, ZORVidLayGridConstraints(0, 0, 1, 1, 1, 1, 1, 0));
+  _grid = grid;
+  _editor = editor;
+  // The inner editor's notifications travel up to this literal, which answers with its own.
+  AddAnalyseNotificationCB(
+      editor, editor->GetEditFocusInNotification(),
+      [this](ZORCommand*, ZORNotification*, ZORCallbackData) { SendNotification(this, _focusIn); });
+  AddAnalyseNotificationCB(
+      editor, editor->GetEditModifyNotification(),
+      [this](ZORCommand*, ZORNotification*, ZORCallbackData) { OnEditorModify(); });
+  AddAnalyseNotificationCB(editor, editor->GetEditFocusOutNotification(),
+                           [this](ZORCommand*, ZORNotification*, ZORCallbackData) {
+                             SendNotification(this, _exitEditMode);
+                           });
+  Refresh();
+}
+
+ZORVidLayGrid* QELExsVidLiteral::GetEmbeddedGrid() const {
+  auto* grid = dynamic_cast<ZORVidLayGrid*>(_grid.Peek());
+  return grid && grid == GetEmbededWidget() ? grid : nullptr;
+}
+
+ZORVidCtlLineEditor* QELExsVidLiteral::GetLineEditor() const {
+  return dynamic_cast<ZORVidCtlLineEditor*>(_editor.Peek());
+}
+
+ZORVidWidget* QELExsVidLiteral::GetFocusProxy() {
+  ZORVidCtlLineEditor* editor = GetLineEditor();
+  return editor ? static_cast<ZORVidWidget*>(editor) : this;
+}
+
+HRESULT QELExsVidLiteral::SetNveParm(ZORINveParm* iParm) {
+  if (iParm == _parm.get()) return S_OK;
+  if (iParm) {
+    ZORINveType_var type = iParm->GetType();
+    if (!type || !type->IsRealType()) return E_INVALIDARG;
+  }
+  double shown = GetValue();
+  if (_parm && _parmListener) _parm->RemoveModifyListener(_parmListener);
+  _parmListener = 0;
+  _parm = iParm;
+  if (_parm) {
+    _scale = ZORParmDictionary::GetScaleOfObject(_parm.get());
+    _parmListener = _parm->AddModifyListener([this] {
+      Refresh();
+      NotifyChanged("Value");
+    });
+  } else {
+    _value = shown;
+  }
+  Refresh();
+  NotifyChanged("Value");
+  return S_OK;
+}
+
+HRESULT QELExsVidLiteral::SetMagnitude(const ZORString& iMagnitude) {
+  if (!ZORParmDictionary::FindMagnitude(iMagnitude)) return E_INVALIDARG;
+  ZORINveParm_var parm =
+      ZORParmDictionary::GetVolatileFactory().CreateParm(ZORUnicodeString(GetName()), iMagnitude);
+  if (!parm) return E_FAIL;
+  parm->Valuate(GetValue());
+  return SetNveParm(parm);
+}
+
+ZORINveMagnitude_var QELExsVidLiteral::GetMagnitude() const {
+  if (!_parm) return NULL_var;
+  ZORINveType_var type = _parm->GetType();
+  return type ? type->GetMagnitude() : ZORINveMagnitude_var();
+}
+
+ZORString QELExsVidLiteral::GetMagnitudeName() const {
+  ZORINveMagnitude_var magnitude = GetMagnitude();
+  return magnitude ? magnitude->GetName() : ZORString();
+}
+
+ZORINveUnit_var QELExsVidLiteral::GetCurrentUnit() const {
+  ZORINveMagnitude_var magnitude = GetMagnitude();
+  return magnitude ? magnitude->GetCurrentUnit(_scale) : ZORINveUnit_var();
+}
+
+void QELExsVidLiteral::SetScale(ZORNveScale iScale) {
+  _scale = iScale;
+  Refresh();
+}
+
+HRESULT QELExsVidLiteral::SetValue(double iValue) {
+  if (!std::isfinite(iValue)) return E_INVALIDARG;
+  if (_parm) {
+    if (_parm->GetValue() == iValue) return S_OK;
+    HRESULT hr = _parm->Valuate(iValue);  // the modify listener refreshes the text
+    if (FAILED(hr)) return hr;
+    return S_OK;
+  }
+  if (_value == iValue) return S_OK;
+  _value = iValue;
+  Refresh();
+  NotifyChanged("Value");
+  return S_OK;
+}
+
+double QELExsVidLiteral::GetValue() const {
+  return _parm ? _parm->GetValue() : _value;
+}
+
+ZORUnicodeString QELExsVidLiteral::GetText() const {
+  ZORVidCtlLineEditor* editor = GetLineEditor();
+  return editor ? editor->GetText() : ZORUnicodeString();
+}
+
+void QELExsVidLiteral::Refresh() {
+  ZORVidCtlLineEditor* editor = GetLineEditor();
+  if (!editor) return;
+  ZORINveMagnitude_var magnitude = GetMagnitude();
+  ZORINveUnit_var unit = GetCurrentUnit();
+  double value = GetValue();
+  if (unit)
+    editor->SetText(ZORNveNumbersDisplay::DoubleToStringForceUnit(
+        unit->Convert(value), unit.get(), ZORNveNumbersDisplay::DropTrailingZeros, true,
+        magnitude.get()));
+  else
+    editor->SetText(
+        ZORNveNumbersDisplay::DoubleToString(value, ZORNveNumbersDisplay::DropTrailingZeros));
+}
+
+bool QELExsVidLiteral::ReadText(const ZORUnicodeString& iText, double& oValue,
+                                ZORUnicodeString& oError) const {
+  std::string text = Trim(iText.str());
+  const char* begin = text.c_str();
+  char* end = nullptr;
+  errno = 0;
+  double number = std::strtod(begin, &end);
+  if (end == begin || errno == ERANGE || !std::isfinite(number)) {
+    oError = ZORUnicodeString("\"" + iText.str() + "\" is not a number");
+    return false;
+  }
+  std::string symbol = Trim(end);
+  ZORINveMagnitude_var magnitude = GetMagnitude();
+  ZORINveUnit_var unit;
+  if (symbol.empty()) {
+    unit = GetCurrentUnit();
+  } else if (magnitude) {
+    unit = magnitude->FindUnit(ZORUnicodeString(symbol));
+    if (!unit) {
+      oError =
+          ZORUnicodeString("\"" + symbol + "\" is not a unit of " + magnitude->GetName().str());
+      return false;
+    }
+  } else {
+    oError = ZORUnicodeString("\"" + symbol + "\" follows the number, which takes no unit");
+    return false;
+  }
+  oValue = unit ? unit->ConvertToStored(number) : number;
+  if (!std::isfinite(oValue)) {
+    oError = ZORUnicodeString("\"" + iText.str() + "\" is out of range");
+    return false;
+  }
+  return true;
+}
+
+void QELExsVidLiteral::OnEditorModify() {
+  ZORVidCtlLineEditor* editor = GetLineEditor();
+  if (!editor) return;
+  double value = 0.0;
+  ZORUnicodeString error;
+  bool accepted = ReadText(editor->GetText(), value, error);
+  if (accepted && _parm) {
+    if (FAILED(_parm->Valuate(value))) {
+      accepted = false;
+      error = _parm->IsDrivenByFormula() ? ZORUnicodeString("the value is driven by a formula")
+                                         : ZORUnicodeString("the parameter refused the value");
+    }
+  } else if (accepted) {
+    _value = value;
+  }
+  _inputError = accepted ? ZORUnicodeString() : error;
+  Refresh();
+  if (!accepted) return;
+  NotifyChanged("Value");
+  SendNotification(this, _modifyFeature);
+}
+
+HRESULT QELExsVidLiteral::SetConstraints(const ZORVidLayGridConstraints& iConstraints) {
+  auto* grid = dynamic_cast<ZORVidLayGrid*>(GetFather());
+  return grid ? grid->SetConstraints(this, iConstraints) : E_FAIL;
+}
+
+void QELExsVidLiteral::DescribeState(std::vector<std::string>& oFields) const {
+  std::string value = "value=\"" + GetText().str() + "\"";
+  oFields.push_back(value);
+  ZORString magnitude = GetMagnitudeName();
+  if (!magnitude.IsEmpty()) oFields.push_back("magnitude=" + magnitude.str());
+  ZORVidCtl::DescribeState(oFields);
+}
+
+// ---------------------------------------------------------------------------------------------
+QELFeaVidLiteral::QELFeaVidLiteral(ZORCommand* iParent, const ZORString& iName,
+                                   const ZORString& iMagnitude, unsigned char iReadOnly,
+                                   double iValue)
+    : ZORVidCtl(iParent, iName),
+      _focusIn(MakeNotification("FocusIn")),
+      _exitEditMode(MakeNotification("ExitEditMode")),
+      _modifyFeature(MakeNotification("ModifyFeature")) {
+  auto* literal = new QELExsVidLiteral(this, "Literal");  // owned by this literal
+  SetEmbededWidget(literal);
+  _literal = literal;
+  if (!iMagnitude.IsEmpty()) literal->SetMagnitude(iMagnitude);
+  literal->SetValue(iValue);
+  SetReadOnlyFlag(iReadOnly);
+  auto relay = [this, literal](ZORNotification* iInner, ZORNotification* iOwn) {
+    AddAnalyseNotificationCB(literal, iInner,
+                             [this, iOwn](ZORCommand*, ZORNotification*, ZORCallbackData) {
+                               SendNotification(this, iOwn);
+                             });
+  };
+  relay(literal->GetFocusInNotification(), _focusIn);
+  relay(literal->GetModifyFeatureNotification(), _modifyFeature);
+  relay(literal->GetExitEditModeNotification(), _exitEditMode);
+}
+
+QELFeaVidLiteral::~QELFeaVidLiteral() = default;
+
+QELExsVidLiteral* QELFeaVidLiteral::GetLiteral() const {
+  auto* literal = dynamic_cast<QELExsVidLiteral*>(_literal.Peek());
+  return literal && literal->GetFather() == this ? literal : nullptr;
+}
+
+HRESULT QELFeaVidLiteral::SetNveParm(ZORINveParm* iParm) {
+  QELExsVidLiteral* literal = GetLiteral();
+  return literal ? literal->SetNveParm(iParm) : E_FAIL;
+}
+
+ZORINveParm* QELFeaVidLiteral::GetNveParm() const {
+  QELExsVidLiteral* literal = GetLiteral();
+  return literal ? literal->GetNveParm() : nullptr;
+}
+
+HRESULT QELFeaVidLiteral::SetMagnitude(const ZORString& iMagnitude) {
+  QELExsVidLiteral* literal = GetLiteral();
+  return literal ? literal->SetMagnitude(iMagnitude) : E_FAIL;
+}
+
+ZORString QELFeaVidLiteral::GetMagnitudeName() const {
+  QELExsVidLiteral* literal = GetLiteral();
+  return literal ? literal->GetMagnitudeName() : ZORString();
+}
+
+HRESULT QELFeaVidLiteral::SetValue(double iValue) {
+  QELExsVidLiteral* literal = GetLiteral();
+  return literal ? literal->SetValue(iValue) : E_FAIL;
+}
+
+double QELFeaVidLiteral::GetValue() const {
+  QELExsVidLiteral* literal = GetLiteral();
+  return literal ? literal->GetValue() : 0.0;
+}
+
+ZORUnicodeString QELFeaVidLiteral::GetText() const {
+  QELExsVidLiteral* literal = GetLiteral();
+  return literal ? literal->GetText() : ZORUnicodeString();
+}
+
+ZORUnicodeString QELFeaVidLiteral::GetInputError() const {
+  QELExsVidLiteral* literal = GetLiteral();
+  return literal ? literal->GetInputError() : ZORUnicodeString();
+}
+
+void QELFeaVidLiteral::AppendCustomMenuItem(ZORVidAction* iAction) {
+  if (QELExsVidLiteral* literal = GetLiteral()) literal->AppendCustomMenuItem(iAction);
+}
+
+std::vector<ZORVidAction*> QELFeaVidLiteral::GetContextMenuItems() const {
+  QELExsVidLiteral* literal = GetLiteral();
+  return literal ? literal->GetContextMenuItems() : std::vector<ZORVidAction*>();
+}
+
+HRESULT QELFeaVidLiteral::SetConstraints(const ZORVidLayGridConstraints& iConstraints) {
+  auto* grid = dynamic_cast<ZORVidLayGrid*>(GetFather());
+  return grid ? grid->SetConstraints(this, iConstraints) : E_FAIL;
+}
+
+ZORVidWidget* QELFeaVidLiteral::GetFocusProxy() {
+  QELExsVidLiteral* literal = GetLiteral();
+  return literal ? literal->GetFocusProxy() : this;
+}
+
+void QELFeaVidLiteral::DescribeState(std::vector<std::string>& oFields) const {
+  if (QELExsVidLiteral* literal = GetLiteral()) literal->DescribeState(oFields);
+  ZORVidCtl::DescribeState(oFields);
+}

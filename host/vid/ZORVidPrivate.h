@@ -1,0 +1,32 @@
+// Text helpers shared by the toolkit's sources (not part of the public interface).
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace zorvid {
+
+// Shortest text of a number ("%g").
+inline std::string FormatNumber(double iValue) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%g", iValue);
+  return buffer;
+}
+
+// iText in double quotes with \" \\ and \n escaped.
+inline std::string Quote(const std::string& iText) {
+  std::string quoted = "\"";
+  for (char c : iText) {
+    if (c == '"' || c == '\\') {
+      quoted += '\\';
+      quoted += c;
+    } else if (c == '\n') {
+      quoted += "\\n";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "\"";
+}
+
+}  // namespace zorvid

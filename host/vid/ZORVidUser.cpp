@@ -1,0 +1,201 @@
+#include "ZORVid.h"
+#include "ZORVidPrivate.h"
+
+namespace {
+struct UserState {
+  ZORBaseUnknown_WR focus;
+  bool menuOpen = false;
+  std::vector<ZORVidAction_var> menu;
+};
+UserState& State() {
+  static UserState state;
+  return state;
+}
+
+ZORVidWidget* FocusTarget(ZORVidWidget* iWidget) {
+  ZORVidWidget* target = iWidget ? iWidget->GetFocusProxy() : nullptr;
+  return target ? target : iWidget;
+}
+
+// The widget accepts the action now: it takes that kind of action and the user can reach it.
+bool Accepts(ZORVidWidget* iWidget, ZORVidUserAction iAction) {
+  return iWidget && iWidget->AcceptsUserAction(iAction) && iWidget->IsInteractive();
+}
+
+void CloseMenu() {
+  State().menuOpen = false;
+  State().menu.clear();
+}
+}  // namespace
+
+ZORVidWidget* ZORVidUser::GetFocus() {
+  return dynamic_cast<ZORVidWidget*>(State().focus.Peek());
+}
+
+bool ZORVidUser::MoveFocus(ZORVidWidget* iWidget) {
+  ZORVidWidget* target = FocusTarget(iWidget);
+  if (target && !Accepts(target, ZORVidUserAction::Focus)) return false;
+  ZORVidWidget* current = GetFocus();
+  if (current == target) return true;
+  // Both widgets stay alive while the callbacks of the focus change run.
+  ZORBaseUnknown_var keepTarget(static_cast<ZORBaseUnknown*>(target));
+  ZORBaseUnknown_var keepCurrent(static_cast<ZORBaseUnknown*>(current));
+  State().focus = nullptr;
+  if (current) {
+    // A widget that became unreachable while focused drops what was typed silently.
+    if (current->IsInteractive())
+      current->UserFocusOut();
+    else
+      current->UserAbandon();
+  }
+  if (target && Accepts(target, ZORVidUserAction::Focus)) {
+    State().focus = target;
+    target->UserFocusIn();
+  }
+  return true;
+}
+
+bool ZORVidUser::TypeAndStay(ZORVidWidget* iWidget, const ZORUnicodeString& iText) {
+  ZORVidWidget* target = FocusTarget(iWidget);
+  if (!Accepts(target, ZORVidUserAction::Type) || !Accepts(target, ZORVidUserAction::Focus))
+    return false;
+  ZORBaseUnknown_var keep(static_cast<ZORBaseUnknown*>(target));
+  CloseMenu();
+  if (!MoveFocus(target) || GetFocus() != target) return false;
+  // A focus-in callback may have made the widget read-only.
+  if (!target->IsInteractive()) return false;
+  return target->UserType(iText);
+}
+
+bool ZORVidUser::Type(ZORVidWidget* iWidget, const ZORUnicodeString& iText) {
+  bool typed = TypeAndStay(iWidget, iText);
+  ZORVidWidget* target = FocusTarget(iWidget);
+  if (GetFocus() == target && target) MoveFocus(nullptr);
+  return typed;
+}
+
+bool ZORVidUser::Click(ZORVidWidget* iWidget) {
+  if (!Accepts(iWidget, ZORVidUserAction::Click)) return false;
+  ZORBaseUnknown_var keep(static_cast<ZORBaseUnknown*>(iWidget));
+  CloseMenu();
+  MoveFocus(nullptr);
+  if (!iWidget->IsInteractive()) return false;
+  iWidget->UserClick();
+  return true;
+}
+
+bool ZORVidUser::Check(ZORVidWidget* iButton, bool iChecked) {
+  auto* button = dynamic_cast<ZORVidCtlPushButton*>(iButton);
+  if (!button || !button->GetCheckableFlag() || !Accepts(button, ZORVidUserAction::Click))
+    return false;
+  if ((button->GetCheckState() != 0) == iChecked) return true;
+  return Click(button);
+}
+
+bool ZORVidUser::PickRadio(ZORVidWidget* iRadio) {
+  if (!dynamic_cast<ZORVidCtlRadioButton*>(iRadio)) return false;
+  return Click(iRadio);
+}
+
+bool ZORVidUser::SelectLine(ZORVidWidget* iWidget, int iIndex) {
+  if (!Accepts(iWidget, ZORVidUserAction::Select)) return false;
+  int count = 0;
+  if (auto* combo = dynamic_cast<ZORVidCtlComboBox*>(iWidget))
+    count = combo->GetLineCount();
+  else if (auto* tab = dynamic_cast<ZORVidCtlTab*>(iWidget))
+    count = tab->GetPageCount();
+  if (iIndex < 0 || iIndex >= count) return false;
+  ZORBaseUnknown_var keep(static_cast<ZORBaseUnknown*>(iWidget));
+  CloseMenu();
+  MoveFocus(nullptr);
+  if (!iWidget->IsInteractive()) return false;
+  return iWidget->UserSelect(iIndex);
+}
+
+bool ZORVidUser::Spin(ZORVidWidget* iSpinBox, int iSteps) {
+  if (!Accepts(iSpinBox, ZORVidUserAction::Step)) return false;
+  ZORBaseUnknown_var keep(static_cast<ZORBaseUnknown*>(iSpinBox));
+  CloseMenu();
+  iSpinBox->UserStep(iSteps);
+  return true;
+}
+
+bool ZORVidUser::OpenContextMenu(ZORVidWidget* iWidget, ZORListValZORUnicodeString* oEntries) {
+  if (oEntries) oEntries->RemoveAll();
+  if (!iWidget || !iWidget->IsInteractive()) return false;
+  std::vector<ZORVidAction*> items = iWidget->GetContextMenuItems();
+  if (items.empty()) return false;
+  CloseMenu();
+  for (ZORVidAction* action : items) {
+    State().menu.emplace_back(action);
+    if (oEntries) oEntries->Append(action->GetText());
+  }
+  State().menuOpen = true;
+  return true;
+}
+
+bool ZORVidUser::RunMenuEntry(const ZORUnicodeString& iText) {
+  if (!State().menuOpen) return false;
+  for (const ZORVidAction_var& action : State().menu) {
+    if (action->GetText() != iText) continue;
+    if (!action->GetEnableFlag()) return false;
+    ZORVidAction_var run = action;
+    CloseMenu();
+    run->Run();
+    return true;
+  }
+  return false;
+}
+
+bool ZORVidUser::IsMenuOpen() {
+  return State().menuOpen;
+}
+
+void ZORVidUser::Reset() {
+  State().focus = nullptr;
+  CloseMenu();
+}
+
+// ---------------------------------------------------------------------------------------------
+namespace {
+void DumpWidget(const ZORVidWidget* iWidget, int iDepth, std::string& ioText) {
+  std::string line(2 * iDepth, ' ');
+  line += iWidget->GetName().IsEmpty() ? std::string("<unnamed>") : iWidget->GetName().str();
+  line += " (";
+  line += iWidget->IsA();
+  line += ")";
+  std::vector<std::string> fields;
+  if (auto* grid = dynamic_cast<const ZORVidLayGrid*>(iWidget->GetFather())) {
+    ZORVidLayGridConstraints cell;
+    if (grid->GetConstraints(iWidget, cell)) {
+      fields.push_back("cell=" + std::to_string(cell.column) + "," + std::to_string(cell.row));
+      if (cell.columnSpan != 1 || cell.rowSpan != 1)
+        fields.push_back("span=" + std::to_string(cell.columnSpan) + "x" +
+                         std::to_string(cell.rowSpan));
+      if (!(cell.attachLeft && cell.attachRight && cell.attachTop && cell.attachBottom)) {
+        std::string attach;
+        if (cell.attachLeft) attach += "L";
+        if (cell.attachRight) attach += "R";
+        if (cell.attachTop) attach += "T";
+        if (cell.attachBottom) attach += "B";
+        fields.push_back("attach=" + (attach.empty() ? std::string("-") : attach));
+      }
+    }
+  }
+  iWidget->DescribeState(fields);
+  if (!iWidget->GetVisibleFlag()) fields.push_back("hidden");
+  if (!iWidget->GetLayoutWhenUnvisibleFlag()) fields.push_back("nolayout");
+  if (!iWidget->GetEnableFlag()) fields.push_back("disabled");
+  if (iWidget->GetReadOnlyFlag()) fields.push_back("readonly");
+  for (const std::string& field : fields) line += " " + field;
+  ioText += line + "\n";
+  if (!iWidget->DumpChildren()) return;
+  for (ZORVidWidget* child : iWidget->GetChildWidgets()) DumpWidget(child, iDepth + 1, ioText);
+}
+}  // namespace
+
+std::string ZORVidDumpTree(const ZORVidWidget* iRoot) {
+  std::string text;
+  if (iRoot) DumpWidget(iRoot, 0, text);
+  return text;
+}

@@ -1,0 +1,330 @@
+#include <algorithm>
+
+#include "ZORVid.h"
+#include "ZORVidPrivate.h"
+
+ZOR_IMPLEMENT_CLASS(ZORVidNotification, ZORNotification)
+ZOR_IMPLEMENT_CLASS(ZORVidWidget, ZORCommand)
+ZOR_IMPLEMENT_CLASS(ZORVidAction, ZORBaseUnknown)
+ZOR_IMPLEMENT_CLASS(ZORVidLayIterator, ZORBaseUnknown)
+ZOR_IMPLEMENT_CLASS(ZORVidLayCollection, ZORVidWidget)
+ZOR_IMPLEMENT_CLASS(ZORVidLayGridConstraints, ZORBaseUnknown)
+ZOR_IMPLEMENT_CLASS(ZORVidLayGridRowIterator, ZORVidLayIterator)
+ZOR_IMPLEMENT_CLASS(ZORVidLayGrid, ZORVidLayCollection)
+ZOR_IMPLEMENT_CLASS(ZORVidLayLayer, ZORVidLayCollection)
+ZOR_IMPLEMENT_CLASS(ZORVidSpacer, ZORVidWidget)
+
+namespace {
+int NextListenerCookie() {
+  static int cookie = 0;
+  return ++cookie;
+}
+
+using zorvid::FormatNumber;
+
+// True when iWidget is iAncestor or lies below it.
+bool IsWithin(const ZORCommand* iWidget, const ZORCommand* iAncestor) {
+  for (const ZORCommand* c = iWidget; c; c = c->GetFather())
+    if (c == iAncestor) return true;
+  return false;
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+ZORVidWidget::ZORVidWidget(ZORCommand* iFather, const ZORString& iName)
+    : ZORCommand(iFather, iName) {}
+
+ZORVidWidget::~ZORVidWidget() = default;
+
+ZORVidWidget* ZORVidWidget::GetParentWidget() const {
+  return dynamic_cast<ZORVidWidget*>(GetFather());
+}
+
+std::vector<ZORVidWidget*> ZORVidWidget::GetChildWidgets() const {
+  std::vector<ZORVidWidget*> widgets;
+  for (ZORCommand* child : GetChildren())
+    if (auto* widget = dynamic_cast<ZORVidWidget*>(child)) widgets.push_back(widget);
+  return widgets;
+}
+
+void ZORVidWidget::SetVisibleFlag(unsigned char iVisible) {
+  unsigned char value = iVisible ? 1 : 0;
+  if (value == _visible) return;
+  _visible = value;
+  NotifyChanged("Visible");
+}
+
+void ZORVidWidget::SetLayoutWhenUnvisibleFlag(unsigned char iLayout) {
+  unsigned char value = iLayout ? 1 : 0;
+  if (value == _layoutWhenUnvisible) return;
+  _layoutWhenUnvisible = value;
+  NotifyChanged("Layout");
+}
+
+void ZORVidWidget::SetEnableFlag(unsigned char iEnable) {
+  unsigned char value = iEnable ? 1 : 0;
+  if (value == _enabled) return;
+  _enabled = value;
+  NotifyChanged("Enable");
+}
+
+void ZORVidWidget::SetReadOnlyFlag(unsigned char iReadOnly) {
+  unsigned char value = iReadOnly ? 1 : 0;
+  if (value == _readOnly) return;
+  _readOnly = value;
+  NotifyChanged("ReadOnly");
+}
+
+void ZORVidWidget::SetMinimumDimensions(float iWidth, float iHeight) {
+  _minWidth = std::max(iWidth, 0.0f);
+  _minHeight = std::max(iHeight, 0.0f);
+  NotifyChanged("Layout");
+}
+
+void ZORVidWidget::GetMinimumDimensions(float& oWidth, float& oHeight) const {
+  oWidth = _minWidth;
+  oHeight = _minHeight;
+}
+
+void ZORVidWidget::SetHelpText(const ZORUnicodeString& iText) {
+  if (iText == _helpText) return;
+  _helpText = iText;
+  NotifyChanged("Help");
+}
+
+bool ZORVidWidget::IsShown() const {
+  for (const ZORVidWidget* w = this; w; w = w->GetParentWidget())
+    if (!w->_visible) return false;
+  return true;
+}
+
+bool ZORVidWidget::IsInteractive() const {
+  for (const ZORVidWidget* w = this; w; w = w->GetParentWidget())
+    if (!w->_visible || !w->_enabled || w->_readOnly || w->IsDestructionRequested()) return false;
+  return true;
+}
+
+void ZORVidWidget::AppendContextMenuItem(ZORVidAction* iAction) {
+  if (!iAction) return;
+  _menu.emplace_back(iAction);
+  NotifyChanged("Menu");
+}
+
+std::vector<ZORVidAction*> ZORVidWidget::GetContextMenuItems() const {
+  std::vector<ZORVidAction*> items;
+  for (const ZORVidAction_var& action : _menu) items.push_back(action.get());
+  return items;
+}
+
+int ZORVidWidget::AddChangeListener(ZORVidChangeListener iListener) {
+  if (!iListener) return 0;
+  int cookie = NextListenerCookie();
+  _listeners.push_back({cookie, std::move(iListener)});
+  return cookie;
+}
+
+void ZORVidWidget::RemoveChangeListener(int iCookie) {
+  std::erase_if(_listeners, [iCookie](const Listener& l) { return l.cookie == iCookie; });
+}
+
+void ZORVidWidget::NotifyChanged(const ZORString& iWhat) {
+  if (_listeners.empty()) return;
+  // A listener may remove listeners or release the widget.
+  ZORBaseUnknown_var keep(static_cast<ZORBaseUnknown*>(this));
+  std::vector<Listener> listeners = _listeners;
+  for (const Listener& l : listeners) {
+    bool stillThere = std::any_of(_listeners.begin(), _listeners.end(),
+                                  [&l](const Listener& m) { return m.cookie == l.cookie; });
+    if (stillThere) l.function(this, iWhat);
+  }
+}
+
+void ZORVidWidget::OnFatherChanged(ZORCommand* /*iOldFather*/) {
+  // A cell belongs to the grid the widget was placed in.
+  if (_placed) {
+    _placed = false;
+    NotifyChanged("Layout");
+  }
+}
+
+void ZORVidWidget::DescribeState(std::vector<std::string>& oFields) const {
+  if (_minWidth > 0.0f || _minHeight > 0.0f)
+    oFields.push_back("min=" + FormatNumber(_minWidth) + "x" + FormatNumber(_minHeight));
+  if (!_menu.empty()) {
+    std::string menu = "menu=[";
+    for (size_t i = 0; i < _menu.size(); ++i) {
+      if (i) menu += ",";
+      menu += zorvid::Quote(_menu[i]->GetText().str());
+    }
+    oFields.push_back(menu + "]");
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+void ZORVidAction::Run() {
+  if (_run) _run();
+}
+
+// ---------------------------------------------------------------------------------------------
+ZORVidLayIterator::ZORVidLayIterator(const std::vector<ZORVidWidget*>& iWidgets) {
+  _widgets.reserve(iWidgets.size());
+  for (ZORVidWidget* w : iWidgets) _widgets.emplace_back(w);
+}
+
+ZORVidWidget* ZORVidLayIterator::Next() {
+  while (_next < _widgets.size()) {
+    ZORBaseUnknown* object = _widgets[_next++].Peek();
+    if (object) return dynamic_cast<ZORVidWidget*>(object);
+  }
+  return nullptr;
+}
+
+ZORVidLayCollection::ZORVidLayCollection(ZORCommand* iFather, const ZORString& iName)
+    : ZORVidWidget(iFather, iName) {}
+
+ZORVidLayIterator* ZORVidLayCollection::GetIterator() const {
+  return new ZORVidLayIterator(GetChildWidgets());
+}
+
+// ---------------------------------------------------------------------------------------------
+ZORVidLayGridConstraints& ZORVidLayGridConstraints::operator=(const ZORVidLayGridConstraints& o) {
+  column = o.column;
+  row = o.row;
+  columnSpan = o.columnSpan;
+  rowSpan = o.rowSpan;
+  attachLeft = o.attachLeft;
+  attachRight = o.attachRight;
+  attachTop = o.attachTop;
+  attachBottom = o.attachBottom;
+  return *this;
+}
+
+bool operator==(const ZORVidLayGridConstraints& a, const ZORVidLayGridConstraints& b) {
+  return a.column == b.column && a.row == b.row && a.columnSpan == b.columnSpan &&
+         a.rowSpan == b.rowSpan && !a.attachLeft == !b.attachLeft &&
+         !a.attachRight == !b.attachRight && !a.attachTop == !b.attachTop &&
+         !a.attachBottom == !b.attachBottom;
+}
+
+ZORVidLayGrid::ZORVidLayGrid(ZORCommand* iFather, const ZORString& iName)
+    : ZORVidLayCollection(iFather, iName) {}
+
+void ZORVidLayGrid::SetCellSpacing(int iSpacing) {
+  _cellSpacing = std::max(iSpacing, 0);
+  NotifyChanged("Layout");
+}
+
+namespace {
+void SetWeight(std::vector<float>& ioWeights, int iIndex, float iWeight) {
+  if (iIndex < 0 || !(iWeight >= 0.0f)) return;
+  if (static_cast<size_t>(iIndex) >= ioWeights.size()) ioWeights.resize(iIndex + 1, 0.0f);
+  ioWeights[iIndex] = iWeight;
+}
+float GetWeight(const std::vector<float>& iWeights, int iIndex) {
+  return iIndex >= 0 && static_cast<size_t>(iIndex) < iWeights.size() ? iWeights[iIndex] : 0.0f;
+}
+std::string DescribeWeights(const std::vector<float>& iWeights) {
+  std::string text;
+  for (size_t i = 0; i < iWeights.size(); ++i) {
+    if (iWeights[i] == 0.0f) continue;
+    if (!text.empty()) text += ",";
+    text += std::to_string(i) + ":" + FormatNumber(iWeights[i]);
+  }
+  return text;
+}
+}  // namespace
+
+void ZORVidLayGrid::SetColumnWeight(int iColumn, float iWeight) {
+  SetWeight(_columnWeights, iColumn, iWeight);
+  NotifyChanged("Layout");
+}
+
+float ZORVidLayGrid::GetColumnWeight(int iColumn) const {
+  return GetWeight(_columnWeights, iColumn);
+}
+
+void ZORVidLayGrid::SetRowWeight(int iRow, float iWeight) {
+  SetWeight(_rowWeights, iRow, iWeight);
+  NotifyChanged("Layout");
+}
+
+float ZORVidLayGrid::GetRowWeight(int iRow) const {
+  return GetWeight(_rowWeights, iRow);
+}
+
+HRESULT ZORVidLayGrid::SetConstraints(ZORVidWidget* iChild,
+                                      const ZORVidLayGridConstraints& iConstraints) {
+  if (!iChild || !iConstraints.IsValid() || IsWithin(this, iChild)) return E_INVALIDARG;
+  if (iChild->GetFather() != this) iChild->SetFather(this);
+  iChild->_placed = true;
+  iChild->_cell[0] = iConstraints.column;
+  iChild->_cell[1] = iConstraints.row;
+  iChild->_cell[2] = iConstraints.columnSpan;
+  iChild->_cell[3] = iConstraints.rowSpan;
+  iChild->_attach[0] = iConstraints.attachLeft ? 1 : 0;
+  iChild->_attach[1] = iConstraints.attachRight ? 1 : 0;
+  iChild->_attach[2] = iConstraints.attachTop ? 1 : 0;
+  iChild->_attach[3] = iConstraints.attachBottom ? 1 : 0;
+  iChild->NotifyChanged("Layout");
+  NotifyChanged("Layout");
+  return S_OK;
+}
+
+bool ZORVidLayGrid::GetConstraints(const ZORVidWidget* iChild,
+                                   ZORVidLayGridConstraints& oConstraints) const {
+  if (!iChild || !iChild->_placed || iChild->GetFather() != this) return false;
+  oConstraints = ZORVidLayGridConstraints(iChild->_cell[0], iChild->_cell[1], iChild->_cell[2],
+                                          iChild->_cell[3], iChild->_attach[0], iChild->_attach[1],
+                                          iChild->_attach[2], iChild->_attach[3]);
+  return true;
+}
+
+std::vector<ZORVidWidget*> ZORVidLayGrid::PlacedInRowOrder() const {
+  std::vector<ZORVidWidget*> placed;
+  for (ZORVidWidget* w : GetChildWidgets())
+    if (w->_placed) placed.push_back(w);
+  std::stable_sort(placed.begin(), placed.end(), [](const ZORVidWidget* a, const ZORVidWidget* b) {
+    if (a->_cell[1] != b->_cell[1]) return a->_cell[1] < b->_cell[1];
+    return a->_cell[0] < b->_cell[0];
+  });
+  return placed;
+}
+
+int ZORVidLayGrid::GetNumberOfColumns() const {
+  int count = 0;
+  for (ZORVidWidget* w : PlacedInRowOrder()) count = std::max(count, w->_cell[0] + w->_cell[2]);
+  return count;
+}
+
+int ZORVidLayGrid::GetNumberOfRows() const {
+  int count = 0;
+  for (ZORVidWidget* w : PlacedInRowOrder()) count = std::max(count, w->_cell[1] + w->_cell[3]);
+  return count;
+}
+
+ZORVidWidget* ZORVidLayGrid::GetWidgetAt(int iColumn, int iRow) const {
+  for (ZORVidWidget* w : PlacedInRowOrder())
+    if (iColumn >= w->_cell[0] && iColumn < w->_cell[0] + w->_cell[2] && iRow >= w->_cell[1] &&
+        iRow < w->_cell[1] + w->_cell[3])
+      return w;
+  return nullptr;
+}
+
+ZORVidLayGridRowIterator* ZORVidLayGrid::GetRowIterator() const {
+  return new ZORVidLayGridRowIterator(PlacedInRowOrder());
+}
+
+void ZORVidLayGrid::DescribeState(std::vector<std::string>& oFields) const {
+  ZORVidLayCollection::DescribeState(oFields);
+  if (_cellSpacing) oFields.push_back("spacing=" + std::to_string(_cellSpacing));
+  std::string columns = DescribeWeights(_columnWeights);
+  if (!columns.empty()) oFields.push_back("colweights=" + columns);
+  std::string rows = DescribeWeights(_rowWeights);
+  if (!rows.empty()) oFields.push_back("rowweights=" + rows);
+}
+
+ZORVidLayLayer::ZORVidLayLayer(ZORCommand* iFather, const ZORString& iName)
+    : ZORVidLayCollection(iFather, iName) {}
+
+ZORVidSpacer::ZORVidSpacer(ZORCommand* iFather, const ZORString& iName)
+    : ZORVidWidget(iFather, iName) {}
