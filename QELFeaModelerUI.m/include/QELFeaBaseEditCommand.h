@@ -1,0 +1,73 @@
+// Base of the editing commands: a feature state command that owns one edit frame. It
+// forwards to its frame, switches selection analysis on and off, owns its own four UI
+// notifications and answers "not provided" for what each concrete command implements.
+#pragma once
+
+#include <cstdint>
+
+#include "QELFeaSibling.h"
+#include "QELIFea.h"
+#include "ZORBase.h"
+#include "ZORCommand.h"
+#include "ZORDialog.h"
+#include "ZORVid.h"
+
+class QELFeaUINotification;
+class QELFeaUIFocusInNotification;
+class QELFeaUIFocusOutNotification;
+class QELFeaUIValueChangedNotification;
+class QELFeaUIReloadResourcesNotification;
+
+class QELFeaBaseEditCommand : public ZORSimFeatureCmd, public QELIFeaFeatureEditingCommand {
+  ZOR_DECLARE_CLASS(QELFeaBaseEditCommand)
+ public:
+  QELFeaBaseEditCommand(const ZORString& iName, std::uint64_t iBehavior, ZORCommandMode iMode);
+  ~QELFeaBaseEditCommand() override;
+
+  // QELIFeaFeatureEditingCommand
+  HRESULT GetFrame(const ZORString& iName, const ZORListValZORString& iAttrNames,
+                   const ZORListValZORString& iExclAttrPathNames, ZORVidLayGrid*& oFrame) override;
+  HRESULT UpdateFrame(const ZORListValZORString& iAttrNames) override;
+  HRESULT EnableSelection() override;
+  HRESULT DisableSelection() override;
+  unsigned char IsSelectionEnabled() override;
+  HRESULT SetAllowableSelectionTypes(const ZORRawCollint& iTypes,
+                                     const ZORListValZORString& iTypeNames) override;
+  HRESULT ManageSelection(ZORPathElement* iPath) override;
+  HRESULT ManageSelections(const ZORListPtrZORPathElement& iPaths) override;
+  HRESULT ClearSupport() override;
+  HRESULT GetFocusInNotification(ZORCommand*& oSender, ZORNotification*& oNotification) override;
+  ZORNotification* GetFocusInNotification() override;
+  ZORNotification* GetFocusOutNotification() override;
+  HRESULT GetValueChangedNotification(ZORCommand*& oSender,
+                                      ZORNotification*& oNotification) override;
+  ZORNotification* GetValueChangedNotification() override;
+  ZORNotification* GetReloadResourcesNotification() override;
+  // Without a frame: FALSE and result 1.
+  HRESULT IsFrameVisible(unsigned char& oVisible) override;
+
+ protected:
+  // Fills the originators of iOutNotif when relaying ipInNotif (null: relaying nothing).
+  virtual HRESULT SetNotificationData(QELFeaUINotification& iOutNotif,
+                                      QELFeaUINotification* ipInNotif);
+
+  // The command's frame, set by the derived command when it creates it in GetFrame. The
+  // frame belongs to the widget tree; once destroyed it reads as null.
+  ZORVidLayGrid* GetEditFrame() const;
+  void SetEditFrame(ZORVidLayGrid* ipFrame);
+
+  HRESULT PackageAndSendNotification(ZORCommand* ipNotifReceiver,
+                                     ZORNotification* iopOutNotification,
+                                     ZORNotification* ipInNotif);
+  HRESULT PackageAndSendNotification(ZORCommand* ipNotifReceiver,
+                                     ZORNotification* iopOutNotification, ZORVidWidget* ipWidget);
+  HRESULT SetNotificationData(QELFeaUINotification& iOutNotif, ZORVidWidget* ipWidget);
+  HRESULT ResetNotificationData(QELFeaUINotification& iOutNotif);
+
+ private:
+  ZORBaseUnknown_WR _frame;
+  QELFeaUIFocusInNotification* _pFocusInNotification = nullptr;
+  QELFeaUIFocusOutNotification* _pFocusOutNotification = nullptr;
+  QELFeaUIValueChangedNotification* _pValueChangedNotification = nullptr;
+  QELFeaUIReloadResourcesNotification* _pReloadResourcesNotification = nullptr;
+};

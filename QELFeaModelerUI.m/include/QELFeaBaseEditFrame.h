@@ -1,0 +1,213 @@
+// Base of every feature-editing frame: a grid of widgets that edits some attributes of one
+// feature. It keeps the frame's identity, the visible and excluded attribute paths given by
+// its owner, the attribute-path algorithms, the read-only state and the map from attributes
+// to widgets, the frame's four UI notifications, its state commands and a label lookup.
+// Concrete frames build the widgets (BuildWidgets, UpdateFrame) and name the attributes
+// they can show (GetOrderedListOfAllAttributes).
+#pragma once
+
+#include <vector>
+
+#include "QELFeaSibling.h"
+#include "QELIFea.h"
+#include "ZORBase.h"
+#include "ZORCommand.h"
+#include "ZORDialog.h"
+#include "ZORFeature.h"
+#include "ZORVid.h"
+
+class QELFeaUINotification;
+class QELFeaUIFocusInNotification;
+class QELFeaUIFocusOutNotification;
+class QELFeaUIValueChangedNotification;
+class QELFeaUIReloadResourcesNotification;
+
+class QELFeaBaseEditFrame : public ZORVidLayGrid, public QELIFeaFeatureEditingFrame {
+  ZOR_DECLARE_CLASS(QELFeaBaseEditFrame)
+ public:
+  QELFeaBaseEditFrame(ZORCommand* iParentCommand, const ZORString& iFrameName);
+  ~QELFeaBaseEditFrame() override;
+
+  virtual HRESULT SetResourceFile(const ZORString& iResourceFile);
+  virtual HRESULT SetVisibleAttributes(const ZORListValZORString& iAttrNames);
+  virtual HRESULT SetExcludedAttributes(const ZORListValZORString& iAttrNames);
+  // Hands a new visible list to the part that iAttrPath names; not provided by the base.
+  virtual HRESULT ChangeVisibleAttributes(const ZORString& iAttrPath,
+                                          const ZORListValZORString& iAttrNames);
+  virtual HRESULT SetAttributePathInfo(const ZORPathElement& iPath);
+  // Creates the widgets; not provided by the base.
+  virtual HRESULT BuildWidgets();
+
+  // QELIFeaFeatureEditingFrame
+  HRESULT UpdateFrame(const ZORListValZORString& iAttrNames) override;
+  HRESULT SetReadOnlyState(unsigned char iReadOnly, const ZORListValZORString& iAttrNames) override;
+  HRESULT GetAttributeStateCommands(ZORListPtrZORBaseUnknown& oCommands) override;
+  HRESULT DeleteAttributeStateCommands() override;
+  HRESULT SetAttributeAllowableSelectionTypes(const ZORString& iAttrName,
+                                              const ZORRawCollint& iTypes,
+                                              const ZORListValZORString& iTypeNames) override;
+  HRESULT IsResizable(unsigned char& oFirst, unsigned char& oSecond) override;
+  ZORNotification* GetFocusInNotification() override;
+  ZORNotification* GetFocusOutNotification() override;
+  ZORNotification* GetValueChangedNotification() override;
+  ZORNotification* GetReloadResourcesNotification() override;
+  HRESULT EnableKeyboardListener() override;
+  HRESULT DisableKeyboardListener() override;
+
+  // Appends name/value pairs describing the frame, for diagnostics.
+  virtual HRESULT DumpFrame(ZORListValZORUnicodeString& oNames,
+                            ZORListValZORUnicodeString& oValues) const;
+  // Enables selection in the first state command that is an editing command, disables it in
+  // the others.
+  virtual HRESULT EnableDefaultAttributeStateCommand();
+  virtual HRESULT DisableAttributeStateCommands();
+
+ protected:
+  // ---- Attribute paths (First or First\Rest) and ordering
+  // Every path the frame can show, in display order; each concrete frame provides it.
+  virtual HRESULT GetOrderedListOfAllAttributes(ZORListValZORString& oAttrNames) const;
+  // The paths shown when the owner names none: all paths without those below others.
+  virtual HRESULT GetOrderedListOfDefaultAttributes(ZORListValZORString& oAttrNames) const;
+  // Groups of consecutive visible paths with the same first-level name: full paths,
+  // first-level name, sub-level names (empty: the whole attribute), excluded sub-level names.
+  virtual HRESULT GetOrderedAttributes(ZORListValZORListValZORString& oOrdFullAttributePath,
+                                       ZORListValZORString& oOrdFirstAttributes,
+                                       ZORListValZORListValZORString& oOrdSubAttributes,
+                                       ZORListValZORListValZORString& oOrdSubExclAttributes) const;
+  // As GetOrderedAttributes with one group per first-level name.
+  virtual HRESULT GetUniqueAttributes(ZORListValZORListValZORString& oOrdFullAttributePath,
+                                      ZORListValZORString& oOrdFirstAttributes,
+                                      ZORListValZORListValZORString& oOrdSubAttributes,
+                                      ZORListValZORListValZORString& oOrdSubExclAttributes) const;
+  // One row per visible path: full path, first-level name, sub-level name, the exclusions of
+  // its group.
+  virtual HRESULT GetOrderedListOfSingleAttributes(
+      ZORListValZORString& oOrdFullAttributePath, ZORListValZORString& oOrdFirstAttributes,
+      ZORListValZORString& oOrdSubAttributes,
+      ZORListValZORListValZORString& oOrdSubExclAttributes) const;
+  virtual HRESULT GetOrderedListOfFirstLevelAttributes(ZORListValZORString& oAttrNames) const;
+  // The owner's visible paths after alias expansion, matching against all paths and
+  // filtering of the paths below others.
+  virtual HRESULT GetValidatedListOfVisibleAttributes(ZORListValZORString& oAttrNames) const;
+
+  // ---- Read-only state
+  virtual HRESULT SetSpecifiedReadOnlyAttributes(unsigned char iReadOnly,
+                                                 const ZORListValZORString& iAttrNames);
+  // Pushes a state into ipWid and every widget under it; a nested frame receives iAttrNames.
+  virtual HRESULT SetReadOnlyStateHelperRecursive(unsigned char iReadOnly,
+                                                  const ZORListValZORString& iAttrNames,
+                                                  ZORVidWidget* ipWid);
+  // Hook for derived frames to recompute their forced read-only names.
+  virtual HRESULT SetWidgetsState();
+  // Pushes a state into the widgets of the named paths without changing the lists.
+  virtual HRESULT SetReadOnlyStateOnAttributes(unsigned char iReadOnly,
+                                               const ZORListValZORString& iAttrNames);
+
+  // Fills the originators of iOutNotif when relaying ipInNotif (null: relaying nothing).
+  virtual HRESULT SetNotificationData(QELFeaUINotification& iOutNotif,
+                                      QELFeaUINotification* ipInNotif);
+
+  // ---- Accessors
+  ZORCommand* GetParentCommand() const { return _pParentCommand; }
+  ZORString GetFrameName() const { return _frameName; }
+  const ZORString& GetResourceFile() const { return _resourceFile; }
+  const ZORListValZORString& GetVisibleAttributeNames() const { return _visibleAttrNames; }
+  const ZORListValZORString& GetExcludedAttributeNames() const { return _excludedAttrNames; }
+  ZORPathElement* GetAttributePathInfo() { return _pAttrPathInfo; }
+
+  ZORString GetAllString() const { return "_All"; }
+  ZORString GetSupportString() const { return "_Support"; }
+  ZORString GetNameString() const { return "Alias"; }
+
+  // ---- State commands and commands to delete
+  HRESULT AppendAttributeStateCommand(ZORStateCommand* ipCommand);
+  HRESULT ClearAttributeStateCommands();
+  HRESULT AppendCommandToDeletionList(ZORStateCommand* ipCommand);
+  HRESULT GetCommandsInDeletionList(ZORListPtrZORBaseUnknown& oCommands);
+  HRESULT DeleteCommandsInDeletionList();
+
+  // Removes every callback recorded in ioMap from this frame, then clears the map.
+  HRESULT ClearCallbackMap(QELFeaMapOfStringToCallback& ioMap);
+
+  // ---- Notifications
+  HRESULT PackageAndSendNotification(ZORCommand* ipNotifReceiver,
+                                     ZORNotification* iopOutNotification,
+                                     ZORNotification* ipInNotif);
+  HRESULT PackageAndSendNotification(ZORCommand* ipNotifReceiver,
+                                     ZORNotification* iopOutNotification, ZORVidWidget* ipWidget);
+  HRESULT SetNotificationData(QELFeaUINotification& iOutNotif, ZORVidWidget* ipWidget);
+  HRESULT ResetNotificationData(QELFeaUINotification& iOutNotif);
+
+  // ---- Resources and layout
+  // The text of iKey for the feature iFeature, iDefault when no catalog has it.
+  HRESULT GetResourceValue(const ZORISpecObject_var& iFeature, const ZORString& iKey,
+                           const ZORUnicodeString& iDefault, ZORUnicodeString& oValue);
+  int GetDefaultCellSpacing() const;
+  ZORVidCtlExpander* CreateZORVidCtlExpander(const ZORCommand* ipFather, const ZORString& iName);
+
+  // ---- Path helpers and aliases
+  HRESULT GetFirstAndSubAttributes(const ZORString& iAttrPath, ZORString& oFirst,
+                                   ZORString& oSub) const;
+  // First-level names, and a new array (owned by the caller, delete[]) with the sub-level
+  // names of each; the array stays null when there is no first-level name.
+  HRESULT ParseAttributeNames(const ZORListValZORString& iAttrNames,
+                              ZORListValZORString& oFirstAttrs, ZORListValZORString*& oSubAttrs);
+  HRESULT AppendDuplicateName(const ZORString& iDuplicateName,
+                              const ZORListValZORString& iAttrNames);
+  HRESULT IsDuplicateNameAlreadyAdded(const ZORString& iDuplicateName, unsigned char& oAdded) const;
+  HRESULT RemoveDuplicateNameMapKey(const ZORString& iDuplicateName);
+
+  // ---- Widget map (first-level name to the widgets that edit it)
+  HRESULT AppendWidgetToMap(const ZORString& iAttrName, ZORVidWidget* ipWidget);
+  HRESULT GetWidgetFromMap(const ZORString& iAttrName, ZORListPtrZORBaseUnknown& oWidgets) const;
+  HRESULT RemoveKeyFromWidgetMap(const ZORString& iAttrName);
+  HRESULT ClearWidgetMap();
+
+  HRESULT SetForcedReadOnlyAttributes(unsigned char iReadOnly,
+                                      const ZORListValZORString& iAttrNames);
+  HRESULT SetForcedReadOnlyAttributes(unsigned char iReadOnly, const ZORString& iAttrName);
+  // Makes every mapped widget editable, then applies the whole read-only set again.
+  HRESULT ReApplyReadOnlyState();
+  // Whether the value of iAttrName on ipObject is a knowledge parameter driven by a formula.
+  HRESULT IsAttributeValueByFormula(ZORBaseUnknown* ipObject, const ZORUnicodeString& iAttrName,
+                                    unsigned char& oByFormula) const;
+
+ private:
+  HRESULT ProcessDuplicateNames(const ZORListValZORString& iAttrNames,
+                                ZORListValZORString& oAttrNames) const;
+  unsigned char GetCombinedPath(const ZORString& iFirst, const ZORString& iSecond,
+                                ZORString& oCombined) const;
+  HRESULT GetCombinedPaths(const ZORListValZORString& iVisAttrs,
+                           const ZORListValZORString& iAllAttributes,
+                           ZORListValZORString& oCombinedVisAttrs) const;
+  HRESULT FilterSubLevelAttributes(const ZORListValZORString& iAttrNames,
+                                   ZORListValZORString& oAttrNames) const;
+  unsigned char IdentifyExcludedAttributes(const ZORString& iAttrPath,
+                                           const ZORListValZORString& iExclusions,
+                                           ZORListValZORString& oSubExcl) const;
+  // Changes one read-only list and pushes the difference into the widgets.
+  HRESULT ChangeReadOnlyList(ZORListValZORString& ioList, unsigned char iReadOnly,
+                             const ZORListValZORString& iAttrNames);
+  HRESULT UpdateReadOnlyState(const ZORListValZORString& iPrevAttrs);
+  ZORListValZORString GetEffectiveReadOnlyAttributes() const;
+  void OnKeyboardEvent(const ZORString& iEvent, void* iEventData, ZORNotification* iNotification,
+                       void* iClientData, int iCookie);
+
+  ZORString _resourceFile;
+  ZORListValZORString _visibleAttrNames;
+  ZORListValZORString _excludedAttrNames;
+  ZORPathElement* _pAttrPathInfo = nullptr;
+  QELFeaMapOfStringToListString _duplicateNameToAttrMap;
+  ZORListValZORString _forcedReadOnlyAttrNames;
+  ZORListValZORString _specifiedReadOnlyAttrNames;
+  QELFeaMapOfStringToListOfZORBaseUnknown _attrWidgetMap;
+  ZORListPtrZORBaseUnknown _attrStateCommands;
+  // Weak: a command destroyed before the frame (with its father, say) is skipped.
+  std::vector<ZORBaseUnknown_WR> _commandsToDelete;
+  QELFeaUIFocusInNotification* _pFocusInNotification = nullptr;
+  QELFeaUIFocusOutNotification* _pFocusOutNotification = nullptr;
+  QELFeaUIValueChangedNotification* _pValueChangedNotification = nullptr;
+  QELFeaUIReloadResourcesNotification* _pReloadResourcesNotification = nullptr;
+  ZORCommand* _pParentCommand;
+  ZORString _frameName;
+};

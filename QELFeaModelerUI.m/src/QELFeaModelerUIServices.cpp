@@ -1,0 +1,143 @@
+#include "QELFeaModelerUIServices.h"
+
+#include "QELFeaSibling.h"
+#include "QELFeaVid.h"
+#include "QELIFea.h"
+
+QELFeaModelerUIServices::CellSpacingCB QELFeaModelerUIServices::_CellSpacingCB = nullptr;
+
+namespace {
+constexpr int kDefaultCellSpacing = 4;
+
+void AppendIfNotNull(ZORListPtrZORBaseUnknown& ioWidgets, ZORVidWidget* ipWidget) {
+  if (ipWidget) ioWidgets.Append(ipWidget);
+}
+
+// Releases an iterator handed out with one reference.
+struct IteratorHolder {
+  ZORVidLayIterator* iter;
+  ~IteratorHolder() {
+    if (iter) iter->Release();
+  }
+};
+}  // namespace
+
+void QELFeaModelerUIServices::SetCustomSpacingCB(CellSpacingCB iCallback) {
+  _CellSpacingCB = iCallback;
+}
+
+unsigned char QELFeaModelerUIServices::GetCustomSpacingFlag() {
+  return _CellSpacingCB ? TRUE : FALSE;
+}
+
+int QELFeaModelerUIServices::GetCustomSpacingValue(ZORString iFrameName,
+                                                   ZORString iParentClassName) {
+  if (!_CellSpacingCB) return kDefaultCellSpacing;
+  return _CellSpacingCB(std::move(iFrameName), std::move(iParentClassName));
+}
+
+ZORVidWidget* QELFeaModelerUIServices::ConvertToWidgetPtr(ZORBaseUnknown* iObject) {
+  if (!iObject || !iObject->IsAKindOf("ZORVidWidget")) return nullptr;
+  return dynamic_cast<ZORVidWidget*>(iObject->GetImpl());
+}
+
+long QELFeaModelerUIServices::GetNestedWidgets(ZORVidWidget* ipWidget,
+                                               ZORListPtrZORBaseUnknown& oWidgets) {
+  QELFEA_TRACE_SCOPE("QELFeaModelerUIServices::GetNestedWidgets");
+  oWidgets.RemoveAll();
+  QELFEA_CHECK(ipWidget);
+  const bool enhanced =
+      ZORGetEnv("QEL_FEA_ENHANCED_DUMP") != nullptr || QELFeaRecordTool::IsRecordLevel(2017041);
+
+  // A literal or line editor is handled as one widget, whatever it is made of.
+  if (ipWidget->IsAKindOf("QELFeaVidLiteral") || ipWidget->IsAKindOf("QELExsVidLiteral") ||
+      ipWidget->IsAKindOf("ZORVidCtlLineEditor"))
+    return S_OK;
+
+  if (ipWidget->IsAKindOf("ZORVidLayLayer")) {
+    if (enhanced && ipWidget->IsAKindOf("QELFeaVidContainer") &&
+        !ipWidget->IsAKindOf("QELFeaVidRadioBox")) {
+      if (auto* pContainer = dynamic_cast<QELFeaVidContainer*>(ipWidget))
+        AppendIfNotNull(oWidgets, pContainer->GetContent());
+    }
+    return S_OK;
+  }
+
+  if (ipWidget->IsAKindOf("ZORVidCtlHeaderedContent")) {
+    if (auto* pHeadered = dynamic_cast<ZORVidCtlHeaderedContent*>(ipWidget))
+      AppendIfNotNull(oWidgets, pHeadered->GetContent());
+    return S_OK;
+  }
+
+  if (enhanced && ipWidget->IsAKindOf("ZORVidCtlTab")) {
+    if (auto* pTab = dynamic_cast<ZORVidCtlTab*>(ipWidget))
+      for (int page = 0; page < pTab->GetPageCount(); ++page)
+        AppendIfNotNull(oWidgets, pTab->GetPage(page));
+    return S_OK;
+  }
+
+  if (ipWidget->IsAKindOf("ZORVidCtl")) {
+    if (auto* pControl = dynamic_cast<ZORVidCtl*>(ipWidget))
+      AppendIfNotNull(oWidgets, pControl->GetEmbededWidget());
+    return S_OK;
+  }
+
+  if (ipWidget->IsAKindOf("ZORVidLayCollection")) {
+    auto* pCollection = dynamic_cast<ZORVidLayCollection*>(ipWidget);
+    ZORVidLayIterator* iter = pCollection ? pCollection->GetIterator() : nullptr;
+    QELFEA_CHECK(iter);
+    IteratorHolder holder{iter};
+    while (ZORVidWidget* pChild = iter->Next()) oWidgets.Append(pChild);
+  }
+  return S_OK;
+}
+
+unsigned char QELFeaModelerUIServices::ChangeGridLabel(ZORVidLayGrid* ipGrid,
+                                                       const ZORUnicodeString& iLabel) {
+  QELFEA_TRACE_SCOPE("QELFeaModelerUIServices::ChangeGridLabel");
+  if (!ipGrid) return FALSE;
+  ZORVidLayIterator* iter = ipGrid->GetIterator();
+  if (!iter) return FALSE;
+  IteratorHolder holder{iter};
+  while (ZORVidWidget* pChild = iter->Next()) {
+    if (!pChild->IsAKindOf("ZORFmtVidSupportManager")) continue;
+    if (auto* pEditor = dynamic_cast<ZORFmtVidBaseEditor*>(pChild)) {
+      pEditor->SetLabel(iLabel);
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+long QELFeaModelerUIServices::GetMousePosition(ZORMathPointf& oPoint) {
+  QELFEA_TRACE_SCOPE("QELFeaModelerUIServices::GetMousePosition");
+  ZORVizViewer* pCurrentViewer = ZORVizViewer::GetCurrentViewer();
+  QELFEA_CHECK(pCurrentViewer != NULL);
+  const float pickSize = static_cast<float>(pCurrentViewer->GetPickWindowSize());
+  int mouseU = 0, mouseV = 0;
+  pCurrentViewer->GetMousePosition(mouseU, mouseV);
+  ZORPickPathList pathList;
+  pCurrentViewer->Pick(ZORPickFaces, static_cast<float>(mouseU), static_cast<float>(mouseV),
+                       pickSize, pickSize, pathList, nullptr, nullptr, 0, 0, 1, 0, 0);
+  QELFEA_CHECK(pathList.GetPathCount() > 0);
+  ZORPickPath** pPickPathList = pathList.GetPathList();
+  QELFEA_CHECK(pPickPathList != NULL);
+  ZORPickPath* pickPath = pPickPathList[0];
+  QELFEA_CHECK(pickPath != NULL);
+  pickPath->GetGlobalIntersection(oPoint);
+  return S_OK;
+}
+
+long QELFeaModelerUIServices::GetMousePosition(ZORMathPoint& oPoint) {
+  QELFEA_TRACE_SCOPE("QELFeaModelerUIServices::GetMousePosition");
+  ZORMathPointf point;
+  const HRESULT rc = GetMousePosition(point);
+  if (FAILED(rc))
+    return QELFEA_RECORD_CALL(rc, "QELFeaModelerUIServices::GetMousePosition( point )");
+  oPoint = ZORToPoint(point);
+  return S_OK;
+}
+
+unsigned char QELFeaModelerUIServices::IsSharpTypeALength(const ZORUnicodeString& iType) {
+  return iType == "LENGTH" || iType == "DISPLACEMENT" ? TRUE : FALSE;
+}

@@ -1,0 +1,3 @@
+#include "QELFeaUIFocusInNotification.h"
+
+ZOR_IMPLEMENT_CLASS(QELFeaUIFocusInNotification, QELFeaUINotification)

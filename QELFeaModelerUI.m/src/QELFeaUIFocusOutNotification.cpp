@@ -1,0 +1,3 @@
+#include "QELFeaUIFocusOutNotification.h"
+
+ZOR_IMPLEMENT_CLASS(QELFeaUIFocusOutNotification, QELFeaUINotification)

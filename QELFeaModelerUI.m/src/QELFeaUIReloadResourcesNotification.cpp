@@ -1,0 +1,3 @@
+#include "QELFeaUIReloadResourcesNotification.h"
+
+ZOR_IMPLEMENT_CLASS(QELFeaUIReloadResourcesNotification, QELFeaUINotification)

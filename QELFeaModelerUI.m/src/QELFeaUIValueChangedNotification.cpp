@@ -1,0 +1,3 @@
+#include "QELFeaUIValueChangedNotification.h"
+
+ZOR_IMPLEMENT_CLASS(QELFeaUIValueChangedNotification, QELFeaUINotification)

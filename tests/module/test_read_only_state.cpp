@@ -1,0 +1,205 @@
+// Read-only state and the widget map: the two lists, the smallest push into the widgets,
+// state by widget kind, nested frames, re-applying and the formula test.
+#include <gtest/gtest.h>
+
+#include "QELFeaTestEditFrame.h"
+#include "QELFeaVid.h"
+#include "ZORFeature.h"
+
+namespace {
+
+using Strings = ZORListValZORString;
+using Widgets = ZORListPtrZORBaseUnknown;
+
+struct ReadOnlyTest : ::testing::Test {
+  ZORCommand* root = new ZORCommand(nullptr, "root");
+  QELFeaTestEditFrame* frame = new QELFeaTestEditFrame(root, "Frame", {"A", "B", "C"});
+  void SetUp() override {
+    QELFeaErrorManager::ClearRecords();
+    ASSERT_EQ(S_OK, frame->BuildWidgets());
+    frame->pushes.clear();
+  }
+  void TearDown() override { ZORCommandDeletion(root); }
+  unsigned char ReadOnly(const char* first) { return frame->GetEditor(first)->GetReadOnlyFlag(); }
+};
+
+TEST_F(ReadOnlyTest, WidgetMapKeysOnFirstLevelNamesAndKeepsOneEntryPerWidget) {
+  auto* w = new ZORVidCtlLineEditor(frame, "W");
+  frame->AppendWidgetToMap("D\\x", w);
+  frame->AppendWidgetToMap("D\\y", w);
+  frame->AppendWidgetToMap("D", nullptr);
+  Widgets widgets;
+  ASSERT_EQ(S_OK, frame->GetWidgetFromMap("D\\anything", widgets));
+  EXPECT_EQ(Widgets{w}, widgets);
+
+  widgets = {w};
+  EXPECT_EQ(E_FAIL, frame->GetWidgetFromMap("Never", widgets));
+  EXPECT_TRUE(widgets.IsEmpty());
+  EXPECT_EQ("_attrWidgetMap.Find(key) == TRUE", QELFeaErrorManager::GetRecords().back().text);
+  EXPECT_EQ(S_OK, frame->RemoveKeyFromWidgetMap("D"));
+  EXPECT_EQ(E_FAIL, frame->RemoveKeyFromWidgetMap("D"));
+  frame->ClearWidgetMap();
+  EXPECT_EQ(E_FAIL, frame->GetWidgetFromMap("A", widgets));
+}
+
+TEST_F(ReadOnlyTest, EmptyListMeansAllAttributes) {
+  ASSERT_EQ(S_OK, frame->SetReadOnlyState(TRUE, {}));
+  for (const char* a : {"A", "B", "C"}) EXPECT_EQ(TRUE, ReadOnly(a)) << a;
+
+  auto* bare = new QELFeaTestEditFrame(root, "Bare", {}, /*iProvidesAttributes=*/false);
+  EXPECT_EQ(E_NOTIMPL, bare->SetReadOnlyState(TRUE, {}));
+  EXPECT_TRUE(bare->pushes.empty());
+}
+
+TEST_F(ReadOnlyTest, RequestsThatChangeNoListTouchNoWidget) {
+  ASSERT_EQ(S_OK, frame->SetReadOnlyState(TRUE, {"A"}));
+  ASSERT_EQ(1u, frame->pushes.size());
+  EXPECT_EQ(TRUE, ReadOnly("A"));
+  EXPECT_EQ(FALSE, ReadOnly("B"));
+  ASSERT_EQ(S_OK, frame->SetReadOnlyState(TRUE, {"A"}));  // again: nothing changes
+  EXPECT_EQ(1u, frame->pushes.size());
+  ASSERT_EQ(S_OK, frame->SetReadOnlyState(FALSE, {"B"}));  // B was editable already
+  EXPECT_EQ(1u, frame->pushes.size());
+
+  ASSERT_EQ(S_OK, frame->SetReadOnlyState(FALSE, {"A"}));
+  ASSERT_EQ(2u, frame->pushes.size());
+  EXPECT_EQ(FALSE, frame->pushes.back().readOnly);
+  EXPECT_EQ(FALSE, ReadOnly("A"));
+}
+
+TEST_F(ReadOnlyTest, ForcedAndSpecifiedListsCombine) {
+  ASSERT_EQ(S_OK, frame->SetForcedReadOnlyAttributes(TRUE, ZORString("A")));
+  EXPECT_EQ(TRUE, ReadOnly("A"));
+  frame->pushes.clear();
+  ASSERT_EQ(S_OK, frame->SetReadOnlyState(FALSE, {"A"}));  // the frame's own rule wins
+  EXPECT_EQ(TRUE, ReadOnly("A"));
+  EXPECT_TRUE(frame->pushes.empty());
+
+  ASSERT_EQ(S_OK, frame->SetReadOnlyState(TRUE, {"A"}));  // also specified now
+  ASSERT_EQ(S_OK, frame->SetForcedReadOnlyAttributes(FALSE, ZORString("A")));
+  EXPECT_EQ(TRUE, ReadOnly("A"));  // still specified
+  ASSERT_EQ(S_OK, frame->SetReadOnlyState(FALSE, {"A"}));
+  EXPECT_EQ(FALSE, ReadOnly("A"));
+}
+
+TEST_F(ReadOnlyTest, AliasesExpandAndUnmappedNamesAreSkipped) {
+  ASSERT_EQ(S_OK, frame->AppendDuplicateName("X", {"A", "B"}));
+  ASSERT_EQ(S_OK, frame->SetReadOnlyState(TRUE, {"X", "Unmapped"}));
+  EXPECT_EQ(TRUE, ReadOnly("A"));
+  EXPECT_EQ(TRUE, ReadOnly("B"));
+  EXPECT_EQ(FALSE, ReadOnly("C"));
+  ASSERT_EQ(1u, frame->pushes.size());
+  EXPECT_EQ((Strings{"A", "B", "Unmapped"}), frame->pushes[0].names);
+}
+
+TEST_F(ReadOnlyTest, NestedFramesReceiveSubLevelNames) {
+  auto* nested = new QELFeaTestEditFrame(frame, "Nested", {"x", "y", "z"});
+  ASSERT_EQ(S_OK, nested->BuildWidgets());
+  frame->AppendWidgetToMap("N", nested);
+  auto* plain = new ZORVidCtlLineEditor(frame, "PlainUnderN");
+  frame->AppendWidgetToMap("N", plain);
+
+  struct Case {
+    Strings names;
+    Strings nestedGets;
+  } cases[] = {{{"N\\x", "N\\y", "N\\x"}, {"x", "y"}}, {{"N\\x", "N"}, {}}, {{"N", "N\\x"}, {}}};
+  for (const Case& c : cases) {
+    nested->pushes.clear();
+    ASSERT_EQ(S_OK, frame->SetReadOnlyStateOnAttributes(TRUE, c.names));
+    EXPECT_EQ(TRUE, plain->GetReadOnlyFlag());  // plain widgets ignore sub-level names
+    if (c.nestedGets.IsEmpty()) {
+      EXPECT_EQ(TRUE, nested->GetEditor("z")->GetReadOnlyFlag());  // all of its attributes
+    } else {
+      ASSERT_FALSE(nested->pushes.empty());
+      EXPECT_EQ(c.nestedGets, nested->pushes[0].names);
+      EXPECT_EQ(FALSE, nested->GetEditor("z")->GetReadOnlyFlag());
+    }
+    ASSERT_EQ(S_OK, frame->SetReadOnlyStateOnAttributes(FALSE, {"N"}));
+    EXPECT_EQ(FALSE, plain->GetReadOnlyFlag());
+  }
+}
+
+TEST_F(ReadOnlyTest, StateByWidgetKind) {
+  auto* grid = new ZORVidLayGrid(frame, "Holder");
+  auto* radio = new ZORVidCtlRadioButton(grid, "Radio");
+  auto* push = new QELFeaVidPushButton(grid, "Push");
+  auto* plainPush = new ZORVidCtlPushButton(grid, "PlainPush");
+  auto* combo = new QELFeaVidComboBox(grid, "Combo");
+  auto* check = new QELFeaVidCheckBox(grid, "Check");
+  auto* spin = new ZORVidCtlSpinBox(grid, "Spin");
+  auto* literal = new QELFeaVidLiteral(grid, "Literal");
+  auto* label = new ZORVidCtlLabel(grid, "Label");
+  frame->AppendWidgetToMap("K", grid);
+
+  ASSERT_EQ(S_OK, frame->SetReadOnlyState(TRUE, {"K"}));
+  EXPECT_EQ(FALSE, radio->GetEnableFlag());
+  EXPECT_EQ(FALSE, radio->GetReadOnlyFlag());
+  EXPECT_EQ(FALSE, push->GetEnableFlag());
+  EXPECT_EQ(FALSE, push->GetReadOnlyFlag());
+  EXPECT_EQ(TRUE, plainPush->GetEnableFlag());  // not one of the kinds: keeps its state
+  EXPECT_EQ(FALSE, plainPush->GetReadOnlyFlag());
+  for (ZORVidWidget* w : std::initializer_list<ZORVidWidget*>{combo, check, spin, literal})
+    EXPECT_EQ(TRUE, w->GetReadOnlyFlag()) << w->GetName();
+  EXPECT_EQ(FALSE, label->GetReadOnlyFlag());
+  EXPECT_EQ(FALSE, grid->GetReadOnlyFlag());
+
+  ASSERT_EQ(S_OK, frame->SetReadOnlyState(FALSE, {"K"}));
+  EXPECT_EQ(TRUE, radio->GetEnableFlag());
+  EXPECT_EQ(TRUE, push->GetEnableFlag());
+  EXPECT_EQ(FALSE, combo->GetReadOnlyFlag());
+}
+
+TEST_F(ReadOnlyTest, ReApplyAfterRebuildShowsTheCurrentState) {
+  ASSERT_EQ(S_OK, frame->SetReadOnlyState(TRUE, {"A"}));
+  ASSERT_EQ(S_OK, frame->SetForcedReadOnlyAttributes(TRUE, Strings{"B"}));
+  // Before widgets exist, lists still change; the rebuild shows them.
+  ASSERT_EQ(S_OK, frame->SetReadOnlyState(TRUE, {"C"}));
+  ZORVidWidget* oldA = frame->GetEditor("A");
+  ASSERT_EQ(S_OK, frame->BuildWidgets());  // new editors, map refilled, state re-applied
+  EXPECT_NE(oldA, frame->GetEditor("A"));
+  for (const char* a : {"A", "B", "C"}) EXPECT_EQ(TRUE, ReadOnly(a)) << a;
+
+  // An editor made read-only by hand is made editable again when it is not in the set.
+  ASSERT_EQ(S_OK, frame->SetReadOnlyState(FALSE, {"C"}));
+  frame->GetEditor("C")->SetReadOnlyFlag(TRUE);
+  ASSERT_EQ(S_OK, frame->ReApplyReadOnlyState());
+  EXPECT_EQ(FALSE, ReadOnly("C"));
+  EXPECT_EQ(TRUE, ReadOnly("A"));
+}
+
+TEST_F(ReadOnlyTest, FormulaTest) {
+  auto catalog = ZORFeatureCatalog::Create();
+  std::string error;
+  ASSERT_TRUE(catalog->DeclareType("Load", "ZORSimBCValues", error)) << error;
+  auto feature = catalog->CreateFeature("Load", "L");
+  ZORSpecObject::AttrDecl decl;
+  decl.name = "Force";
+  decl.kind = tk_double;
+  decl.parmType = "FORCE";
+  ASSERT_TRUE(feature->DeclareAttribute(decl, error)) << error;
+  decl.name = "Name";
+  decl.kind = tk_string;
+  decl.parmType = ZORString();
+  ASSERT_TRUE(feature->DeclareAttribute(decl, error)) << error;
+
+  unsigned char byFormula = TRUE;
+  ASSERT_EQ(S_OK, frame->IsAttributeValueByFormula(feature, "Force", byFormula));
+  EXPECT_EQ(FALSE, byFormula);
+  ZORINveParm_var parm;
+  ASSERT_EQ(S_OK, feature->GetScalarParm("Force", parm));
+  parm->SetDrivenByFormula(true);
+  ASSERT_EQ(S_OK, frame->IsAttributeValueByFormula(feature, "Force", byFormula));
+  EXPECT_EQ(TRUE, byFormula);
+
+  EXPECT_EQ(E_FAIL, frame->IsAttributeValueByFormula(feature, "Missing", byFormula));
+  EXPECT_EQ(FALSE, byFormula);
+  EXPECT_EQ("piKey != NULL", QELFeaErrorManager::GetRecords().back().text);
+  auto notFeature = ZORBaseUnknown_var::Adopt(new ZORPathElement);
+  EXPECT_EQ(E_FAIL, frame->IsAttributeValueByFormula(notFeature, "Force", byFormula));
+  EXPECT_EQ("spAccess != NULL_var", QELFeaErrorManager::GetRecords().back().text);
+  parm = nullptr;
+  feature = nullptr;
+  catalog->ReleaseStartups();
+}
+
+}  // namespace
