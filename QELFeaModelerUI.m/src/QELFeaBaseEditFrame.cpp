@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "QELFeaModelerUIServices.h"
 #include "QELFeaUIFocusInNotification.h"
@@ -574,6 +576,45 @@ HRESULT QELFeaBaseEditFrame::FilterSubLevelAttributes(const ZORListValZORString&
   return S_OK;
 }
 
+namespace {
+// The exclusion test of IdentifyExcludedAttributes for many paths against one exclusion list,
+// in time independent of the list's length: exclusions that are a text prefix of the path are
+// found among the path's prefixes, exclusions that extend the path by binary search in the
+// sorted list. Results, sub-level names included and in exclusion order, are the same.
+class ExclusionIndex {
+ public:
+  explicit ExclusionIndex(const ZORListValZORString& iExclusions) {
+    _sorted.reserve(static_cast<size_t>(iExclusions.Size()));
+    for (int i = 1; i <= iExclusions.Size(); ++i) _sorted.emplace_back(iExclusions[i].str(), i);
+    std::sort(_sorted.begin(), _sorted.end());
+    for (const auto& entry : _sorted) _texts.insert(std::string_view(entry.first));
+  }
+
+  unsigned char Survives(const ZORString& iAttrPath, ZORListValZORString& oSubExcl) const {
+    oSubExcl.RemoveAll();
+    const std::string_view path(iAttrPath.str());
+    for (size_t length = 0; length <= path.size(); ++length)
+      if (_texts.count(path.substr(0, length))) return FALSE;
+    std::vector<std::pair<int, const std::string*>> extending;
+    for (auto it =
+             std::lower_bound(_sorted.begin(), _sorted.end(), std::make_pair(std::string(path), 0));
+         it != _sorted.end() && std::string_view(it->first).substr(0, path.size()) == path; ++it)
+      extending.emplace_back(it->second, &it->first);
+    std::sort(extending.begin(), extending.end());
+    for (const auto& [position, text] : extending) {
+      const size_t pos = text->find('\\');
+      if (pos != std::string::npos && pos + 1 < text->size())
+        oSubExcl.Append(ZORString(text->substr(pos + 1)));
+    }
+    return TRUE;
+  }
+
+ private:
+  std::vector<std::pair<std::string, int>> _sorted;  // (text, 1-based position)
+  std::unordered_set<std::string_view> _texts;
+};
+}  // namespace
+
 unsigned char QELFeaBaseEditFrame::IdentifyExcludedAttributes(
     const ZORString& iAttrPath, const ZORListValZORString& iExclusions,
     ZORListValZORString& oSubExcl) const {
@@ -647,13 +688,15 @@ HRESULT QELFeaBaseEditFrame::GetOrderedAttributes(
   QELFEA_CALL(ProcessDuplicateNames(_excludedAttrNames, exclVisDuplAttrs));
   QELFEA_CALL(FilterSubLevelAttributes(exclVisDuplAttrs, exclusions));
 
+  // The exclusion test of IdentifyExcludedAttributes, indexed once for all visible paths.
+  const ExclusionIndex exclusionIndex(exclusions);
   ZORString lastFirst;
   for (const ZORString& path : visibleAttrNames) {
     ZORString first, sub;
     SplitPath(path, first, sub);
     if (first.IsEmpty()) continue;
     ZORListValZORString subExcl;
-    if (!IdentifyExcludedAttributes(path, exclusions, subExcl)) continue;
+    if (!exclusionIndex.Survives(path, subExcl)) continue;
     if (oOrdFirstAttributes.IsEmpty() || first != lastFirst) {
       oOrdFullAttributePath.Append(ZORListValZORString{path});
       oOrdFirstAttributes.Append(first);

@@ -206,6 +206,11 @@ TEST_F(FrameFixture, ExclusionsComparePlainPrefixes) {
   Grouped g = Ordered(frame);
   EXPECT_EQ((Strings{"A", "B"}), g.firsts);
   EXPECT_EQ((Groups{{"x", "y\\z"}, {}}), g.excls);  // A\x\deep lies below A\x
+
+  // Collected sub-level names keep the order of the exclusion list; the comparison is on
+  // plain text, so AB\q also counts for A.
+  Configure({"A", "B"}, {}, {"A\\z", "AB\\q", "A\\b"});
+  EXPECT_EQ((Groups{{"z", "q", "b"}, {}}), Ordered(frame).excls);
 }
 
 TEST_F(FrameFixture, SeparatedRunsFormGroupsThatMergeInFirstOrder) {
