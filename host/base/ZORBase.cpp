@@ -75,7 +75,9 @@ ZORBaseUnknown::~ZORBaseUnknown() {
   }
 }
 
-unsigned long ZORBaseUnknown::AddRef() { return ++_refCount; }
+unsigned long ZORBaseUnknown::AddRef() {
+  return ++_refCount;
+}
 
 unsigned long ZORBaseUnknown::Release() {
   if (_refCount >= kDestroying) return _refCount;
@@ -119,7 +121,9 @@ bool ZORBaseUnknown::IsAKindOf(std::string_view iName) const {
   return meta && meta->Cast(const_cast<ZORBaseUnknown*>(this)) != nullptr;
 }
 
-void ZORReportNullHandle(const char* iInterface) { throw ZORNullHandleError(iInterface); }
+void ZORReportNullHandle(const char* iInterface) {
+  throw ZORNullHandleError(iInterface);
+}
 
 // ---------------------------------------------------------------------------------------------
 ZORBaseUnknown_WR& ZORBaseUnknown_WR::operator=(const ZORBaseUnknown_WR& o) {
@@ -207,7 +211,8 @@ std::map<std::string, ZORDictionary::Creator>& BuilderTable() {
 }
 }  // namespace
 
-void ZORDictionary::RegisterClass(const ZORMetaObject& iClass, const ZORIID& iIID, Creator iCreate) {
+void ZORDictionary::RegisterClass(const ZORMetaObject& iClass, const ZORIID& iIID,
+                                  Creator iCreate) {
   ClassTable()[iClass.GetName()] = ClassRow{&iClass, &iIID, std::move(iCreate)};
 }
 
@@ -230,7 +235,9 @@ ZORBaseUnknown* ZORDictionary::CreateFromBuilder(const std::string& iName) {
   return it == BuilderTable().end() || !it->second ? nullptr : it->second();
 }
 
-bool ZORDictionary::HasBuilder(const std::string& iName) { return BuilderTable().count(iName) != 0; }
+bool ZORDictionary::HasBuilder(const std::string& iName) {
+  return BuilderTable().count(iName) != 0;
+}
 
 namespace {
 std::map<std::string, int>& ModuleTable() {
@@ -244,7 +251,9 @@ void ZORModuleRegistry::Run(const char* iModule, void (*iEntry)()) {
   if (count++ == 0 && iEntry) iEntry();
 }
 
-bool ZORModuleRegistry::IsLoaded(const std::string& iModule) { return RunCount(iModule) > 0; }
+bool ZORModuleRegistry::IsLoaded(const std::string& iModule) {
+  return RunCount(iModule) > 0;
+}
 
 int ZORModuleRegistry::RunCount(const std::string& iModule) {
   auto it = ModuleTable().find(iModule);
@@ -252,4 +261,6 @@ int ZORModuleRegistry::RunCount(const std::string& iModule) {
 }
 
 // ---------------------------------------------------------------------------------------------
-const char* ZORGetEnv(const char* iName) { return iName ? std::getenv(iName) : nullptr; }
+const char* ZORGetEnv(const char* iName) {
+  return iName ? std::getenv(iName) : nullptr;
+}

@@ -68,7 +68,9 @@ class ZORString {
     _text += iText._text;
     return *this;
   }
-  friend ZORString operator+(const ZORString& a, const ZORString& b) { return ZORString(a._text + b._text); }
+  friend ZORString operator+(const ZORString& a, const ZORString& b) {
+    return ZORString(a._text + b._text);
+  }
   friend ZORString operator+(const ZORString& a, const char* b) { return ZORString(a._text + b); }
   friend ZORString operator+(const char* a, const ZORString& b) { return ZORString(a + b._text); }
   friend bool operator==(const ZORString& a, const ZORString& b) = default;
@@ -106,7 +108,9 @@ class ZORUnicodeString {
   friend bool operator==(const ZORUnicodeString& a, const ZORUnicodeString& b) = default;
   friend auto operator<=>(const ZORUnicodeString& a, const ZORUnicodeString& b) = default;
   friend bool operator==(const ZORUnicodeString& a, const char* b) { return a._text == b; }
-  friend std::ostream& operator<<(std::ostream& os, const ZORUnicodeString& s) { return os << s._text; }
+  friend std::ostream& operator<<(std::ostream& os, const ZORUnicodeString& s) {
+    return os << s._text;
+  }
 
  private:
   std::string _text;
@@ -118,7 +122,9 @@ struct std::hash<ZORString> {
 };
 template <>
 struct std::hash<ZORUnicodeString> {
-  size_t operator()(const ZORUnicodeString& s) const noexcept { return std::hash<std::string>()(s.str()); }
+  size_t operator()(const ZORUnicodeString& s) const noexcept {
+    return std::hash<std::string>()(s.str());
+  }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -135,7 +141,9 @@ class ZORListVal {
   int Size() const { return static_cast<int>(_items.size()); }
   bool IsEmpty() const { return _items.empty(); }
   void Append(const T& v) { _items.push_back(v); }
-  void Append(const ZORListVal& other) { _items.insert(_items.end(), other._items.begin(), other._items.end()); }
+  void Append(const ZORListVal& other) {
+    _items.insert(_items.end(), other._items.begin(), other._items.end());
+  }
   // Inserts before position iPos (1..Size()+1).
   void InsertAt(int iPos, const T& v) {
     Check(iPos, Size() + 1);
@@ -229,24 +237,28 @@ class ZORMetaObject {
 };
 using ZORIID = ZORMetaObject;
 
-#define ZOR_DECLARE_CLASS(Class)                                                         \
- public:                                                                                 \
-  static const ZORMetaObject& MetaObject();                                              \
-  static const ZORIID& ClassIID() { return MetaObject(); }                               \
-  const ZORMetaObject& GetMetaObject() const override { return Class::MetaObject(); }    \
-                                                                                         \
+#define ZOR_DECLARE_CLASS(Class)                        \
+ public:                                                \
+  static const ZORMetaObject& MetaObject();             \
+  static const ZORIID& ClassIID() {                     \
+    return MetaObject();                                \
+  }                                                     \
+  const ZORMetaObject& GetMetaObject() const override { \
+    return Class::MetaObject();                         \
+  }                                                     \
+                                                        \
  private:
 
 // Interfaces use the same declaration: the meta-object is flagged as an interface.
 #define ZOR_DECLARE_INTERFACE(Interface) ZOR_DECLARE_CLASS(Interface)
 
-#define ZOR_IMPLEMENT_META_(Class, ParentMeta, IsInterface)                                     \
-  const ZORMetaObject& Class::MetaObject() {                                                    \
-    static const ZORMetaObject meta(                                                            \
-        #Class, ParentMeta, ZOR_MODULE_NAME,                                                    \
-        [](ZORBaseUnknown* o) -> void* { return dynamic_cast<Class*>(o); }, IsInterface);       \
-    return meta;                                                                                \
-  }                                                                                             \
+#define ZOR_IMPLEMENT_META_(Class, ParentMeta, IsInterface)                               \
+  const ZORMetaObject& Class::MetaObject() {                                              \
+    static const ZORMetaObject meta(                                                      \
+        #Class, ParentMeta, ZOR_MODULE_NAME,                                              \
+        [](ZORBaseUnknown* o) -> void* { return dynamic_cast<Class*>(o); }, IsInterface); \
+    return meta;                                                                          \
+  }                                                                                       \
   static const ZORMetaObject& zorMetaRegistrar_##Class = Class::MetaObject();
 
 // One line per class: its name, its meta-parent, and the module named by ZOR_MODULE_NAME.
@@ -322,10 +334,7 @@ class ZORVar {
     if (_p) _p->AddRef();
   }
   template <class U>
-    requires(!std::is_convertible_v<U*, T*>)
-  ZORVar(U* p) {
-    Query(p);
-  }
+  requires(!std::is_convertible_v<U*, T*>) ZORVar(U* p) { Query(p); }
   ZORVar(const ZORVar& o) : ZORVar(o._p) {}
   ZORVar(ZORVar&& o) noexcept : _p(std::exchange(o._p, nullptr)) {}
   template <class U>
@@ -470,7 +479,9 @@ class ZORPathElement : public virtual ZORBaseUnknown {
   int GetSize() const { return _elements.Size(); }
   ZORBaseUnknown* operator[](int iPos) const { return _elements[iPos].get(); }
   void AddChildElement(ZORBaseUnknown* iObject) { _elements.Append(ZORBaseUnknown_var(iObject)); }
-  ZORBaseUnknown* FindLeaf() const { return _elements.IsEmpty() ? nullptr : _elements[GetSize()].get(); }
+  ZORBaseUnknown* FindLeaf() const {
+    return _elements.IsEmpty() ? nullptr : _elements[GetSize()].get();
+  }
   // A new path element with the same elements (one reference, owned by the caller).
   ZORPathElement* Duplicate() const { return new ZORPathElement(*this); }
 
@@ -504,8 +515,8 @@ class ZORExtensionRegistry {
   using Factory = std::function<ZORExtension*()>;
 
   // Enters iClass as the implementation of iIID for objects of type iTypeName.
-  static void Register(const std::string& iTypeName, const ZORIID& iIID, const ZORMetaObject& iClass,
-                       Factory iFactory);
+  static void Register(const std::string& iTypeName, const ZORIID& iIID,
+                       const ZORMetaObject& iClass, Factory iFactory);
   // The class registered for the first type of iTypes (most derived first) that has one.
   static const ZORMetaObject* FindClass(const std::vector<std::string>& iTypes, const ZORIID& iIID);
   // A new extension bound to iObject, or null. One reference, owned by the caller.
@@ -536,13 +547,13 @@ class ZORModuleRegistry {
   static bool IsLoaded(const std::string& iModule);
   static int RunCount(const std::string& iModule);
 };
-#define ZOR_MODULE_ENTRY(Module)                                                      \
-  static void zorModuleEntry_##Module();                                              \
-  namespace {                                                                         \
-  struct ZORModuleLoader_##Module {                                                   \
+#define ZOR_MODULE_ENTRY(Module)                                                              \
+  static void zorModuleEntry_##Module();                                                      \
+  namespace {                                                                                 \
+  struct ZORModuleLoader_##Module {                                                           \
     ZORModuleLoader_##Module() { ZORModuleRegistry::Run(#Module, &zorModuleEntry_##Module); } \
-  } zorModuleLoader_##Module;                                                         \
-  }                                                                                   \
+  } zorModuleLoader_##Module;                                                                 \
+  }                                                                                           \
   static void zorModuleEntry_##Module()
 
 // ---------------------------------------------------------------------------------------------

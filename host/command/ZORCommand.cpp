@@ -106,8 +106,8 @@ int ZORCommand::AddAnalyseNotificationCB(ZORCommand* iSender, ZORNotification* i
                                          ZORCallbackFunction iCallback, ZORCallbackData iData) {
   if (!iCallback) return 0;
   int cookie = NextCookie();
-  _callbacks.push_back(Callback{cookie, ZORBaseUnknown_WR(iSender), iSender == nullptr, iNotification,
-                                std::move(iCallback), iData});
+  _callbacks.push_back(Callback{cookie, ZORBaseUnknown_WR(iSender), iSender == nullptr,
+                                iNotification, std::move(iCallback), iData});
   return cookie;
 }
 
@@ -117,7 +117,9 @@ void ZORCommand::RemoveAnalyseNotificationCB(int iCookie) {
                    _callbacks.end());
 }
 
-int ZORCommand::GetCallbackCount() const { return static_cast<int>(_callbacks.size()); }
+int ZORCommand::GetCallbackCount() const {
+  return static_cast<int>(_callbacks.size());
+}
 
 void ZORCommand::RequestDelayedDestruction() {
   if (_destructionRequested) return;
@@ -156,7 +158,8 @@ void ZOREventLoop::Post(std::function<void()> iWork) {
 }
 
 // ---------------------------------------------------------------------------------------------
-int ZOREventPublisher::Subscribe(const ZORString& iEvent, ZOREventCallback iCallback, void* iClientData) {
+int ZOREventPublisher::Subscribe(const ZORString& iEvent, ZOREventCallback iCallback,
+                                 void* iClientData) {
   int cookie = _nextCookie++;
   _subscribers.push_back(Subscriber{cookie, iEvent, std::move(iCallback), iClientData});
   return cookie;
@@ -168,7 +171,8 @@ void ZOREventPublisher::Unsubscribe(int iCookie) {
                      _subscribers.end());
 }
 
-int ZOREventPublisher::Publish(const ZORString& iEvent, void* iEventData, ZORNotification* iNotification) {
+int ZOREventPublisher::Publish(const ZORString& iEvent, void* iEventData,
+                               ZORNotification* iNotification) {
   std::vector<Subscriber> matching;
   for (const Subscriber& s : _subscribers)
     if (s.event == iEvent) matching.push_back(s);

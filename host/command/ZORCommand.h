@@ -24,7 +24,8 @@ class ZORNotification : public virtual ZORBaseUnknown {
   ZOR_DECLARE_CLASS(ZORNotification)
  public:
   explicit ZORNotification(int iDelete = 0) : _deleteAfterDelivery(iDelete) {}
-  ZORNotification(const ZORNotification& o) : ZORBaseUnknown(o), _deleteAfterDelivery(o._deleteAfterDelivery) {}
+  ZORNotification(const ZORNotification& o)
+      : ZORBaseUnknown(o), _deleteAfterDelivery(o._deleteAfterDelivery) {}
   ZORNotification& operator=(const ZORNotification& o) {
     _deleteAfterDelivery = o._deleteAfterDelivery;
     return *this;
@@ -38,8 +39,8 @@ class ZORNotification : public virtual ZORBaseUnknown {
 ZOR_DECLARE_VAR(ZORNotification)
 
 using ZORCallbackData = void*;
-using ZORCallbackFunction = std::function<void(ZORCommand* iSender, ZORNotification* iNotification,
-                                               ZORCallbackData iData)>;
+using ZORCallbackFunction =
+    std::function<void(ZORCommand* iSender, ZORNotification* iNotification, ZORCallbackData iData)>;
 // The event-subscriber form: (event name, event data, notification, client data, cookie).
 using ZOREventCallback =
     std::function<void(const ZORString& iEvent, void* iEventData, ZORNotification* iNotification,
@@ -79,7 +80,9 @@ class ZORCommand : public virtual ZORBaseUnknown {
     if (!self) return 0;
     return AddAnalyseNotificationCB(
         iSender, iNotification,
-        [self, iMember](ZORCommand* s, ZORNotification* n, ZORCallbackData d) { (self->*iMember)(s, n, d); },
+        [self, iMember](ZORCommand* s, ZORNotification* n, ZORCallbackData d) {
+          (self->*iMember)(s, n, d);
+        },
         iData);
   }
   // Removes a registered callback; safe during delivery and for unknown cookies.
@@ -136,7 +139,8 @@ class ZOREventPublisher {
   int Subscribe(const ZORString& iEvent, ZOREventCallback iCallback, void* iClientData = nullptr);
   void Unsubscribe(int iCookie);
   // Runs every subscriber of iEvent; answers how many ran.
-  int Publish(const ZORString& iEvent, void* iEventData = nullptr, ZORNotification* iNotification = nullptr);
+  int Publish(const ZORString& iEvent, void* iEventData = nullptr,
+              ZORNotification* iNotification = nullptr);
 
  private:
   struct Subscriber {

@@ -18,17 +18,18 @@ struct Tree {
 TEST(Delivery, TravelsUpToTheFirstReceiverWithACallback) {
   Tree t;
   std::vector<std::string> seen;
-  t.root->AddAnalyseNotificationCB(t.leaf, t.note, [&](ZORCommand* s, ZORNotification*, ZORCallbackData) {
-    seen.push_back("root from " + s->GetName().str());
-  });
+  t.root->AddAnalyseNotificationCB(t.leaf, t.note,
+                                   [&](ZORCommand* s, ZORNotification*, ZORCallbackData) {
+                                     seen.push_back("root from " + s->GetName().str());
+                                   });
   t.leaf->SendNotification(t.leaf, t.note);
   ASSERT_EQ(1u, seen.size());
   EXPECT_EQ("root from leaf", seen[0]);
 
   // A nearer receiver with a matching callback stops the travel.
-  t.middle->AddAnalyseNotificationCB(t.leaf, t.note, [&](ZORCommand*, ZORNotification*, ZORCallbackData) {
-    seen.push_back("middle");
-  });
+  t.middle->AddAnalyseNotificationCB(
+      t.leaf, t.note,
+      [&](ZORCommand*, ZORNotification*, ZORCallbackData) { seen.push_back("middle"); });
   t.leaf->SendNotification(t.leaf, t.note);
   EXPECT_EQ((std::vector<std::string>{"root from leaf", "middle"}), seen);
 }
@@ -37,7 +38,8 @@ TEST(Delivery, MatchesSenderAndNotificationObject) {
   Tree t;
   ZORNotification* other = new ZORNotification;
   int calls = 0;
-  t.root->AddAnalyseNotificationCB(t.middle, t.note, [&](ZORCommand*, ZORNotification*, ZORCallbackData) { ++calls; });
+  t.root->AddAnalyseNotificationCB(
+      t.middle, t.note, [&](ZORCommand*, ZORNotification*, ZORCallbackData) { ++calls; });
   t.leaf->SendNotification(t.root, t.note);   // other sender
   t.middle->SendNotification(t.root, other);  // other notification
   EXPECT_EQ(0, calls);
@@ -50,21 +52,24 @@ TEST(Delivery, CallbackRemovedOrReceiverDeletedDuringDelivery) {
   Tree t;
   int first = 0, second = 0;
   int cookie2 = 0;
-  t.middle->AddAnalyseNotificationCB(t.leaf, t.note, [&](ZORCommand*, ZORNotification*, ZORCallbackData) {
-    ++first;
-    t.middle->RemoveAnalyseNotificationCB(cookie2);
-  });
-  cookie2 = t.middle->AddAnalyseNotificationCB(t.leaf, t.note, [&](ZORCommand*, ZORNotification*, ZORCallbackData) { ++second; });
+  t.middle->AddAnalyseNotificationCB(t.leaf, t.note,
+                                     [&](ZORCommand*, ZORNotification*, ZORCallbackData) {
+                                       ++first;
+                                       t.middle->RemoveAnalyseNotificationCB(cookie2);
+                                     });
+  cookie2 = t.middle->AddAnalyseNotificationCB(
+      t.leaf, t.note, [&](ZORCommand*, ZORNotification*, ZORCallbackData) { ++second; });
   t.leaf->SendNotification(t.leaf, t.note);
   EXPECT_EQ(1, first);
   EXPECT_EQ(0, second);
 
   // The receiver deletes itself (and the sender below it) while handling the notification.
-  t.middle->AddAnalyseNotificationCB(t.leaf, t.note, [&](ZORCommand*, ZORNotification*, ZORCallbackData) {
-    ZORCommandDeletion(t.middle);
-    t.middle = nullptr;
-    t.leaf = nullptr;
-  });
+  t.middle->AddAnalyseNotificationCB(t.leaf, t.note,
+                                     [&](ZORCommand*, ZORNotification*, ZORCallbackData) {
+                                       ZORCommandDeletion(t.middle);
+                                       t.middle = nullptr;
+                                       t.leaf = nullptr;
+                                     });
   ZORCommand* leaf = t.leaf;
   leaf->SendNotification(leaf, t.note);
   EXPECT_EQ(nullptr, t.middle);
