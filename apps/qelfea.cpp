@@ -51,7 +51,8 @@ std::string DefaultModelPath(const char* iArgv0) {
 }
 
 std::string DefaultSessionPath(const char* iArgv0) {
-  std::filesystem::path bundled = std::filesystem::path(QEL_SOURCE_DIR) / "examples" / "session.qel";
+  std::filesystem::path bundled =
+      std::filesystem::path(QEL_SOURCE_DIR) / "examples" / "session.qel";
   if (std::filesystem::exists(bundled)) return bundled.string();
   std::error_code ec;
   std::filesystem::path self = std::filesystem::canonical("/proc/self/exe", ec);
@@ -189,7 +190,8 @@ std::string KindOf(const ZORNotification* iNotification) {
   std::string kind = iNotification->IsA();
   const std::string prefix = "QELFeaUI", suffix = "Notification";
   if (kind.rfind(prefix, 0) == 0) kind = kind.substr(prefix.size());
-  if (kind.size() > suffix.size() && kind.compare(kind.size() - suffix.size(), suffix.size(), suffix) == 0)
+  if (kind.size() > suffix.size() &&
+      kind.compare(kind.size() - suffix.size(), suffix.size(), suffix) == 0)
     kind.resize(kind.size() - suffix.size());
   return kind;
 }
@@ -229,21 +231,19 @@ class Session {
     }
     _frame = frame;
     if (QELIFeaFeatureEditingFrame_var editing{frame}) {
-      for (ZORNotification* n : {editing->GetFocusInNotification(), editing->GetFocusOutNotification(),
-                                 editing->GetValueChangedNotification(),
-                                 editing->GetReloadResourcesNotification()})
-        _top->AddAnalyseNotificationCB(frame, n, [this](ZORCommand*, ZORNotification* in, ZORCallbackData) {
-          PrintNotification(in);
-        });
+      for (ZORNotification* n :
+           {editing->GetFocusInNotification(), editing->GetFocusOutNotification(),
+            editing->GetValueChangedNotification(), editing->GetReloadResourcesNotification()})
+        _top->AddAnalyseNotificationCB(
+            frame, n,
+            [this](ZORCommand*, ZORNotification* in, ZORCallbackData) { PrintNotification(in); });
     }
     WatchWrites(dynamic_cast<ZORSpecObject*>(component->GetImpl()));
     _windowsSeen = ZORDlgDriver::GetRecords().size();
     return true;
   }
 
-  void Show() {
-    _out << "== panel " << _path << "\n" << ZORVidDumpTree(_frame);
-  }
+  void Show() { _out << "== panel " << _path << "\n" << ZORVidDumpTree(_frame); }
 
   // Runs one script line; false with the reason in oError.
   bool Perform(const std::string& iLine, std::string& oError) {
@@ -271,10 +271,11 @@ class Session {
       _out << "  saved " << rest << "\n";
       return true;
     }
-    const bool known = verb == "type" || verb == "click" || verb == "check" || verb == "select" ||
-                       verb == "focus";
+    const bool known =
+        verb == "type" || verb == "click" || verb == "check" || verb == "select" || verb == "focus";
     if (!known)
-      return Fail(oError, "unknown action '" + verb + "' (type, click, check, select, focus, show, save)");
+      return Fail(oError,
+                  "unknown action '" + verb + "' (type, click, check, select, focus, show, save)");
     if (widgetName.empty()) return Fail(oError, "'" + verb + "' needs a widget name");
     auto* widget = dynamic_cast<ZORVidWidget*>(_frame->FindCommand(widgetName));
     if (!widget) return Fail(oError, "no widget named '" + widgetName + "' in the panel");
@@ -287,6 +288,9 @@ class Session {
       done = ZORVidUser::Click(widget);
     } else if (verb == "check") {
       if (argument != "on" && argument != "off") return Fail(oError, "'check' needs on or off");
+      auto* button = dynamic_cast<ZORVidCtlPushButton*>(widget);
+      if (button && (button->GetCheckState() != 0) == (argument == "on"))
+        _out << "  " << widgetName << " is " << argument << " already\n";
       done = ZORVidUser::Check(widget, argument == "on");
     } else if (verb == "select") {
       auto* combo = dynamic_cast<ZORVidCtlComboBox*>(widget);
@@ -294,7 +298,8 @@ class Session {
       int line = -1;
       for (int i = 0; i < combo->GetLineCount() && line < 0; ++i)
         if (combo->GetLineText(i).str() == argument) line = i;
-      if (line < 0 && !argument.empty() && argument.find_first_not_of("0123456789") == std::string::npos)
+      if (line < 0 && !argument.empty() &&
+          argument.find_first_not_of("0123456789") == std::string::npos)
         line = std::stoi(argument) - 1;
       if (line < 0 || line >= combo->GetLineCount())
         return Fail(oError, "'" + widgetName + "' has no line '" + argument + "'");
@@ -304,9 +309,12 @@ class Session {
       done = ZORVidUser::MoveFocus(widget);
     }
     if (!done)
-      return Fail(oError, "'" + widgetName + "' refused the action (read-only, disabled, hidden or of another kind)");
+      return Fail(oError,
+                  "'" + widgetName +
+                      "' refused the action (read-only, disabled, hidden or of another kind)");
     if (verb == "type") {
-      if (auto* literal = dynamic_cast<QELFeaVidLiteral*>(widget); literal && !literal->GetInputError().IsEmpty())
+      if (auto* literal = dynamic_cast<QELFeaVidLiteral*>(widget);
+          literal && !literal->GetInputError().IsEmpty())
         _out << "  refused: " << literal->GetInputError() << "\n";
     }
     PrintWindows();
@@ -322,8 +330,9 @@ class Session {
   void PrintNotification(ZORNotification* iNotification) {
     _out << "  notification " << KindOf(iNotification);
     if (auto* ui = dynamic_cast<QELFeaUINotification*>(iNotification))
-      _out << " command=" << NameOf(ui->GetOriginatedCommand()) << " frame="
-           << NameOf(ui->GetOriginatedFrame()) << " widget=" << NameOf(ui->GetOriginatedWidget());
+      _out << " command=" << NameOf(ui->GetOriginatedCommand())
+           << " frame=" << NameOf(ui->GetOriginatedFrame())
+           << " widget=" << NameOf(ui->GetOriginatedWidget());
     _out << "\n";
   }
 
@@ -347,9 +356,8 @@ class Session {
       if (FAILED(iFeature->GetScalarParm(name, parm)) || !parm) continue;
       ZORINveParm* raw = parm.get();
       const std::string label = featurePath + "\\" + name.str();
-      const int cookie = raw->AddModifyListener([this, raw, label] {
-        _out << "  write " << label << " = " << raw->Show() << "\n";
-      });
+      const int cookie = raw->AddModifyListener(
+          [this, raw, label] { _out << "  write " << label << " = " << raw->Show() << "\n"; });
       _listeners.emplace_back(parm, cookie);
     }
     for (ZORSpecObject* owned : iFeature->GetOwnedFeatures()) WatchWrites(owned);
@@ -431,7 +439,8 @@ int main(int argc, char** argv) {
   }
   const std::string& command = args[0];
   if (command == "features" && args.size() <= 2) {
-    std::unique_ptr<ZORModel> model = LoadModel(args.size() > 1 ? args[1] : DefaultModelPath(argv[0]));
+    std::unique_ptr<ZORModel> model =
+        LoadModel(args.size() > 1 ? args[1] : DefaultModelPath(argv[0]));
     if (!model) return 1;
     PrintModelFeatures(*model, std::cout);
     return 0;

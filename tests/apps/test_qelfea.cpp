@@ -29,7 +29,7 @@ int RunCommand(const std::string& iCommand, std::string& oOutput) {
 TEST(Qelfea, PrintsTheFeaturesOfTheBundledExample) {
   ASSERT_TRUE(std::filesystem::exists(Qelfea())) << Qelfea();
   std::string out;
-  ASSERT_EQ(RunCommand("'" + Qelfea() + "'", out), 0) << out;
+  ASSERT_EQ(RunCommand("'" + Qelfea() + "' features", out), 0) << out;
   for (const char* expected :
        {"StaticCase <StaticCase>", "PressureLoad <PressureLoad> entity", "Depth = 0.012 m [LENGTH]",
         "Direction = Normal [PressureDirection 1/2]", "from startup ConstantDisplacement",
@@ -41,7 +41,7 @@ TEST(Qelfea, ABadModelExitsNonZeroWithFileLineAndReason) {
   const std::string path = ::testing::TempDir() + "/qelfea_bad_model.json";
   std::ofstream(path) << "{\"features\": [\n {\"type\": \"NoSuchType\", \"name\": \"A\"}]}\n";
   std::string out;
-  EXPECT_NE(RunCommand("'" + Qelfea() + "' '" + path + "'", out), 0);
+  EXPECT_NE(RunCommand("'" + Qelfea() + "' features '" + path + "'", out), 0);
   EXPECT_NE(out.find(path + ":2: unknown feature type 'NoSuchType'"), std::string::npos) << out;
 }
 

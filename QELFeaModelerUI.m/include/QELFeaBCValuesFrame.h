@@ -1,0 +1,221 @@
+// The panel the module builds by itself for a basic component: one row per value attribute,
+// a label and an editor chosen by the attribute's kind (literal, check box or radio pair,
+// text or integer editor, combo over an enumeration, nested frame of a sub-component), and
+// optional values switched on by a boolean. Each edit is written back to the component and
+// reported as a value-changed notification that travels up the command tree.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "QELFeaBaseEditFrame.h"
+#include "QELFeaSibling.h"
+#include "ZORBase.h"
+#include "ZORFeature.h"
+#include "ZORVid.h"
+
+class QELFeaBCValuesFrame : public QELFeaBaseEditFrame {
+  ZOR_DECLARE_CLASS(QELFeaBCValuesFrame)
+ public:
+  QELFeaBCValuesFrame(const ZORISamBasicComponent_var& iBasicComponent, ZORCommand* iFather,
+                      const ZORString& iName);
+  ~QELFeaBCValuesFrame() override;
+
+  // Hands a new visible list to the nested frame of a component attribute ("a\b": b of the
+  // frame under a), or narrows the lines of an enumerated combo ("a").
+  HRESULT ChangeVisibleAttributes(const ZORString& iAttrPath,
+                                  const ZORListValZORString& iVisibleNames) override;
+  HRESULT BuildWidgets() override;
+  // Reloads the widgets of the named attributes (all for an empty list) from the component.
+  HRESULT UpdateFrame(const ZORListValZORString& iAttrNames) override;
+
+  // Declares combined attributes: combined name i shows switch i and optional value i. All
+  // three lists have the same size; a name already declared fails the call. Before BuildWidgets.
+  virtual HRESULT SetOptionalAttributes(const ZORListValZORString& iCombinedAttrNames,
+                                        const ZORListValZORString& iBooleanAttrNames,
+                                        const ZORListValZORString& iOptionalAtrrNames);
+  // Shows a boolean or enumerated integer as two radio buttons; iParam 2 selects the radio
+  // box's alternative arrangement. Before BuildWidgets.
+  virtual HRESULT SetRadioButtonParams(const ZORUnicodeString& iAttrName, int iParam);
+
+  // Button 1 or 2 of a radio-form attribute, or null.
+  ZORVidCtlRadioButton* GetRadioButton(const ZORString& iAttrName, int iIndex) const;
+  // The spec object that holds the basic component, or null.
+  ZORISpecObject_var GetFeature();
+
+  // The attribute key of the component named iCompName.
+  HRESULT GetSubComponent(const ZORString& iCompName, ZORISpecAttrKey_var& oSubComp);
+
+ protected:
+  HRESULT GetOrderedListOfAllAttributes(ZORListValZORString& oAttrNames) const override;
+  HRESULT SetSpecifiedReadOnlyAttributes(unsigned char iReadOnly,
+                                         const ZORListValZORString& iAttrNames) override;
+  // Recomputes the forced read-only attributes: formula-driven values (with
+  // QEL_KW_FORMULAS) and optional values whose switch is off.
+  HRESULT SetWidgetsState() override;
+
+  virtual int GetFrameCellSpacing() const;
+  // Creates the widgets of one attribute in row iYlocation of iParentFrame.
+  virtual HRESULT CreateWidget(const ZORString& iAttrName, const ZORListValZORString& iLastNames,
+                               const ZORListValZORString& iExclLastNames, int& ioCBIndex,
+                               ZORVidLayGrid* iParentFrame, int iYlocation,
+                               unsigned char iIsOptionalValue);
+  // Hook for derived frames to adjust the formula read-only (ioForced) and editable lists.
+  virtual HRESULT ModifyForcedReadOnlyAndEditableLists(ZORListValZORString& ioForced,
+                                                       ZORListValZORString& ioEditable) const;
+  // The grid that receives the rows: the frame itself.
+  virtual ZORVidLayGrid* GetParentFrame();
+
+  // Whether the optional value switched by iBoolAttrName is read-only (its switch is off).
+  HRESULT GetOptionalValueReadOnlyState(const ZORString& iBoolAttrName,
+                                        unsigned char& oReadOnly) const;
+  // Replaces each combined name by its switch and its optional value; drops switches and
+  // optional values named directly.
+  void ExpandCombinedAttributeNames(const ZORListValZORString& iAttrNames,
+                                    ZORListValZORString& oAttrNames) const;
+  // Refills the combo of an enumerated integer with the named values (all for an empty list).
+  HRESULT ChangeIntegerWidgetVisibility(const ZORString& iAttrName,
+                                        const ZORListValZORString& iVisibleNames,
+                                        ZORISpecAttrKey_var& iAttrKey,
+                                        ZORListPtrZORBaseUnknown iWidgets);
+
+  // ---- Widget callbacks (client data: the callback index of the attribute)
+  void OnBooleanValueChanged(ZORCommand* ipCommand, ZORNotification* ipNotification,
+                             ZORCallbackData iData);
+  void OnRadioBooleanValueChanged(ZORCommand* ipCommand, ZORNotification* ipNotification,
+                                  ZORCallbackData iData);
+  void OnDoubleValueChanged(ZORCommand* ipCommand, ZORNotification* ipNotification,
+                            ZORCallbackData iData);
+  void OnEnumereValueChanged(ZORCommand* ipCommand, ZORNotification* ipNotification,
+                             ZORCallbackData iData);
+  void OnIntegerValueChanged(ZORCommand* ipCommand, ZORNotification* ipNotification,
+                             ZORCallbackData iData);
+  void OnStringValueChanged(ZORCommand* ipCommand, ZORNotification* ipNotification,
+                            ZORCallbackData iData);
+  void OnComponentValueChanged(ZORCommand* ipCommand, ZORNotification* ipNotification,
+                               ZORCallbackData iData);
+  void OnFocusIn(ZORCommand* ipCommand, ZORNotification* ipNotification, ZORCallbackData iData);
+  void OnFocusOut(ZORCommand* ipCommand, ZORNotification* ipNotification, ZORCallbackData iData);
+  void OnComponentFocusIn(ZORCommand* ipCommand, ZORNotification* ipNotification,
+                          ZORCallbackData iData);
+  void OnComponentFocusOut(ZORCommand* ipCommand, ZORNotification* ipNotification,
+                           ZORCallbackData iData);
+
+ private:
+  HRESULT CreateBooleanWidget(const ZORString& iAttrName, int& ioCBIndex,
+                              ZORVidLayGrid* iParentFrame, int iYlocation,
+                              unsigned char iIsOptionalValue, unsigned char iUnused);
+  HRESULT CreateDoubleWidget(const ZORString& iAttrName, int& ioCBIndex,
+                             ZORVidLayGrid* iParentFrame, int iYlocation,
+                             unsigned char iIsOptionalValue);
+  HRESULT CreateIntegerWidget(const ZORString& iAttrName, const ZORListValZORString& iLastNames,
+                              int& ioCBIndex, ZORVidLayGrid* iParentFrame, int iYlocation,
+                              unsigned char iIsOptionalValue);
+  HRESULT CreateStringWidget(const ZORString& iAttrName, int& ioCBIndex,
+                             ZORVidLayGrid* iParentFrame, int iYlocation,
+                             unsigned char iIsOptionalValue);
+  HRESULT CreateFeatureWidget(const ZORString& iAttrName, const ZORListValZORString& iLastNames,
+                              const ZORListValZORString& iExclLastNames, int& ioCBIndex,
+                              ZORVidLayGrid* iParentFrame, int iYlocation,
+                              unsigned char iIsOptionalValue);
+  HRESULT CreateOptionalWidget(const ZORString& iAttrName, const ZORListValZORString& iLastNames,
+                               const ZORListValZORString& iExclLastNames, int& ioCBIndex,
+                               ZORVidLayGrid* iParentFrame, int iYlocation);
+
+  // The attribute name recorded for a callback index, empty when none is.
+  ZORString GetCallbackAttrName(ZORCallbackData iData) const;
+  // The enumeration positions behind the lines of the combo with that callback index, or null.
+  ZORRawCollint* GetEnumValueList(int iSlot);
+  // Positions of iNames in the enumeration (all positions for an empty list).
+  HRESULT ResolveEnumPositions(ZORIEnumere* ipEnum, const ZORListValZORString& iNames,
+                               ZORRawCollint& oPositions) const;
+  HRESULT FillCombo(ZORVidCtlComboBox* ipCombo, ZORIEnumere* ipEnum,
+                    const ZORRawCollint& iPositions) const;
+  // Selects the line whose enumeration position is iValue (none when no line has it).
+  static void SelectEnumLine(ZORVidCtlComboBox* ipCombo, const ZORRawCollint& iPositions,
+                             int iValue);
+  // Value-changed notification from the frame to itself for one of its widgets.
+  void SendValueChanged(ZORVidWidget* ipWidget);
+  // How the principal widget of an attribute shows its value.
+  enum WidgetForm {
+    NoForm,
+    LiteralForm,
+    CheckBoxForm,
+    RadioForm,
+    EditorForm,
+    ComboForm,
+    NestedForm
+  };
+  // Appends a created attribute: its key and principal widget.
+  void AppendAttribute(const ZORISpecAttrKey_var& iKey, ZORVidWidget* ipWidget, WidgetForm iForm);
+  // AppendWidgetToMap, remembering the name for DiscardPartialAttribute.
+  HRESULT MapWidget(const ZORString& iAttrName, ZORVidWidget* ipWidget);
+  // Connects a widget notification to a handler with the callback index as client data.
+  template <void (QELFeaBCValuesFrame::*Handler)(ZORCommand*, ZORNotification*, ZORCallbackData)>
+  int Connect(ZORCommand* ipSender, ZORNotification* ipNotification, int iCBIndex) {
+    if (!ipSender || !ipNotification) return 0;
+    return AddAnalyseNotificationCB(
+        ipSender, ipNotification,
+        [this](ZORCommand* s, ZORNotification* n, ZORCallbackData d) { (this->*Handler)(s, n, d); },
+        reinterpret_cast<ZORCallbackData>(static_cast<std::intptr_t>(iCBIndex)));
+  }
+  // Follows the parameter behind a bound literal: its changes are reported by the next
+  // value-changed of the literal, and only those.
+  void WatchBoundParameter(const ZORString& iAttrName, ZORINveParm* ipParm);
+  // Reloads one attribute's widgets after a refused write, so they show the stored value.
+  void RestoreShownValue(const ZORString& iAttrName);
+
+  // What one attribute's creation added, to undo it when the creation fails part-way.
+  struct CreationMark {
+    size_t parentChildCount = 0;
+    int attrCount = 0;
+    int cbIndex = 0;
+    int measureActionCount = 0;
+    size_t mappedNameCount = 0;
+    int boundParmCount = 0;
+  };
+  CreationMark MarkCreation(ZORVidLayGrid* iParent, int iCBIndex) const;
+  void DiscardPartialAttribute(const CreationMark& iMark, ZORVidLayGrid* iParent, int& ioCBIndex);
+
+  ZORISamBasicComponent_var _spBasicComponent;
+  // The component seen as a spec object (null when it is none), read once.
+  ZORISpecObject_var _spSpecObject;
+  ZORListValZORBaseUnknown_var _attrKeys;
+  ZORListValZORBaseUnknown_var _attrWidgets;
+  // Per combo (indexed by callback index - 1), the enumeration positions of its lines.
+  std::vector<ZORRawCollint> _enumValueLists;
+  QELFeaMapOfIntToInt _attrIndexToEnumSlot;
+  QELFeaMapOfIntToUnicodeString _callbackIndexToAttrName;
+  // Attribute name -> key of the component (held), filled on first use.
+  QELFeaHashMap<ZORString, ZORISpecAttrKey_var> _attrNameComponentMap;
+  ZORListValZORString _firstNames;
+  ZORListValZORListValZORString _lastNames;
+  ZORListValZORListValZORString _exclLastNames;
+  QELFeaMapOfStringToCallback _focusInCallbacks;
+  QELFeaMapOfStringToCallback _focusOutCallbacks;
+  QELFeaMapOfStringToCallback _valueChangedCallbacks;
+  ZORListPtrZORBaseUnknown _measureActions;
+  ZORListValZORString _combinedAttrNames;
+  ZORListValZORString _booleanAttrNames;
+  ZORListValZORString _optionalAtrrNames;
+  QELFeaMapOfUnicodeStringToInt _radioButtonParams;
+  QELFeaMapOfStringToListOfZORBaseUnknown _radioButtons;
+
+  struct BoundParm {
+    ZORString attrName;
+    ZORINveParm_var parm;
+    int cookie = 0;
+    bool changed = false;
+  };
+  std::vector<BoundParm> _boundParms;
+  // Per position of _attrKeys: what reloads and state updates need, read once at creation.
+  struct AttrInfo {
+    ZORString name;
+    ZORTypeKind kind = tk_unknown;
+    WidgetForm form = NoForm;
+    ZORVidWidget* widget = nullptr;                // held by _attrWidgets
+    QELIFeaFeatureEditingFrame* nested = nullptr;  // the same object as a nested frame
+  };
+  std::vector<AttrInfo> _attrInfo;
+  std::vector<ZORString> _mappedNames;
+};

@@ -1,0 +1,36 @@
+#include "QELEFeaBCValuesUI.h"
+
+#include "QELFeaBCValuesFrame.h"
+#include "QELFeaSibling.h"
+#include "ZORFeature.h"
+
+ZOR_IMPLEMENT_CLASS(QELEFeaBCValuesUI, QELEFeaUIProviderAdaptor)
+
+HRESULT QELEFeaBCValuesUI::GetFrame(ZORCommand* iFather, const ZORString& iName,
+                                    const ZORListValZORString& iAttrNames,
+                                    const ZORListValZORString& iExclAttrPathNames,
+                                    ZORVidLayGrid*& oFrame) {
+  QELFEA_TRACE_SCOPE("QELEFeaBCValuesUI::GetFrame");
+  ZORISamBasicComponent_var spBasicComp(GetExtendedObject());
+  QELFEA_CHECK(NULL_var != spBasicComp);
+
+  // With a father the frame belongs to it; without one the reference is ours until handed out.
+  auto* pFrame = new QELFeaBCValuesFrame(spBasicComp, iFather, iName);
+  auto discard = [&](HRESULT iRc) {
+    // A frame that could not be configured or built is not left in the father's tree.
+    if (iFather)
+      ZORCommandDeletion(pFrame);
+    else
+      pFrame->Release();
+    return iRc;
+  };
+  pFrame->SetResourceFile(GetResourceFile());
+  if (HRESULT rc = pFrame->SetVisibleAttributes(iAttrNames); FAILED(rc))
+    return discard(QELFEA_RECORD_CALL(rc, "pFrame->SetVisibleAttributes(iAttrNames)"));
+  if (HRESULT rc = pFrame->SetExcludedAttributes(iExclAttrPathNames); FAILED(rc))
+    return discard(QELFEA_RECORD_CALL(rc, "pFrame->SetExcludedAttributes(iExclAttrPathNames)"));
+  if (HRESULT rc = pFrame->BuildWidgets(); FAILED(rc))
+    return discard(QELFEA_RECORD_CALL(rc, "pFrame->BuildWidgets()"));
+  oFrame = pFrame;
+  return S_OK;
+}

@@ -1,0 +1,149 @@
+// qelfea show, qelfea run on small scripts and bad scripts, and the bundled session.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string Qelfea() {
+  return (std::filesystem::canonical("/proc/self/exe").parent_path() / "qelfea").string();
+}
+
+std::string Example() {
+  return std::string(QEL_SOURCE_DIR) + "/examples/static_case.json";
+}
+
+const char* kValues = "'StaticCase\\PressureLoad\\PressureValues'";
+
+// Exit code and output (standard output, then standard error) of a command.
+int Qel(const std::string& iArguments, std::string& oOutput) {
+  FILE* pipe = popen(("'" + Qelfea() + "' " + iArguments + " 2>&1").c_str(), "r");
+  if (!pipe) return -1;
+  std::array<char, 4096> buffer;
+  size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) oOutput.append(buffer.data(), n);
+  int status = pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Read(const std::string& iPath) {
+  std::ifstream in(iPath);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A copy of the example and a script in the temporary folder, named after the running test
+// (ctest runs the tests of this file in parallel).
+struct Files {
+  std::string stem = ::testing::TempDir() + "/qelfea_" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::string model = stem + "_model.json";
+  std::string script = stem + ".qel";
+  std::string saved = stem + "_saved.json";
+  explicit Files(const std::string& iScript) {
+    std::filesystem::copy_file(Example(), model, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove(saved);
+    std::ofstream(script) << iScript << "save " << saved << "\n";
+  }
+};
+
+void ExpectAll(const std::string& iOut, std::initializer_list<const char*> iExpected) {
+  for (const char* e : iExpected) EXPECT_NE(iOut.find(e), std::string::npos) << e << "\n" << iOut;
+}
+
+}  // namespace
+
+TEST(QelfeaPanel, ShowPrintsTheWidgetDumpOfTheProvidersFrame) {
+  std::string out;
+  ASSERT_EQ(0, Qel("show", out)) << out;
+  ExpectAll(out, {"PressureValuesFrame (QELFeaBCValuesFrame)",
+                  "DepthEditor (QELFeaVidLiteral) cell=1,0", "menu=[\"Measure distance\"]",
+                  "PressureLabel (QELFeaVidLabel) cell=0,1 attach=LT title=\"Pressure\"",
+                  "DirectionCombo (QELFeaVidComboBox)", "UseRampButton (QELFeaVidCheckBox)",
+                  "CommentEditor (QELFeaVidEditor)"});
+  std::string explicitOut;
+  ASSERT_EQ(0, Qel("show '" + Example() + "' " + kValues, explicitOut));
+  EXPECT_EQ(out, explicitOut);
+}
+
+TEST(QelfeaPanel, ShowRefusesPathsWithoutAPanel) {
+  std::string out;
+  EXPECT_EQ(1, Qel("show '" + Example() + "' 'StaticCase\\Nowhere'", out));
+  ExpectAll(out, {"no feature at path 'StaticCase\\Nowhere'"});
+  out.clear();
+  EXPECT_EQ(1, Qel("show '" + Example() + "' 'StaticCase\\PressureLoad'", out));
+  ExpectAll(out, {"has no UI provider"});
+  out.clear();
+  EXPECT_EQ(2, Qel("show a b c", out));
+  ExpectAll(out, {"usage:"});
+}
+
+TEST(QelfeaPanel, RunPerformsTheScriptAndReportsWhatReachesTheTop) {
+  Files files(
+      "# edits\n"
+      "type DepthEditor 20mm\n"
+      "\n"
+      "type DepthEditor 20mm\n"
+      "select DirectionCombo Along global Z\n"
+      "check UseRampButton off\n"
+      "type CommentEditor checked\n"
+      "show\n");
+  const std::string before = Read(files.model);
+  std::string out;
+  ASSERT_EQ(0, Qel("run '" + files.model + "' " + kValues + " '" + files.script + "'", out)) << out;
+  ExpectAll(
+      out, {"> type DepthEditor 20mm\n"
+            "  notification FocusIn command=- frame=PressureValuesFrame widget=DepthEditor\n"
+            "  write StaticCase\\PressureLoad\\PressureValues\\Depth = 0.02m\n"
+            "  notification ValueChanged command=- frame=PressureValuesFrame widget=DepthEditor\n"
+            "  notification FocusOut command=- frame=PressureValuesFrame widget=DepthEditor\n"
+            "> type DepthEditor 20mm\n"
+            "  notification FocusIn command=- frame=PressureValuesFrame widget=DepthEditor\n"
+            "  notification FocusOut command=- frame=PressureValuesFrame widget=DepthEditor\n"
+            "> select",
+            "write StaticCase\\PressureLoad\\PressureValues\\Direction = 2",
+            "ValueChanged command=- frame=PressureValuesFrame widget=DirectionCombo",
+            "write StaticCase\\PressureLoad\\PressureValues\\UseRamp = false",
+            "widget=UseRampButton", "Comment = checked", "saved ", "select=1", "value=\"0.02 m\""});
+  EXPECT_EQ(before, Read(files.model));  // the model file is not overwritten
+  const std::string saved = Read(files.saved);
+  ExpectAll(saved, {"\"checked\""});
+}
+
+TEST(QelfeaPanel, ABadScriptLineStopsWithItsNumberAndLeavesTheModel) {
+  struct Case {
+    const char* script;
+    const char* error;
+  } cases[] = {
+      {"show\nfrobnicate DepthEditor\n", ":2: unknown action 'frobnicate'"},
+      {"type NoSuchWidget 3\n", ":1: no widget named 'NoSuchWidget' in the panel"},
+      {"# c\nselect DirectionCombo Sideways\n", ":2: 'DirectionCombo' has no line 'Sideways'"},
+      {"check UseRampButton maybe\n", ":1: 'check' needs on or off"},
+      {"select DepthEditor 1\n", ":1: 'DepthEditor' is not a combo box"},
+  };
+  for (const Case& c : cases) {
+    Files files(c.script);
+    const std::string before = Read(files.model);
+    std::string out;
+    EXPECT_EQ(1, Qel("run '" + files.model + "' " + kValues + " '" + files.script + "'", out))
+        << c.script;
+    EXPECT_NE(out.find(files.script + c.error), std::string::npos) << c.error << "\n" << out;
+    EXPECT_EQ(before, Read(files.model));
+    EXPECT_FALSE(std::filesystem::exists(files.saved)) << "the script went on after its error";
+  }
+}
+
+TEST(QelfeaPanel, WithoutArgumentsRunsTheBundledSession) {
+  std::string out;
+  ASSERT_EQ(0, Qel("", out)) << out;
+  ExpectAll(out, {"session session.qel", "== panel StaticCase\\PressureLoad\\PressureValues",
+                  "> type PressureEditor", "notification ValueChanged", "> check UseRampButton on",
+                  "value=\"300000 Pa\""});
+}
