@@ -83,20 +83,27 @@ void ZORCommand::SendNotification(ZORCommand* iReceiver, ZORNotification* iNotif
   }
 }
 
+ZORCommand::Callback* ZORCommand::FindCallback(int iCookie) {
+  // Cookies only grow, so the list is sorted by cookie.
+  auto it = std::lower_bound(_callbacks.begin(), _callbacks.end(), iCookie,
+                             [](const Callback& cb, int cookie) { return cb.cookie < cookie; });
+  return it != _callbacks.end() && it->cookie == iCookie && it->function ? &*it : nullptr;
+}
+
 bool ZORCommand::Dispatch(ZORCommand* iSender, ZORNotification* iNotification) {
   std::vector<int> matching;
   for (const Callback& cb : _callbacks) {
+    if (!cb.function) continue;  // removed
     bool senderMatches = cb.anySender || cb.sender.Peek() == static_cast<ZORBaseUnknown*>(iSender);
     bool notificationMatches = !cb.notification || cb.notification == iNotification;
     if (senderMatches && notificationMatches) matching.push_back(cb.cookie);
   }
   for (int cookie : matching) {
     // A callback may have been removed by an earlier one in this delivery.
-    auto it = std::find_if(_callbacks.begin(), _callbacks.end(),
-                           [cookie](const Callback& cb) { return cb.cookie == cookie; });
-    if (it == _callbacks.end()) continue;
-    ZORCallbackFunction function = it->function;  // the callback may remove itself
-    ZORCallbackData data = it->data;
+    const Callback* cb = FindCallback(cookie);
+    if (!cb) continue;
+    ZORCallbackFunction function = cb->function;  // the callback may remove itself
+    ZORCallbackData data = cb->data;
     function(iSender, iNotification, data);
   }
   return !matching.empty();
@@ -112,13 +119,22 @@ int ZORCommand::AddAnalyseNotificationCB(ZORCommand* iSender, ZORNotification* i
 }
 
 void ZORCommand::RemoveAnalyseNotificationCB(int iCookie) {
-  _callbacks.erase(std::remove_if(_callbacks.begin(), _callbacks.end(),
-                                  [iCookie](const Callback& cb) { return cb.cookie == iCookie; }),
-                   _callbacks.end());
+  // Removal leaves an empty entry behind; the list is compacted once half of it is empty, so
+  // removing all callbacks of a large frame stays linear.
+  Callback* cb = FindCallback(iCookie);
+  if (!cb) return;
+  cb->function = nullptr;
+  cb->sender.Set(nullptr);
+  if (++_removedCallbacks * 2 > _callbacks.size()) {
+    _callbacks.erase(std::remove_if(_callbacks.begin(), _callbacks.end(),
+                                    [](const Callback& c) { return !c.function; }),
+                     _callbacks.end());
+    _removedCallbacks = 0;
+  }
 }
 
 int ZORCommand::GetCallbackCount() const {
-  return static_cast<int>(_callbacks.size());
+  return static_cast<int>(_callbacks.size() - _removedCallbacks);
 }
 
 void ZORCommand::RequestDelayedDestruction() {

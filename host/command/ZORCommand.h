@@ -109,12 +109,15 @@ class ZORCommand : public virtual ZORBaseUnknown {
   };
   // Runs the callbacks matching (sender, notification); false when none matched.
   bool Dispatch(ZORCommand* iSender, ZORNotification* iNotification);
+  // The live callback with that cookie, or null.
+  Callback* FindCallback(int iCookie);
   void Detach();
 
   ZORCommand* _father = nullptr;
   ZORString _name;
   std::vector<ZORCommand*> _children;
-  std::vector<Callback> _callbacks;
+  std::vector<Callback> _callbacks;  // in registration order, so sorted by cookie
+  size_t _removedCallbacks = 0;
   bool _destructionRequested = false;
 };
 

@@ -76,6 +76,22 @@ TEST(Delivery, CallbackRemovedOrReceiverDeletedDuringDelivery) {
   EXPECT_TRUE(t.root->GetChildren().empty());
 }
 
+TEST(Delivery, RemovingManyCallbacksKeepsTheOthersInOrder) {
+  Tree t;
+  std::vector<int> fired;
+  std::vector<int> cookies;
+  for (int i = 0; i < 10; ++i)
+    cookies.push_back(t.root->AddAnalyseNotificationCB(
+        t.leaf, t.note,
+        [&fired, i](ZORCommand*, ZORNotification*, ZORCallbackData) { fired.push_back(i); }));
+  for (int i : {1, 3, 4, 5, 6, 8, 9}) t.root->RemoveAnalyseNotificationCB(cookies[i]);
+  t.root->RemoveAnalyseNotificationCB(cookies[3]);  // twice: no effect
+  t.root->RemoveAnalyseNotificationCB(-7);          // unknown: no effect
+  EXPECT_EQ(3, t.root->GetCallbackCount());
+  t.leaf->SendNotification(t.leaf, t.note);
+  EXPECT_EQ((std::vector<int>{0, 2, 7}), fired);
+}
+
 TEST(Delivery, DroppedWithoutFather) {
   ZORCommand* lone = new ZORCommand(nullptr, "lone");
   ZORNotification* note = new ZORNotification;
