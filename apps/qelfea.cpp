@@ -19,6 +19,10 @@
 //   focus WIDGET          gives the keyboard focus to WIDGET
 //   show                  prints the panel
 //   save FILE             saves the model to FILE (the model file only when FILE names it)
+//   optional NAME SWITCH VALUE
+//                         declares NAME as a combined attribute: the boolean SWITCH turns the
+//                         optional VALUE on and off. The panel is built again, as a host module
+//                         that declares its combined attributes builds the values frame itself.
 // A bad line stops the script with its line number and what is wrong (exit code 1).
 #include <cstdio>
 #include <filesystem>
@@ -29,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "QELFeaBCValuesFrame.h"
 #include "QELFeaUINotification.h"
 #include "QELFeaVid.h"
 #include "QELIFea.h"
@@ -210,23 +215,58 @@ class Session {
 
   // Builds the panel; false with the reason in oError.
   bool Open(std::string& oError) {
-    ZORISpecObject_var component = _model.FindFeature(_path);
-    if (!component) {
+    _component = _model.FindFeature(_path);
+    if (!_component) {
       oError = "no feature at path '" + _path.str() + "'";
       return false;
     }
-    QELIFeaUIProvider_var provider(component);
-    if (!provider) {
-      oError = "'" + _path.str() + "' (" + component->GetTypeName().str() + ") has no UI provider";
-      return false;
-    }
     _top = new ZORCommand(nullptr, "qelfea");
+    if (!Build(oError)) return false;
+    WatchWrites(dynamic_cast<ZORSpecObject*>(_component->GetImpl()));
+    _windowsSeen = ZORDlgDriver::GetRecords().size();
+    return true;
+  }
+
+  // (Re)builds the frame: through the component's UI provider, or, once combined attributes
+  // are declared, as the values frame itself configured with them.
+  bool Build(std::string& oError) {
+    if (_frame) {
+      for (int cookie : _frameCallbacks) _top->RemoveAnalyseNotificationCB(cookie);
+      _frameCallbacks.clear();
+      ZORVidUser::Reset();
+      ZORCommandDeletion(_frame);
+      _frame = nullptr;
+      ZOREventLoop::ProcessPendingEvents();
+    }
+    const ZORString name = _component->GetName().ConvertToString() + "Frame";
     ZORVidLayGrid* frame = nullptr;
-    const ZORString name = component->GetName().ConvertToString() + "Frame";
-    if (HRESULT rc = provider->GetFrame(_top, name, {}, {}, frame); FAILED(rc) || !frame) {
+    HRESULT rc = S_OK;
+    if (_combined.IsEmpty()) {
+      QELIFeaUIProvider_var provider(_component);
+      if (!provider) {
+        oError =
+            "'" + _path.str() + "' (" + _component->GetTypeName().str() + ") has no UI provider";
+        return false;
+      }
+      rc = provider->GetFrame(_top, name, {}, {}, frame);
+    } else {
+      ZORISamBasicComponent_var component(_component);
+      if (!component) {
+        oError = "'" + _path.str() + "' is not a basic component";
+        return false;
+      }
+      auto* values = new QELFeaBCValuesFrame(component, _top, name);
+      rc = values->SetOptionalAttributes(_combined, _switches, _optionals);
+      if (SUCCEEDED(rc)) rc = values->BuildWidgets();
+      if (FAILED(rc))
+        ZORCommandDeletion(values);
+      else
+        frame = values;
+    }
+    if (FAILED(rc) || !frame) {
       char code[16];
       std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(rc));
-      oError = "the provider of '" + _path.str() + "' built no frame (" + code + ")";
+      oError = "no frame could be built for '" + _path.str() + "' (" + code + ")";
       return false;
     }
     _frame = frame;
@@ -234,12 +274,10 @@ class Session {
       for (ZORNotification* n :
            {editing->GetFocusInNotification(), editing->GetFocusOutNotification(),
             editing->GetValueChangedNotification(), editing->GetReloadResourcesNotification()})
-        _top->AddAnalyseNotificationCB(
+        _frameCallbacks.push_back(_top->AddAnalyseNotificationCB(
             frame, n,
-            [this](ZORCommand*, ZORNotification* in, ZORCallbackData) { PrintNotification(in); });
+            [this](ZORCommand*, ZORNotification* in, ZORCallbackData) { PrintNotification(in); }));
     }
-    WatchWrites(dynamic_cast<ZORSpecObject*>(component->GetImpl()));
-    _windowsSeen = ZORDlgDriver::GetRecords().size();
     return true;
   }
 
@@ -271,11 +309,33 @@ class Session {
       _out << "  saved " << rest << "\n";
       return true;
     }
+    if (verb == "optional") {
+      std::istringstream names(rest);
+      std::string combined, toggle, value, extra;
+      if (!(names >> combined >> toggle >> value) || (names >> extra))
+        return Fail(oError, "'optional' needs a combined name, a switch and a value");
+      ZORListValZORString combinedNames = _combined, switches = _switches, optionals = _optionals;
+      _combined.Append(ZORString(combined));
+      _switches.Append(ZORString(toggle));
+      _optionals.Append(ZORString(value));
+      std::string error;
+      if (!Build(error)) {
+        // Keep the panel the user had.
+        _combined = combinedNames;
+        _switches = switches;
+        _optionals = optionals;
+        std::string ignored;
+        Build(ignored);
+        return Fail(oError, "cannot declare '" + combined + "': " + error);
+      }
+      _out << "  panel built again with " << combined << " = " << toggle << " + " << value << "\n";
+      return true;
+    }
     const bool known =
         verb == "type" || verb == "click" || verb == "check" || verb == "select" || verb == "focus";
     if (!known)
-      return Fail(oError,
-                  "unknown action '" + verb + "' (type, click, check, select, focus, show, save)");
+      return Fail(oError, "unknown action '" + verb +
+                              "' (type, click, check, select, focus, show, save, optional)");
     if (widgetName.empty()) return Fail(oError, "'" + verb + "' needs a widget name");
     auto* widget = dynamic_cast<ZORVidWidget*>(_frame->FindCommand(widgetName));
     if (!widget) return Fail(oError, "no widget named '" + widgetName + "' in the panel");
@@ -366,8 +426,11 @@ class Session {
   ZORModel& _model;
   ZORString _path;
   std::ostream& _out;
+  ZORISpecObject_var _component;
   ZORCommand* _top = nullptr;
   ZORVidLayGrid* _frame = nullptr;
+  std::vector<int> _frameCallbacks;
+  ZORListValZORString _combined, _switches, _optionals;
   size_t _windowsSeen = 0;
   std::vector<std::pair<ZORINveParm_var, int>> _listeners;
 };

@@ -92,7 +92,7 @@ TEST(QelfeaPanel, RunPerformsTheScriptAndReportsWhatReachesTheTop) {
       "\n"
       "type DepthEditor 20mm\n"
       "select DirectionCombo Along global Z\n"
-      "check UseRampButton off\n"
+      "check UseRampButton on\n"
       "type CommentEditor checked\n"
       "show\n");
   const std::string before = Read(files.model);
@@ -110,7 +110,7 @@ TEST(QelfeaPanel, RunPerformsTheScriptAndReportsWhatReachesTheTop) {
             "> select",
             "write StaticCase\\PressureLoad\\PressureValues\\Direction = 2",
             "ValueChanged command=- frame=PressureValuesFrame widget=DirectionCombo",
-            "write StaticCase\\PressureLoad\\PressureValues\\UseRamp = false",
+            "write StaticCase\\PressureLoad\\PressureValues\\UseRamp = true",
             "widget=UseRampButton", "Comment = checked", "saved ", "select=1", "value=\"0.02 m\""});
   EXPECT_EQ(before, Read(files.model));  // the model file is not overwritten
   const std::string saved = Read(files.saved);
@@ -127,6 +127,9 @@ TEST(QelfeaPanel, ABadScriptLineStopsWithItsNumberAndLeavesTheModel) {
       {"# c\nselect DirectionCombo Sideways\n", ":2: 'DirectionCombo' has no line 'Sideways'"},
       {"check UseRampButton maybe\n", ":1: 'check' needs on or off"},
       {"select DepthEditor 1\n", ":1: 'DepthEditor' is not a combo box"},
+      {"optional Ramp UseRamp\n", ":1: 'optional' needs a combined name, a switch and a value"},
+      {"optional Ramp UseRamp RampTime\noptional Ramp2 UseRamp Depth\n",
+       ":2: cannot declare 'Ramp2'"},
   };
   for (const Case& c : cases) {
     Files files(c.script);
@@ -140,10 +143,45 @@ TEST(QelfeaPanel, ABadScriptLineStopsWithItsNumberAndLeavesTheModel) {
   }
 }
 
+TEST(QelfeaPanel, OptionalDeclaresACombinedAttributeAndRebuildsThePanel) {
+  Files files(
+      "optional Ramp UseRamp RampTime\n"
+      "type RampTimeEditor 5s\n"
+      "check UseRampButton on\n"
+      "type RampTimeEditor 5s\n"
+      "show\n");
+  std::string out;
+  EXPECT_EQ(1, Qel("run '" + files.model + "' " + kValues + " '" + files.script + "'", out)) << out;
+  // Switched off, the optional value refuses input; switched on, it takes it.
+  ExpectAll(out, {"panel built again with Ramp = UseRamp + RampTime",
+                  "> type RampTimeEditor 5s\n"
+                  "qelfea: ",
+                  "'RampTimeEditor' refused the action"});
+  EXPECT_EQ(std::string::npos, out.find("> check")) << "the script went on after its error";
+
+  Files enabled(
+      "optional Ramp UseRamp RampTime\n"
+      "check UseRampButton on\n"
+      "type RampTimeEditor 5s\n"
+      "show\n");
+  out.clear();
+  ASSERT_EQ(0, Qel("run '" + enabled.model + "' " + kValues + " '" + enabled.script + "'", out))
+      << out;
+  ExpectAll(out, {"RampOuterFrame (ZORVidLayGrid)",
+                  "write StaticCase\\PressureLoad\\PressureValues\\UseRamp = true",
+                  "write StaticCase\\PressureLoad\\PressureValues\\RampTime = 5s",
+                  "RampTimeEditor (QELFeaVidLiteral) cell=1,0 attach=LRT value=\"5 s\""});
+}
+
 TEST(QelfeaPanel, WithoutArgumentsRunsTheBundledSession) {
   std::string out;
   ASSERT_EQ(0, Qel("", out)) << out;
-  ExpectAll(out, {"session session.qel", "== panel StaticCase\\PressureLoad\\PressureValues",
-                  "> type PressureEditor", "notification ValueChanged", "> check UseRampButton on",
-                  "value=\"300000 Pa\""});
+  ExpectAll(
+      out, {"session session.qel", "== panel StaticCase\\PressureLoad\\PressureValues",
+            "> type PressureEditor", "notification ValueChanged", "> check UseRampButton on",
+            "write StaticCase\\PressureLoad\\PressureValues\\UseRamp = true", "value=\"300000 Pa\"",
+            "RampTimeEditor (QELFeaVidLiteral) cell=1,0 attach=LRT value=\"2 s\" "
+            "magnitude=TIME readonly\n",
+            "RampTimeEditor (QELFeaVidLiteral) cell=1,0 attach=LRT value=\"2 s\" "
+            "magnitude=TIME\n"});
 }
