@@ -87,16 +87,17 @@ HRESULT QELFeaMeasureLengthCmd::Cancel(ZORCommand*, ZORNotification*) {
   return S_OK;
 }
 
+// Above level 0 the resources are those of the dialog agent class.
 ZORString QELFeaMeasureLengthCmd::GetResourceClass(int iLevel) const {
-  return iLevel == 0 ? ZORString(kClassName) : ZORStateCommand::GetResourceClass(iLevel - 1);
+  return iLevel == 0 ? ZORString(kClassName) : ZORDialogAgent::GetResourceClass(iLevel - 1);
 }
 
 ZORString QELFeaMeasureLengthCmd::GetResourceFile(int iLevel) const {
-  return iLevel == 0 ? ZORString(kClassName) : ZORStateCommand::GetResourceFile(iLevel - 1);
+  return iLevel == 0 ? ZORString(kClassName) : ZORDialogAgent::GetResourceFile(iLevel - 1);
 }
 
 bool QELFeaMeasureLengthCmd::IsOtherResourceFile(int iLevel) const {
-  return iLevel == 0 ? false : ZORStateCommand::IsOtherResourceFile(iLevel - 1);
+  return iLevel == 0 ? false : ZORDialogAgent::IsOtherResourceFile(iLevel - 1);
 }
 
 bool QELFeaMeasureLengthCmd::OnFirstIndication(void*) {

@@ -107,13 +107,16 @@ TEST_F(MeasureLengthTest, GraphAgentsCursorsAndResources) {
   EXPECT_EQ(pCommand->GetResourceClass(0), "QELFeaMeasureLengthCmd");
   EXPECT_EQ(pCommand->GetResourceFile(0), "QELFeaMeasureLengthCmd");
   EXPECT_FALSE(pCommand->IsOtherResourceFile(0));
+  // Above level 0: what the dialog agent class answers one level down.
+  EXPECT_EQ(pCommand->GetResourceClass(1), "ZORDialogAgent");
+  EXPECT_EQ(pCommand->GetResourceFile(1), "ZORDialogAgent");
   for (int level : {1, 2}) {
     EXPECT_EQ(pCommand->GetResourceClass(level),
-              pCommand->ZORStateCommand::GetResourceClass(level - 1));
+              pCommand->ZORDialogAgent::GetResourceClass(level - 1));
     EXPECT_EQ(pCommand->GetResourceFile(level),
-              pCommand->ZORStateCommand::GetResourceFile(level - 1));
+              pCommand->ZORDialogAgent::GetResourceFile(level - 1));
     EXPECT_EQ(pCommand->IsOtherResourceFile(level),
-              pCommand->ZORStateCommand::IsOtherResourceFile(level - 1));
+              pCommand->ZORDialogAgent::IsOtherResourceFile(level - 1));
   }
 }
 
