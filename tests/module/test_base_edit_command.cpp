@@ -121,9 +121,23 @@ TEST_F(CommandTest, RelaysFocusFromItsFrameNamingItself) {
   EXPECT_EQ(frame, seen->GetOriginatedFrame());
   EXPECT_EQ(editor, seen->GetOriginatedWidget());
 
+  // Relaying a notification that is not a UI notification leaves the originators as they are
+  // (the command does not take it for "relaying nothing" and name itself alone).
+  seen = nullptr;
+  auto plain = ZORNotification_var::Adopt(new ZORNotification);
+  ASSERT_EQ(S_OK, command->PackageAndSendNotification(root, command->GetFocusInNotification(),
+                                                      plain.get()));
+  ASSERT_NE(nullptr, seen);
+  EXPECT_EQ(frame, seen->GetOriginatedFrame());
+  EXPECT_EQ(editor, seen->GetOriginatedWidget());
+
+  seen = nullptr;
   EXPECT_EQ(E_FAIL, command->PackageAndSendNotification(nullptr, command->GetFocusInNotification(),
                                                         editor));
+  EXPECT_EQ("NULL != ipNotifReceiver", QELFeaErrorManager::GetRecords().back().text);
   EXPECT_EQ(E_FAIL, command->PackageAndSendNotification(root, nullptr, editor));
+  EXPECT_EQ("NULL != iopOutNotification", QELFeaErrorManager::GetRecords().back().text);
+  EXPECT_EQ(nullptr, seen);  // nothing sent
 }
 
 }  // namespace
