@@ -1,13 +1,17 @@
 // Host widget toolkit: a headless widget tree whose state is exact and observable.
 //
-// Every widget is a command whose father is its parent, so the notifications a widget sends
-// to itself (SendNotification(this, n)) travel up the widget tree to whoever registered
-// AddAnalyseNotificationCB(widget, widget->GetXxxNotification(), ...). Each widget owns its
-// notification objects; they live as long as the widget.
+// Every widget is a command. Its father owns it and is the route of its notifications: what a
+// widget sends to itself (SendNotification(this, n)) travels up the command tree to whoever
+// registered AddAnalyseNotificationCB(widget, widget->GetXxxNotification(), ...). Each widget
+// owns its notification objects; they live as long as the widget.
 //
-// Ownership follows the command tree: a widget constructed with a father belongs to it.
-// Placing a widget in a grid (ZORVidLayGrid::SetConstraints), embedding it in a control or
-// adding it as a tab page makes that layout or control its father.
+// A widget is laid out in its layout parent (GetParentWidget), which is its father when the
+// father is a widget. Placing a widget in a container (ZORVidLayGrid::SetConstraints, embedding
+// it in a control, adding it as a tab page) makes the container its father and layout parent,
+// except for a widget owned by a command that is not a widget (a state command's frame): the
+// container becomes its layout parent only, and the command stays its owner and notification
+// route. Showing, enabling, read-only state, user actions, iteration and the dump follow the
+// layout parent. A widget without a father is laid out nowhere.
 //
 // Programmatic setters never send notifications. User actions go through ZORVidUser, which
 // acts as a user would and fires the notifications a real toolkit fires, in its order. A
@@ -56,9 +60,10 @@ class ZORVidWidget : public ZORCommand {
   explicit ZORVidWidget(ZORCommand* iFather = nullptr, const ZORString& iName = ZORString());
   ~ZORVidWidget() override;
 
-  // The father when it is a widget, else null.
+  // The container the widget is laid out in: the father when it is a widget, else the
+  // container it was placed in; null without either, and for a widget without a father.
   ZORVidWidget* GetParentWidget() const;
-  // Child widgets in the order they were attached (commands that are not widgets left out).
+  // The widgets laid out in this one, in the order they were attached.
   std::vector<ZORVidWidget*> GetChildWidgets() const;
 
   // Flags. Defaults: visible, laid out when invisible (a hidden widget keeps its space),
@@ -83,8 +88,8 @@ class ZORVidWidget : public ZORCommand {
 
   // True when the widget and every parent widget are visible.
   bool IsShown() const;
-  // True when the user can act on the widget: shown, and it and every parent widget enabled
-  // and not read-only, and not waiting for destruction.
+  // True when the user can act on the widget: shown, it and every parent widget enabled and
+  // not read-only, and neither they nor its owners waiting for destruction.
   bool IsInteractive() const;
 
   // Context menu entries (one reference held per entry), in order.
@@ -110,6 +115,9 @@ class ZORVidWidget : public ZORCommand {
  protected:
   void NotifyChanged(const ZORString& iWhat);
   void OnFatherChanged(ZORCommand* iOldFather) override;
+  // Lays iWidget out in iContainer (see the top of this file); false, changing nothing, when
+  // either is null or the container lies inside the widget.
+  static bool PlaceInLayout(ZORVidWidget* iContainer, ZORVidWidget* iWidget);
 
   // User-action hooks, run by ZORVidUser once it has checked the widget accepts the action.
   friend class ZORVidUser;
@@ -126,6 +134,11 @@ class ZORVidWidget : public ZORCommand {
 
  private:
   friend class ZORVidLayGrid;
+  void SetLayoutParent(ZORVidWidget* iParent);
+  void DropCell();
+  // Plain pointers: each side clears its entry in the other when it is destroyed.
+  ZORVidWidget* _layoutParent = nullptr;
+  std::vector<ZORVidWidget*> _layoutChildren;
   unsigned char _visible = 1;
   unsigned char _layoutWhenUnvisible = 1;
   unsigned char _enabled = 1;
@@ -330,8 +343,8 @@ class ZORVidCtl : public ZORVidWidget {
   void SetIconName(const ZORString& iIcon);
   const ZORString& GetIconName() const { return _icon; }
 
-  // The embedded widget, or null. Embedding makes the widget a child of this control; null
-  // removes the embedding (the widget stays a child).
+  // The embedded widget, or null. Embedding places the widget in this control; null removes
+  // the embedding (the widget stays laid out in the control).
   ZORVidWidget* GetEmbededWidget() const;
   HRESULT SetEmbededWidget(ZORVidWidget* iWidget);
 
@@ -394,7 +407,7 @@ class ZORVidCtlCheckBox : public ZORVidCtlPushButton {
                              const ZORUnicodeString& iTitle = ZORUnicodeString());
 };
 
-// Radio button: radio buttons with the same father form one group in which at most one is
+// Radio button: radio buttons with the same parent widget form one group in which at most one is
 // set. Setting one (by program or by the user) clears the others. The user's click sets the
 // button and sends its click notification (also when it was set already); the buttons it
 // clears send nothing.
@@ -572,7 +585,7 @@ class ZORVidCtlHeaderedContent : public ZORVidCtl {
  public:
   explicit ZORVidCtlHeaderedContent(ZORCommand* iFather = nullptr,
                                     const ZORString& iName = ZORString());
-  // The content widget, or null. Setting it makes the widget a child of this control.
+  // The content widget, or null. Setting it places the widget in this control.
   ZORVidWidget* GetContent() const;
   HRESULT SetContent(ZORVidWidget* iContent);
 
@@ -588,8 +601,8 @@ class ZORVidCtlTab : public ZORVidCtl {
   explicit ZORVidCtlTab(ZORCommand* iFather = nullptr, const ZORString& iName = ZORString());
   ~ZORVidCtlTab() override;
 
-  // Appends a page (the widget becomes a child of the tab) and answers its index, or -1 for a
-  // null widget or one that contains the tab. The first page becomes the selected one.
+  // Appends a page (the widget is placed in the tab) and answers its index, or -1 for a null
+  // widget or one that contains the tab. The first page becomes the selected one.
   int AddPage(ZORVidWidget* iPage, const ZORUnicodeString& iTitle);
   int GetPageCount() const { return static_cast<int>(_pages.size()); }
   // Null for an index outside 0..count-1 or a page destroyed since.
@@ -664,7 +677,7 @@ class ZORVidUser {
 };
 
 // ---------------------------------------------------------------------------------------------
-// The tree below iRoot (included) as indented text, one widget per line:
+// The layout tree below iRoot (included) as indented text, one widget per line:
 //   <name> (<class>) [cell=c,r] [span=cxr] [attach=LRTB] [state fields] [flags]
 // Two spaces of indent per level. Cells, spans and attachments appear for children placed in
 // a grid (spans and attachments only when not the default 1x1 and LRTB); other state only

@@ -27,23 +27,10 @@ ZORVidNotification_var MakeNotification(const char* iKind) {
   return ZORVidNotification_var::Adopt(new ZORVidNotification(iKind));
 }
 
-bool Contains(const ZORCommand* iInner, const ZORCommand* iOuter) {
-  for (const ZORCommand* c = iInner; c; c = c->GetFather())
-    if (c == iOuter) return true;
-  return false;
-}
-
-// Adopts iWidget as a child of iOwner; false when that would make a cycle.
-bool AdoptChild(ZORVidWidget* iOwner, ZORVidWidget* iWidget) {
-  if (Contains(iOwner, iWidget)) return false;
-  if (iWidget->GetFather() != iOwner) iWidget->SetFather(iOwner);
-  return true;
-}
-
-// The referenced widget while it is still a child of iOwner.
+// The referenced widget while it is still laid out in iOwner.
 ZORVidWidget* ChildFromRef(const ZORBaseUnknown_WR& iRef, const ZORVidWidget* iOwner) {
   auto* widget = dynamic_cast<ZORVidWidget*>(iRef.Peek());
-  return widget && widget->GetFather() == iOwner ? widget : nullptr;
+  return widget && widget->GetParentWidget() == iOwner ? widget : nullptr;
 }
 }  // namespace
 
@@ -67,7 +54,7 @@ ZORVidWidget* ZORVidCtl::GetEmbededWidget() const {
 }
 
 HRESULT ZORVidCtl::SetEmbededWidget(ZORVidWidget* iWidget) {
-  if (iWidget && !AdoptChild(this, iWidget)) return E_INVALIDARG;
+  if (iWidget && !PlaceInLayout(this, iWidget)) return E_INVALIDARG;
   _embedded = iWidget;
   NotifyChanged("Layout");
   return S_OK;
@@ -146,8 +133,8 @@ ZORVidCtlRadioButton::ZORVidCtlRadioButton(ZORCommand* iFather, const ZORString&
     : ZORVidCtlPushButton(iFather, iName, iTitle) {}
 
 void ZORVidCtlRadioButton::SetCheckState(int iState) {
-  if (iState && GetFather()) {
-    for (ZORCommand* sibling : GetFather()->GetChildren()) {
+  if (ZORVidWidget* parent = iState ? GetParentWidget() : nullptr) {
+    for (ZORVidWidget* sibling : parent->GetChildWidgets()) {
       auto* radio = dynamic_cast<ZORVidCtlRadioButton*>(sibling);
       if (radio && radio != this) radio->StoreCheckState(0);
     }
@@ -426,7 +413,7 @@ ZORVidWidget* ZORVidCtlHeaderedContent::GetContent() const {
 }
 
 HRESULT ZORVidCtlHeaderedContent::SetContent(ZORVidWidget* iContent) {
-  if (iContent && !AdoptChild(this, iContent)) return E_INVALIDARG;
+  if (iContent && !PlaceInLayout(this, iContent)) return E_INVALIDARG;
   _content = iContent;
   NotifyChanged("Layout");
   return S_OK;
@@ -439,7 +426,7 @@ ZORVidCtlTab::ZORVidCtlTab(ZORCommand* iFather, const ZORString& iName)
 ZORVidCtlTab::~ZORVidCtlTab() = default;
 
 int ZORVidCtlTab::AddPage(ZORVidWidget* iPage, const ZORUnicodeString& iTitle) {
-  if (!iPage || !AdoptChild(this, iPage)) return -1;
+  if (!PlaceInLayout(this, iPage)) return -1;
   _pages.push_back(Page{ZORBaseUnknown_WR(iPage), iTitle});
   if (_selected < 0) _selected = 0;
   NotifyChanged("Pages");

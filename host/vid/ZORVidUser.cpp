@@ -165,7 +165,7 @@ void DumpWidget(const ZORVidWidget* iWidget, int iDepth, std::string& ioText) {
   line += iWidget->IsA();
   line += ")";
   std::vector<std::string> fields;
-  if (auto* grid = dynamic_cast<const ZORVidLayGrid*>(iWidget->GetFather())) {
+  if (auto* grid = dynamic_cast<const ZORVidLayGrid*>(iWidget->GetParentWidget())) {
     ZORVidLayGridConstraints cell;
     if (grid->GetConstraints(iWidget, cell)) {
       fields.push_back("cell=" + std::to_string(cell.column) + "," + std::to_string(cell.row));

@@ -21,30 +21,71 @@ int NextListenerCookie() {
 }
 
 using zorvid::FormatNumber;
-
-// True when iWidget is iAncestor or lies below it.
-bool IsWithin(const ZORCommand* iWidget, const ZORCommand* iAncestor) {
-  for (const ZORCommand* c = iWidget; c; c = c->GetFather())
-    if (c == iAncestor) return true;
-  return false;
-}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
 ZORVidWidget::ZORVidWidget(ZORCommand* iFather, const ZORString& iName)
-    : ZORCommand(iFather, iName) {}
+    : ZORCommand(iFather, iName) {
+  SetLayoutParent(dynamic_cast<ZORVidWidget*>(iFather));
+}
 
-ZORVidWidget::~ZORVidWidget() = default;
+ZORVidWidget::~ZORVidWidget() {
+  // Widgets laid out here but owned elsewhere stay without a layout parent; the owned ones
+  // go when the command part releases them.
+  for (ZORVidWidget* child : _layoutChildren) {
+    child->_layoutParent = nullptr;
+    child->_placed = false;
+  }
+  _layoutChildren.clear();
+  SetLayoutParent(nullptr);
+}
 
 ZORVidWidget* ZORVidWidget::GetParentWidget() const {
-  return dynamic_cast<ZORVidWidget*>(GetFather());
+  // A widget detached from its father (command deletion, an owner gone while a handle keeps
+  // the widget) is laid out nowhere, though its old container may still list it.
+  return GetFather() ? _layoutParent : nullptr;
 }
 
 std::vector<ZORVidWidget*> ZORVidWidget::GetChildWidgets() const {
   std::vector<ZORVidWidget*> widgets;
-  for (ZORCommand* child : GetChildren())
-    if (auto* widget = dynamic_cast<ZORVidWidget*>(child)) widgets.push_back(widget);
+  widgets.reserve(_layoutChildren.size());
+  for (ZORVidWidget* child : _layoutChildren)
+    if (child->GetFather()) widgets.push_back(child);
   return widgets;
+}
+
+void ZORVidWidget::SetLayoutParent(ZORVidWidget* iParent) {
+  if (iParent == _layoutParent) return;
+  if (_layoutParent) std::erase(_layoutParent->_layoutChildren, this);
+  _layoutParent = iParent;
+  if (iParent) iParent->_layoutChildren.push_back(this);
+}
+
+void ZORVidWidget::DropCell() {
+  if (_placed) {
+    _placed = false;
+    NotifyChanged("Layout");
+  }
+}
+
+bool ZORVidWidget::PlaceInLayout(ZORVidWidget* iContainer, ZORVidWidget* iWidget) {
+  if (!iContainer || !iWidget) return false;
+  for (const ZORVidWidget* w = iContainer; w; w = w->GetParentWidget())
+    if (w == iWidget) return false;
+  for (const ZORCommand* c = iContainer; c; c = c->GetFather())
+    if (c == iWidget) return false;
+  ZORCommand* father = iWidget->GetFather();
+  if (father == iContainer) return true;
+  if (father && !dynamic_cast<ZORVidWidget*>(father)) {
+    // Owned by a command: it keeps its owner, and its notifications keep going there.
+    if (iWidget->GetParentWidget() != iContainer) {
+      iWidget->SetLayoutParent(iContainer);
+      iWidget->DropCell();
+    }
+    return true;
+  }
+  iWidget->SetFather(iContainer);
+  return true;
 }
 
 void ZORVidWidget::SetVisibleFlag(unsigned char iVisible) {
@@ -101,6 +142,9 @@ bool ZORVidWidget::IsShown() const {
 bool ZORVidWidget::IsInteractive() const {
   for (const ZORVidWidget* w = this; w; w = w->GetParentWidget())
     if (!w->_visible || !w->_enabled || w->_readOnly || w->IsDestructionRequested()) return false;
+  // An owner about to be destroyed takes the widget with it.
+  for (const ZORCommand* c = GetFather(); c; c = c->GetFather())
+    if (c->IsDestructionRequested()) return false;
   return true;
 }
 
@@ -140,11 +184,9 @@ void ZORVidWidget::NotifyChanged(const ZORString& iWhat) {
 }
 
 void ZORVidWidget::OnFatherChanged(ZORCommand* /*iOldFather*/) {
+  SetLayoutParent(dynamic_cast<ZORVidWidget*>(GetFather()));
   // A cell belongs to the grid the widget was placed in.
-  if (_placed) {
-    _placed = false;
-    NotifyChanged("Layout");
-  }
+  DropCell();
 }
 
 void ZORVidWidget::DescribeState(std::vector<std::string>& oFields) const {
@@ -254,8 +296,7 @@ float ZORVidLayGrid::GetRowWeight(int iRow) const {
 
 HRESULT ZORVidLayGrid::SetConstraints(ZORVidWidget* iChild,
                                       const ZORVidLayGridConstraints& iConstraints) {
-  if (!iChild || !iConstraints.IsValid() || IsWithin(this, iChild)) return E_INVALIDARG;
-  if (iChild->GetFather() != this) iChild->SetFather(this);
+  if (!iChild || !iConstraints.IsValid() || !PlaceInLayout(this, iChild)) return E_INVALIDARG;
   iChild->_placed = true;
   iChild->_cell[0] = iConstraints.column;
   iChild->_cell[1] = iConstraints.row;
@@ -272,7 +313,7 @@ HRESULT ZORVidLayGrid::SetConstraints(ZORVidWidget* iChild,
 
 bool ZORVidLayGrid::GetConstraints(const ZORVidWidget* iChild,
                                    ZORVidLayGridConstraints& oConstraints) const {
-  if (!iChild || !iChild->_placed || iChild->GetFather() != this) return false;
+  if (!iChild || !iChild->_placed || iChild->GetParentWidget() != this) return false;
   oConstraints = ZORVidLayGridConstraints(iChild->_cell[0], iChild->_cell[1], iChild->_cell[2],
                                           iChild->_cell[3], iChild->_attach[0], iChild->_attach[1],
                                           iChild->_attach[2], iChild->_attach[3]);

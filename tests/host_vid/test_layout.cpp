@@ -163,3 +163,87 @@ TEST_F(VidGridTest, DumpShowsCellsStateAndNonDefaultFlags) {
             "  <unnamed> (ZORVidSpacer) min=4x0 disabled\n");
   EXPECT_EQ(ZORVidDumpTree(nullptr), "");
 }
+
+// A state command's frame: owned by the command, laid out in a grid.
+TEST_F(VidGridTest, AFrameOwnedByACommandIsLaidOutInTheGridAndStaysTheCommands) {
+  auto* label = new ZORVidCtlLabel(root, "Label");
+  root->SetConstraints(label, ZORVidLayGridConstraints(0, 0));
+  auto* command = new ZORCommand(root, "Cmd");
+  auto* frame = new ZORVidLayGrid(command, "Frame");
+  EXPECT_EQ(frame->GetParentWidget(), nullptr);  // not laid out until placed
+  auto* inner = new ZORVidCtlLabel(frame, "Inner");
+  frame->SetConstraints(inner, ZORVidLayGridConstraints(0, 0));
+  ASSERT_EQ(root->SetConstraints(frame, ZORVidLayGridConstraints(0, 1, 2, 1)), S_OK);
+
+  EXPECT_EQ(frame->GetFather(), command);
+  EXPECT_EQ(command->GetChildren(), (std::vector<ZORCommand*>{frame}));
+  EXPECT_EQ(frame->GetParentWidget(), root.get());
+  EXPECT_EQ(root->GetChildWidgets(), (std::vector<ZORVidWidget*>{label, frame}));
+  auto children = ZORVar<ZORVidLayIterator>::Adopt(root->GetIterator());
+  EXPECT_EQ(Names(children), (std::vector<std::string>{"Label", "Frame"}));
+  auto rows = ZORVar<ZORVidLayGridRowIterator>::Adopt(root->GetRowIterator());
+  EXPECT_EQ(Names(rows), (std::vector<std::string>{"Label", "Frame"}));
+  EXPECT_EQ(root->GetWidgetAt(1, 1), frame);
+  EXPECT_EQ(ZORVidDumpTree(root),
+            "Root (ZORVidLayGrid)\n"
+            "  Label (ZORVidCtlLabel) cell=0,0\n"
+            "  Frame (ZORVidLayGrid) cell=0,1 span=2x1\n"
+            "    Inner (ZORVidCtlLabel) cell=0,0\n");
+  // The grid cannot go inside the frame laid out in it.
+  EXPECT_EQ(frame->SetConstraints(root, ZORVidLayGridConstraints(1, 0)), E_INVALIDARG);
+
+  // Moved to another container, it leaves the first one and keeps its owner.
+  auto* other = new ZORVidLayGrid(root, "Other");
+  ASSERT_EQ(other->SetConstraints(frame, ZORVidLayGridConstraints(3, 0)), S_OK);
+  ZORVidLayGridConstraints cell;
+  EXPECT_FALSE(root->GetConstraints(frame, cell));
+  ASSERT_TRUE(other->GetConstraints(frame, cell));
+  EXPECT_EQ(cell.column, 3);
+  EXPECT_EQ(root->GetChildWidgets(), (std::vector<ZORVidWidget*>{label, other}));
+  EXPECT_EQ(frame->GetFather(), command);
+}
+
+TEST_F(VidGridTest, FramesAndGridsOfCommandsGoInEitherOrder) {
+  struct Case {
+    const char* what;
+    bool gridFirst;
+    bool keepFrame;  // a handle keeps the frame alive after its command goes
+  };
+  const Case cases[] = {
+      {"command, then grid", false, false},
+      {"grid, then command", true, false},
+      {"command while the frame is held, then grid", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* grid = new ZORVidLayGrid(nullptr, "Grid");
+    auto* command = new ZORCommand(nullptr, "Cmd");
+    auto* frame = new ZORVidLayGrid(command, "Frame");
+    auto* button = new ZORVidCtlPushButton(frame, "Button");
+    ASSERT_EQ(grid->SetConstraints(frame, ZORVidLayGridConstraints(0, 0)), S_OK);
+    ZORBaseUnknown_WR frameRef(frame), buttonRef(button);
+    ZORVar<ZORVidWidget> held(c.keepFrame ? frame : nullptr);
+
+    if (c.gridFirst) {
+      ZORCommandDeletion(grid);
+      ASSERT_FALSE(frameRef.IsEmpty());
+      EXPECT_EQ(frame->GetParentWidget(), nullptr);
+      EXPECT_EQ(ZORVidDumpTree(frame), "Frame (ZORVidLayGrid)\n  Button (ZORVidCtlPushButton)\n");
+      EXPECT_TRUE(button->IsInteractive());
+      ZORCommandDeletion(command);
+    } else {
+      ZORCommandDeletion(command);
+      EXPECT_EQ(frameRef.IsEmpty(), !c.keepFrame);
+      EXPECT_TRUE(grid->GetChildWidgets().empty());
+      EXPECT_EQ(grid->GetWidgetAt(0, 0), nullptr);
+      EXPECT_EQ(ZORVidDumpTree(grid), "Grid (ZORVidLayGrid)\n");
+      if (c.keepFrame) {
+        EXPECT_EQ(frame->GetParentWidget(), nullptr);
+      }
+      ZORCommandDeletion(grid);
+      held = nullptr;
+    }
+    EXPECT_TRUE(frameRef.IsEmpty());
+    EXPECT_TRUE(buttonRef.IsEmpty());
+  }
+}

@@ -250,3 +250,54 @@ TEST_F(VidUserTest, ACallbackMayDestroyTheWidgetThatNotified) {
   EXPECT_TRUE(ZORVidUser::Click(button));
   EXPECT_TRUE(ref.IsEmpty());
 }
+
+// A state command's frame: owned by the command, laid out in a grid of the panel.
+TEST_F(VidUserTest, AFrameOwnedByACommandIsReachedThroughItsGridAndNotifiesTheCommand) {
+  auto* command = new ZORCommand(root, "Cmd");
+  auto* frame = new ZORVidLayGrid(command, "Frame");
+  auto* button = new ZORVidCtlPushButton(frame, "Button");
+  ASSERT_EQ(panel->SetConstraints(frame, ZORVidLayGridConstraints(0, 0)), S_OK);
+  ASSERT_EQ(frame->GetFather(), command);
+  recorder.Listen(button, button->GetClickNotification());
+
+  // Its notifications go to the command (and from there up), never to the grid.
+  auto own = ZORVidNotification_var::Adopt(new ZORVidNotification("Own"));
+  int byCommand = 0, byGrid = 0;
+  command->AddAnalyseNotificationCB(frame, own,
+                                    [&](ZORCommand*, ZORNotification*, void*) { ++byCommand; });
+  panel->AddAnalyseNotificationCB(nullptr, nullptr,
+                                  [&](ZORCommand*, ZORNotification*, void*) { ++byGrid; });
+  frame->SendNotification(frame->GetFather(), own);
+  EXPECT_TRUE(ZORVidUser::Click(button));
+  EXPECT_EQ(byCommand, 1);
+  EXPECT_EQ(byGrid, 0);
+  EXPECT_EQ(recorder.Take(), (Events{"Button:Click"}));  // root is the command's father
+
+  // Its reachability follows the grid and the grid's parents.
+  struct Case {
+    const char* what;
+    std::function<void(bool)> apply;
+  };
+  const Case cases[] = {
+      {"hidden grid", [&](bool on) { panel->SetVisibleFlag(!on); }},
+      {"disabled grid", [&](bool on) { panel->SetEnableFlag(!on); }},
+      {"read-only grid", [&](bool on) { panel->SetReadOnlyFlag(on); }},
+      {"hidden root", [&](bool on) { root->SetVisibleFlag(!on); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.apply(true);
+    EXPECT_FALSE(button->IsInteractive());
+    EXPECT_FALSE(ZORVidUser::Click(button));
+    c.apply(false);
+  }
+  EXPECT_TRUE(recorder.Take().empty());
+  EXPECT_TRUE(ZORVidUser::Click(button));
+  recorder.Take();
+
+  // An owner waiting for destruction takes the frame with it: the user cannot reach it.
+  command->RequestDelayedDestruction();
+  EXPECT_FALSE(ZORVidUser::Click(button));
+  ZOREventLoop::ProcessPendingEvents();
+  EXPECT_TRUE(panel->GetChildWidgets().empty());
+}

@@ -437,7 +437,8 @@ TEST_F(ValuesFrameTest, NestedFramesRelayWithTheirOriginatorsAndTakeNarrowing) {
 }
 
 namespace {
-// A component whose provider answers an editing command; the command builds a values frame.
+// A component whose provider answers an editing command; the command builds a values frame
+// under itself and relays the frame's value changes, with itself as originating command.
 class TestSubCommand : public QELFeaBaseEditCommand {
   ZOR_DECLARE_CLASS(TestSubCommand)
  public:
@@ -449,6 +450,14 @@ class TestSubCommand : public QELFeaBaseEditCommand {
     auto* f = new QELFeaBCValuesFrame(_component, this, iName);
     f->SetVisibleAttributes(iAttrNames);
     f->BuildWidgets();
+    SetEditFrame(f);
+    AddAnalyseNotificationCB(f, f->GetValueChangedNotification(),
+                             [this](ZORCommand*, ZORNotification* in, ZORCallbackData) {
+                               auto* ui = dynamic_cast<QELFeaUINotification*>(in);
+                               PackageAndSendNotification(GetFather(),
+                                                          GetValueChangedNotification(),
+                                                          ui ? ui->GetOriginatedWidget() : nullptr);
+                             });
     oFrame = f;
     return S_OK;
   }
@@ -484,7 +493,9 @@ class TestCommandProvider : public ZORExtension, public QELIFeaUIProvider {
 ZOR_IMPLEMENT_CLASS(TestSubCommand, QELFeaBaseEditCommand)
 ZOR_IMPLEMENT_CLASS(TestCommandProvider, ZORExtension)
 
-TEST_F(ValuesFrameTest, NestedComponentsThroughTheirCommand) {
+namespace {
+// An outer values component whose "Nested" component answers TestCommandProvider.
+std::unique_ptr<ZORModel> BuildModelWithCommandNesting() {
   ZORExtensionRegistry::Register("CmdVals", QELIFeaUIProvider::ClassIID(),
                                  TestCommandProvider::MetaObject(),
                                  [] { return new TestCommandProvider; });
@@ -495,7 +506,12 @@ TEST_F(ValuesFrameTest, NestedComponentsThroughTheirCommand) {
   outer.Component("Nested", "CmdVals", "Nested")
       .Integer("UpgradeVersion", 1)
       .Double("X", "LENGTH", 1.0);
-  auto built = b.Build();
+  return b.Build();
+}
+}  // namespace
+
+TEST_F(ValuesFrameTest, NestedComponentsThroughTheirCommand) {
+  auto built = BuildModelWithCommandNesting();
   component = ZORISamBasicComponent_var(built->FindFeature("Outer"));
   frame = new TestValuesFrame(component, root, "Frame");
   ASSERT_EQ(S_OK, frame->BuildWidgets());
@@ -509,6 +525,36 @@ TEST_F(ValuesFrameTest, NestedComponentsThroughTheirCommand) {
   EXPECT_EQ(1, commands.Locate(command));
   EXPECT_NE(nullptr, frame->FindCommand("XEditor"));
   ZORCommandDeletion(frame);  // deletes the command it created
+  ZORExtensionRegistry::Unregister("CmdVals", QELIFeaUIProvider::ClassIID());
+}
+
+TEST_F(ValuesFrameTest, AValueChangedInAFrameNestedThroughItsCommandComesFromThatCommand) {
+  auto built = BuildModelWithCommandNesting();
+  component = ZORISamBasicComponent_var(built->FindFeature("Outer"));
+  frame = new TestValuesFrame(component, root, "Frame");
+  ASSERT_EQ(S_OK, frame->BuildWidgets());
+  auto* command = dynamic_cast<TestSubCommand*>(frame->FindCommand("NestedCmd"));
+  ASSERT_NE(nullptr, command);
+  auto* nested = dynamic_cast<ZORVidWidget*>(frame->FindCommand("NestedFrame"));
+  ASSERT_NE(nullptr, nested);
+  // Owned by the command, laid out in the outer frame.
+  EXPECT_EQ(command, nested->GetFather());
+  EXPECT_EQ(frame, nested->GetParentWidget());
+
+  std::vector<std::pair<ZORStateCommand*, ZORVidWidget*>> seen;
+  root->AddAnalyseNotificationCB(frame, frame->GetValueChangedNotification(),
+                                 [&seen](ZORCommand*, ZORNotification* in, ZORCallbackData) {
+                                   auto* ui = dynamic_cast<QELFeaUINotification*>(in);
+                                   ASSERT_NE(nullptr, ui);
+                                   seen.emplace_back(ui->GetOriginatedCommand(),
+                                                     ui->GetOriginatedWidget());
+                                 });
+  auto* x = dynamic_cast<ZORVidWidget*>(frame->FindCommand("XEditor"));
+  ASSERT_TRUE(ZORVidUser::Type(x, "2mm"));
+  ASSERT_EQ(1u, seen.size());
+  EXPECT_EQ(command, seen[0].first);
+  EXPECT_EQ(x, seen[0].second);
+  ZORCommandDeletion(frame);
   ZORExtensionRegistry::Unregister("CmdVals", QELIFeaUIProvider::ClassIID());
 }
 
