@@ -114,31 +114,39 @@ HRESULT QELFeaBaseEditFrame::DumpFrame(ZORListValZORUnicodeString& oNames,
 }
 
 HRESULT QELFeaBaseEditFrame::EnableKeyboardListener() {
+  QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::EnableKeyboardListener");
   return S_OK;
 }
 
 HRESULT QELFeaBaseEditFrame::DisableKeyboardListener() {
+  QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::DisableKeyboardListener");
   return S_OK;
 }
 
-void QELFeaBaseEditFrame::OnKeyboardEvent(const ZORString&, void*, ZORNotification*, void*, int) {}
+void QELFeaBaseEditFrame::OnKeyboardEvent(const ZORString&, void*, ZORNotification*, void*, int) {
+  QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::OnKeyboardEvent");
+}
 
 // ---------------------------------------------------------------------------------------------
 // Notifications
 
 ZORNotification* QELFeaBaseEditFrame::GetFocusInNotification() {
+  QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::GetFocusInNotification");
   return GetOrCreate(_pFocusInNotification);
 }
 
 ZORNotification* QELFeaBaseEditFrame::GetFocusOutNotification() {
+  QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::GetFocusOutNotification");
   return GetOrCreate(_pFocusOutNotification);
 }
 
 ZORNotification* QELFeaBaseEditFrame::GetValueChangedNotification() {
+  QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::GetValueChangedNotification");
   return GetOrCreate(_pValueChangedNotification);
 }
 
 ZORNotification* QELFeaBaseEditFrame::GetReloadResourcesNotification() {
+  QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::GetReloadResourcesNotification");
   return GetOrCreate(_pReloadResourcesNotification);
 }
 
@@ -394,6 +402,7 @@ ZORVidCtlExpander* QELFeaBaseEditFrame::CreateZORVidCtlExpander(const ZORCommand
 }
 
 int QELFeaBaseEditFrame::GetDefaultCellSpacing() const {
+  QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::GetDefaultCellSpacing");
   if (QELFeaModelerUIServices::GetCustomSpacingFlag() && _pParentCommand)
     return QELFeaModelerUIServices::GetCustomSpacingValue(_frameName, _pParentCommand->IsA());
   return 4;
