@@ -56,7 +56,8 @@ class ZORINveUnit : public virtual ZORBaseUnknown {
  public:
   virtual const ZORString& GetName() const = 0;
   virtual const ZORUnicodeString& GetSymbol() const = 0;
-  // A stored (SI) value expressed in this unit, and back.
+  // A stored (SI) value expressed in this unit, and back. ZOREmptyCellValue converts to
+  // itself both ways, so that an empty table cell stays recognisable after conversion.
   virtual double Convert(double iStoredValue) const = 0;
   virtual double ConvertToStored(double iValueInUnit) const = 0;
   // Name of the magnitude the unit belongs to.
@@ -506,9 +507,10 @@ class ZORBCTableComponent : public ZORBasicComponent, public virtual ZORISimBCTa
   ZORBCTableComponent(std::shared_ptr<ZORFeatureCatalog> iCatalog, const ZORString& iType,
                       const ZORUnicodeString& iName);
 
-  // Declares a column: a magnitude name and unit symbol, or an integer column (empty
-  // magnitude). False with a reason on a duplicate name, an unknown magnitude or a unit the
-  // magnitude lacks (an empty unit is allowed).
+  // Declares a column: a magnitude name and unit text, or an integer column (empty
+  // magnitude). False with a reason on a duplicate name, an unknown magnitude or a unit on an
+  // integer column. A unit text that is no symbol of the magnitude is kept as the column's
+  // unit text, its values then read and write in SI.
   bool DeclareColumn(const ZORString& iName, const ZORString& iMagnitude,
                      const ZORUnicodeString& iUnit, std::string& oError);
   bool IsIntegerColumn(int iColumn) const;

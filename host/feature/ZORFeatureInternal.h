@@ -19,8 +19,12 @@ class ZORNveUnitImpl : public virtual ZORINveUnit {
         _offset(iOffset) {}
   const ZORString& GetName() const override { return _name; }
   const ZORUnicodeString& GetSymbol() const override { return _symbol; }
-  double Convert(double iStoredValue) const override { return (iStoredValue - _offset) / _factor; }
+  double Convert(double iStoredValue) const override {
+    if (iStoredValue == ZOREmptyCellValue) return ZOREmptyCellValue;
+    return (iStoredValue - _offset) / _factor;
+  }
   double ConvertToStored(double iValueInUnit) const override {
+    if (iValueInUnit == ZOREmptyCellValue) return ZOREmptyCellValue;
     return iValueInUnit * _factor + _offset;
   }
   const ZORString& GetMagnitudeName() const override { return _magnitude; }

@@ -47,14 +47,8 @@ bool ZORBCTableComponent::DeclareColumn(const ZORString& iName, const ZORString&
       oError = "unknown magnitude '" + iMagnitude.str() + "' of column '" + iName.str() + "'";
       return false;
     }
-    if (!iUnit.IsEmpty()) {
-      column.unit = magnitude->FindUnit(iUnit);
-      if (!column.unit) {
-        oError = "magnitude '" + iMagnitude.str() + "' has no unit '" + iUnit.str() +
-                 "' (column '" + iName.str() + "')";
-        return false;
-      }
-    }
+    // A unit text the magnitude does not know is kept as a text; values then read in SI.
+    if (!iUnit.IsEmpty()) column.unit = magnitude->FindUnit(iUnit);
   } else if (!iUnit.IsEmpty()) {
     oError = "integer column '" + iName.str() + "' cannot have a unit";
     return false;
@@ -261,21 +255,17 @@ HRESULT ZORBCTableComponent::SetValue(int iRow, int iColumn, const ZORUnicodeStr
 }
 
 HRESULT ZORBCTableComponent::DeleteRows(const ZORRawCollint& iRows) {
-  // One pass per column over a sorted, de-duplicated copy of the row numbers.
-  std::vector<int> rows(iRows.begin(), iRows.end());
-  std::sort(rows.begin(), rows.end());
-  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  // Mark the rows once (any order, repeats and rows outside the table allowed), then one pass
+  // per column: linear in the table and the list, without sorting.
+  size_t longest = 0;
+  for (const Column& c : _columns) longest = std::max(longest, c.values.size());
+  std::vector<bool> deleted(longest + 1, false);
+  for (int r : iRows)
+    if (r >= 1 && static_cast<size_t>(r) <= longest) deleted[r] = true;
   for (Column& c : _columns) {
-    const int n = static_cast<int>(c.values.size());
-    size_t next = 0, out = 0;
-    while (next < rows.size() && rows[next] < 1) ++next;
-    for (int r = 1; r <= n; ++r) {
-      if (next < rows.size() && rows[next] == r) {
-        ++next;
-        continue;
-      }
-      c.values[out++] = c.values[r - 1];
-    }
+    size_t out = 0;
+    for (size_t r = 1; r <= c.values.size(); ++r)
+      if (!deleted[r]) c.values[out++] = c.values[r - 1];
     c.values.resize(out);
   }
   return S_OK;

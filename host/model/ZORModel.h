@@ -91,8 +91,9 @@ class ZORFeatureBuilder {
   ZORFeatureBuilder& Integer(const ZORString& iName, int iValue, bool iFormula = false);
   // An enumerated integer valued by value name or by 1-based position.
   ZORFeatureBuilder& Enum(const ZORString& iName, const ZORString& iEnumeration,
-                          const ZORString& iValueName);
-  ZORFeatureBuilder& Enum(const ZORString& iName, const ZORString& iEnumeration, int iPosition);
+                          const ZORString& iValueName, bool iFormula = false);
+  ZORFeatureBuilder& Enum(const ZORString& iName, const ZORString& iEnumeration, int iPosition,
+                          bool iFormula = false);
   ZORFeatureBuilder& Boolean(const ZORString& iName, bool iValue, bool iFormula = false);
   ZORFeatureBuilder& String(const ZORString& iName, const ZORUnicodeString& iValue,
                             bool iFormula = false);

@@ -257,7 +257,7 @@ ZORFeatureBuilder& ZORFeatureBuilder::Integer(const ZORString& iName, int iValue
 }
 
 ZORFeatureBuilder& ZORFeatureBuilder::Enum(const ZORString& iName, const ZORString& iEnumeration,
-                                           int iPosition) {
+                                           int iPosition, bool iFormula) {
   ZORIEnumere_var e = _feature->GetCatalog()->FindEnumeration(iEnumeration);
   if (!e)
     _model->Fail("unknown enumeration " + Quote(iEnumeration) + " of attribute " + Quote(iName));
@@ -265,11 +265,14 @@ ZORFeatureBuilder& ZORFeatureBuilder::Enum(const ZORString& iName, const ZORStri
   Check(_feature->SetInteger(iName, iPosition),
         "value " + std::to_string(iPosition) + " of attribute " + Quote(iName) +
             " is not a position of enumeration " + Quote(iEnumeration));
+  ZORINveParm_var parm;
+  _feature->GetScalarParm(iName, parm);
+  parm->SetDrivenByFormula(iFormula);
   return *this;
 }
 
 ZORFeatureBuilder& ZORFeatureBuilder::Enum(const ZORString& iName, const ZORString& iEnumeration,
-                                           const ZORString& iValueName) {
+                                           const ZORString& iValueName, bool iFormula) {
   ZORIEnumere_var e = _feature->GetCatalog()->FindEnumeration(iEnumeration);
   if (!e)
     _model->Fail("unknown enumeration " + Quote(iEnumeration) + " of attribute " + Quote(iName));
@@ -277,7 +280,7 @@ ZORFeatureBuilder& ZORFeatureBuilder::Enum(const ZORString& iName, const ZORStri
   if (position < 1)
     _model->Fail("enumeration " + Quote(iEnumeration) + " has no value " + Quote(iValueName) +
                  " (attribute " + Quote(iName) + ")");
-  return Enum(iName, iEnumeration, position);
+  return Enum(iName, iEnumeration, position, iFormula);
 }
 
 ZORFeatureBuilder& ZORFeatureBuilder::Boolean(const ZORString& iName, bool iValue, bool iFormula) {

@@ -186,9 +186,9 @@ class Reader {
       if (iJson.isMember("enumeration")) {
         const std::string enumeration = Text(iJson, "enumeration");
         if (value.isString())
-          iFeature.Enum(name, enumeration, ZORString(value.asString()));
+          iFeature.Enum(name, enumeration, ZORString(value.asString()), formula);
         else if (value.isInt())
-          iFeature.Enum(name, enumeration, value.asInt());
+          iFeature.Enum(name, enumeration, value.asInt(), formula);
         else
           Fail(value, what + " needs a value name or a position");
       } else {

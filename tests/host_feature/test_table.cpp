@@ -156,14 +156,12 @@ TEST_F(Table, DeleteRowsMovesLaterRowsUp) {
   for (int c = 1; c <= 4; ++c) EXPECT_EQ(table->GetNumberOfValues(c), 0);
 }
 
-TEST(TableBuild, ColumnsNeedKnownMagnitudesAndUnits) {
+TEST(TableBuild, ColumnsNeedKnownMagnitudesAndUnitlessIntegers) {
   struct Case {
     const char* magnitude;
     const char* unit;
     const char* error;
-  } cases[] = {{"VOLUME", "", "unknown magnitude 'VOLUME'"},
-               {"LENGTH", "MPa", "has no unit 'MPa'"},
-               {"", "mm", "cannot have a unit"}};
+  } cases[] = {{"VOLUME", "", "unknown magnitude 'VOLUME'"}, {"", "mm", "cannot have a unit"}};
   for (const Case& c : cases) {
     ZORModelBuilder b;
     b.Type("T", "ZORSimBCDataLists");
@@ -175,6 +173,27 @@ TEST(TableBuild, ColumnsNeedKnownMagnitudesAndUnits) {
       EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
     }
   }
+}
+
+TEST(TableBuild, AUnitTextTheMagnitudeLacksIsKeptAndItsValuesStayInSI) {
+  ZORModelBuilder b;
+  b.Type("T", "ZORSimBCDataLists");
+  b.Feature("T", "Lists")
+      .Column("Gap", "LENGTH", "MPa", {0.5})
+      .Column("Depth", "LENGTH", "mm", {0.5});
+  std::unique_ptr<ZORModel> model = b.Build();
+  ZORISimBCTable_var table(model->FindFeature("Lists").get());
+  ZORUnicodeString unit, gap, depth;
+  ASSERT_EQ(table->GetColumnUnit(1, unit), S_OK);
+  EXPECT_EQ(unit, "MPa");
+  table->GetValue(1, 1, gap);
+  table->GetValue(1, 2, depth);
+  EXPECT_EQ(gap, "0.5");
+  EXPECT_EQ(depth, "500") << "a known unit still converts";
+  ASSERT_EQ(table->SetValue(1, 1, "2"), S_OK);
+  double value = 0.0;
+  table->GetDoubleValue(1, 1, value);
+  EXPECT_EQ(value, 2.0);
 }
 
 }  // namespace

@@ -61,6 +61,16 @@ TEST_F(Units, ConversionsRoundTripIncludingTemperatureOffsets) {
   }
 }
 
+TEST_F(Units, TheEmptyCellValueConvertsToItselfInEveryUnit) {
+  for (auto [magnitude, symbol] : {std::pair{"LENGTH", "mm"}, std::pair{"LENGTH", "km"},
+                                   std::pair{"TEMPERATURE", "degF"}, std::pair{"TIME", "h"}}) {
+    ZORINveUnit_var unit = ZORParmDictionary::FindMagnitude(magnitude)->FindUnit(symbol);
+    ASSERT_TRUE(unit) << symbol;
+    EXPECT_EQ(unit->Convert(ZOREmptyCellValue), ZOREmptyCellValue) << symbol;
+    EXPECT_EQ(unit->ConvertToStored(ZOREmptyCellValue), ZOREmptyCellValue) << symbol;
+  }
+}
+
 TEST_F(Units, CurrentUnitIsPerScaleAndOnlyTakesUnitsOfItsMagnitude) {
   ZORINveMagnitude_var length = ZORParmDictionary::FindMagnitude("LENGTH");
   ZORINveUnit_var mm = length->FindUnit("mm");

@@ -134,9 +134,11 @@ TEST(Model, LoadEditSaveLoadGivesTheSameModel) {
   ASSERT_EQ(values.SetDouble("Pressure", 3.5e5), S_OK);
   ASSERT_EQ(values.SetInteger("Direction", 2), S_OK);
   ASSERT_EQ(values.SetString("Comment", "edited \"quoted\" é"), S_OK);
-  ZORINveParm_var ramp;
-  values.GetParameter("RampTime", ramp);
-  ramp->SetDrivenByFormula(true);
+  for (const char* driven : {"RampTime", "Direction"}) {
+    ZORINveParm_var parm;
+    ASSERT_EQ(values.GetParameter(driven, parm), S_OK);
+    parm->SetDrivenByFormula(true);
+  }
   ZORISamBasicComponent_var switcher(
       model->FindFeature("StaticCase\\FixedEdge\\Displacement").get());
   ASSERT_EQ(switcher->SetIntegerValue(3), S_OK);
@@ -157,6 +159,11 @@ TEST(Model, LoadEditSaveLoadGivesTheSameModel) {
   QELFeaObjectAccess(reloaded->FindFeature("StaticCase\\PressureLoad\\PressureValues"))
       .GetDouble("Pressure", pressure);
   EXPECT_EQ(pressure, 3.5e5);
+  ZORINveParm_var direction;
+  QELFeaObjectAccess(reloaded->FindFeature("StaticCase\\PressureLoad\\PressureValues"))
+      .GetParameter("Direction", direction);
+  ASSERT_TRUE(direction);
+  EXPECT_TRUE(direction->IsDrivenByFormula()) << "an enumerated integer keeps its formula flag";
   ZORISpecObject_var support;
   QELFeaObjectAccess(reloaded->FindFeature("StaticCase\\PressureLoad"))
       .GetSpecObject("Support", support);
