@@ -235,7 +235,7 @@ HRESULT QELFeaBCValuesFrame::BuildWidgets() {
 QELFeaBCValuesFrame::CreationMark QELFeaBCValuesFrame::MarkCreation(ZORVidLayGrid* iParent,
                                                                     int iCBIndex) const {
   CreationMark mark;
-  if (iParent) mark.parentChildCount = iParent->GetChildren().size();
+  if (iParent) mark.parentChildCount = iParent->GetChildWidgets().size();
   mark.attrCount = _attrKeys.Size();
   mark.cbIndex = iCBIndex;
   mark.measureActionCount = _measureActions.Size();
@@ -286,11 +286,12 @@ void QELFeaBCValuesFrame::DiscardPartialAttribute(const CreationMark& iMark, ZOR
 
   // The widgets the attribute added, and everything inside them.
   std::unordered_set<ZORVidWidget*> doomed;
-  // Children are kept in the order they were attached: the new ones come last.
-  std::vector<ZORVidWidget*> added;
-  const std::vector<ZORCommand*>& children = iParent->GetChildren();
-  for (size_t i = iMark.parentChildCount; i < children.size(); ++i)
-    if (auto* widget = dynamic_cast<ZORVidWidget*>(children[i])) added.push_back(widget);
+  // Widgets laid out in the parent are kept in the order they were attached: the new ones
+  // come last (a nested command's frame among them, although the command owns it).
+  const std::vector<ZORVidWidget*> children = iParent->GetChildWidgets();
+  std::vector<ZORVidWidget*> added(children.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                          iMark.parentChildCount, children.size())),
+                                   children.end());
   std::vector<ZORVidWidget*> pending = added;
   while (!pending.empty()) {
     ZORVidWidget* widget = pending.back();

@@ -221,7 +221,9 @@ void QELExsVidLiteral::OnEditorModify() {
 }
 
 HRESULT QELExsVidLiteral::SetConstraints(const ZORVidLayGridConstraints& iConstraints) {
-  auto* grid = dynamic_cast<ZORVidLayGrid*>(GetFather());
+  // The grid the literal is laid out in (or, before it is placed, its father).
+  auto* grid = dynamic_cast<ZORVidLayGrid*>(GetParentWidget());
+  if (!grid) grid = dynamic_cast<ZORVidLayGrid*>(GetFather());
   return grid ? grid->SetConstraints(this, iConstraints) : E_FAIL;
 }
 
@@ -315,7 +317,9 @@ std::vector<ZORVidAction*> QELFeaVidLiteral::GetContextMenuItems() const {
 }
 
 HRESULT QELFeaVidLiteral::SetConstraints(const ZORVidLayGridConstraints& iConstraints) {
-  auto* grid = dynamic_cast<ZORVidLayGrid*>(GetFather());
+  // The grid the literal is laid out in (or, before it is placed, its father).
+  auto* grid = dynamic_cast<ZORVidLayGrid*>(GetParentWidget());
+  if (!grid) grid = dynamic_cast<ZORVidLayGrid*>(GetFather());
   return grid ? grid->SetConstraints(this, iConstraints) : E_FAIL;
 }
 
