@@ -312,8 +312,13 @@ void QELFeaVidLiteral::AppendCustomMenuItem(ZORVidAction* iAction) {
 }
 
 std::vector<ZORVidAction*> QELFeaVidLiteral::GetContextMenuItems() const {
+  // The inner literal's entries, then any appended to this control directly.
   QELExsVidLiteral* literal = GetLiteral();
-  return literal ? literal->GetContextMenuItems() : std::vector<ZORVidAction*>();
+  std::vector<ZORVidAction*> items =
+      literal ? literal->GetContextMenuItems() : std::vector<ZORVidAction*>();
+  std::vector<ZORVidAction*> own = ZORVidCtl::GetContextMenuItems();
+  items.insert(items.end(), own.begin(), own.end());
+  return items;
 }
 
 HRESULT QELFeaVidLiteral::SetConstraints(const ZORVidLayGridConstraints& iConstraints) {

@@ -86,11 +86,15 @@ class ZORVidWidget : public ZORCommand {
   void SetHelpText(const ZORUnicodeString& iText);
   const ZORUnicodeString& GetHelpText() const { return _helpText; }
 
-  // True when the widget and every parent widget are visible.
+  // True when the widget and every parent widget are visible, and each parent shows the
+  // widget it holds (see ShowsChild).
   bool IsShown() const;
   // True when the user can act on the widget: shown, it and every parent widget enabled and
   // not read-only, and neither they nor its owners waiting for destruction.
   bool IsInteractive() const;
+  // Whether this widget currently shows iChild, one of the widgets laid out in it (a collapsed
+  // expander hides its content, a tab shows only its selected page).
+  virtual bool ShowsChild(const ZORVidWidget* /*iChild*/) const { return true; }
 
   // Context menu entries (one reference held per entry), in order.
   void AppendContextMenuItem(ZORVidAction* iAction);
@@ -515,9 +519,9 @@ class ZORVidCtlLineEditor : public ZORVidCtlEditor {
 };
 
 // Spin box: a number in [minimum, maximum] changed by steps or typed. The user's edit sends
-// focus-in, and on leaving modify (when the value changed) then focus-out; a step sends
-// modify when the value changed. Typed text that is not a number is refused; numbers outside
-// the range are clamped.
+// focus-in, and on leaving modify (when the typed value changed) then focus-out; a step
+// focuses the box (focus-in when it had no focus) and sends modify when the value changed. Typed
+// text that is not a number is refused; numbers outside the range are clamped.
 class ZORVidCtlSpinBox : public ZORVidCtl {
   ZOR_DECLARE_CLASS(ZORVidCtlSpinBox)
  public:
@@ -567,6 +571,8 @@ class ZORVidCtlExpander : public ZORVidCtl {
   void SetExpandedFlag(unsigned char iExpanded);
   unsigned char GetExpandedFlag() const { return _expanded; }
   ZORNotification* GetExpandNotification() const { return _expand; }
+  // The content shows only while expanded.
+  bool ShowsChild(const ZORVidWidget* iChild) const override;
 
   bool AcceptsUserAction(ZORVidUserAction iAction) const override;
   void DescribeState(std::vector<std::string>& oFields) const override;
@@ -612,6 +618,8 @@ class ZORVidCtlTab : public ZORVidCtl {
   void SetSelectedPage(int iIndex);
   int GetSelectedPage() const { return _selected; }
   ZORNotification* GetPageSelectNotification() const { return _pageSelect; }
+  // A page shows only while it is the selected one; other widgets laid out in the tab show.
+  bool ShowsChild(const ZORVidWidget* iChild) const override;
 
   bool AcceptsUserAction(ZORVidUserAction iAction) const override;
   void DescribeState(std::vector<std::string>& oFields) const override;
@@ -632,12 +640,13 @@ class ZORVidCtlTab : public ZORVidCtl {
 // ---------------------------------------------------------------------------------------------
 // The headless user. Each action acts as a user would and answers false, firing nothing,
 // when the widget refuses it: a widget that is not interactive (hidden, disabled, read-only,
-// or inside such a parent), or that does not take that kind of action.
+// inside such a parent, a collapsed expander or a tab page not selected), or that does not
+// take that kind of action.
 //
 // Focus: at most one widget holds the keyboard focus. Moving it away from an editor commits
 // the edit (modify, then focus-out) before the next widget gets focus-in. Clicking a button,
-// selecting a line or opening a menu first takes the focus away from the focused editor,
-// as a pointer press elsewhere does.
+// selecting a line or opening the menu of another widget first takes the focus away from the
+// focused editor, as a pointer press elsewhere does; stepping a spin box moves it there.
 class ZORVidUser {
  public:
   // Gives the focus to iWidget (its focus proxy), or takes it away from every widget (null).
@@ -660,11 +669,11 @@ class ZORVidUser {
   static bool PickRadio(ZORVidWidget* iRadio);
   // Selects a combo line or a tab page (0-based; must exist).
   static bool SelectLine(ZORVidWidget* iWidget, int iIndex);
-  // Steps a spin box up (positive) or down (negative).
+  // Steps a spin box up (positive) or down (negative); the box keeps the focus.
   static bool Spin(ZORVidWidget* iSpinBox, int iSteps);
 
   // Opens the widget's context menu; false when it refuses or has no entries. oEntries gets
-  // the entry texts in order.
+  // the entry texts in order. The focus stays when it is in the widget itself.
   static bool OpenContextMenu(ZORVidWidget* iWidget,
                               ZORListValZORUnicodeString* oEntries = nullptr);
   // Runs the first entry of the open menu with that text and closes the menu; false when no

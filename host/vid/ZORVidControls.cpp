@@ -390,6 +390,10 @@ void ZORVidCtlExpander::SetExpandedFlag(unsigned char iExpanded) {
   NotifyChanged("Expanded");
 }
 
+bool ZORVidCtlExpander::ShowsChild(const ZORVidWidget* /*iChild*/) const {
+  return _expanded != 0;
+}
+
 bool ZORVidCtlExpander::AcceptsUserAction(ZORVidUserAction iAction) const {
   return iAction == ZORVidUserAction::Click;
 }
@@ -446,6 +450,12 @@ void ZORVidCtlTab::SetSelectedPage(int iIndex) {
   if (iIndex < 0 || iIndex >= GetPageCount() || iIndex == _selected) return;
   _selected = iIndex;
   NotifyChanged("Select");
+}
+
+bool ZORVidCtlTab::ShowsChild(const ZORVidWidget* iChild) const {
+  for (int i = 0; i < GetPageCount(); ++i)
+    if (_pages[i].widget.Peek() == iChild) return i == _selected;
+  return true;
 }
 
 bool ZORVidCtlTab::AcceptsUserAction(ZORVidUserAction iAction) const {

@@ -68,9 +68,11 @@ bool ZORVidUser::TypeAndStay(ZORVidWidget* iWidget, const ZORUnicodeString& iTex
 }
 
 bool ZORVidUser::Type(ZORVidWidget* iWidget, const ZORUnicodeString& iText) {
-  bool typed = TypeAndStay(iWidget, iText);
+  // A callback of the focus change or the commit may destroy the widget.
   ZORVidWidget* target = FocusTarget(iWidget);
-  if (GetFocus() == target && target) MoveFocus(nullptr);
+  ZORBaseUnknown_var keep(static_cast<ZORBaseUnknown*>(target));
+  bool typed = TypeAndStay(target, iText);
+  if (target && GetFocus() == target) MoveFocus(nullptr);
   return typed;
 }
 
@@ -113,19 +115,28 @@ bool ZORVidUser::SelectLine(ZORVidWidget* iWidget, int iIndex) {
 }
 
 bool ZORVidUser::Spin(ZORVidWidget* iSpinBox, int iSteps) {
-  if (!Accepts(iSpinBox, ZORVidUserAction::Step)) return false;
+  if (!Accepts(iSpinBox, ZORVidUserAction::Step) || !Accepts(iSpinBox, ZORVidUserAction::Focus))
+    return false;
   ZORBaseUnknown_var keep(static_cast<ZORBaseUnknown*>(iSpinBox));
   CloseMenu();
+  // Pressing an arrow focuses the box: the focused editor commits first.
+  if (!MoveFocus(iSpinBox) || !iSpinBox->IsInteractive()) return false;
   iSpinBox->UserStep(iSteps);
   return true;
 }
 
 bool ZORVidUser::OpenContextMenu(ZORVidWidget* iWidget, ZORListValZORUnicodeString* oEntries) {
   if (oEntries) oEntries->RemoveAll();
-  if (!iWidget || !iWidget->IsInteractive()) return false;
+  if (!iWidget || !iWidget->IsInteractive() || iWidget->GetContextMenuItems().empty()) return false;
+  ZORBaseUnknown_var keep(static_cast<ZORBaseUnknown*>(iWidget));
+  CloseMenu();
+  // The press elsewhere ends the edit of another widget; the widget's own edit goes on.
+  if (GetFocus() && GetFocus() != FocusTarget(iWidget)) {
+    MoveFocus(nullptr);
+    if (!iWidget->IsInteractive()) return false;
+  }
   std::vector<ZORVidAction*> items = iWidget->GetContextMenuItems();
   if (items.empty()) return false;
-  CloseMenu();
   for (ZORVidAction* action : items) {
     State().menu.emplace_back(action);
     if (oEntries) oEntries->Append(action->GetText());

@@ -134,14 +134,18 @@ void ZORVidWidget::SetHelpText(const ZORUnicodeString& iText) {
 }
 
 bool ZORVidWidget::IsShown() const {
-  for (const ZORVidWidget* w = this; w; w = w->GetParentWidget())
+  for (const ZORVidWidget* w = this; w; w = w->GetParentWidget()) {
     if (!w->_visible) return false;
+    if (const ZORVidWidget* parent = w->GetParentWidget(); parent && !parent->ShowsChild(w))
+      return false;
+  }
   return true;
 }
 
 bool ZORVidWidget::IsInteractive() const {
+  if (!IsShown()) return false;
   for (const ZORVidWidget* w = this; w; w = w->GetParentWidget())
-    if (!w->_visible || !w->_enabled || w->_readOnly || w->IsDestructionRequested()) return false;
+    if (!w->_enabled || w->_readOnly || w->IsDestructionRequested()) return false;
   // An owner about to be destroyed takes the widget with it.
   for (const ZORCommand* c = GetFather(); c; c = c->GetFather())
     if (c->IsDestructionRequested()) return false;

@@ -162,9 +162,11 @@ TEST_F(VidLiteralTest, CustomMenuItemsShowInTheContextMenu) {
   int runs = 0;
   action->SetRunCallback([&runs] { ++runs; });
   literal->AppendCustomMenuItem(action);
+  // An entry appended to the control itself shows after the custom ones.
+  literal->AppendContextMenuItem(ZORVidAction_var::Adopt(new ZORVidAction("Direct")));
   ZORListValZORUnicodeString entries;
   ASSERT_TRUE(ZORVidUser::OpenContextMenu(literal, &entries));
-  EXPECT_EQ(entries, (ZORListValZORUnicodeString{"Measure distance"}));
+  EXPECT_EQ(entries, (ZORListValZORUnicodeString{"Measure distance", "Direct"}));
   EXPECT_TRUE(ZORVidUser::RunMenuEntry("Measure distance"));
   EXPECT_EQ(runs, 1);
   literal->SetReadOnlyFlag(1);

@@ -55,16 +55,50 @@ TEST_F(VidUserTest, TypingFocusesThenCommitsWithModifyBeforeFocusOut) {
                                      "A:EditFocusIn", "A:EditFocusOut"}));
 }
 
-TEST_F(VidUserTest, ClickingElsewhereCommitsTheEditFirst) {
+TEST_F(VidUserTest, ActingOnAnotherWidgetCommitsThePendingEditFirst) {
   auto* editor = Make<ZORVidCtlEditor>("Editor");
   auto* button = Make<ZORVidCtlPushButton>("Button");
+  auto* combo = Make<ZORVidCtlComboBox>("Combo");
+  combo->AddLine("a");
+  auto* spin = Make<ZORVidCtlSpinBox>("Spin");
+  auto* other = Make<ZORVidCtlEditor>("Other");
+  auto action = ZORVidAction_var::Adopt(new ZORVidAction("Entry"));
+  other->AppendContextMenuItem(action);
+  editor->AppendContextMenuItem(action);
   ListenEditor(editor);
   recorder.Listen(button, button->GetClickNotification());
-  ZORVidUser::TypeAndStay(editor, "x");
-  EXPECT_TRUE(ZORVidUser::Click(button));
-  EXPECT_EQ(recorder.Take(), (Events{"Editor:EditFocusIn", "Editor:EditModify",
-                                     "Editor:EditFocusOut", "Button:Click"}));
+  recorder.Listen(combo, combo->GetSelectNotification());
+  recorder.Listen(spin, spin->GetEditFocusInNotification());
+  recorder.Listen(spin, spin->GetEditModifyNotification());
+  const Events commit{"Editor:EditFocusIn", "Editor:EditModify", "Editor:EditFocusOut"};
+
+  struct Case {
+    const char* what;
+    std::function<bool()> act;
+    Events after;  // what the action fires once the edit committed
+  };
+  const Case cases[] = {
+      {"click", [&] { return ZORVidUser::Click(button); }, {"Button:Click"}},
+      {"select", [&] { return ZORVidUser::SelectLine(combo, 0); }, {"Combo:Select"}},
+      {"spin", [&] { return ZORVidUser::Spin(spin, 1); }, {"Spin:EditFocusIn", "Spin:EditModify"}},
+      {"menu of another widget", [&] { return ZORVidUser::OpenContextMenu(other); }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZORVidUser::TypeAndStay(editor, c.what);
+    EXPECT_TRUE(c.act());
+    Events expected = commit;
+    expected.insert(expected.end(), c.after.begin(), c.after.end());
+    EXPECT_EQ(recorder.Take(), expected);
+    ZORVidUser::Reset();
+  }
   EXPECT_EQ(button->GetCheckState(), 0);  // a plain button does not toggle
+
+  // The widget's own menu leaves its edit going.
+  ZORVidUser::TypeAndStay(editor, "own");
+  EXPECT_TRUE(ZORVidUser::OpenContextMenu(editor));
+  EXPECT_EQ(ZORVidUser::GetFocus(), editor);
+  EXPECT_EQ(recorder.Take(), (Events{"Editor:EditFocusIn"}));
 }
 
 TEST_F(VidUserTest, CheckBoxesToggleAndCheckOnlyClicksOnAChange) {
@@ -203,6 +237,43 @@ TEST_F(VidUserTest, UnreachableWidgetsRefuseEveryActionAndFireNothing) {
   }
   EXPECT_EQ(runs, 0);
   EXPECT_TRUE(ZORVidUser::Click(button));  // reachable again
+}
+
+TEST_F(VidUserTest, ACollapsedExpanderAndAnUnselectedPageHideTheirWidgets) {
+  auto* expander = Make<ZORVidCtlExpander>("Expander");
+  auto* inside = new ZORVidCtlPushButton(expander, "Inside");
+  expander->SetEmbededWidget(inside);
+  auto* tab = Make<ZORVidCtlTab>("Tab");
+  ZORVidCtlPushButton* onPage[2];
+  for (int i = 0; i < 2; ++i) {
+    auto* page = new ZORVidLayGrid(tab, i ? "P1" : "P0");
+    tab->AddPage(page, i ? "One" : "Zero");
+    onPage[i] = new ZORVidCtlPushButton(page, i ? "B1" : "B0");
+  }
+  EXPECT_TRUE(inside->IsShown());
+  expander->SetExpandedFlag(0);
+  EXPECT_FALSE(inside->IsShown());
+  EXPECT_FALSE(ZORVidUser::Click(inside));
+  EXPECT_TRUE(ZORVidUser::Click(expander));  // the user expands it again
+  EXPECT_TRUE(ZORVidUser::Click(inside));
+
+  EXPECT_TRUE(ZORVidUser::Click(onPage[0]));
+  EXPECT_FALSE(ZORVidUser::Click(onPage[1]));
+  EXPECT_TRUE(ZORVidUser::SelectLine(tab, 1));
+  EXPECT_FALSE(ZORVidUser::Click(onPage[0]));
+  EXPECT_TRUE(ZORVidUser::Click(onPage[1]));
+}
+
+TEST_F(VidUserTest, ACallbackMayDestroyTheEditorBeingTypedIn) {
+  auto* editor = Make<ZORVidCtlEditor>("Editor");
+  ZORBaseUnknown_WR ref(editor);
+  root->AddAnalyseNotificationCB(
+      editor, editor->GetEditFocusInNotification(),
+      [](ZORCommand* s, ZORNotification*, ZORCallbackData) { ZORCommandDeletion(s); });
+  ZORVidUser::Type(editor, "x");
+  EXPECT_TRUE(ref.IsEmpty());
+  EXPECT_EQ(ZORVidUser::GetFocus(), nullptr);
+  EXPECT_TRUE(panel->GetChildWidgets().empty());
 }
 
 TEST_F(VidUserTest, AnEditorMadeUnreachableWhileFocusedDropsTheEditSilently) {
