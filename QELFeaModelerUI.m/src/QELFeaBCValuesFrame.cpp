@@ -103,26 +103,22 @@ HRESULT QELFeaBCValuesFrame::SetOptionalAttributes(const ZORListValZORString& iC
   QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::SetOptionalAttributes");
   QELFEA_CHECK(iCombinedAttrNames.Size() == iBooleanAttrNames.Size());
   QELFEA_CHECK(iCombinedAttrNames.Size() == iOptionalAtrrNames.Size());
-  // The whole call is checked before anything is declared, so a refused call declares nothing.
-  ZORListValZORString combined = _combinedAttrNames;
-  ZORListValZORString switches = _booleanAttrNames;
-  ZORListValZORString optionals = _optionalAtrrNames;
+  // Triples are declared one by one: a refused triple ends the call, earlier ones stay.
   for (int i = 1; i <= iCombinedAttrNames.Size(); ++i) {
-    QELFEA_CHECK(combined.Locate(iCombinedAttrNames[i]) == 0);
-    QELFEA_CHECK(switches.Locate(iBooleanAttrNames[i]) == 0);
-    QELFEA_CHECK(optionals.Locate(iOptionalAtrrNames[i]) == 0);
-    combined.Append(iCombinedAttrNames[i]);
-    switches.Append(iBooleanAttrNames[i]);
-    optionals.Append(iOptionalAtrrNames[i]);
+    QELFEA_CHECK(_combinedAttrNames.Locate(iCombinedAttrNames[i]) == 0);
+    QELFEA_CHECK(_booleanAttrNames.Locate(iBooleanAttrNames[i]) == 0);
+    QELFEA_CHECK(_optionalAtrrNames.Locate(iOptionalAtrrNames[i]) == 0);
+    // A combined name standing also for a switch or an optional value would expand into itself.
+    QELFEA_CHECK(iCombinedAttrNames[i] != iBooleanAttrNames[i] &&
+                 iCombinedAttrNames[i] != iOptionalAtrrNames[i]);
+    QELFEA_CHECK(_booleanAttrNames.Locate(iCombinedAttrNames[i]) == 0 &&
+                 _optionalAtrrNames.Locate(iCombinedAttrNames[i]) == 0);
+    QELFEA_CHECK(_combinedAttrNames.Locate(iBooleanAttrNames[i]) == 0 &&
+                 _combinedAttrNames.Locate(iOptionalAtrrNames[i]) == 0);
+    _combinedAttrNames.Append(iCombinedAttrNames[i]);
+    _booleanAttrNames.Append(iBooleanAttrNames[i]);
+    _optionalAtrrNames.Append(iOptionalAtrrNames[i]);
   }
-  // A combined name standing also for a switch or an optional value would expand into itself.
-  for (const ZORString& name : combined) {
-    QELFEA_CHECK(switches.Locate(name) == 0);
-    QELFEA_CHECK(optionals.Locate(name) == 0);
-  }
-  _combinedAttrNames = combined;
-  _booleanAttrNames = switches;
-  _optionalAtrrNames = optionals;
   return S_OK;
 }
 
@@ -235,7 +231,7 @@ HRESULT QELFeaBCValuesFrame::BuildWidgets() {
 QELFeaBCValuesFrame::CreationMark QELFeaBCValuesFrame::MarkCreation(ZORVidLayGrid* iParent,
                                                                     int iCBIndex) const {
   CreationMark mark;
-  if (iParent) mark.parentChildCount = iParent->GetChildWidgets().size();
+  if (iParent) mark.parentChildCount = iParent->GetChildWidgetCount();
   mark.attrCount = _attrKeys.Size();
   mark.cbIndex = iCBIndex;
   mark.measureActionCount = _measureActions.Size();

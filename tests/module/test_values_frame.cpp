@@ -318,6 +318,13 @@ TEST_F(ValuesFrameTest, EditsWriteOnlyChangedValuesAndNotifyUpward) {
   ASSERT_TRUE(ZORVidUser::Check(Find("ActiveButton"), false));
   ASSERT_EQ(1u, received.size());
   EXPECT_EQ("ActiveButton", received[0].widget);
+  unsigned char active = TRUE;
+  Access().GetBoolean("Active", active);
+  EXPECT_EQ(FALSE, active);
+  // The component already holds what the box is switched to: nothing is sent.
+  ASSERT_EQ(S_OK, Access().SetBoolean("Active", TRUE));
+  ASSERT_TRUE(ZORVidUser::Check(Find("ActiveButton"), true));
+  EXPECT_EQ(1u, received.size());
 }
 
 TEST_F(ValuesFrameTest, BoundLiteralsWriteThemselvesAndReportOnlyChanges) {
@@ -400,21 +407,88 @@ TEST_F(ValuesFrameTest, CombinedAttributeTakesTheOptionalValuesPlaceAndFollowsIt
   EXPECT_EQ(TRUE, Find("UseRampButton")->GetReadOnlyFlag());
 }
 
-TEST_F(ValuesFrameTest, OptionalDeclarationsAreCheckedWhole) {
+// Cells inside the radio frame and inside the inner frame of optional integers and strings.
+TEST_F(ValuesFrameTest, RadioFramesAndOptionalValuesLayTheirWidgetsInTheirCells) {
   frame = new TestValuesFrame(component, root, "Frame");
-  EXPECT_EQ(E_FAIL, frame->SetOptionalAttributes({"A", "B"}, {"s"}, {"o", "p"}));
-  EXPECT_EQ("iCombinedAttrNames.Size() == iBooleanAttrNames.Size()",
-            QELFeaErrorManager::GetRecords().back().text);
-  EXPECT_EQ(S_OK, frame->SetOptionalAttributes({}, {}, {}));
-  EXPECT_EQ(S_OK, frame->SetOptionalAttributes({"A"}, {"s"}, {"o"}));
-  // A second triple fails on its switch: the first triple of the call is not declared either.
-  EXPECT_EQ(E_FAIL, frame->SetOptionalAttributes({"B", "C"}, {"t", "s"}, {"p", "q"}));
-  EXPECT_EQ(S_OK, frame->SetOptionalAttributes({"B"}, {"t"}, {"p"}));
-  // A combined name that is also its own optional value would expand into itself forever.
-  EXPECT_EQ(E_FAIL, frame->SetOptionalAttributes({"X"}, {"u"}, {"X"}));
+  frame->SetResourceFile("ValuesNLS");
+  ASSERT_EQ(S_OK, frame->SetOptionalAttributes({"CountOpt", "CommentOpt"}, {"Active", "UseRamp"},
+                                               {"Count", "Comment"}));
+  frame->SetRadioButtonParams("Direction", 1);
+  ASSERT_EQ(S_OK, frame->BuildWidgets());
+  struct Expected {
+    const char* grid;
+    const char* name;
+    ZORVidLayGridConstraints cell;
+    float minWidth, minHeight;  // spacers only
+  } expected[] = {
+      {"Frame", "DirectionRadioFrame", {0, 3, 2, 1, 1, 1, 1, 0}, 0, 0},
+      {"DirectionRadioFrame", "DirectionLabel", {0, 1, 1, 1, 1, 1, 1, 1}, 0, 0},
+      {"DirectionRadioFrame", "DirectionRadioBox", {1, 0, 1, 2, 1, 1, 1, 1}, 0, 0},
+      {"DirectionRadioFrame", "DirectionSpacer", {2, 0, 1, 1, 1, 1, 1, 1}, 0, 0},
+      {"CountOptInnerFrame2", "CountLabel", {0, 0, 1, 1, 1, 0, 1, 0}, 0, 0},
+      {"CountOptInnerFrame2", "CountSpacer", {1, 0, 1, 1, 1, 0, 1, 0}, 4, 1},
+      {"CountOptInnerFrame2", "CountEditor", {2, 0, 1, 1, 1, 0, 1, 0}, 0, 0},
+      {"CommentOptInnerFrame2", "CommentSpacer", {1, 0, 1, 1, 1, 0, 1, 0}, 4, 1},
+      {"CommentOptInnerFrame2", "CommentEditor", {2, 0, 1, 1, 1, 1, 1, 0}, 0, 0},
+      {"CountOptOuterFrame", "CountOptInnerFrame2", {1, 0, 1, 1, 1, 1, 1, 1}, 0, 0},
+  };
+  for (const Expected& e : expected) {
+    auto* grid = e.grid == std::string("Frame") ? frame : Find<ZORVidLayGrid>(e.grid);
+    ZORVidWidget* w = Find(e.name);
+    ASSERT_TRUE(grid && w) << e.name;
+    ZORVidLayGridConstraints cell;
+    ASSERT_TRUE(grid->GetConstraints(w, cell)) << e.name;
+    EXPECT_TRUE(cell == e.cell) << e.name << " at " << cell.column << "," << cell.row;
+    if (e.minWidth > 0) {
+      float width = 0, height = 0;
+      w->GetMinimumDimensions(width, height);
+      EXPECT_EQ(e.minWidth, width) << e.name;
+      EXPECT_EQ(e.minHeight, height) << e.name;
+    }
+  }
+  EXPECT_EQ(1.0f, Find<ZORVidLayGrid>("DirectionRadioFrame")->GetColumnWeight(2));
+  EXPECT_EQ(1.0f, Find<ZORVidLayGrid>("CountOptInnerFrame2")->GetColumnWeight(2));
+  // The switches Active and UseRamp have no rows of their own outside their outer frames.
+  EXPECT_EQ(Find<ZORVidLayGrid>("CountOptInnerFrame1"), Find("ActiveButton")->GetParentWidget());
+}
+
+TEST_F(ValuesFrameTest, OptionalDeclarationsAreCheckedTripleByTriple) {
+  frame = new TestValuesFrame(component, root, "Frame");
+  struct Case {
+    Strings combined, switches, optionals;
+    HRESULT rc;
+    const char* assertion;
+  } cases[] = {
+      {{"A", "B"},
+       {"s"},
+       {"o", "p"},
+       E_FAIL,
+       "iCombinedAttrNames.Size() == iBooleanAttrNames.Size()"},
+      {{"A"}, {"s"}, {"o", "p"}, E_FAIL, "iCombinedAttrNames.Size() == iOptionalAtrrNames.Size()"},
+      {{}, {}, {}, S_OK, nullptr},
+      {{"A"}, {"s"}, {"o"}, S_OK, nullptr},
+      // The second triple fails on its switch: the first one of the call stays declared.
+      {{"B", "C"},
+       {"t", "s"},
+       {"p", "q"},
+       E_FAIL,
+       "_booleanAttrNames.Locate(iBooleanAttrNames[i]) == 0"},
+      {{"B"}, {"u"}, {"r"}, E_FAIL, "_combinedAttrNames.Locate(iCombinedAttrNames[i]) == 0"},
+      {{"D"}, {"u"}, {"p"}, E_FAIL, "_optionalAtrrNames.Locate(iOptionalAtrrNames[i]) == 0"},
+      // A combined name that is also its own optional value would expand into itself forever.
+      {{"X"}, {"u"}, {"X"}, E_FAIL, nullptr},
+  };
+  for (const Case& c : cases) {
+    QELFeaErrorManager::ClearRecords();
+    EXPECT_EQ(c.rc, frame->SetOptionalAttributes(c.combined, c.switches, c.optionals));
+    if (c.assertion) {
+      ASSERT_FALSE(QELFeaErrorManager::GetRecords().empty());
+      EXPECT_EQ(c.assertion, QELFeaErrorManager::GetRecords().back().text);
+    }
+  }
   Strings expanded;
-  frame->ExpandCombinedAttributeNames({"A", "B", "X"}, expanded);
-  EXPECT_EQ((Strings{"s", "o", "t", "p", "X"}), expanded);
+  frame->ExpandCombinedAttributeNames({"A", "B", "C", "X"}, expanded);
+  EXPECT_EQ((Strings{"s", "o", "t", "p", "C", "X"}), expanded);
 }
 
 TEST_F(ValuesFrameTest, NestedFramesRelayWithTheirOriginatorsAndTakeNarrowing) {

@@ -51,8 +51,8 @@ struct ProviderTest : ::testing::Test {
   ZORString Component(const char* iPath) {
     ZORBaseUnknown_var object;
     EXPECT_EQ(S_OK, provider->GetComponent(iPath, object)) << iPath;
-    ZORISpecObject_var spec(object);
-    return spec != NULL_var ? spec->GetName().ConvertToString() : ZORString("(none)");
+    ZORISpecObject_var found(object);
+    return found != NULL_var ? found->GetName().ConvertToString() : ZORString("(none)");
   }
 };
 
@@ -65,6 +65,27 @@ TEST_F(ProviderTest, ValueComponentsAnswerTheValuesProvider) {
             ZORDictionary::FindClassInterface("QELFeaBCValuesFrame"));
   // Objects of other types have no provider of this module.
   EXPECT_EQ(NULL_var, QELIFeaUIProvider_var(model->FindFeature("Vals\\Son")));
+}
+
+TEST_F(ProviderTest, TheRegistrationTableEntersEveryRowOnceUnderTheModule) {
+  EXPECT_EQ(1, ZORModuleRegistry::RunCount("QELFeaModelerUI"));
+  struct ClassRow {
+    const char* name;
+    const char* base;
+  } rows[] = {{"QELEFeaBCValuesUI", "QELIFeaUIProvider"},
+              {"QELFeaBCValuesFrame", "QELFeaBaseEditFrame"},
+              {"QELFeaBaseEditFrame", "ZORVidLayGrid"}};
+  for (const ClassRow& row : rows) {
+    const ZORMetaObject* meta = ZORMetaObject::Find(row.name);
+    ASSERT_NE(nullptr, meta) << row.name;
+    EXPECT_STREQ("QELFeaModelerUI", meta->GetModuleName()) << row.name;
+    EXPECT_TRUE(meta->Inherits(row.base)) << row.name;
+  }
+  for (const char* frameClass : {"QELFeaBCValuesFrame", "QELFeaBaseEditFrame"})
+    EXPECT_EQ(&QELIFeaFeatureEditingFrame::ClassIID(),
+              ZORDictionary::FindClassInterface(frameClass))
+        << frameClass;
+  EXPECT_TRUE(ZORDictionary::HasBuilder("QELFeaLengthEditorSYPMetaClassBuilder"));
 }
 
 TEST_F(ProviderTest, GetFrameBuildsAValuesFrameUnderTheFather) {
@@ -123,6 +144,20 @@ TEST_F(ProviderTest, AFailedBuildLeavesNoFrameBehind) {
   EXPECT_EQ(E_FAIL, bare.GetFrame(root, "Frame", {}, {}, frame));
   EXPECT_EQ("NULL_var != spBasicComp", QELFeaErrorManager::GetRecords().back().text);
   EXPECT_EQ(nullptr, frame);
+}
+
+TEST_F(ProviderTest, WalksFailAtOnceOnAnObjectWithoutAttributeAccess) {
+  auto opaque = ZORVar<OpaqueComponent>::Adopt(new OpaqueComponent);
+  QELIFeaUIProvider_var opaqueProvider(opaque.get());
+  ASSERT_NE(NULL_var, opaqueProvider);
+  ZORBaseUnknown_var object(values);
+  EXPECT_EQ(E_FAIL, opaqueProvider->GetComponent("Anything", object));
+  EXPECT_EQ(NULL_var, object);
+  ScopedEnv formulas("QEL_KW_FORMULAS");
+  ZORINveParm_var parm;
+  EXPECT_EQ(E_FAIL, opaqueProvider->GetAttribute("Anything", parm));
+  EXPECT_EQ("NULL_var != spAttrAccess", QELFeaErrorManager::GetRecords().back().text);
+  EXPECT_EQ(NULL_var, parm);
 }
 
 TEST_F(ProviderTest, GetAttributeWithoutFormulasDelegatesToTheParameterLookup) {
