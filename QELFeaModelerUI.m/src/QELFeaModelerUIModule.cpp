@@ -10,9 +10,9 @@ ZOR_MODULE_ENTRY(QELFeaModelerUI) {
   ZORExtensionRegistry::Register("ZORSimBCValues", QELIFeaUIProvider::ClassIID(),
                                  QELEFeaBCValuesUI::MetaObject(),
                                  [] { return new QELEFeaBCValuesUI; });
-  ZORDictionary::RegisterClass(QELFeaBCValuesFrame::MetaObject(),
-                               QELIFeaFeatureEditingFrame::ClassIID(),
-                               [] { return new QELFeaBCValuesFrame(NULL_var, nullptr, ZORString()); });
+  ZORDictionary::RegisterClass(
+      QELFeaBCValuesFrame::MetaObject(), QELIFeaFeatureEditingFrame::ClassIID(),
+      [] { return new QELFeaBCValuesFrame(NULL_var, nullptr, ZORString()); });
   ZORDictionary::RegisterClass(QELFeaBaseEditFrame::MetaObject(),
                                QELIFeaFeatureEditingFrame::ClassIID(),
                                [] { return new QELFeaBaseEditFrame(nullptr, ZORString()); });

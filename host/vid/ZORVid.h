@@ -65,6 +65,8 @@ class ZORVidWidget : public ZORCommand {
   ZORVidWidget* GetParentWidget() const;
   // The widgets laid out in this one, in the order they were attached.
   std::vector<ZORVidWidget*> GetChildWidgets() const;
+  // How many GetChildWidgets() would answer, without building the list.
+  size_t GetChildWidgetCount() const;
 
   // Flags. Defaults: visible, laid out when invisible (a hidden widget keeps its space),
   // enabled, editable.

@@ -54,6 +54,13 @@ std::vector<ZORVidWidget*> ZORVidWidget::GetChildWidgets() const {
   return widgets;
 }
 
+size_t ZORVidWidget::GetChildWidgetCount() const {
+  size_t count = 0;
+  for (const ZORVidWidget* child : _layoutChildren)
+    if (child->GetFather()) ++count;
+  return count;
+}
+
 void ZORVidWidget::SetLayoutParent(ZORVidWidget* iParent) {
   if (iParent == _layoutParent) return;
   if (_layoutParent) std::erase(_layoutParent->_layoutChildren, this);
