@@ -565,14 +565,16 @@ HRESULT QELFeaBaseEditFrame::FilterSubLevelAttributes(const ZORListValZORString&
   // A path stays unless another path of the list is an ancestor of it. Of equal paths the
   // first stays, so a path named twice is shown once. The ancestors of a path are its
   // prefixes that end before a backslash, looked up in a set of the listed paths.
-  std::unordered_set<std::string> listed;
+  // The sets hold views into iAttrNames, which outlives them.
+  std::unordered_set<std::string_view> listed;
   listed.reserve(static_cast<size_t>(iAttrNames.Size()));
   for (const ZORString& path : iAttrNames) listed.insert(path.str());
-  std::unordered_set<std::string> kept;
+  std::unordered_set<std::string_view> kept;
+  kept.reserve(static_cast<size_t>(iAttrNames.Size()));
   ZORListValZORString filtered;
   filtered.Reserve(iAttrNames.Size());
   for (const ZORString& path : iAttrNames) {
-    const std::string& text = path.str();
+    const std::string_view text(path.str());
     bool covered = kept.count(text) != 0;
     for (size_t pos = text.find('\\'); !covered && pos != std::string::npos;
          pos = text.find('\\', pos + 1))
@@ -847,12 +849,12 @@ HRESULT QELFeaBaseEditFrame::AppendWidgetToMap(const ZORString& iAttrName, ZORVi
   if (!ipWidget) return S_OK;
   ZORString key, sub;
   SplitPath(iAttrName, key, sub);
-  ZORListPtrZORBaseUnknown widgets;
-  _attrWidgetMap.Get(key, widgets);  // absent: starts empty
   ZORBaseUnknown* pWidget = ipWidget;
-  if (widgets.Locate(pWidget)) return S_OK;
-  widgets.Append(pWidget);
-  QELFEA_CALL(_attrWidgetMap.Put(key, widgets));
+  if (ZORListPtrZORBaseUnknown* widgets = _attrWidgetMap.FindValue(key)) {
+    if (!widgets->Locate(pWidget)) widgets->Append(pWidget);
+    return S_OK;
+  }
+  QELFEA_CALL(_attrWidgetMap.Put(key, ZORListPtrZORBaseUnknown{pWidget}));
   return S_OK;
 }
 

@@ -444,7 +444,12 @@ class ZORBaseUnknown_WR {
   ZORBaseUnknown_WR(const ZORBaseUnknown_WR& o) : _cell(o._cell) {
     if (_cell) ++_cell->refs;
   }
+  ZORBaseUnknown_WR(ZORBaseUnknown_WR&& o) noexcept : _cell(std::exchange(o._cell, nullptr)) {}
   ZORBaseUnknown_WR& operator=(const ZORBaseUnknown_WR& o);
+  ZORBaseUnknown_WR& operator=(ZORBaseUnknown_WR&& o) noexcept {
+    std::swap(_cell, o._cell);
+    return *this;
+  }
   ZORBaseUnknown_WR& operator=(ZORBaseUnknown* iObject) {
     Set(iObject);
     return *this;

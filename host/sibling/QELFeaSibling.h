@@ -129,6 +129,16 @@ class QELFeaHashMap {
     return S_OK;
   }
   bool Find(const K& iKey) const { return _index.find(iKey) != _index.end(); }
+  // The value stored under iKey, to read or change in place, or null when the key is absent.
+  // Stays valid until the key is removed or the map cleared.
+  V* FindValue(const K& iKey) {
+    auto found = _index.find(iKey);
+    return found == _index.end() ? nullptr : &found->second->second;
+  }
+  const V* FindValue(const K& iKey) const {
+    auto found = _index.find(iKey);
+    return found == _index.end() ? nullptr : &found->second->second;
+  }
   // E_FAIL when the key is absent.
   HRESULT Remove(const K& iKey) {
     auto found = _index.find(iKey);

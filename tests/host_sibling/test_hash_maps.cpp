@@ -74,6 +74,13 @@ TEST(HashMap, GetAnswersFailureAndKeepsOutputWhenAbsent) {
   ASSERT_EQ(map.Get("Alias", names), S_OK);
   EXPECT_EQ(names, ZORListValZORString{"Fz"});
   EXPECT_EQ(map.GetLength(), 1);
+
+  // FindValue reads and changes the stored value in place.
+  EXPECT_EQ(map.FindValue("Other"), nullptr);
+  ASSERT_NE(map.FindValue("Alias"), nullptr);
+  map.FindValue("Alias")->Append("Fw");
+  ASSERT_EQ(map.Get("Alias", names), S_OK);
+  EXPECT_EQ(names, (ZORListValZORString{"Fz", "Fw"}));
 }
 
 TEST(HashMap, GrowsPastTheLoadFactorAndClearStartsSmallAgain) {
