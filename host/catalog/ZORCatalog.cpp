@@ -206,6 +206,15 @@ int ZORRscCatalog::BuildResource(const ZORString& iCatalog, const ZORString& iKe
   return 1;
 }
 
+int ZORRscCatalog::BuildResource(const ZORString& iCatalog, const ZORString& iKey,
+                                 ZORString& oValue, const ZORUnicodeString* iParams,
+                                 int iParamCount, const ZORString& iDefault) {
+  const std::string* value = Lookup(Kind::Resource, iCatalog, iKey);
+  oValue = ZORString(
+      ZORCatalogStore::SubstituteParameters(value ? *value : iDefault.str(), iParams, iParamCount));
+  return value ? 1 : 0;
+}
+
 void ZORRscCatalog::DefineResource(const ZORString& iCatalog, const ZORString& iKey,
                                    const ZORString& iValue) {
   TheStore().resources[iCatalog.str()].defined[iKey.str()] = iValue.str();

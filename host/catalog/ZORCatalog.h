@@ -47,6 +47,11 @@ class ZORRscCatalog {
  public:
   // Non-zero when the key exists, its value then in oValue; otherwise oValue is unchanged.
   static int BuildResource(const ZORString& iCatalog, const ZORString& iKey, ZORString& oValue);
+  // The same with the iParamCount parameters of iParams substituted as in messages; when the
+  // key is missing oValue becomes iDefault (substituted likewise) and the answer is 0.
+  static int BuildResource(const ZORString& iCatalog, const ZORString& iKey, ZORString& oValue,
+                           const ZORUnicodeString* iParams, int iParamCount,
+                           const ZORString& iDefault = ZORString());
   static void DefineResource(const ZORString& iCatalog, const ZORString& iKey,
                              const ZORString& iValue);
 };

@@ -424,7 +424,8 @@ HRESULT ZORVizViewer::Pick(ZORPickingStyle iStyle, double iU, double iV, float i
       for (const ZORMathPoint& v : polygon) {
         if (std::abs(v.x - centre.x) > hw + eps || std::abs(v.y - centre.y) > hh + eps) continue;
         double d = std::hypot(v.x - centre.x, v.y - centre.y);
-        if (d < bestD || (d == bestD && v.z > best->z)) bestD = d, best = &v;
+        // The first vertex counts even when its distance overflows to infinity.
+        if (!best || d < bestD || (d == bestD && v.z > best->z)) bestD = d, best = &v;
       }
       if (best) hits.push_back(Hit{bestD, best->z, *best, &face});
       continue;

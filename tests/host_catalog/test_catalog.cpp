@@ -140,6 +140,11 @@ TEST_F(CatalogTest, ResourcesAndPrecedence) {
   EXPECT_EQ(value, "I_First");
   EXPECT_EQ(ZORRscCatalog::BuildResource("Layout", "OnlySecond", value), 0);
   EXPECT_EQ(Message("Layout", "Icon"), "a message, not a resource");
+  // The form with parameters and a default: the default answers a missing key.
+  EXPECT_EQ(ZORRscCatalog::BuildResource("Layout", "Style", value, nullptr, 0, "1"), 0);
+  EXPECT_EQ(value, "1");
+  EXPECT_NE(ZORRscCatalog::BuildResource("Layout", "Icon", value, nullptr, 0, "1"), 0);
+  EXPECT_EQ(value, "I_First");
 
   // In-memory definitions win over files, and Reset forgets them.
   ZORRscCatalog::DefineResource("Layout", "Icon", "I_Memory");

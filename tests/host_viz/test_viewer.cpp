@@ -137,6 +137,14 @@ TEST_F(Scene, PickOptions) {
   ASSERT_EQ(1, list.GetPathCount());
   list.GetPath(1)->GetGlobalIntersection(point);
   EXPECT_EQ((ZORMathPoint{15, 15, 2}), point);
+  // A vertex whose distance to the centre overflows still counts (and does not crash).
+  viewer->SetCamera(1e308, {0, 0, 0});
+  const double huge[16] = {1e308, 0, 0, 0, 0, 1e308, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  EXPECT_EQ(S_OK, viewer->Pick(ZORPickPoints, -1, -1, 4, 4, list, onlyHigh, huge));
+  EXPECT_EQ(1, list.GetPathCount());
+  viewer->SetCamera(0.5, {0, 0, 0});
+  viewer->ModelToScreen({14.5, 15.5, 0}, u, v);
+  viewer->Pick(ZORPickPoints, u, v, 5, 5, list);
   // A negative window or a position that is not a number is refused and leaves the list alone.
   EXPECT_EQ(E_INVALIDARG, viewer->Pick(ZORPickFaces, u, v, -1, 5, list));
   EXPECT_EQ(E_INVALIDARG, viewer->Pick(ZORPickFaces, std::nan(""), v, 5, 5, list));
