@@ -44,25 +44,21 @@
 
 namespace {
 
-// The bundled example: in the source tree, else next to the program.
-std::string DefaultModelPath(const char* iArgv0) {
-  std::filesystem::path bundled =
-      std::filesystem::path(QEL_SOURCE_DIR) / "examples" / "static_case.json";
+// A bundled file of examples/: in the source tree, else next to the program.
+std::string BundledFile(const char* iArgv0, const char* iName) {
+  std::filesystem::path bundled = std::filesystem::path(QEL_SOURCE_DIR) / "examples" / iName;
   if (std::filesystem::exists(bundled)) return bundled.string();
   std::error_code ec;
   std::filesystem::path self = std::filesystem::canonical("/proc/self/exe", ec);
   if (ec) self = iArgv0;
-  return (self.parent_path() / "static_case.json").string();
+  return (self.parent_path() / iName).string();
 }
 
+std::string DefaultModelPath(const char* iArgv0) {
+  return BundledFile(iArgv0, "static_case.json");
+}
 std::string DefaultSessionPath(const char* iArgv0) {
-  std::filesystem::path bundled =
-      std::filesystem::path(QEL_SOURCE_DIR) / "examples" / "session.qel";
-  if (std::filesystem::exists(bundled)) return bundled.string();
-  std::error_code ec;
-  std::filesystem::path self = std::filesystem::canonical("/proc/self/exe", ec);
-  if (ec) self = iArgv0;
-  return (self.parent_path() / "session.qel").string();
+  return BundledFile(iArgv0, "session.qel");
 }
 
 constexpr const char* kDefaultPath = "StaticCase\\PressureLoad\\PressureValues";

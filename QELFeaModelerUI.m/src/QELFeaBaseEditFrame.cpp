@@ -421,10 +421,6 @@ bool IsBelowOrEqual(const ZORString& iPath, const ZORString& iAncestor) {
   return path.size() == ancestor.size() || path[ancestor.size()] == '\\';
 }
 
-bool StartsWith(const ZORString& iText, const ZORString& iPrefix) {
-  return iText.str().compare(0, iPrefix.str().size(), iPrefix.str()) == 0;
-}
-
 void SplitPath(const ZORString& iPath, ZORString& oFirst, ZORString& oSub) {
   const std::string& path = iPath.str();
   const size_t pos = path.find('\\');
@@ -588,10 +584,11 @@ HRESULT QELFeaBaseEditFrame::FilterSubLevelAttributes(const ZORListValZORString&
 }
 
 namespace {
-// The exclusion test of IdentifyExcludedAttributes for many paths against one exclusion list,
-// in time independent of the list's length: exclusions that are a text prefix of the path are
-// found among the path's prefixes, exclusions that extend the path by binary search in the
-// sorted list. Results, sub-level names included and in exclusion order, are the same.
+// The exclusion test, built once for an exclusion list and then answered for any number of
+// paths in time independent of the list's length. A path is excluded when an exclusion is a
+// plain text prefix of it (the exclusion Force also removes ForceX); those prefixes are looked
+// up among the path's prefixes. Otherwise the exclusions that extend the path, found by binary
+// search in the sorted list, give their sub-level names in exclusion order.
 class ExclusionIndex {
  public:
   explicit ExclusionIndex(const ZORListValZORString& iExclusions) {
@@ -630,20 +627,7 @@ unsigned char QELFeaBaseEditFrame::IdentifyExcludedAttributes(
     const ZORString& iAttrPath, const ZORListValZORString& iExclusions,
     ZORListValZORString& oSubExcl) const {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::IdentifyExcludedAttributes");
-  oSubExcl.RemoveAll();
-  for (const ZORString& exclusion : iExclusions) {
-    // A plain text prefix: the exclusion Force also removes ForceX.
-    if (StartsWith(iAttrPath, exclusion)) {
-      oSubExcl.RemoveAll();
-      return FALSE;
-    }
-    if (StartsWith(exclusion, iAttrPath)) {
-      ZORString first, sub;
-      SplitPath(exclusion, first, sub);
-      if (!sub.IsEmpty()) oSubExcl.Append(sub);
-    }
-  }
-  return TRUE;
+  return ExclusionIndex(iExclusions).Survives(iAttrPath, oSubExcl);
 }
 
 HRESULT QELFeaBaseEditFrame::GetOrderedListOfAllAttributes(ZORListValZORString& oAttrNames) const {
@@ -699,7 +683,7 @@ HRESULT QELFeaBaseEditFrame::GetOrderedAttributes(
   QELFEA_CALL(ProcessDuplicateNames(_excludedAttrNames, exclVisDuplAttrs));
   QELFEA_CALL(FilterSubLevelAttributes(exclVisDuplAttrs, exclusions));
 
-  // The exclusion test of IdentifyExcludedAttributes, indexed once for all visible paths.
+  // The exclusion test of IdentifyExcludedAttributes, built once for all visible paths.
   const ExclusionIndex exclusionIndex(exclusions);
   ZORString lastFirst;
   for (const ZORString& path : visibleAttrNames) {
