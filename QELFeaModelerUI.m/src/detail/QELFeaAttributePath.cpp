@@ -187,31 +187,35 @@ void MergeByFirst(const Groups& iGroups, Groups& ioMerged) {
 std::vector<std::pair<ZORString, ZORListValZORString>> GroupSubNames(
     const ZORListValZORString& iPaths) {
   std::vector<std::pair<ZORString, ZORListValZORString>> groups;
-  // Per group, whether it stands for the whole attribute, and the sub-level names it holds.
-  std::vector<bool> whole;
-  std::vector<std::unordered_set<std::string_view>> held;
-  NameIndex index;
+  groups.reserve(static_cast<size_t>(iPaths.Size()));
+  // Per first-level name (views into iPaths): its group, whether it stands for the whole
+  // attribute, and the sub-level names it holds.
+  struct Entry {
+    size_t group;
+    bool whole;
+    std::unordered_set<std::string_view> held;
+  };
+  std::unordered_map<std::string_view, Entry> entries;
+  entries.reserve(static_cast<size_t>(iPaths.Size()));
   for (const ZORString& path : iPaths) {
     const Parts parts = Split(path.str());
-    const ZORString first(parts.first);
-    const size_t pos = static_cast<size_t>(index.Add(first));
-    if (pos > groups.size()) {
-      groups.emplace_back(first, ZORListValZORString());
-      whole.push_back(parts.sub.empty());
-      held.emplace_back();
+    auto [it, added] =
+        entries.try_emplace(parts.first, Entry{groups.size(), parts.sub.empty(), {}});
+    Entry& entry = it->second;
+    if (added) {
+      groups.emplace_back(ZORString(parts.first), ZORListValZORString());
       if (!parts.sub.empty()) {
         groups.back().second.Append(ZORString(parts.sub));
-        held.back().insert(parts.sub);
+        entry.held.insert(parts.sub);
       }
       continue;
     }
-    const size_t g = pos - 1;
-    if (whole[g]) continue;
+    if (entry.whole) continue;
     if (parts.sub.empty()) {
-      whole[g] = true;
-      groups[g].second.RemoveAll();
-    } else if (held[g].insert(parts.sub).second) {
-      groups[g].second.Append(ZORString(parts.sub));
+      entry.whole = true;
+      groups[entry.group].second.RemoveAll();
+    } else if (entry.held.insert(parts.sub).second) {
+      groups[entry.group].second.Append(ZORString(parts.sub));
     }
   }
   return groups;
