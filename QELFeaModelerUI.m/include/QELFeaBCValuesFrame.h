@@ -169,6 +169,9 @@ class QELFeaBCValuesFrame : public QELFeaBaseEditFrame {
   // reported by its next value-changed, and an unbound literal shows each stored value.
   void WatchParameter(ZORINveParm* ipParm);
   void OnParameterModified(size_t iRow);
+  // Reloads the widgets of the row at iPosition (1-based) from the component.
+  HRESULT ReloadRow(int iPosition, const ZORListValZORString& iSubNames,
+                    QELFeaObjectAccess& ioAccess);
   // Reloads one attribute's widgets after a refused write, so they show the stored value.
   void RestoreShownValue(const ZORString& iAttrName);
   // Creates one attribute's widgets; when that fails part-way nothing of it remains.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -29,6 +30,8 @@ struct QELFeaBCValuesFrame::Impl {
   QELFeaUndoLog* creation = nullptr;
   // Rows whose read-only state a switch governs.
   std::vector<size_t> optionalRows;
+  // Attribute name -> its rows (one per creation).
+  std::unordered_map<ZORString, std::vector<size_t>> rowsByName;
   // The first-level names this frame mapped widgets under.
   std::unordered_set<ZORString> mappedKeys;
   // The names SetWidgetsState forced read-only last time.
@@ -215,6 +218,7 @@ HRESULT QELFeaBCValuesFrame::BuildWidgets() {
   for (Row& row : _impl->rows)
     if (row.parm != NULL_var && row.parmCookie) row.parm->RemoveModifyListener(row.parmCookie);
   _impl->rows.clear();
+  _impl->rowsByName.clear();
   _impl->optionalRows.clear();
   _enumValueLists.assign(2 * static_cast<size_t>(_firstNames.Size()), ZORRawCollint());
   SetCellSpacing(GetFrameCellSpacing());
@@ -265,10 +269,14 @@ void QELFeaBCValuesFrame::AppendAttribute(const ZORISpecAttrKey_var& iKey, ZORVi
   if (row.form == Row::NestedForm && !row.nested) row.form = Row::NoForm;
   row.optional = _optionalAtrrNames.IsEmpty() ? 0 : _optionalAtrrNames.Locate(row.name);
   row.isSwitch = !_booleanAttrNames.IsEmpty() && _booleanAttrNames.Locate(row.name) != 0;
+  _impl->rowsByName[row.name].push_back(_impl->rows.size());
   _impl->rows.push_back(std::move(row));
   if (_impl->rows.back().optional) _impl->optionalRows.push_back(_impl->rows.size() - 1);
   _impl->Undo([this] {
     if (_impl->rows.back().optional) _impl->optionalRows.pop_back();
+    std::vector<size_t>& rows = _impl->rowsByName[_impl->rows.back().name];
+    rows.pop_back();
+    if (rows.empty()) _impl->rowsByName.erase(_impl->rows.back().name);
     _impl->rows.pop_back();
     _attrKeys.RemovePosition(_attrKeys.Size());
     _attrWidgets.RemovePosition(_attrWidgets.Size());
@@ -865,91 +873,102 @@ void QELFeaBCValuesFrame::ExpandCombinedAttributeNames(const ZORListValZORString
 HRESULT QELFeaBCValuesFrame::UpdateFrame(const ZORListValZORString& iAttrNames) {
   QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::UpdateFrame");
   QELFEA_CHECK(NULL_var != _spBasicComponent);
-  const bool restricted = !iAttrNames.IsEmpty();
   ZORListValZORString expanded;
   ExpandCombinedAttributeNames(iAttrNames, expanded);
   ZORListValZORString firstNames;
-  ZORListValZORString* subNames = nullptr;
-  QELFEA_CALL(ParseAttributeNames(expanded, firstNames, subNames));
-  // The array is ours; std::unique_ptr frees it on every way out.
-  std::unique_ptr<ZORListValZORString[]> subNamesOwner(subNames);
+  std::vector<ZORListValZORString> subNames;
+  QELFeaAttributePath::ParseNames(expanded, firstNames, subNames);
 
-  const QELFeaAttributePath::NameIndex firstIndex(firstNames);
+  // The rows to reload, in row order, each with the sub-level names of its attribute.
+  static const ZORListValZORString kWhole;
+  std::vector<std::pair<size_t, const ZORListValZORString*>> targets;
+  if (iAttrNames.IsEmpty()) {
+    for (size_t row = 0; row < _impl->rows.size(); ++row) targets.emplace_back(row, &kWhole);
+  } else {
+    for (int loc = 1; loc <= firstNames.Size(); ++loc) {
+      const auto found = _impl->rowsByName.find(firstNames[loc]);
+      if (found == _impl->rowsByName.end()) continue;
+      for (size_t row : found->second)
+        targets.emplace_back(row, &subNames[static_cast<size_t>(loc - 1)]);
+    }
+    std::sort(targets.begin(), targets.end());
+  }
   QELFeaObjectAccess access(_spBasicComponent);
-  for (int i = 1; i <= static_cast<int>(_impl->rows.size()); ++i) {
-    const Row& info = _impl->rows[static_cast<size_t>(i - 1)];
-    const ZORString& name = info.name;
-    const int loc = restricted ? firstIndex.Locate(name) : 0;
-    if (restricted && loc == 0) continue;
+  for (const auto& [row, subs] : targets)
+    QELFEA_CALL(ReloadRow(static_cast<int>(row) + 1, *subs, access));
+  QELFEA_CALL(SetWidgetsState());
+  return S_OK;
+}
 
-    switch (info.form) {
-      case Row::NoForm:
-        break;
-      case Row::NestedForm:
-        QELFEA_RECORD_IF_FAILED(
-            info.nested->UpdateFrame(loc ? subNames[loc - 1] : ZORListValZORString()));
-        break;
-      case Row::LiteralForm: {
-        double value = 0.0;
-        if (info.kind == tk_double && SUCCEEDED(access.GetDouble(name, value, 0)))
-          static_cast<QELFeaVidLiteral*>(info.widget)->SetValue(value);
-        break;
-      }
-      case Row::CheckBoxForm: {
+HRESULT QELFeaBCValuesFrame::ReloadRow(int i, const ZORListValZORString& iSubNames,
+                                       QELFeaObjectAccess& access) {
+  const Row& info = _impl->rows[static_cast<size_t>(i - 1)];
+  const ZORString& name = info.name;
+  switch (info.form) {
+    case Row::NoForm:
+      break;
+    case Row::NestedForm:
+      QELFEA_RECORD_IF_FAILED(info.nested->UpdateFrame(iSubNames));
+      break;
+    case Row::LiteralForm: {
+      double value = 0.0;
+      if (info.kind == tk_double && SUCCEEDED(access.GetDouble(name, value, 0)))
+        static_cast<QELFeaVidLiteral*>(info.widget)->SetValue(value);
+      break;
+    }
+    case Row::CheckBoxForm: {
+      unsigned char value = FALSE;
+      if (SUCCEEDED(access.GetBoolean(name, value, 0)))
+        static_cast<QELFeaVidCheckBox*>(info.widget)->GetButton()->SetCheckState(value ? 1 : 0);
+      break;
+    }
+    case Row::RadioForm: {
+      ZORVidCtlRadioButton* pButton1 = GetRadioButton(name, 1);
+      ZORVidCtlRadioButton* pButton2 = GetRadioButton(name, 2);
+      if (!pButton1 || !pButton2) break;
+      if (info.kind == tk_boolean) {
         unsigned char value = FALSE;
-        if (SUCCEEDED(access.GetBoolean(name, value, 0)))
-          static_cast<QELFeaVidCheckBox*>(info.widget)->GetButton()->SetCheckState(value ? 1 : 0);
-        break;
-      }
-      case Row::RadioForm: {
-        ZORVidCtlRadioButton* pButton1 = GetRadioButton(name, 1);
-        ZORVidCtlRadioButton* pButton2 = GetRadioButton(name, 2);
-        if (!pButton1 || !pButton2) break;
-        if (info.kind == tk_boolean) {
-          unsigned char value = FALSE;
-          if (FAILED(access.GetBoolean(name, value, 0))) break;
-          pButton1->SetCheckState(value ? 0 : 1);
-          pButton2->SetCheckState(value ? 1 : 0);
-        } else {
-          // Values other than 1 and 2 are shown by neither button: both stay as they are.
-          int value = 0;
-          if (FAILED(access.GetInteger(name, value, 0))) break;
-          if (value == 1) {
-            pButton1->SetCheckState(1);
-            pButton2->SetCheckState(0);
-          } else if (value == 2) {
-            pButton2->SetCheckState(1);
-            pButton1->SetCheckState(0);
-          }
-        }
-        break;
-      }
-      case Row::EditorForm: {
-        auto* pEditor = static_cast<QELFeaVidEditor*>(info.widget);
-        if (info.kind == tk_string) {
-          ZORUnicodeString value;
-          if (SUCCEEDED(access.GetString(name, value, 0))) pEditor->SetText(value);
-        } else {
-          int value = 0;
-          if (SUCCEEDED(access.GetInteger(name, value, 0))) pEditor->SetIntegerValue(value);
-        }
-        break;
-      }
-      case Row::ComboForm: {
-        int index = -1;
-        if (FAILED(_attrIndexToEnumSlot.Get(i, index)) || index < 0 || !GetEnumValueList(index)) {
-          QELFEA_RECORD_ASSERTION("index>=0");
-          return E_FAIL;
-        }
+        if (FAILED(access.GetBoolean(name, value, 0))) break;
+        pButton1->SetCheckState(value ? 0 : 1);
+        pButton2->SetCheckState(value ? 1 : 0);
+      } else {
+        // Values other than 1 and 2 are shown by neither button: both stay as they are.
         int value = 0;
-        if (SUCCEEDED(access.GetInteger(name, value, 0)))
-          SelectEnumLine(static_cast<QELFeaVidComboBox*>(info.widget), *GetEnumValueList(index),
-                         value);
-        break;
+        if (FAILED(access.GetInteger(name, value, 0))) break;
+        if (value == 1) {
+          pButton1->SetCheckState(1);
+          pButton2->SetCheckState(0);
+        } else if (value == 2) {
+          pButton2->SetCheckState(1);
+          pButton1->SetCheckState(0);
+        }
       }
+      break;
+    }
+    case Row::EditorForm: {
+      auto* pEditor = static_cast<QELFeaVidEditor*>(info.widget);
+      if (info.kind == tk_string) {
+        ZORUnicodeString value;
+        if (SUCCEEDED(access.GetString(name, value, 0))) pEditor->SetText(value);
+      } else {
+        int value = 0;
+        if (SUCCEEDED(access.GetInteger(name, value, 0))) pEditor->SetIntegerValue(value);
+      }
+      break;
+    }
+    case Row::ComboForm: {
+      int index = -1;
+      if (FAILED(_attrIndexToEnumSlot.Get(i, index)) || index < 0 || !GetEnumValueList(index)) {
+        QELFEA_RECORD_ASSERTION("index>=0");
+        return E_FAIL;
+      }
+      int value = 0;
+      if (SUCCEEDED(access.GetInteger(name, value, 0)))
+        SelectEnumLine(static_cast<QELFeaVidComboBox*>(info.widget), *GetEnumValueList(index),
+                       value);
+      break;
     }
   }
-  QELFEA_CALL(SetWidgetsState());
   return S_OK;
 }
 
