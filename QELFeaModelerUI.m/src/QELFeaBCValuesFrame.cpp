@@ -327,6 +327,7 @@ void QELFeaBCValuesFrame::WatchParameter(ZORINveParm* ipParm) {
   const size_t index = _impl->rows.size() - 1;
   Row& row = _impl->rows[index];
   row.parm = ipParm;
+  row.bound = ZORGetEnv("QEL_KW_FORMULAS") == nullptr;
   row.parmCookie = ipParm->AddModifyListener([this, index] { OnParameterModified(index); });
   _impl->Undo([this, index] {
     Row& watched = _impl->rows[index];
@@ -341,7 +342,7 @@ void QELFeaBCValuesFrame::OnParameterModified(size_t iRow) {
   row.parmChanged = true;
   // A literal bound to the parameter shows it by itself; an unbound one is told the new value.
   auto* pLiteral = dynamic_cast<QELFeaVidLiteral*>(row.widget);
-  if (!pLiteral || pLiteral->GetNveParm()) return;
+  if (!pLiteral || row.bound) return;
   double value = 0.0;
   if (SUCCEEDED(QELFeaObjectAccess(_spBasicComponent).GetDouble(row.name, value, 0)))
     pLiteral->SetValue(value);

@@ -22,4 +22,5 @@ struct QELFeaValuesRow {
   ZORINveParm_var parm;
   int parmCookie = 0;
   bool parmChanged = false;  // changed since the literal last reported an edit
+  bool bound = false;        // the literal edits the parameter itself
 };
