@@ -39,6 +39,7 @@ void CombineWithKnown(const ZORListValZORString& iVisible, const ZORListValZORSt
   oCombined.RemoveAll();
   // Related paths share their first-level name: only those are compared, in display order.
   std::unordered_map<std::string_view, std::vector<const ZORString*>> knownOf;
+  knownOf.reserve(static_cast<size_t>(iKnown.Size()));
   for (const ZORString& known : iKnown) knownOf[Split(known.str()).first].push_back(&known);
   for (const ZORString& visible : iVisible) {
     auto found = knownOf.find(Split(visible.str()).first);
@@ -91,6 +92,7 @@ void ParseNames(const ZORListValZORString& iPaths, ZORListValZORString& oFirsts,
   oFirsts.RemoveAll();
   oSubs.clear();
   NameIndex index;
+  index.Reserve(iPaths.Size());
   for (const ZORString& path : iPaths) {
     if (path.IsEmpty()) continue;
     const Parts parts = Split(path.str());
@@ -110,17 +112,20 @@ ExclusionIndex::ExclusionIndex(const ZORListValZORString& iExclusions) {
   std::sort(_sorted.begin(), _sorted.end());
   for (const auto& entry : _sorted) {
     _texts.insert(std::string_view(entry.first));
-    _longest = std::max(_longest, entry.first.size());
+    _lengths.push_back(entry.first.size());
   }
+  std::sort(_lengths.begin(), _lengths.end());
+  _lengths.erase(std::unique(_lengths.begin(), _lengths.end()), _lengths.end());
 }
 
 bool ExclusionIndex::Survives(const ZORString& iPath, ZORListValZORString& oSubExcl) const {
   oSubExcl.RemoveAll();
   if (_sorted.empty()) return true;
   const std::string_view path(iPath.str());
-  const size_t longest = std::min(_longest, path.size());
-  for (size_t length = 0; length <= longest; ++length)
+  for (size_t length : _lengths) {
+    if (length > path.size()) break;
     if (_texts.count(path.substr(0, length))) return false;
+  }
   std::vector<std::pair<int, const std::string*>> extending;
   auto it = std::lower_bound(
       _sorted.begin(), _sorted.end(), path,
