@@ -1,4 +1,6 @@
+// The UI provider of values components: creates, configures and builds their values frame.
 #include "QELEFeaBCValuesUI.h"
+#include "detail/QELFeaCallMacros.h"
 
 #include "QELFeaBCValuesFrame.h"
 #include "QELFeaSibling.h"
@@ -25,12 +27,12 @@ HRESULT QELEFeaBCValuesUI::GetFrame(ZORCommand* iFather, const ZORString& iName,
     return iRc;
   };
   pFrame->SetResourceFile(GetResourceFile());
-  if (HRESULT rc = pFrame->SetVisibleAttributes(iAttrNames); FAILED(rc))
-    return discard(QELFEA_RECORD_CALL(rc, "pFrame->SetVisibleAttributes(iAttrNames)"));
-  if (HRESULT rc = pFrame->SetExcludedAttributes(iExclAttrPathNames); FAILED(rc))
-    return discard(QELFEA_RECORD_CALL(rc, "pFrame->SetExcludedAttributes(iExclAttrPathNames)"));
-  if (HRESULT rc = pFrame->BuildWidgets(); FAILED(rc))
-    return discard(QELFEA_RECORD_CALL(rc, "pFrame->BuildWidgets()"));
+  if (HRESULT rc = QELFEA_RECORD_IF_FAILED(pFrame->SetVisibleAttributes(iAttrNames)); FAILED(rc))
+    return discard(rc);
+  if (HRESULT rc = QELFEA_RECORD_IF_FAILED(pFrame->SetExcludedAttributes(iExclAttrPathNames));
+      FAILED(rc))
+    return discard(rc);
+  if (HRESULT rc = QELFEA_RECORD_IF_FAILED(pFrame->BuildWidgets()); FAILED(rc)) return discard(rc);
   oFrame = pFrame;
   return S_OK;
 }

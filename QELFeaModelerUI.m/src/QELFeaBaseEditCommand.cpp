@@ -1,5 +1,6 @@
 // The base edit command: frame forwarding, selection switches and the four UI notifications.
 #include "QELFeaBaseEditCommand.h"
+#include "detail/QELFeaCallMacros.h"
 
 #include <memory>
 
@@ -38,8 +39,7 @@ HRESULT QELFeaBaseEditCommand::UpdateFrame(const ZORListValZORString& iAttrNames
   QELFEA_TRACE_SCOPE("QELFeaBaseEditCommand::UpdateFrame");
   QELIFeaFeatureEditingFrame_var spEditFrame(GetEditFrame());
   QELFEA_CHECK(NULL_var != spEditFrame);
-  const HRESULT rc = spEditFrame->UpdateFrame(iAttrNames);
-  return QELFEA_RECORD_CALL(rc, "spEditFrame->UpdateFrame(iAttrNames)");
+  return QELFEA_RECORD_IF_FAILED(spEditFrame->UpdateFrame(iAttrNames));
 }
 
 HRESULT QELFeaBaseEditCommand::EnableSelection() {

@@ -1,3 +1,4 @@
+// The length editor: a literal whose context menu offers the measurement.
 #include "QELFeaLengthEditor.h"
 
 #include "QELFeaMeasureAction.h"

@@ -1,4 +1,6 @@
+// The two-point length measurement: picks, rubber band and the write of the distance.
 #include "QELFeaMeasureLengthCmd.h"
+#include "detail/QELFeaCallMacros.h"
 
 #include <cmath>
 
@@ -69,10 +71,8 @@ void QELFeaMeasureLengthCmd::BuildGraph() {
     QELFEA_RECORD_ASSERTION("pFirstState && pSecondState");
     return;
   }
-  QELFEA_RECORD_CALL(pFirstState->AddDialogAgent(_spSelectPoint1Agent),
-                     "pFirstState->AddDialogAgent(_spSelectPoint1Agent)");
-  QELFEA_RECORD_CALL(pSecondState->AddDialogAgent(_spSelectPoint2Agent),
-                     "pSecondState->AddDialogAgent(_spSelectPoint2Agent)");
+  QELFEA_RECORD_IF_FAILED(pFirstState->AddDialogAgent(_spSelectPoint1Agent));
+  QELFEA_RECORD_IF_FAILED(pSecondState->AddDialogAgent(_spSelectPoint2Agent));
 
   AddTransition(pFirstState, pSecondState, IsOutputSetCondition(_spSelectPoint1Agent),
                 Action(&QELFeaMeasureLengthCmd::OnFirstIndication));
@@ -106,11 +106,8 @@ bool QELFeaMeasureLengthCmd::OnFirstIndication(void*) {
     QELFEA_RECORD_ASSERTION("_spSelectPoint1Agent != NULL_var");
     return false;
   }
-  const HRESULT rc = _spSelectPoint1Agent->GetIndication(_firstPoint);
-  if (FAILED(rc)) {
-    QELFEA_RECORD_CALL(rc, "_spSelectPoint1Agent->GetIndication(_firstPoint)");
+  if (FAILED(QELFEA_RECORD_IF_FAILED(_spSelectPoint1Agent->GetIndication(_firstPoint))))
     return false;
-  }
   return true;
 }
 
@@ -156,15 +153,14 @@ bool QELFeaMeasureLengthCmd::OnMove(void*) {
   spRep->AddGP(new ZOR3DMarkerGP(ends, 2, kMarkerSymbol, 1), kShapeAttributes);
   spRep->AddGP(new ZOR3DLineGP(ends, 2, 1, 0), kShapeAttributes);
   _spRubberBand = spRep;
-  QELFEA_RECORD_CALL(pViewer->AddRep(_spRubberBand), "pViewer->AddRep(_spRubberBand)");
+  QELFEA_RECORD_IF_FAILED(pViewer->AddRep(_spRubberBand));
   pViewer->Draw();
   return true;
 }
 
 bool QELFeaMeasureLengthCmd::OnSecondIndication(void*) {
   QELFEA_TRACE_SCOPE("QELFeaMeasureLengthCmd::OnSecondIndication");
-  if (_spParm != NULL_var)
-    QELFEA_RECORD_CALL(_spParm->Valuate(_distInMKS), "_spParm->Valuate(_distInMKS)");
+  if (_spParm != NULL_var) QELFEA_RECORD_IF_FAILED(_spParm->Valuate(_distInMKS));
   RemoveAnnotation();
   RequestDelayedDestruction();
   return true;
