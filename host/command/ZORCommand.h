@@ -11,6 +11,7 @@
 #pragma once
 
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "ZORBase.h"
@@ -105,6 +106,7 @@ class ZORCommand : public virtual ZORBaseUnknown {
     ZORNotification* notification;
     ZORCallbackFunction function;
     ZORCallbackData data;
+    const void* senderKey;  // the sender's address at registration: its entry in _cookiesBySender
   };
   // Runs the callbacks matching (sender, notification); false when none matched.
   bool Dispatch(ZORCommand* iSender, ZORNotification* iNotification);
@@ -116,6 +118,10 @@ class ZORCommand : public virtual ZORBaseUnknown {
   ZORString _name;
   std::vector<ZORCommand*> _children;
   std::vector<Callback> _callbacks;  // in registration order, so sorted by cookie
+  // Cookies of the live callbacks per sender address and of those matching any sender, each in
+  // ascending order: a delivery looks only at the callbacks that can match its sender.
+  std::unordered_map<const void*, std::vector<int>> _cookiesBySender;
+  std::vector<int> _anySenderCookies;
   size_t _removedCallbacks = 0;
   bool _destructionRequested = false;
 };
