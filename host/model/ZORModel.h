@@ -128,6 +128,9 @@ class ZORFeatureBuilder {
  private:
   void Declare(const ZORSpecObject::AttrDecl& iDecl);
   ZORFeatureBuilder NewSub(const ZORString& iType, const ZORUnicodeString& iName);
+  // A new feature held by the attribute iAttr of kind iKind (component or spec object).
+  ZORFeatureBuilder HeldSub(const ZORString& iAttr, ZORTypeKind iKind, const ZORString& iType,
+                            const ZORUnicodeString& iName);
   void Check(HRESULT iRc, const std::string& iWhat);
 
   ZORModelBuilder* _model;
