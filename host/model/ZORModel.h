@@ -1,5 +1,4 @@
-// Models: a set of features declared in a few lines of C++ (ZORModelBuilder) or read from a
-// JSON model file, and saved back to JSON.
+// Models: features declared in C++ (ZORModelBuilder) or read from JSON files, saved to JSON.
 //
 //   ZORModelBuilder b;
 //   b.Type("StaticCase").Type("PressureLoad");

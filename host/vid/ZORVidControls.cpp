@@ -1,3 +1,4 @@
+// Controls: labels, buttons, combos, editors, spin boxes, tabs and expanders.
 #include <algorithm>
 #include <cerrno>
 #include <cmath>

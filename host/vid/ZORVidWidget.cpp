@@ -1,3 +1,4 @@
+// Widgets, layouts (collections, grids, layers), spacers, layout iteration and actions.
 #include <algorithm>
 
 #include "ZORVid.h"

@@ -1,3 +1,4 @@
+// Error recording and call tracing: the macros, the latest records, record levels.
 #include <gtest/gtest.h>
 
 #include <string>
