@@ -32,6 +32,8 @@ ZORVidWidget::ZORVidWidget(ZORCommand* iFather, const ZORString& iName)
 }
 
 ZORVidWidget::~ZORVidWidget() {
+  NotifyChanged("Destroyed");
+  _listeners.clear();
   // Widgets laid out here but owned elsewhere stay without a layout parent; the owned ones
   // go when the command part releases them.
   for (ZORVidWidget* child : _layoutChildren) {
@@ -65,9 +67,12 @@ size_t ZORVidWidget::GetChildWidgetCount() const {
 
 void ZORVidWidget::SetLayoutParent(ZORVidWidget* iParent) {
   if (iParent == _layoutParent) return;
-  if (_layoutParent) std::erase(_layoutParent->_layoutChildren, this);
+  ZORVidWidget* old = _layoutParent;
+  if (old) std::erase(old->_layoutChildren, this);
   _layoutParent = iParent;
   if (iParent) iParent->_layoutChildren.push_back(this);
+  if (old) old->NotifyChanged("Children");
+  if (iParent) iParent->NotifyChanged("Children");
 }
 
 void ZORVidWidget::DropCell() {
