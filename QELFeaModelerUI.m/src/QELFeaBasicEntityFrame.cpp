@@ -165,7 +165,8 @@ HRESULT QELFeaBasicEntityFrame::CreateSubComponentRow(const ZORString& iName,
     }
     ++ioRow;
   }
-  _subFrames.Append(SUCCEEDED(rc) ? pFrame : nullptr);
+  if (FAILED(rc)) pFrame = nullptr;
+  _subFrames.Append(pFrame);
   return S_OK;
 }
 
