@@ -1,5 +1,7 @@
-// Attribute ordering and read-only pushes on large frames. Each benchmark runs at 100 and
-// 1,000 attributes; compare the two sizes of one benchmark (the ratio shows how it scales).
+// Attribute ordering and read-only pushes on large frames.
+//
+// Each benchmark runs at 100 and 1,000 attributes; compare the two sizes of one benchmark (the
+// ratio shows how it scales).
 #include <benchmark/benchmark.h>
 
 #include <string>
