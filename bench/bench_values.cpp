@@ -1,5 +1,6 @@
-// The values frame at 100, 1,000 and 10,000 attributes of mixed kinds, each measure against
-// its baseline in the same run (counter "ratio"):
+// The values frame at 100, 1,000 and 10,000 attributes, each measure against its baseline.
+//
+// Attributes of mixed kinds; each baseline runs in the same process (counter "ratio"):
 // - building the frame against creating the same widgets directly with QELFeaVidWidgetFactory
 //   (labels, editors, combos with their lines, check boxes, literals bound to their parameters
 //   with the measure entry on lengths) and setting their values (bar 3);

@@ -1,3 +1,4 @@
+// Command tree: fathers and children, callbacks, notification delivery, the event loop.
 #include "ZORCommand.h"
 
 #include <algorithm>

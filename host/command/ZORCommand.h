@@ -1,5 +1,4 @@
-// Host command tree: commands, notifications and their delivery, command deletion and the
-// event loop that runs delayed destructions.
+// Host command tree: commands, notifications and their delivery, the delayed-destruction loop.
 //
 // Delivery: SendNotification(receiver, n) from a sender S goes to the receiver's callbacks
 // registered for the pair (S, n). A receiver with no such callback passes the notification

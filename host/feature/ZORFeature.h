@@ -1,6 +1,8 @@
-// Host feature modeler: features (spec objects) with typed attributes, basic components,
-// component tables, knowledge parameters, enumerations, magnitudes and units, typed attribute
-// access and the resource-text services.
+// Host feature modeler: features, components, tables, parameters, units, attribute access.
+//
+// Features (spec objects) with typed attributes, basic components, component tables, knowledge
+// parameters, enumerations, magnitudes and units, typed attribute access and the resource-text
+// services.
 //
 // Units rule: every parameter and table value is stored in SI units (metre, pascal, kelvin,
 // radian, ...). Units only convert for display and input. 3D model coordinates are millimetres.
@@ -362,6 +364,7 @@ class ZORFeatureCatalog : public std::enable_shared_from_this<ZORFeatureCatalog>
   std::unordered_map<std::string, ZORIEnumere_var> _enums;
   std::vector<std::string> _enumOrder;
   std::vector<ZORVar<ZORSpecObject>> _startups;
+  std::unordered_map<std::string, size_t> _startupIndex;  // by name when added
   ZORNveScale _scale = ZORNveScaleNormal;
 };
 
@@ -432,6 +435,9 @@ class ZORSpecObject : public virtual ZORISpecObject,
   std::vector<ZORSpecObject*> GetOwnedFeatures() const;
   // An owned sub-feature by name, or null.
   ZORSpecObject* FindOwnedFeature(const ZORUnicodeString& iName) const;
+  // The feature a component or spec-object attribute owns; null when it is empty or refers to
+  // a feature held elsewhere (even one held by another attribute of this feature).
+  ZORSpecObject* GetHeldObject(const ZORString& iName) const;
 
   // --- Identity and resources (model builder).
   ZORSpecObject* GetFatherObject() const;
