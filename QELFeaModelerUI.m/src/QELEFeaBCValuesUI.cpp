@@ -1,6 +1,5 @@
 // The UI provider of values components: creates, configures and builds their values frame.
 #include "QELEFeaBCValuesUI.h"
-#include "detail/QELFeaCallMacros.h"
 
 #include "QELFeaBCValuesFrame.h"
 #include "QELFeaSibling.h"
@@ -27,12 +26,11 @@ HRESULT QELEFeaBCValuesUI::GetFrame(ZORCommand* iFather, const ZORString& iName,
     return iRc;
   };
   pFrame->SetResourceFile(GetResourceFile());
-  if (HRESULT rc = QELFEA_RECORD_IF_FAILED(pFrame->SetVisibleAttributes(iAttrNames)); FAILED(rc))
+  if (HRESULT rc = QELFEA_TRY_CALL(pFrame->SetVisibleAttributes(iAttrNames)); FAILED(rc))
     return discard(rc);
-  if (HRESULT rc = QELFEA_RECORD_IF_FAILED(pFrame->SetExcludedAttributes(iExclAttrPathNames));
-      FAILED(rc))
+  if (HRESULT rc = QELFEA_TRY_CALL(pFrame->SetExcludedAttributes(iExclAttrPathNames)); FAILED(rc))
     return discard(rc);
-  if (HRESULT rc = QELFEA_RECORD_IF_FAILED(pFrame->BuildWidgets()); FAILED(rc)) return discard(rc);
+  if (HRESULT rc = QELFEA_TRY_CALL(pFrame->BuildWidgets()); FAILED(rc)) return discard(rc);
   oFrame = pFrame;
   return S_OK;
 }

@@ -234,7 +234,7 @@ HRESULT QELFeaBCValuesFrame::BuildWidgets() {
   // The empty row after the last attribute takes the spare height.
   if (row > 0) SetRowWeight(row, 1.0f);
 
-  QELFEA_RECORD_IF_FAILED(UpdateFrame(ZORListValZORString()));
+  QELFEA_TRY_CALL(UpdateFrame(ZORListValZORString()));
   return S_OK;
 }
 
@@ -545,14 +545,10 @@ HRESULT QELFeaBCValuesFrame::CreateDoubleWidget(const ZORString& iAttrName, int&
       ZORVar<ZORVidLayGridRowIterator> spRowIter;
       if (pEmbeddedGrid)
         spRowIter = ZORVar<ZORVidLayGridRowIterator>::Adopt(pEmbeddedGrid->GetRowIterator());
-      if (!pEmbedded)
-        QELFEA_RECORD_ASSERTION("pEmbeddedWidget != NULL");
-      else if (!pEmbeddedGrid)
-        QELFEA_RECORD_ASSERTION("pEmbeddedGrid != NULL");
-      else if (spRowIter == NULL_var)
-        QELFEA_RECORD_ASSERTION("pGridRowIter != NULL");
-      else if (auto* pLineEditor = dynamic_cast<ZORVidCtlLineEditor*>(spRowIter->Next()))
-        pLineEditor->SetName("Editor");
+      if (QELFEA_TRY_CHECK(pEmbedded != NULL) && QELFEA_TRY_CHECK(pEmbeddedGrid != NULL) &&
+          QELFEA_TRY_CHECK(spRowIter != NULL_var))
+        if (auto* pLineEditor = dynamic_cast<ZORVidCtlLineEditor*>(spRowIter->Next()))
+          pLineEditor->SetName("Editor");
     }
   }
 
@@ -909,7 +905,7 @@ HRESULT QELFeaBCValuesFrame::ReloadRow(int i, const ZORListValZORString& iSubNam
     case Row::NoForm:
       break;
     case Row::NestedForm:
-      QELFEA_RECORD_IF_FAILED(info.nested->UpdateFrame(iSubNames));
+      QELFEA_TRY_CALL(info.nested->UpdateFrame(iSubNames));
       break;
     case Row::LiteralForm: {
       double value = 0.0;
@@ -959,10 +955,8 @@ HRESULT QELFeaBCValuesFrame::ReloadRow(int i, const ZORListValZORString& iSubNam
     }
     case Row::ComboForm: {
       int index = -1;
-      if (FAILED(_attrIndexToEnumSlot.Get(i, index)) || index < 0 || !GetEnumValueList(index)) {
-        QELFEA_RECORD_ASSERTION("index>=0");
-        return E_FAIL;
-      }
+      if (FAILED(_attrIndexToEnumSlot.Get(i, index))) index = -1;
+      QELFEA_CHECK(index >= 0 && GetEnumValueList(index));
       int value = 0;
       if (SUCCEEDED(access.GetInteger(name, value, 0)))
         SelectEnumLine(static_cast<QELFeaVidComboBox*>(info.widget), *GetEnumValueList(index),
@@ -1126,10 +1120,7 @@ ZORVidCtlRadioButton* QELFeaBCValuesFrame::GetRadioButton(const ZORString& iAttr
   ZORListPtrZORBaseUnknown buttons;
   if (FAILED(_radioButtons.Get(iAttrName, buttons)) || iIndex > buttons.Size()) return nullptr;
   ZORBaseUnknown* radioBtnUnk = buttons[iIndex];
-  if (!radioBtnUnk) {
-    QELFEA_RECORD_ASSERTION("radioBtnUnk != NULL");
-    return nullptr;
-  }
+  if (!QELFEA_TRY_CHECK(radioBtnUnk != NULL)) return nullptr;
   return dynamic_cast<ZORVidCtlRadioButton*>(radioBtnUnk);
 }
 
@@ -1149,8 +1140,7 @@ ZORString QELFeaBCValuesFrame::GetCallbackAttrName(ZORCallbackData iData) const 
 }
 
 void QELFeaBCValuesFrame::SendValueChanged(ZORVidWidget* ipWidget) {
-  QELFEA_RECORD_IF_FAILED(
-      PackageAndSendNotification(this, GetValueChangedNotification(), ipWidget));
+  QELFEA_TRY_CALL(PackageAndSendNotification(this, GetValueChangedNotification(), ipWidget));
 }
 
 void QELFeaBCValuesFrame::RestoreShownValue(const ZORString& iAttrName) {
@@ -1219,7 +1209,7 @@ void QELFeaBCValuesFrame::CommitValue(const ZORString& iAttrName,
   typename Value::Type current{};
   QELFEA_CALL_VOID(Value::Get(access, iAttrName, current));
   if (current == iNewValue) return;
-  const HRESULT rc = QELFEA_RECORD_IF_FAILED(Value::Set(access, iAttrName, iNewValue));
+  const HRESULT rc = QELFEA_TRY_CALL(Value::Set(access, iAttrName, iNewValue));
   if (FAILED(rc)) {
     RestoreShownValue(iAttrName);
     return;
@@ -1324,32 +1314,31 @@ void QELFeaBCValuesFrame::OnComponentValueChanged(ZORCommand*, ZORNotification* 
                                                   ZORCallbackData) {
   QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::OnComponentValueChanged");
   QELFEA_CALL_VOID(SetWidgetsState());
-  QELFEA_RECORD_IF_FAILED(
-      PackageAndSendNotification(this, GetValueChangedNotification(), ipNotification));
+  QELFEA_TRY_CALL(PackageAndSendNotification(this, GetValueChangedNotification(), ipNotification));
 }
 
 void QELFeaBCValuesFrame::OnFocusIn(ZORCommand* ipCommand, ZORNotification*, ZORCallbackData) {
   QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::OnFocusIn");
-  QELFEA_RECORD_IF_FAILED(PackageAndSendNotification(GetFather(), GetFocusInNotification(),
-                                                     ZORVidCastToWidget(ipCommand)));
+  QELFEA_TRY_CALL(PackageAndSendNotification(GetFather(), GetFocusInNotification(),
+                                             ZORVidCastToWidget(ipCommand)));
 }
 
 void QELFeaBCValuesFrame::OnFocusOut(ZORCommand* ipCommand, ZORNotification*, ZORCallbackData) {
   QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::OnFocusOut");
-  QELFEA_RECORD_IF_FAILED(PackageAndSendNotification(GetFather(), GetFocusOutNotification(),
-                                                     ZORVidCastToWidget(ipCommand)));
+  QELFEA_TRY_CALL(PackageAndSendNotification(GetFather(), GetFocusOutNotification(),
+                                             ZORVidCastToWidget(ipCommand)));
 }
 
 void QELFeaBCValuesFrame::OnComponentFocusIn(ZORCommand*, ZORNotification* ipNotification,
                                              ZORCallbackData) {
   QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::OnComponentFocusIn");
-  QELFEA_RECORD_IF_FAILED(
+  QELFEA_TRY_CALL(
       PackageAndSendNotification(GetFather(), GetFocusInNotification(), ipNotification));
 }
 
 void QELFeaBCValuesFrame::OnComponentFocusOut(ZORCommand*, ZORNotification* ipNotification,
                                               ZORCallbackData) {
   QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::OnComponentFocusOut");
-  QELFEA_RECORD_IF_FAILED(
+  QELFEA_TRY_CALL(
       PackageAndSendNotification(GetFather(), GetFocusOutNotification(), ipNotification));
 }

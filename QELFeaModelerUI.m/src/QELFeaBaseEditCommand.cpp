@@ -1,6 +1,5 @@
 // The base edit command: frame forwarding, selection switches and the four UI notifications.
 #include "QELFeaBaseEditCommand.h"
-#include "detail/QELFeaCallMacros.h"
 
 #include <memory>
 
@@ -39,7 +38,7 @@ HRESULT QELFeaBaseEditCommand::UpdateFrame(const ZORListValZORString& iAttrNames
   QELFEA_TRACE_SCOPE("QELFeaBaseEditCommand::UpdateFrame");
   QELIFeaFeatureEditingFrame_var spEditFrame(GetEditFrame());
   QELFEA_CHECK(NULL_var != spEditFrame);
-  return QELFEA_RECORD_IF_FAILED(spEditFrame->UpdateFrame(iAttrNames));
+  return QELFEA_TRY_CALL(spEditFrame->UpdateFrame(iAttrNames));
 }
 
 HRESULT QELFeaBaseEditCommand::EnableSelection() {

@@ -162,8 +162,8 @@ long QELFeaModelerUIServices::GetMousePosition(ZORMathPointf& oPoint) {
 long QELFeaModelerUIServices::GetMousePosition(ZORMathPoint& oPoint) {
   QELFEA_TRACE_SCOPE("QELFeaModelerUIServices::GetMousePosition");
   ZORMathPointf point;
-  const HRESULT rc = GetMousePosition(point);
-  if (FAILED(rc))
+  // The record carries the call text the callers know, spaces included.
+  if (const HRESULT rc = GetMousePosition(point); FAILED(rc))
     return QELFEA_RECORD_CALL(rc, "QELFeaModelerUIServices::GetMousePosition( point )");
   oPoint = ZORToPoint(point);
   return S_OK;
