@@ -852,6 +852,10 @@ HRESULT QELFeaBCValuesFrame::CreateOptionalWidget(const ZORString& iAttrName,
 
 void QELFeaBCValuesFrame::ExpandCombinedAttributeNames(const ZORListValZORString& iAttrNames,
                                                        ZORListValZORString& oAttrNames) const {
+  if (_combinedAttrNames.IsEmpty()) {  // nothing to expand or drop
+    oAttrNames = iAttrNames;
+    return;
+  }
   oAttrNames.RemoveAll();
   for (const ZORString& path : iAttrNames) {
     ZORString first, rest;

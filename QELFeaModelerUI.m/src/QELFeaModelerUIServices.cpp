@@ -41,7 +41,7 @@ int QELFeaModelerUIServices::GetCustomSpacingValue(ZORString iFrameName,
 
 ZORVidWidget* QELFeaModelerUIServices::ConvertToWidgetPtr(ZORBaseUnknown* iObject) {
   // Only a widget's implementation converts: the cast answers what the kind test would.
-  return iObject ? dynamic_cast<ZORVidWidget*>(iObject->GetImpl()) : nullptr;
+  return iObject ? QELFeaWidgetKinds::As<ZORVidWidget>(iObject->GetImpl()) : nullptr;
 }
 
 namespace {
@@ -109,7 +109,7 @@ long QELFeaModelerUIServices::GetNestedWidgets(ZORVidWidget* ipWidget,
         AppendIfNotNull(oWidgets, pHeadered->GetContent());
       return S_OK;
     case Nesting::Control:
-      if (auto* pControl = dynamic_cast<ZORVidCtl*>(ipWidget))
+      if (auto* pControl = QELFeaWidgetKinds::As<ZORVidCtl>(ipWidget))
         AppendIfNotNull(oWidgets, pControl->GetEmbededWidget());
       return S_OK;
     case Nesting::Collection:

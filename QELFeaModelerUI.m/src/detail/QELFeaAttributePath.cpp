@@ -193,34 +193,30 @@ std::vector<std::pair<ZORString, ZORListValZORString>> GroupSubNames(
     const ZORListValZORString& iPaths) {
   std::vector<std::pair<ZORString, ZORListValZORString>> groups;
   groups.reserve(static_cast<size_t>(iPaths.Size()));
-  // Per first-level name (views into iPaths): its group, whether it stands for the whole
-  // attribute, and the sub-level names it holds.
+  // Per first-level name (a view into iPaths): its group, and whether it stands for the whole
+  // attribute. A group holds few sub-level names: they are searched in place.
   struct Entry {
     size_t group;
     bool whole;
-    std::unordered_set<std::string_view> held;
   };
   std::unordered_map<std::string_view, Entry> entries;
   entries.reserve(static_cast<size_t>(iPaths.Size()));
   for (const ZORString& path : iPaths) {
     const Parts parts = Split(path.str());
-    auto [it, added] =
-        entries.try_emplace(parts.first, Entry{groups.size(), parts.sub.empty(), {}});
+    auto [it, added] = entries.try_emplace(parts.first, Entry{groups.size(), parts.sub.empty()});
     Entry& entry = it->second;
     if (added) {
       groups.emplace_back(ZORString(parts.first), ZORListValZORString());
-      if (!parts.sub.empty()) {
-        groups.back().second.Append(ZORString(parts.sub));
-        entry.held.insert(parts.sub);
-      }
+      if (!parts.sub.empty()) groups.back().second.Append(ZORString(parts.sub));
       continue;
     }
     if (entry.whole) continue;
+    ZORListValZORString& subs = groups[entry.group].second;
     if (parts.sub.empty()) {
       entry.whole = true;
-      groups[entry.group].second.RemoveAll();
-    } else if (entry.held.insert(parts.sub).second) {
-      groups[entry.group].second.Append(ZORString(parts.sub));
+      subs.RemoveAll();
+    } else if (const ZORString sub(parts.sub); !subs.Locate(sub)) {
+      subs.Append(sub);
     }
   }
   return groups;
