@@ -874,31 +874,58 @@ void QELFeaBCValuesFrame::ExpandCombinedAttributeNames(const ZORListValZORString
 HRESULT QELFeaBCValuesFrame::UpdateFrame(const ZORListValZORString& iAttrNames) {
   QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::UpdateFrame");
   QELFEA_CHECK(NULL_var != _spBasicComponent);
+  // Combined names stand for their switch and optional value.
+  const ZORListValZORString* names = &iAttrNames;
   ZORListValZORString expanded;
-  ExpandCombinedAttributeNames(iAttrNames, expanded);
+  if (!_combinedAttrNames.IsEmpty()) {
+    ExpandCombinedAttributeNames(iAttrNames, expanded);
+    names = &expanded;
+  }
+  // The rows to reload, in row order, each with the sub-level names of its attribute.
+  std::vector<std::pair<size_t, const ZORListValZORString*>> targets;
   ZORListValZORString firstNames;
   std::vector<ZORListValZORString> subNames;
-  QELFeaAttributePath::ParseNames(expanded, firstNames, subNames);
-
-  // The rows to reload, in row order, each with the sub-level names of its attribute.
-  static const ZORListValZORString kWhole;
-  std::vector<std::pair<size_t, const ZORListValZORString*>> targets;
-  if (iAttrNames.IsEmpty()) {
-    for (size_t row = 0; row < _impl->rows.size(); ++row) targets.emplace_back(row, &kWhole);
-  } else {
-    for (int loc = 1; loc <= firstNames.Size(); ++loc) {
-      const auto found = _impl->rowsByName.find(firstNames[loc]);
-      if (found == _impl->rowsByName.end()) continue;
-      for (size_t row : found->second)
-        targets.emplace_back(row, &subNames[static_cast<size_t>(loc - 1)]);
-    }
-    std::sort(targets.begin(), targets.end());
-  }
+  CollectReloadTargets(*names, iAttrNames.IsEmpty(), firstNames, subNames, targets);
   QELFeaObjectAccess access(_spBasicComponent);
   for (const auto& [row, subs] : targets)
     QELFEA_CALL(ReloadRow(static_cast<int>(row) + 1, *subs, access));
   QELFEA_CALL(SetWidgetsState());
   return S_OK;
+}
+
+void QELFeaBCValuesFrame::CollectReloadTargets(
+    const ZORListValZORString& iNames, bool iAll, ZORListValZORString& oFirstNames,
+    std::vector<ZORListValZORString>& oSubNames,
+    std::vector<std::pair<size_t, const ZORListValZORString*>>& oTargets) const {
+  static const ZORListValZORString kWhole;
+  oTargets.clear();
+  if (iAll) {
+    for (size_t row = 0; row < _impl->rows.size(); ++row) oTargets.emplace_back(row, &kWhole);
+    return;
+  }
+  auto addRows = [&](const ZORString& iFirst, const ZORListValZORString* iSubs) {
+    const auto found = _impl->rowsByName.find(iFirst);
+    if (found != _impl->rowsByName.end())
+      for (size_t row : found->second) oTargets.emplace_back(row, iSubs);
+  };
+  const bool subLevels = std::any_of(iNames.begin(), iNames.end(), [](const ZORString& iName) {
+    return iName.str().find('\\') != std::string::npos;
+  });
+  if (subLevels) {
+    // Each nested frame gets the sub-level names of its attribute.
+    QELFeaAttributePath::ParseNames(iNames, oFirstNames, oSubNames);
+    for (int loc = 1; loc <= oFirstNames.Size(); ++loc)
+      addRows(oFirstNames[loc], &oSubNames[static_cast<size_t>(loc - 1)]);
+  } else {
+    for (const ZORString& name : iNames) addRows(name, &kWhole);
+  }
+  // Names given in display order need no sorting.
+  if (!std::is_sorted(oTargets.begin(), oTargets.end()))
+    std::sort(oTargets.begin(), oTargets.end());
+  // A name listed twice reloads its rows once.
+  oTargets.erase(std::unique(oTargets.begin(), oTargets.end(),
+                             [](const auto& a, const auto& b) { return a.first == b.first; }),
+                 oTargets.end());
 }
 
 HRESULT QELFeaBCValuesFrame::ReloadRow(int i, const ZORListValZORString& iSubNames,

@@ -91,15 +91,15 @@ void ParseNames(const ZORListValZORString& iPaths, ZORListValZORString& oFirsts,
                 std::vector<ZORListValZORString>& oSubs) {
   oFirsts.RemoveAll();
   oSubs.clear();
-  NameIndex index;
-  index.Reserve(iPaths.Size());
+  // First-level name (a view into iPaths) -> its 1-based position in oFirsts.
+  std::unordered_map<std::string_view, int> index;
+  index.reserve(static_cast<size_t>(iPaths.Size()));
   for (const ZORString& path : iPaths) {
     if (path.IsEmpty()) continue;
     const Parts parts = Split(path.str());
-    const ZORString first(parts.first);
-    const int pos = index.Add(first);
+    const int pos = index.try_emplace(parts.first, oFirsts.Size() + 1).first->second;
     if (pos > oFirsts.Size()) {
-      oFirsts.Append(first);
+      oFirsts.Append(ZORString(parts.first));
       oSubs.emplace_back();
     }
     if (!parts.sub.empty()) oSubs[static_cast<size_t>(pos - 1)].Append(ZORString(parts.sub));
