@@ -1296,11 +1296,14 @@ void QELFeaBCValuesFrame::OnDoubleValueChanged(ZORCommand* ipCommand, ZORNotific
     return;
   }
   // The bound literal wrote the parameter itself; report only an edit that changed it.
-  for (Row& row : _impl->rows) {
-    if (row.widget != pLiteralEditor) continue;
-    if (row.parm != NULL_var && !std::exchange(row.parmChanged, false)) return;
-    break;
-  }
+  const auto rows = _impl->rowsByName.find(GetCallbackAttrName(iData));
+  if (rows != _impl->rowsByName.end())
+    for (size_t index : rows->second) {
+      Row& row = _impl->rows[index];
+      if (row.widget != pLiteralEditor) continue;
+      if (row.parm != NULL_var && !std::exchange(row.parmChanged, false)) return;
+      break;
+    }
   ReportEdit(pLiteralEditor);
 }
 
