@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "QELFeaModelerUIServices.h"
 #include "QELFeaSibling.h"
 #include "QELIFea.h"
 #include "ZORCatalog.h"
+#include "detail/QELFeaAttributePath.h"
 
 ZOR_IMPLEMENT_CLASS(QELFeaBCDataSwitcherFrame, QELFeaBaseEditFrame)
 
@@ -167,11 +169,7 @@ HRESULT QELFeaBCDataSwitcherFrame::ComputeWidgetVisibility(
     oNeedSubBcUI = false;
     const ZORListValZORString excluded = oSubExcl[at];
     QELFEA_CALL(GetOrderedListOfDefaultAttributes(oFirst));
-    for (const ZORString& path : excluded) {
-      ZORString first, rest;
-      GetFirstAndSubAttributes(path, first, rest);
-      oFirst.RemoveValue(first);
-    }
+    for (const ZORString& path : excluded) oFirst.RemoveValue(QELFeaAttributePath::FirstOf(path));
     oSub = ZORListValZORListValZORString(std::vector<ZORListValZORString>(oFirst.Size()));
     oSubExcl = oSub;
     return S_OK;
@@ -376,15 +374,12 @@ HRESULT QELFeaBCDataSwitcherFrame::UpdateFrame(const ZORListValZORString& iAttrN
   ZORVidLayGrid* pDataFrame = GetDataFrame();
   if (QELIFeaFeatureEditingFrame_var spEditFrame(pDataFrame); NULL_var != spEditFrame) {
     ZORListValZORString firstNames;
-    ZORListValZORString* pSubNames = nullptr;
-    ParseAttributeNames(iAttrNames, firstNames, pSubNames);
+    std::vector<ZORListValZORString> subNamesOf;
+    QELFeaAttributePath::ParseNames(iAttrNames, firstNames, subNamesOf);
     const ZORString& frameName = pDataFrame->GetName();
     const ZORString dataName = frameName.SubString(0, std::max(0, frameName.GetLengthInChar() - 5));
     const int at = firstNames.Locate(dataName);
-    const ZORListValZORString subNames =
-        at && pSubNames ? pSubNames[at - 1] : ZORListValZORString();
-    delete[] pSubNames;
-    spEditFrame->UpdateFrame(subNames);
+    spEditFrame->UpdateFrame(at ? subNamesOf[at - 1] : ZORListValZORString());
   }
   SetWidgetsState();
   return S_OK;
