@@ -363,9 +363,12 @@ HRESULT QELFeaBCDataSwitcherFrame::UpdateFrame(const ZORListValZORString& iAttrN
   const int shown = GetCurrentSelectionIndex();
   int curValue = 0;
   QELFEA_CALL(GetCurrentDataSelection(curValue));
-  QELFEA_CHECK(_enumToComboMapping.Find(curValue));
   int newSelection = 0;
-  QELFEA_CALL(_enumToComboMapping.Get(curValue, newSelection));
+  if (FAILED(_enumToComboMapping.Get(curValue, newSelection))) {
+    // The active choice is not listed (the owner shows other choices): no line, no data.
+    QELFEA_RECORD_ASSERTION("_enumToComboMapping.Find(curValue)");
+    return ShowNoChoice();
+  }
   if (newSelection != shown || !_pValuesCombo) {
     if (_pValuesCombo) _pValuesCombo->SetSelect(newSelection);
     if (_pContainerFrame && newSelection != shown)
@@ -496,6 +499,17 @@ void QELFeaBCDataSwitcherFrame::ShowDataFrame(ZORVidLayGrid* ipFrame,
     _pGroupBox->SetVisibleFlag(1);
   }
   _pContainerFrame->SetVisibleFlag(1);
+}
+
+HRESULT QELFeaBCDataSwitcherFrame::ShowNoChoice() {
+  if (_pValuesCombo) _pValuesCombo->SetSelect(-1);
+  if (_pContainerFrame) {
+    ReplaceStateCommands(nullptr, nullptr);
+    ClearDataFrame();
+    ShowDataFrame(nullptr, ZORISpecObject_var());
+  }
+  SetWidgetsState();
+  return S_OK;
 }
 
 void QELFeaBCDataSwitcherFrame::ClearDataFrame() {
