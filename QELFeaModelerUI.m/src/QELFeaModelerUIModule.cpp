@@ -1,8 +1,12 @@
 // Registration of the module's classes and extensions; runs once when the library loads.
+#include "QELEFeaBCDataTableUI.h"
 #include "QELEFeaBCValuesUI.h"
+#include "QELFeaBCTableFrame.h"
+#include "QELFeaBCTableModelRow.h"
 #include "QELFeaBCValuesFrame.h"
 #include "QELFeaBaseEditFrame.h"
 #include "QELFeaLengthEditor.h"
+#include "QELFeaMaterialTableRow.h"
 #include "QELIFea.h"
 #include "ZORBase.h"
 
@@ -18,4 +22,15 @@ ZOR_MODULE_ENTRY(QELFeaModelerUI) {
                                [] { return new QELFeaBaseEditFrame(nullptr, ZORString()); });
   ZORDictionary::RegisterBuilder("QELFeaLengthEditorSYPMetaClassBuilder",
                                  &fctCreateQELFeaLengthEditorSYPMetaClassBuilder);
+  for (const char* type : {"ZORSimBCDataTable", "ZORSimBCDataLists"})
+    ZORExtensionRegistry::Register(type, QELIFeaUIProvider::ClassIID(),
+                                   QELEFeaBCDataTableUI::MetaObject(),
+                                   [] { return new QELEFeaBCDataTableUI; });
+  ZORDictionary::RegisterClass(
+      QELFeaBCTableFrame::MetaObject(), QELIFeaFeatureEditingFrame::ClassIID(),
+      [] { return new QELFeaBCTableFrame(NULL_var, nullptr, ZORString(), TRUE, FALSE); });
+  ZORDictionary::RegisterBuilder("QELFeaBCTableModelRowSYPMetaClassBuilder",
+                                 &fctCreateQELFeaBCTableModelRowSYPMetaClassBuilder);
+  ZORDictionary::RegisterBuilder("QELFeaMaterialTableRowSYPMetaClassBuilder",
+                                 &fctCreateQELFeaMaterialTableRowSYPMetaClassBuilder);
 }
