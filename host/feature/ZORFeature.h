@@ -163,7 +163,11 @@ class ZORIEnumere : public virtual ZORBaseUnknown {
 // Parameter factory for values not held by a feature.
 class ZORNveVolatileFactory {
  public:
+  // A "String" parameter. Unnamed ones are small pooled objects (table cells create a million
+  // of them): the type is shared, short texts are held inline, listeners kept aside.
   ZORINveParm_var CreateString(const ZORUnicodeString& iName, const ZORUnicodeString& iValue) const;
+  // Bytes taken by one unnamed text parameter.
+  static size_t GetTextParmSize();
   // iTypeName: "Real", a magnitude name, "Integer", "Boolean" or "String"; null when unknown.
   ZORINveParm_var CreateParm(const ZORUnicodeString& iName, const ZORString& iTypeName) const;
 };
