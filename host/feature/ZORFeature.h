@@ -356,6 +356,11 @@ class ZORFeatureCatalog : public std::enable_shared_from_this<ZORFeatureCatalog>
   ZORNveScale GetScale() const { return _scale; }
   void SetScale(ZORNveScale iScale) { _scale = iScale; }
 
+  // Objects other components keep for the model's lifetime, by key (one reference each; null
+  // removes). They must not hold the model's features, or the model would never go.
+  ZORBaseUnknown* GetAttachedObject(const std::string& iKey) const;
+  void SetAttachedObject(const std::string& iKey, ZORBaseUnknown* iObject);
+
  private:
   std::unordered_map<std::string, std::string> _parents;
   std::vector<std::string> _declared;
@@ -363,6 +368,7 @@ class ZORFeatureCatalog : public std::enable_shared_from_this<ZORFeatureCatalog>
   std::vector<std::string> _enumOrder;
   std::vector<ZORVar<ZORSpecObject>> _startups;
   ZORNveScale _scale = ZORNveScaleNormal;
+  std::unordered_map<std::string, ZORBaseUnknown_var> _attached;
 };
 
 // A feature: implements the spec-object interfaces; attributes in declaration order.
