@@ -106,16 +106,17 @@ void TableBuilder::BeginRow(int iLine) {
   _cells.clear();
 }
 
+// The text of a number is kept only while it may still belong to a header row.
 void TableBuilder::AddNumber(int iColumn, double iValue, std::string_view iText) {
-  _cells.push_back({iColumn, 1, iValue, iText, {}});
+  _cells.push_back({iColumn, 1, iValue, _inData ? std::string() : std::string(iText), {}});
 }
 
 void TableBuilder::AddText(int iColumn, std::string_view iText, std::string_view iCell) {
-  _cells.push_back({iColumn, 2, 0.0, iText, iCell});
+  _cells.push_back({iColumn, 2, 0.0, std::string(iText), std::string(iCell)});
 }
 
 void TableBuilder::AddOutOfRange(int iColumn, std::string_view iText, std::string_view iCell) {
-  _cells.push_back({iColumn, 3, 0.0, iText, iCell});
+  _cells.push_back({iColumn, 3, 0.0, std::string(iText), std::string(iCell)});
 }
 
 void TableBuilder::AddEmpty(int iColumn) {
@@ -186,7 +187,7 @@ void TableBuilder::EndDataRow() {
       column.resize(row, kEmpty);
       column.push_back(c.value);
     } else if (c.kind >= 2 && _errors++ < kMaxErrors) {
-      const std::string where = c.cell.empty() ? "" : "cell " + std::string(c.cell) + ": ";
+      const std::string where = c.cell.empty() ? "" : "cell " + c.cell + ": ";
       _report.Add(ZORSimTableMessage::Error, _line, c.column,
                   where + (c.kind == 2 ? "text " + Quote(c.text) + " in a data row"
                                        : "number " + Quote(c.text) + " out of range"));

@@ -55,7 +55,7 @@ class TableBuilder {
   TableBuilder(Report& ioReport, bool iCheckFieldCounts);
 
   void BeginRow(int iLine);
-  // Cells of the current row, columns 1-based and increasing. Texts are copied when kept.
+  // Cells of the current row, columns 1-based. The texts are copied: they may go at once.
   void AddNumber(int iColumn, double iValue, std::string_view iText = {});
   void AddText(int iColumn, std::string_view iText, std::string_view iCell = {});
   void AddOutOfRange(int iColumn, std::string_view iText, std::string_view iCell = {});
@@ -70,8 +70,8 @@ class TableBuilder {
     int column;
     int kind;  // 0 empty, 1 number, 2 text, 3 out of range
     double value;
-    std::string_view text;
-    std::string_view cell;
+    std::string text;  // as written; for numbers only before the data rows
+    std::string cell;  // the spreadsheet cell ("B7"), empty for text files
   };
   void EndHeaderRow();
   void EndDataRow();
