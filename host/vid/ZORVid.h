@@ -46,7 +46,9 @@ ZOR_DECLARE_VAR(ZORVidNotification)
 
 // Called after a widget's state changed; iWhat names the state ("Visible", "Enable",
 // "ReadOnly", "Title", "Text", "Value", "Check", "Lines", "Select", "Layout", "Expanded",
-// "Pages", "Menu", "Focus", ...).
+// "Pages", "Menu", "Focus", ...). "Children": a widget was attached to this one or left it (it
+// may still be under construction, so a backend looks at the children later). "Destroyed": the
+// widget's destructor runs; only its address may be used.
 using ZORVidChangeListener = std::function<void(ZORVidWidget* iWidget, const ZORString& iWhat)>;
 
 // The kinds of user action a widget may accept (see ZORVidUser).
