@@ -74,7 +74,7 @@ HRESULT ZORSysReplacingFile::Commit(std::string& oError) {
     umask(mask);
     mode = 0666 & ~mask;
   }
-  if (fchmod(_fd, mode) != 0 || fsync(_fd) != 0) return Fail("cannot write " + _path, oError);
+  if (fchmod(_fd, mode) != 0) return Fail("cannot write " + _path, oError);
   const int fd = _fd;
   _fd = -1;
   if (close(fd) != 0) return Fail("cannot write " + _path, oError);

@@ -18,8 +18,8 @@ class ZORSysReplacingFile {
 
   HRESULT Open(std::string& oError);
   HRESULT Write(std::string_view iText, std::string& oError);
-  // Flushes the text to the disk and renames the temporary file over the target; the target
-  // keeps the permissions of the file it replaces (new files: 0666 less the umask).
+  // Closes the temporary file (a late write error fails here) and renames it over the target;
+  // the target keeps the permissions of the file it replaces (new files: 0666 less the umask).
   HRESULT Commit(std::string& oError);
 
  private:
