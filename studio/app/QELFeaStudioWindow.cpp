@@ -344,7 +344,7 @@ bool QELFeaStudioWindow::BuildFrame(const QString& iPath, QString& oError) {
 }
 
 void QELFeaStudioWindow::ClosePanel() {
-  if (_panelArea) _panelArea->takeWidget()->deleteLater();
+  if (QWidget* panel = _panelArea ? _panelArea->takeWidget() : nullptr) panel->deleteLater();
   ZORVidUser::Reset();
   _frame = nullptr;
   if (_editCommand) ZORCommandDeletion(_editCommand);
