@@ -1,6 +1,7 @@
-// Model loading and table reads at scale: a JSON model of 10,000 features, and a table of
-// 100,000 rows by 10 columns read cell by cell through ZORISimBCTable, against the same reads
-// from a plain std::vector<double> in the same process.
+// Model loading and table reads at scale, against plain baselines in the same process.
+//
+// A JSON model of 10,000 features, and a table of 100,000 rows by 10 columns read cell by cell
+// through ZORISimBCTable, against the same reads from a plain std::vector<double>.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 

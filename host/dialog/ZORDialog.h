@@ -1,5 +1,4 @@
-// Host dialog framework: dialog agents, state commands and their graphs, the feature
-// state command, and the dialog engine that runs the graphs as the user interacts.
+// Host dialog framework: dialog agents, state commands and their graphs, the dialog engine.
 //
 // A state command is a graph of named dialog states. Each state holds dialog agents; an
 // agent becomes valued (gets output) when a notification it accepts arrives, when the user

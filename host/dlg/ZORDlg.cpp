@@ -1,3 +1,4 @@
+// Headless windows: file dialog, message boxes, notify windows, the application, the driver.
 #include "ZORDlg.h"
 
 #include <algorithm>

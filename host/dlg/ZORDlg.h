@@ -1,5 +1,4 @@
-// Host dialogs and windows: the standard file dialog, message boxes, notify windows and the
-// application's main object.
+// Host dialogs and windows: file dialog, message boxes, notify windows, the application.
 //
 // Windows are commands: a window constructed with a father belongs to it (a message box is a
 // child of the frame that shows it, a file dialog of the current layout, a notify window of the

@@ -1,6 +1,8 @@
-// Host feature modeler: features (spec objects) with typed attributes, basic components,
-// component tables, knowledge parameters, enumerations, magnitudes and units, typed attribute
-// access and the resource-text services.
+// Host feature modeler: features, components, tables, parameters, units, attribute access.
+//
+// Features (spec objects) with typed attributes, basic components, component tables, knowledge
+// parameters, enumerations, magnitudes and units, typed attribute access and the resource-text
+// services.
 //
 // Units rule: every parameter and table value is stored in SI units (metre, pascal, kelvin,
 // radian, ...). Units only convert for display and input. 3D model coordinates are millimetres.

@@ -1,3 +1,4 @@
+// The user-action driver (typing, clicks, selections, focus, menus) and the tree dump.
 #include "ZORVid.h"
 #include "ZORVidPrivate.h"
 

@@ -1,3 +1,4 @@
+// Widgets, layouts (collections, grids, layers), spacers, layout iteration and actions.
 #include <algorithm>
 
 #include "ZORVid.h"
@@ -21,6 +22,7 @@ int NextListenerCookie() {
 }
 
 using zorvid::FormatNumber;
+using zorvid::StoreFlag;
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -101,31 +103,19 @@ bool ZORVidWidget::PlaceInLayout(ZORVidWidget* iContainer, ZORVidWidget* iWidget
 }
 
 void ZORVidWidget::SetVisibleFlag(unsigned char iVisible) {
-  unsigned char value = iVisible ? 1 : 0;
-  if (value == _visible) return;
-  _visible = value;
-  NotifyChanged("Visible");
+  if (StoreFlag(_visible, iVisible)) NotifyChanged("Visible");
 }
 
 void ZORVidWidget::SetLayoutWhenUnvisibleFlag(unsigned char iLayout) {
-  unsigned char value = iLayout ? 1 : 0;
-  if (value == _layoutWhenUnvisible) return;
-  _layoutWhenUnvisible = value;
-  NotifyChanged("Layout");
+  if (StoreFlag(_layoutWhenUnvisible, iLayout)) NotifyChanged("Layout");
 }
 
 void ZORVidWidget::SetEnableFlag(unsigned char iEnable) {
-  unsigned char value = iEnable ? 1 : 0;
-  if (value == _enabled) return;
-  _enabled = value;
-  NotifyChanged("Enable");
+  if (StoreFlag(_enabled, iEnable)) NotifyChanged("Enable");
 }
 
 void ZORVidWidget::SetReadOnlyFlag(unsigned char iReadOnly) {
-  unsigned char value = iReadOnly ? 1 : 0;
-  if (value == _readOnly) return;
-  _readOnly = value;
-  NotifyChanged("ReadOnly");
+  if (StoreFlag(_readOnly, iReadOnly)) NotifyChanged("ReadOnly");
 }
 
 void ZORVidWidget::SetMinimumDimensions(float iWidth, float iHeight) {

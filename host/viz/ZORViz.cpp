@@ -1,3 +1,4 @@
+// The headless 3D viewer: scene, picking, pick paths, custom representations, cursors.
 #include "ZORViz.h"
 
 #include <algorithm>

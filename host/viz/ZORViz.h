@@ -1,6 +1,8 @@
-// Host 3D viewer, headless: a scene of planar faces in model millimetres seen from above,
-// picking into pick paths, custom representations of line, marker and annotation-text
-// primitives, redraw counting, and cursors defined from image names.
+// Host 3D viewer, headless: a scene of faces, picking, custom representations, cursors.
+//
+// A scene of planar faces in model millimetres seen from above, picking into pick paths, custom
+// representations of line, marker and annotation-text primitives, redraw counting, and cursors
+// defined from image names.
 //
 // Camera: the viewer looks down -Z. Screen pixel (u, v) shows the model point
 // (origin.x + u * scale, origin.y + v * scale); the nearest face under a pixel is the one with

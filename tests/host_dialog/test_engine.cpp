@@ -1,3 +1,4 @@
+// The dialog engine: exclusive and nested state commands, agents, cancel, resources, prompts.
 #include <gtest/gtest.h>
 
 #include <cmath>

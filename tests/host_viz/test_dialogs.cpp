@@ -1,3 +1,4 @@
+// Headless windows: file dialog, message boxes and notify windows answered from the queue.
 #include <gtest/gtest.h>
 
 #include "ZORDlg.h"

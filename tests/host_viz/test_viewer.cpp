@@ -1,3 +1,4 @@
+// The headless viewer: picking the scene, the mouse, the current viewer, representations, cursors.
 #include <gtest/gtest.h>
 
 #include <cmath>

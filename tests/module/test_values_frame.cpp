@@ -1,6 +1,8 @@
-// The values frame: one row per attribute by kind, grid cells, order and filtering, radio and
-// combo forms, nested components, combined (optional) attributes, every handler's write and
-// notification, read-only state, narrowing and destruction.
+// The values frame.
+//
+// One row per attribute by kind, grid cells, order and filtering, radio and combo forms, nested
+// components, combined (optional) attributes, every handler's write and notification, read-only
+// state, narrowing and destruction.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
