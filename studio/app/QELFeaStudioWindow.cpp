@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "QELFeaBasicEntityFrame.h"
 #include "QELFeaUIFocusInNotification.h"
 #include "QELFeaUIFocusOutNotification.h"
 #include "QELFeaUINotification.h"
@@ -306,10 +307,30 @@ void QELFeaStudioWindow::ShowPanel(QTreeWidgetItem* iItem) {
   _panelArea->setWidget(holder);
 }
 
+// A whole feature gets an entity frame under a feature command of the studio.
+bool QELFeaStudioWindow::BuildEntityFrame(const ZORISpecObject_var& iFeature) {
+  const ZORString name = iFeature->GetName().ConvertToString();
+  auto* command = new ZORSimFeatureCmd(name + "Cmd");
+  command->SetFeature(iFeature);
+  command->SetFather(_top);
+  _editCommand = command;
+  auto* frame = new QELFeaBasicEntityFrame(iFeature, command, name + "Frame");
+  if (ZORString catalog; SUCCEEDED(ZORSpecResourceFile(iFeature, catalog)) && !catalog.IsEmpty())
+    frame->SetResourceFile(catalog);
+  return SUCCEEDED(frame->BuildWidgets()) && (_frame = frame);
+}
+
 // The component's provider builds the panel under an editing command: the provider's own
 // command when it offers one, else a feature command of the studio.
 bool QELFeaStudioWindow::BuildFrame(const QString& iPath, QString& oError) {
   ZORISpecObject_var component = _model->FindFeature(ZORString(iPath.toStdString()));
+  ZORSpecObject* object = _model->FindFeatureObject(ZORString(iPath.toStdString()));
+  if (object && object->IsEntity()) {
+    if (BuildEntityFrame(component)) return true;
+    oError = "No panel could be built for " + iPath;
+    ClosePanel();
+    return false;
+  }
   QELIFeaUIProvider_var provider(component);
   if (!component || !provider) {
     oError = "No panel for " + iPath;

@@ -3,6 +3,7 @@
 // without losing anything.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QLabel>
@@ -209,4 +210,62 @@ TEST_F(Studio, SaveAsNeverReplacesAFileItCouldNotWriteAndRemembersRecentFiles) {
   window.reset();
   QELFeaStudioWindow again(dir.filePath("settings.ini"));
   EXPECT_EQ(again.GetRecentFiles(), (QStringList{QFileInfo(kExample).absoluteFilePath(), kept}));
+}
+
+TEST_F(Studio, SwitchingTheRestraintsDataSwapsThePanel) {
+  ASSERT_TRUE(window->SelectFeature("StaticCase\\FixedEdge\\Displacement"));
+  ASSERT_NE(window->GetPanelFrame(), nullptr);
+  auto* combo = qobject_cast<QComboBox*>(window->GetBackend().GetPeer(Find("ValuesCombo")));
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(combo->currentText(), "Constant value");
+  QPointer<QLineEdit> constant = LiteralEdit("DisplacementEditor");
+  ASSERT_FALSE(constant.isNull());
+
+  combo->setFocus();
+  QTest::keyClick(combo, Qt::Key_Up);  // "Free": no data, no panel below
+  EXPECT_EQ(combo->currentText(), "Free");
+  EXPECT_EQ(Find("DisplacementEditor"), nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(constant.isNull());
+  // The switcher reports the change, then reloads its resources: the last notification shows.
+  EXPECT_EQ(window->GetStatusText(), "Reload resources in DisplacementFrame: ValuesCombo = Free");
+
+  QTest::keyClick(combo, Qt::Key_Down);  // back to a constant: a new panel with its editor
+  EXPECT_EQ(combo->currentText(), "Constant value");
+  QLineEdit* again = LiteralEdit("DisplacementEditor");
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(again->isVisibleTo(window.get()));
+  TypeInto(again, "2 mm");
+  ZORINveParm_var parm;
+  window->GetModel()
+      ->FindFeatureObject("StaticCase\\FixedEdge\\Displacement\\ConstantDisplacement")
+      ->GetScalarParm("Displacement", parm);
+  EXPECT_DOUBLE_EQ(parm->GetValue(), 0.002);
+}
+
+TEST_F(Studio, AWholeFeatureGetsAnEntityPanelWithItsSubComponents) {
+  const QString path = WriteFile("entity.json", R"({
+  "model": "entity",
+  "types": [ { "name": "Load" }, { "name": "LoadValues", "parent": "ZORSimBCValues" } ],
+  "features": [ { "type": "Load", "name": "Load", "entity": true, "attributes": [
+    { "name": "SonsList", "kind": "components", "value": [
+      { "type": "LoadValues", "name": "LoadValues", "attributes": [
+        { "name": "UpgradeVersion", "kind": "integer", "value": 1 },
+        { "name": "Pressure", "kind": "double", "magnitude": "PRESSURE", "value": 1000 } ] } ] } ] } ]
+})");
+  ASSERT_TRUE(window->OpenModel(path));
+  ASSERT_TRUE(window->SelectFeature("Load"));
+  ASSERT_NE(window->GetPanelFrame(), nullptr);
+  EXPECT_TRUE(window->GetPanelFrame()->IsAKindOf("QELFeaBasicEntityFrame"));
+  QLineEdit* edit = LiteralEdit("PressureEditor");
+  ASSERT_NE(edit, nullptr);
+  TypeInto(edit, "2 kPa");
+  EXPECT_DOUBLE_EQ(Value("Load\\LoadValues", "Pressure"), 2000.0);
+  EXPECT_EQ(window->GetStatusText(), "Value changed in LoadValuesFrame: PressureEditor = 2000 Pa");
+
+  // An entity without the sub-component list an entity frame reads gets no panel, and says so.
+  ASSERT_TRUE(window->OpenModel(kExample));
+  ASSERT_TRUE(window->SelectFeature("StaticCase\\PressureLoad"));
+  EXPECT_EQ(window->GetPanelFrame(), nullptr);
+  EXPECT_NE(window->findChild<QLabel*>("NoPanel"), nullptr);
 }
