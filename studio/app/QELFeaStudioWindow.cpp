@@ -115,6 +115,8 @@ QELFeaStudioWindow::QELFeaStudioWindow(const QString& iSettingsFile, QWidget* iP
   main->addWidget(_tree);
   main->addWidget(right);
   main->setStretchFactor(1, 1);
+  main->setSizes({320, 780});
+  right->setSizes({400, 350});
   setCentralWidget(main);
   _status = new QLabel;
   _status->setObjectName("StatusText");
@@ -264,6 +266,7 @@ void QELFeaStudioWindow::BuildTree() {
 void QELFeaStudioWindow::BuildScene() {
   ZORVizViewer* viewer = _view->GetViewer();
   viewer->ClearScene();
+  while (viewer->GetRepCount() > 0) viewer->RemoveRep(viewer->GetRep(1));
   std::vector<ZORSpecObject*> faces;
   for (const auto& root : _model->GetRootFeatures()) CollectFaces(root.get(), faces);
   for (size_t i = 0; i < faces.size(); ++i) {
@@ -273,6 +276,13 @@ void QELFeaStudioWindow::BuildScene() {
     viewer->AddRectangle(x, 0, x + 100, 80, 0, path);
   }
   if (faces.empty()) viewer->AddRectangle(0, 0, 200, 100, 0, nullptr);
+  // Each plate is named by a text at its corner.
+  auto names = ZOR3DCustomRep_var::Adopt(new ZOR3DCustomRep);
+  for (size_t i = 0; i < faces.size(); ++i) {
+    const ZORMathPointf corner{static_cast<float>(120.0 * static_cast<double>(i)), 80.0f, 0.0f};
+    names->AddGP(new ZOR3DAnnotationTextGP(corner, faces[i]->GetName(), 0));
+  }
+  viewer->AddRep(names);
   _view->FitScene();
   viewer->Draw();
 }

@@ -145,6 +145,7 @@ TEST_F(Studio, ATwoPointMeasurementWithTheMouseWritesTheLength) {
 
   ZORVidQtViewerWidget* view = window->GetView();
   ZORVizViewer* viewer = view->GetViewer();
+  const int shown = viewer->GetRepCount();  // the face names
   // Two points on the lid face's plate, [0, 100] x [0, 80] mm.
   double u1, v1, u2, v2;
   viewer->ModelToScreen({10, 10, 0}, u1, v1);
@@ -153,7 +154,7 @@ TEST_F(Studio, ATwoPointMeasurementWithTheMouseWritesTheLength) {
   const QPoint second(static_cast<int>(std::lround(u2)), static_cast<int>(std::lround(v2)));
   QTest::mouseClick(view, Qt::LeftButton, {}, first);
   QTest::mouseMove(view, second);
-  EXPECT_EQ(viewer->GetRepCount(), 1);  // the rubber band
+  EXPECT_EQ(viewer->GetRepCount(), shown + 1);  // the rubber band
   EXPECT_EQ(view->cursor().shape(), Qt::CrossCursor);
   QTest::mouseClick(view, Qt::LeftButton, {}, second);
   ZOREventLoop::ProcessPendingEvents();
@@ -162,7 +163,7 @@ TEST_F(Studio, ATwoPointMeasurementWithTheMouseWritesTheLength) {
   const ZORMathPoint b = viewer->ScreenToModel(second.x(), second.y());
   const double expected = std::hypot(b.x - a.x, b.y - a.y) / 1000.0;  // millimetres to metres
   EXPECT_NEAR(Value(kPressure, "Depth"), expected, 1e-9);
-  EXPECT_EQ(viewer->GetRepCount(), 0);
+  EXPECT_EQ(viewer->GetRepCount(), shown);
   EXPECT_EQ(ZORDialogEngine::Get().GetActiveCommand(), nullptr);
   EXPECT_EQ(edit->text().toStdString(), Find<QELFeaVidLiteral>("DepthEditor")->GetText().str());
 }
