@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when any is missing.
 set -euo pipefail
-packages=(cmake g++ make pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev libjsoncpp-dev
-  clang-format qt6-base-dev fonts-dejavu-core)
+packages=(cmake g++ make pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev rapidjson-dev
+  clang-format qt6-base-dev fonts-dejavu-core libcairo2-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
