@@ -1,4 +1,5 @@
-// Speed bars of the sibling utilities, as ratios against baselines run in the same process:
+// Speed bars of the sibling utilities, as ratios against baselines run in the same process.
+//
 // - an operation wrapped in QELFEA_TRACE_SCOPE / QELFEA_CHECK / QELFEA_CALL, tracing off,
 //   against the same operation without them;
 // - put and get on a QELFeaMap against std::unordered_map.

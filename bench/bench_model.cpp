@@ -1,8 +1,9 @@
-// Model loading at scale and table reads: JSON model files of 1,000 to 100,000 features and
-// tables of 10,000 to 1,000,000 rows by 10 columns, loaded from disk, against a plain parse of
-// the same file by Debian's python3 (`json.load`, no model built); peak memory during a load
-// against the loaded model's memory; table reads through ZORISimBCTable against a plain
-// std::vector<double>.
+// Model loading and table reads at scale, against python's json.load and plain vectors.
+//
+// JSON model files of 1,000 to 100,000 features and tables of 10,000 to 1,000,000 rows by 10
+// columns, loaded from disk, against a plain parse of the same file by Debian's python3
+// (`json.load`, no model built); peak memory during a load against the loaded model's memory;
+// table reads through ZORISimBCTable against a plain std::vector<double>.
 //
 // Times are CPU times (user + system), so that other work on the machine does not skew the
 // ratios. The python baseline runs `/usr/bin/python3 -c 'import json; json.load(open(F))'` as

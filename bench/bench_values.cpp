@@ -1,11 +1,16 @@
-// The values frame on a component of 200 attributes of mixed kinds, each against its baseline
-// in the same run:
-// - building the frame (widgets and values) against creating the same widgets directly with
-//   QELFeaVidWidgetFactory (labels, editors, combos with their lines, check boxes, literals
-//   bound to their parameters with the measure entry on lengths) and setting their values
-//   (counter "ratio", bar 3);
-// - UpdateFrame of all attributes against reading the values through QELFeaObjectAccess and
-//   setting them into the widgets directly (counter "ratio", bar 2).
+// The values frame at 100, 1,000 and 10,000 attributes, each measure against its baseline.
+//
+// Attributes of mixed kinds; each baseline runs in the same process (counter "ratio"):
+// - building the frame against creating the same widgets directly with QELFeaVidWidgetFactory
+//   (labels, editors, combos with their lines, check boxes, literals bound to their parameters
+//   with the measure entry on lengths) and setting their values (bar 3);
+// - UpdateFrame of all attributes, and of a named half, against reading the same values
+//   through QELFeaObjectAccess and setting them into the widgets directly (bar 2);
+// - SetReadOnlyState over the whole panel (read-only, then editable again) against setting the
+//   read-only flags of the same rows' widgets (labels and editors) directly (bar 10);
+// - destroying the frame against building its widgets directly (bar 3);
+// - one user edit (type a pressure, commit) against the same edit on a 100-attribute frame
+//   (counter "ratio_to_100", bar 2).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -20,7 +25,6 @@
 
 namespace {
 
-constexpr int kAttributes = 200;
 enum Kind { Length, Pressure, Integer, Enumerated, Boolean, String, KindCount };
 
 Kind KindOf(int i) {
@@ -31,15 +35,16 @@ ZORString NameOf(int i) {
 }
 
 struct Model {
+  int count;
   std::unique_ptr<ZORModel> model;
   ZORISamBasicComponent_var component;
-  Model() {
+  explicit Model(int iCount) : count(iCount) {
     ZORModelBuilder b;
     b.Type("Big", "ZORSimBCValues");
     b.Enumeration("Choice", {{"One", "First"}, {"Two", "Second"}, {"Three", "Third"}});
     auto f = b.Feature("Big", "Big");
     f.Integer("UpgradeVersion", 1);
-    for (int i = 0; i < kAttributes; ++i) {
+    for (int i = 0; i < count; ++i) {
       const ZORString name = NameOf(i);
       switch (KindOf(i)) {
         case Length:
@@ -69,68 +74,72 @@ struct Model {
 
 // The same widgets as the frame's, made directly, with their values set.
 struct DirectPanel {
+  const Model& model;
   ZORVidLayGrid* grid;
-  std::vector<ZORVidWidget*> widgets;
+  std::vector<ZORVidWidget*> widgets;  // the editor of each row
+  std::vector<ZORVidWidget*> labels;
 
-  explicit DirectPanel(const Model& iModel) : grid(new ZORVidLayGrid(nullptr, "Direct")) {
-    QELFeaObjectAccess access(iModel.component);
-    ZORISpecAttrAccess_var attrs(iModel.component);
-    for (int i = 0; i < kAttributes; ++i) {
-      const ZORString name = NameOf(i);
-      const Kind kind = KindOf(i);
-      if (kind != Boolean)
-        QELFeaVidWidgetFactory::CreateLabel(grid, name + "Label", {0, i, 1, 1, 1, 0, 1, 0})
-            ->SetTitle(ZORUnicodeString(name));
-      const ZORVidLayGridConstraints cell(1, i, 1, 1, 1, 0, 1, 0);
-      switch (kind) {
-        case Length:
-        case Pressure: {
-          auto* literal =
-              new QELFeaVidLiteral(grid, name + "Editor", kind == Length ? "LENGTH" : "PRESSURE");
-          literal->SetConstraints(cell);
-          ZORINveParm_var parm;
-          access.GetParameter(name, parm);
-          literal->SetNveParm(parm);
-          if (kind == Length) {  // length literals offer the measurement in their menu
-            ZORISpecObject_var object(iModel.component);
-            auto action = ZORVar<QELFeaMeasureAction>::Adopt(new QELFeaMeasureAction(parm, object));
-            literal->AppendCustomMenuItem(action);
-          }
-          widgets.push_back(literal);
-          break;
-        }
-        case Integer:
-          widgets.push_back(QELFeaVidWidgetFactory::CreateEditor(grid, name + "Editor", cell));
-          static_cast<QELFeaVidEditor*>(widgets.back())->SetDataType(QELFeaVidEditor::IntegerType);
-          break;
-        case Enumerated: {
-          auto* combo = QELFeaVidWidgetFactory::CreateComboBox(grid, name + "Combo", cell);
-          ZORBaseUnknown_var value;
-          attrs->GetValueAsObject(name, value);
-          for (const ZORUnicodeString& text : ZORIEnumere_var(value)->GetValueTexts())
-            combo->AddLine(text);
-          widgets.push_back(combo);
-          break;
-        }
-        case Boolean: {
-          auto* box = QELFeaVidWidgetFactory::CreateCheckBox(grid, name + "Button",
-                                                             {0, i, 2, 1, 1, 1, 1, 0});
-          box->SetTitle(ZORUnicodeString(name));
-          widgets.push_back(box);
-          break;
-        }
-        default:
-          widgets.push_back(QELFeaVidWidgetFactory::CreateEditor(grid, name + "Editor", cell));
-          break;
-      }
-    }
-    Load(iModel);
+  explicit DirectPanel(const Model& iModel)
+      : model(iModel), grid(new ZORVidLayGrid(nullptr, "Direct")) {
+    for (int i = 0; i < model.count; ++i) widgets.push_back(CreateRow(i));
+    Load(1);
   }
   ~DirectPanel() { ZORCommandDeletion(grid); }
 
-  void Load(const Model& iModel) {
-    QELFeaObjectAccess access(iModel.component);
-    for (int i = 0; i < kAttributes; ++i) {
+  ZORVidWidget* CreateRow(int i) {
+    const ZORString name = NameOf(i);
+    const Kind kind = KindOf(i);
+    if (kind != Boolean) {
+      QELFeaVidLabel* label =
+          QELFeaVidWidgetFactory::CreateLabel(grid, name + "Label", {0, i, 1, 1, 1, 0, 1, 0});
+      label->SetTitle(ZORUnicodeString(name));
+      labels.push_back(label);
+    }
+    const ZORVidLayGridConstraints cell(1, i, 1, 1, 1, 0, 1, 0);
+    switch (kind) {
+      case Length:
+      case Pressure: {
+        auto* literal =
+            new QELFeaVidLiteral(grid, name + "Editor", kind == Length ? "LENGTH" : "PRESSURE");
+        literal->SetConstraints(cell);
+        ZORINveParm_var parm;
+        QELFeaObjectAccess(model.component).GetParameter(name, parm);
+        literal->SetNveParm(parm);
+        if (kind == Length) {  // length literals offer the measurement in their menu
+          ZORISpecObject_var object(model.component);
+          auto action = ZORVar<QELFeaMeasureAction>::Adopt(new QELFeaMeasureAction(parm, object));
+          literal->AppendCustomMenuItem(action);
+        }
+        return literal;
+      }
+      case Integer: {
+        auto* editor = QELFeaVidWidgetFactory::CreateEditor(grid, name + "Editor", cell);
+        editor->SetDataType(QELFeaVidEditor::IntegerType);
+        return editor;
+      }
+      case Enumerated: {
+        auto* combo = QELFeaVidWidgetFactory::CreateComboBox(grid, name + "Combo", cell);
+        ZORBaseUnknown_var value;
+        ZORISpecAttrAccess_var(model.component)->GetValueAsObject(name, value);
+        for (const ZORUnicodeString& text : ZORIEnumere_var(value)->GetValueTexts())
+          combo->AddLine(text);
+        return combo;
+      }
+      case Boolean: {
+        auto* box =
+            QELFeaVidWidgetFactory::CreateCheckBox(grid, name + "Button", {0, i, 2, 1, 1, 1, 1, 0});
+        box->SetTitle(ZORUnicodeString(name));
+        return box;
+      }
+      default:
+        return QELFeaVidWidgetFactory::CreateEditor(grid, name + "Editor", cell);
+    }
+  }
+
+  // Reloads every iStep-th attribute, as a hand-written panel would.
+  void Load(int iStep) {
+    QELFeaObjectAccess access(model.component);
+    for (int i = 0; i < model.count; i += iStep) {
       const ZORString name = NameOf(i);
       ZORVidWidget* w = widgets[static_cast<size_t>(i)];
       switch (KindOf(i)) {
@@ -168,6 +177,12 @@ struct DirectPanel {
       }
     }
   }
+
+  // The flags of every widget of the rows, labels included.
+  void SetReadOnly(unsigned char iReadOnly) {
+    for (ZORVidWidget* w : widgets) w->SetReadOnlyFlag(iReadOnly);
+    for (ZORVidWidget* w : labels) w->SetReadOnlyFlag(iReadOnly);
+  }
 };
 
 QELFeaBCValuesFrame* BuildFrame(const Model& iModel) {
@@ -181,8 +196,15 @@ double Seconds(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double>(b - a).count();
 }
 
-void BM_ValuesFrameBuildVsDirectWidgets(benchmark::State& state) {
-  Model model;
+void Report(benchmark::State& state, double iFrameTime, double iDirectTime) {
+  const double n = static_cast<double>(state.iterations());
+  state.counters["frame_us"] = benchmark::Counter(1e6 * iFrameTime / n);
+  state.counters["direct_us"] = benchmark::Counter(1e6 * iDirectTime / n);
+  state.counters["ratio"] = iFrameTime / iDirectTime;
+}
+
+void BM_BuildVsDirectWidgets(benchmark::State& state) {
+  Model model(static_cast<int>(state.range(0)));
   double frameTime = 0, directTime = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
@@ -197,32 +219,127 @@ void BM_ValuesFrameBuildVsDirectWidgets(benchmark::State& state) {
     delete direct;
     state.ResumeTiming();
   }
-  state.counters["frame_us"] = benchmark::Counter(1e6 * frameTime / state.iterations());
-  state.counters["direct_us"] = benchmark::Counter(1e6 * directTime / state.iterations());
-  state.counters["ratio"] = frameTime / directTime;
+  Report(state, frameTime, directTime);
 }
-BENCHMARK(BM_ValuesFrameBuildVsDirectWidgets)->Unit(benchmark::kMillisecond);
 
-void BM_UpdateFrameVsDirectLoad(benchmark::State& state) {
-  Model model;
+void BM_DestroyVsDirectWidgets(benchmark::State& state) {
+  Model model(static_cast<int>(state.range(0)));
+  double frameTime = 0, directTime = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    QELFeaBCValuesFrame* frame = BuildFrame(model);
+    state.ResumeTiming();
+    auto t0 = Clock::now();
+    frame->Release();
+    auto t1 = Clock::now();
+    auto* direct = new DirectPanel(model);
+    auto t2 = Clock::now();
+    frameTime += Seconds(t0, t1);
+    directTime += Seconds(t1, t2);
+    state.PauseTiming();
+    delete direct;
+    state.ResumeTiming();
+  }
+  Report(state, frameTime, directTime);
+}
+
+// iStep 1: all attributes (an empty list); 2: the named half (every other attribute).
+void UpdateVsDirect(benchmark::State& state, int iStep) {
+  Model model(static_cast<int>(state.range(0)));
+  QELFeaBCValuesFrame* frame = BuildFrame(model);
+  DirectPanel direct(model);
+  ZORListValZORString names;
+  if (iStep > 1)
+    for (int i = 0; i < model.count; i += iStep) names.Append(NameOf(i));
+  double frameTime = 0, directTime = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    frame->UpdateFrame(names);
+    auto t1 = Clock::now();
+    direct.Load(iStep);
+    auto t2 = Clock::now();
+    frameTime += Seconds(t0, t1);
+    directTime += Seconds(t1, t2);
+  }
+  Report(state, frameTime, directTime);
+  frame->Release();
+}
+void BM_UpdateAllVsDirectLoad(benchmark::State& state) {
+  UpdateVsDirect(state, 1);
+}
+void BM_UpdateNamedHalfVsDirectLoad(benchmark::State& state) {
+  UpdateVsDirect(state, 2);
+}
+
+void BM_SetReadOnlyStateVsDirectFlags(benchmark::State& state) {
+  Model model(static_cast<int>(state.range(0)));
   QELFeaBCValuesFrame* frame = BuildFrame(model);
   DirectPanel direct(model);
   double frameTime = 0, directTime = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
-    frame->UpdateFrame(ZORListValZORString());
+    frame->SetReadOnlyState(TRUE, {});
+    frame->SetReadOnlyState(FALSE, {});
     auto t1 = Clock::now();
-    direct.Load(model);
+    direct.SetReadOnly(TRUE);
+    direct.SetReadOnly(FALSE);
     auto t2 = Clock::now();
     frameTime += Seconds(t0, t1);
     directTime += Seconds(t1, t2);
   }
-  state.counters["frame_us"] = benchmark::Counter(1e6 * frameTime / state.iterations());
-  state.counters["direct_us"] = benchmark::Counter(1e6 * directTime / state.iterations());
-  state.counters["ratio"] = frameTime / directTime;
+  Report(state, frameTime, directTime);
   frame->Release();
 }
-BENCHMARK(BM_UpdateFrameVsDirectLoad)->Unit(benchmark::kMicrosecond);
+
+// Types a new pressure into the literal of the middle pressure attribute and commits it.
+struct EditTarget {
+  Model model;
+  ZORCommand* root = new ZORCommand(nullptr, "root");
+  QELFeaBCValuesFrame* frame;
+  ZORVidWidget* literal;
+  int typed = 0;
+  explicit EditTarget(int iCount) : model(iCount) {
+    frame = new QELFeaBCValuesFrame(model.component, root, "Frame");
+    frame->BuildWidgets();
+    int middle = iCount / 2;
+    while (KindOf(middle) != Pressure) ++middle;
+    literal = dynamic_cast<ZORVidWidget*>(frame->FindCommand(NameOf(middle) + "Editor"));
+  }
+  ~EditTarget() {
+    ZORVidUser::Reset();
+    ZORCommandDeletion(root);
+  }
+  double Edit() {
+    const ZORUnicodeString text(std::to_string(1 + typed++ % 2));
+    auto t0 = Clock::now();
+    ZORVidUser::Type(literal, text);
+    return Seconds(t0, Clock::now());
+  }
+};
+
+void BM_UserEditVs100(benchmark::State& state) {
+  EditTarget large(static_cast<int>(state.range(0)));
+  EditTarget small(100);
+  double largeTime = 0, smallTime = 0;
+  for (auto _ : state) {
+    largeTime += large.Edit();
+    smallTime += small.Edit();
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["edit_us"] = benchmark::Counter(1e6 * largeTime / n);
+  state.counters["edit_100_us"] = benchmark::Counter(1e6 * smallTime / n);
+  state.counters["ratio_to_100"] = largeTime / smallTime;
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_BuildVsDirectWidgets)->Apply(Sizes);
+BENCHMARK(BM_UpdateAllVsDirectLoad)->Apply(Sizes);
+BENCHMARK(BM_UpdateNamedHalfVsDirectLoad)->Apply(Sizes);
+BENCHMARK(BM_SetReadOnlyStateVsDirectFlags)->Apply(Sizes);
+BENCHMARK(BM_DestroyVsDirectWidgets)->Apply(Sizes);
+BENCHMARK(BM_UserEditVs100)->Apply(Sizes);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "QELFeaSibling.h"
 #include "QELIFea.h"
@@ -65,9 +66,7 @@ class QELFeaBaseEditCommand : public ZORSimFeatureCmd, public QELIFeaFeatureEdit
   HRESULT ResetNotificationData(QELFeaUINotification& iOutNotif);
 
  private:
-  ZORBaseUnknown_WR _frame;
-  QELFeaUIFocusInNotification* _pFocusInNotification = nullptr;
-  QELFeaUIFocusOutNotification* _pFocusOutNotification = nullptr;
-  QELFeaUIValueChangedNotification* _pValueChangedNotification = nullptr;
-  QELFeaUIReloadResourcesNotification* _pReloadResourcesNotification = nullptr;
+  // The frame reference and the four notifications (see the source).
+  struct Impl;
+  std::unique_ptr<Impl> _impl;
 };

@@ -6,7 +6,7 @@
 // they can show (GetOrderedListOfAllAttributes).
 #pragma once
 
-#include <vector>
+#include <memory>
 
 #include "QELFeaSibling.h"
 #include "QELIFea.h"
@@ -21,6 +21,7 @@ class QELFeaUIFocusInNotification;
 class QELFeaUIFocusOutNotification;
 class QELFeaUIValueChangedNotification;
 class QELFeaUIReloadResourcesNotification;
+class QELFeaReadOnlyNames;
 
 class QELFeaBaseEditFrame : public ZORVidLayGrid, public QELIFeaFeatureEditingFrame {
   ZOR_DECLARE_CLASS(QELFeaBaseEditFrame)
@@ -108,12 +109,12 @@ class QELFeaBaseEditFrame : public ZORVidLayGrid, public QELIFeaFeatureEditingFr
                                       QELFeaUINotification* ipInNotif);
 
   // ---- Accessors
-  ZORCommand* GetParentCommand() const { return _pParentCommand; }
-  ZORString GetFrameName() const { return _frameName; }
-  const ZORString& GetResourceFile() const { return _resourceFile; }
-  const ZORListValZORString& GetVisibleAttributeNames() const { return _visibleAttrNames; }
-  const ZORListValZORString& GetExcludedAttributeNames() const { return _excludedAttrNames; }
-  ZORPathElement* GetAttributePathInfo() { return _pAttrPathInfo; }
+  ZORCommand* GetParentCommand() const;
+  ZORString GetFrameName() const;
+  const ZORString& GetResourceFile() const;
+  const ZORListValZORString& GetVisibleAttributeNames() const;
+  const ZORListValZORString& GetExcludedAttributeNames() const;
+  ZORPathElement* GetAttributePathInfo();
 
   ZORString GetAllString() const { return "_All"; }
   ZORString GetSupportString() const { return "_Support"; }
@@ -186,28 +187,18 @@ class QELFeaBaseEditFrame : public ZORVidLayGrid, public QELIFeaFeatureEditingFr
                                            const ZORListValZORString& iExclusions,
                                            ZORListValZORString& oSubExcl) const;
   // Changes one read-only list and pushes the difference into the widgets.
-  HRESULT ChangeReadOnlyList(ZORListValZORString& ioList, unsigned char iReadOnly,
+  HRESULT ChangeReadOnlyList(QELFeaReadOnlyNames& ioList, unsigned char iReadOnly,
                              const ZORListValZORString& iAttrNames);
+  // Pushes into the widgets what differs between iPrevAttrs and the effective read-only set.
   HRESULT UpdateReadOnlyState(const ZORListValZORString& iPrevAttrs);
-  ZORListValZORString GetEffectiveReadOnlyAttributes() const;
+  // Gives a widget just added to the map the read-only state of its attribute.
+  HRESULT ApplyReadOnlyStateToNewWidget(const ZORString& iKey, ZORVidWidget* ipWidget);
   void OnKeyboardEvent(const ZORString& iEvent, void* iEventData, ZORNotification* iNotification,
                        void* iClientData, int iCookie);
 
-  ZORString _resourceFile;
-  ZORListValZORString _visibleAttrNames;
-  ZORListValZORString _excludedAttrNames;
-  ZORPathElement* _pAttrPathInfo = nullptr;
   QELFeaMapOfStringToListString _duplicateNameToAttrMap;
-  ZORListValZORString _forcedReadOnlyAttrNames;
-  ZORListValZORString _specifiedReadOnlyAttrNames;
   QELFeaMapOfStringToListOfZORBaseUnknown _attrWidgetMap;
-  ZORListPtrZORBaseUnknown _attrStateCommands;
-  // Weak: a command destroyed before the frame (with its father, say) is skipped.
-  std::vector<ZORBaseUnknown_WR> _commandsToDelete;
-  QELFeaUIFocusInNotification* _pFocusInNotification = nullptr;
-  QELFeaUIFocusOutNotification* _pFocusOutNotification = nullptr;
-  QELFeaUIValueChangedNotification* _pValueChangedNotification = nullptr;
-  QELFeaUIReloadResourcesNotification* _pReloadResourcesNotification = nullptr;
-  ZORCommand* _pParentCommand;
-  ZORString _frameName;
+  // Everything else the frame keeps (see the source).
+  struct Impl;
+  std::unique_ptr<Impl> _impl;
 };

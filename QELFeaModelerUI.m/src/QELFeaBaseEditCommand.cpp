@@ -1,45 +1,31 @@
+// The base edit command: frame forwarding, selection switches and the four UI notifications.
 #include "QELFeaBaseEditCommand.h"
 
-#include <utility>
+#include <memory>
 
-#include "QELFeaUIFocusInNotification.h"
-#include "QELFeaUIFocusOutNotification.h"
-#include "QELFeaUIReloadResourcesNotification.h"
-#include "QELFeaUIValueChangedNotification.h"
+#include "QELFeaUINotification.h"
+#include "detail/QELFeaUINotificationPlumbing.h"
 
 ZOR_IMPLEMENT_CLASS(QELFeaBaseEditCommand, ZORSimFeatureCmd)
 
-namespace {
-template <class T>
-ZORNotification* GetOrCreate(T*& ioSlot) {
-  if (!ioSlot) ioSlot = new T;
-  return ioSlot;
-}
-
-template <class T>
-void ReleaseSlot(T*& ioSlot) {
-  if (T* held = std::exchange(ioSlot, nullptr)) held->Release();
-}
-}  // namespace
+struct QELFeaBaseEditCommand::Impl {
+  // Weak: the frame belongs to the widget tree.
+  ZORBaseUnknown_WR frame;
+  QELFeaUINotificationSlots notifications;
+};
 
 QELFeaBaseEditCommand::QELFeaBaseEditCommand(const ZORString& iName, std::uint64_t iBehavior,
                                              ZORCommandMode iMode)
-    : ZORSimFeatureCmd(iName, iBehavior, iMode) {}
+    : ZORSimFeatureCmd(iName, iBehavior, iMode), _impl(std::make_unique<Impl>()) {}
 
-QELFeaBaseEditCommand::~QELFeaBaseEditCommand() {
-  _frame.Set(nullptr);
-  ReleaseSlot(_pFocusInNotification);
-  ReleaseSlot(_pFocusOutNotification);
-  ReleaseSlot(_pValueChangedNotification);
-  ReleaseSlot(_pReloadResourcesNotification);
-}
+QELFeaBaseEditCommand::~QELFeaBaseEditCommand() = default;
 
 ZORVidLayGrid* QELFeaBaseEditCommand::GetEditFrame() const {
-  return dynamic_cast<ZORVidLayGrid*>(_frame.Peek());
+  return dynamic_cast<ZORVidLayGrid*>(_impl->frame.Peek());
 }
 
 void QELFeaBaseEditCommand::SetEditFrame(ZORVidLayGrid* ipFrame) {
-  _frame.Set(ipFrame);
+  _impl->frame.Set(ipFrame);
 }
 
 HRESULT QELFeaBaseEditCommand::GetFrame(const ZORString&, const ZORListValZORString&,
@@ -117,19 +103,19 @@ HRESULT QELFeaBaseEditCommand::GetValueChangedNotification(ZORCommand*& oSender,
 }
 
 ZORNotification* QELFeaBaseEditCommand::GetFocusInNotification() {
-  return GetOrCreate(_pFocusInNotification);
+  return _impl->notifications.FocusIn();
 }
 
 ZORNotification* QELFeaBaseEditCommand::GetFocusOutNotification() {
-  return GetOrCreate(_pFocusOutNotification);
+  return _impl->notifications.FocusOut();
 }
 
 ZORNotification* QELFeaBaseEditCommand::GetValueChangedNotification() {
-  return GetOrCreate(_pValueChangedNotification);
+  return _impl->notifications.ValueChanged();
 }
 
 ZORNotification* QELFeaBaseEditCommand::GetReloadResourcesNotification() {
-  return GetOrCreate(_pReloadResourcesNotification);
+  return _impl->notifications.ReloadResources();
 }
 
 HRESULT QELFeaBaseEditCommand::IsFrameVisible(unsigned char& oVisible) {
@@ -149,9 +135,10 @@ HRESULT QELFeaBaseEditCommand::PackageAndSendNotification(ZORCommand* ipNotifRec
   QELFEA_TRACE_SCOPE("QELFeaBaseEditCommand::PackageAndSendNotification");
   QELFEA_CHECK(NULL != ipNotifReceiver);
   QELFEA_CHECK(NULL != iopOutNotification);
-  auto* pOutNotif = dynamic_cast<QELFeaUINotification*>(iopOutNotification);
-  auto* pInNotif = dynamic_cast<QELFeaUINotification*>(ipInNotif);
-  if (pOutNotif && (!ipInNotif || pInNotif)) QELFEA_CALL(SetNotificationData(*pOutNotif, pInNotif));
+  QELFeaUINotification* pInNotif = nullptr;
+  if (QELFeaUINotification* pOutNotif =
+          QELFeaUINotificationPlumbing::RelayTarget(iopOutNotification, ipInNotif, pInNotif))
+    QELFEA_CALL(SetNotificationData(*pOutNotif, pInNotif));
   SendNotification(ipNotifReceiver, iopOutNotification);
   return S_OK;
 }
@@ -162,7 +149,8 @@ HRESULT QELFeaBaseEditCommand::PackageAndSendNotification(ZORCommand* ipNotifRec
   QELFEA_TRACE_SCOPE("QELFeaBaseEditCommand::PackageAndSendNotification");
   QELFEA_CHECK(NULL != ipNotifReceiver);
   QELFEA_CHECK(NULL != iopOutNotification);
-  if (auto* pOutNotif = dynamic_cast<QELFeaUINotification*>(iopOutNotification))
+  if (QELFeaUINotification* pOutNotif =
+          QELFeaUINotificationPlumbing::AsUINotification(iopOutNotification))
     QELFEA_CALL(SetNotificationData(*pOutNotif, ipWidget));
   SendNotification(ipNotifReceiver, iopOutNotification);
   return S_OK;
@@ -172,9 +160,7 @@ HRESULT QELFeaBaseEditCommand::SetNotificationData(QELFeaUINotification& iOutNot
                                                    QELFeaUINotification* ipInNotif) {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditCommand::SetNotificationData");
   if (!ipInNotif) {
-    iOutNotif.SetOriginatedCommand(this);
-    iOutNotif.SetOriginatedFrame(nullptr);
-    iOutNotif.SetOriginatedWidget(nullptr);
+    QELFeaUINotificationPlumbing::SetOriginators(iOutNotif, this, nullptr, nullptr);
     return S_OK;
   }
   // Read everything first: the incoming and outgoing notification may be the same object.
@@ -186,25 +172,19 @@ HRESULT QELFeaBaseEditCommand::SetNotificationData(QELFeaUINotification& iOutNot
                              iOutNotif.IsAKindOf("QELFeaUIFocusInNotification");
     if (bothFocusIn || !pFrame) pCommand = this;
   }
-  iOutNotif.SetOriginatedCommand(pCommand);
-  iOutNotif.SetOriginatedFrame(pFrame);
-  iOutNotif.SetOriginatedWidget(pWidget);
+  QELFeaUINotificationPlumbing::SetOriginators(iOutNotif, pCommand, pFrame, pWidget);
   return S_OK;
 }
 
 HRESULT QELFeaBaseEditCommand::SetNotificationData(QELFeaUINotification& iOutNotif,
                                                    ZORVidWidget* ipWidget) {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditCommand::SetNotificationData");
-  iOutNotif.SetOriginatedCommand(this);
-  iOutNotif.SetOriginatedFrame(nullptr);
-  iOutNotif.SetOriginatedWidget(ipWidget);
+  QELFeaUINotificationPlumbing::SetOriginators(iOutNotif, this, nullptr, ipWidget);
   return S_OK;
 }
 
 HRESULT QELFeaBaseEditCommand::ResetNotificationData(QELFeaUINotification& iOutNotif) {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditCommand::ResetNotificationData");
-  iOutNotif.SetOriginatedCommand(nullptr);
-  iOutNotif.SetOriginatedFrame(nullptr);
-  iOutNotif.SetOriginatedWidget(nullptr);
+  QELFeaUINotificationPlumbing::SetOriginators(iOutNotif, nullptr, nullptr, nullptr);
   return S_OK;
 }

@@ -1,58 +1,79 @@
+// The base edit frame: identity, owner's lists, attribute-path operations, read-only state,
+// widget map, notifications, state commands and label lookup shared by every frame.
 #include "QELFeaBaseEditFrame.h"
 
-#include <algorithm>
-#include <string>
-#include <string_view>
-#include <unordered_map>
-#include <unordered_set>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "QELFeaModelerUIServices.h"
-#include "QELFeaUIFocusInNotification.h"
-#include "QELFeaUIFocusOutNotification.h"
-#include "QELFeaUIReloadResourcesNotification.h"
-#include "QELFeaUIValueChangedNotification.h"
+#include "QELFeaUINotification.h"
 #include "QELFeaVid.h"
 #include "ZORCatalog.h"
 #include "ZORDialog.h"
+#include "detail/QELFeaAttributePath.h"
+#include "detail/QELFeaReadOnlyState.h"
+#include "detail/QELFeaUINotificationPlumbing.h"
+#include "detail/QELFeaWidgetKinds.h"
 
 ZOR_IMPLEMENT_CLASS(QELFeaBaseEditFrame, ZORVidLayGrid)
 
 namespace {
+// Every hash map of the frame is created and cleared with these.
 constexpr int kBucketCount = 12;
 constexpr double kLoadFactor = 0.75;
-
-// The notification held in ioSlot, created on the first request.
-template <class T>
-ZORNotification* GetOrCreate(T*& ioSlot) {
-  if (!ioSlot) ioSlot = new T;
-  return ioSlot;
-}
-
-template <class T>
-void ReleaseSlot(T*& ioSlot) {
-  if (T* held = std::exchange(ioSlot, nullptr)) held->Release();
-}
 }  // namespace
+
+struct QELFeaBaseEditFrame::Impl {
+  Impl(ZORCommand* iParentCommand, const ZORString& iFrameName)
+      : parentCommand(iParentCommand), frameName(iFrameName) {}
+  ~Impl() {
+    if (ZORPathElement* held = std::exchange(attrPathInfo, nullptr)) held->Release();
+  }
+
+  ZORString resourceFile;
+  ZORListValZORString visibleAttrNames;
+  ZORListValZORString excludedAttrNames;
+  ZORPathElement* attrPathInfo = nullptr;  // one reference held
+  QELFeaReadOnlyState readOnly;
+  ZORListPtrZORBaseUnknown attrStateCommands;  // one reference per non-null entry
+  // Weak: a command destroyed before the frame (with its father, say) is skipped.
+  std::vector<ZORBaseUnknown_WR> commandsToDelete;
+  QELFeaUINotificationSlots notifications;
+  ZORCommand* parentCommand;
+  ZORString frameName;
+};
 
 QELFeaBaseEditFrame::QELFeaBaseEditFrame(ZORCommand* iParentCommand, const ZORString& iFrameName)
     : ZORVidLayGrid(iParentCommand, iFrameName),
       _duplicateNameToAttrMap(kBucketCount, kLoadFactor),
       _attrWidgetMap(kBucketCount, kLoadFactor),
-      _pParentCommand(iParentCommand),
-      _frameName(iFrameName) {}
+      _impl(std::make_unique<Impl>(iParentCommand, iFrameName)) {}
 
 QELFeaBaseEditFrame::~QELFeaBaseEditFrame() {
-  ReleaseSlot(_pFocusInNotification);
-  ReleaseSlot(_pFocusOutNotification);
-  ReleaseSlot(_pValueChangedNotification);
-  ReleaseSlot(_pReloadResourcesNotification);
-  ReleaseSlot(_pAttrPathInfo);
   ClearWidgetMap();
   DeleteAttributeStateCommands();
   DeleteCommandsInDeletionList();
-  _pParentCommand = nullptr;
+  // The notifications and the path element go with _impl.
+}
+
+ZORCommand* QELFeaBaseEditFrame::GetParentCommand() const {
+  return _impl->parentCommand;
+}
+ZORString QELFeaBaseEditFrame::GetFrameName() const {
+  return _impl->frameName;
+}
+const ZORString& QELFeaBaseEditFrame::GetResourceFile() const {
+  return _impl->resourceFile;
+}
+const ZORListValZORString& QELFeaBaseEditFrame::GetVisibleAttributeNames() const {
+  return _impl->visibleAttrNames;
+}
+const ZORListValZORString& QELFeaBaseEditFrame::GetExcludedAttributeNames() const {
+  return _impl->excludedAttrNames;
+}
+ZORPathElement* QELFeaBaseEditFrame::GetAttributePathInfo() {
+  return _impl->attrPathInfo;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -60,19 +81,19 @@ QELFeaBaseEditFrame::~QELFeaBaseEditFrame() {
 
 HRESULT QELFeaBaseEditFrame::SetResourceFile(const ZORString& iResourceFile) {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::SetResourceFile");
-  _resourceFile = iResourceFile;
+  _impl->resourceFile = iResourceFile;
   return S_OK;
 }
 
 HRESULT QELFeaBaseEditFrame::SetVisibleAttributes(const ZORListValZORString& iAttrNames) {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::SetVisibleAttributes");
-  _visibleAttrNames = iAttrNames;
+  _impl->visibleAttrNames = iAttrNames;
   return S_OK;
 }
 
 HRESULT QELFeaBaseEditFrame::SetExcludedAttributes(const ZORListValZORString& iAttrNames) {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::SetExcludedAttributes");
-  _excludedAttrNames = iAttrNames;
+  _impl->excludedAttrNames = iAttrNames;
   return S_OK;
 }
 
@@ -83,8 +104,8 @@ HRESULT QELFeaBaseEditFrame::ChangeVisibleAttributes(const ZORString&, const ZOR
 
 HRESULT QELFeaBaseEditFrame::SetAttributePathInfo(const ZORPathElement& iPath) {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::SetAttributePathInfo");
-  ReleaseSlot(_pAttrPathInfo);
-  _pAttrPathInfo = iPath.Duplicate();
+  if (ZORPathElement* held = std::exchange(_impl->attrPathInfo, nullptr)) held->Release();
+  _impl->attrPathInfo = iPath.Duplicate();
   return S_OK;
 }
 
@@ -109,7 +130,7 @@ HRESULT QELFeaBaseEditFrame::DumpFrame(ZORListValZORUnicodeString& oNames,
                                        ZORListValZORUnicodeString& oValues) const {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::DumpFrame");
   oNames.Append("resourceFile");
-  oValues.Append(ZORUnicodeString("\"" + _resourceFile.str() + "\""));
+  oValues.Append(ZORUnicodeString("\"" + _impl->resourceFile.str() + "\""));
   return S_OK;
 }
 
@@ -132,22 +153,22 @@ void QELFeaBaseEditFrame::OnKeyboardEvent(const ZORString&, void*, ZORNotificati
 
 ZORNotification* QELFeaBaseEditFrame::GetFocusInNotification() {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::GetFocusInNotification");
-  return GetOrCreate(_pFocusInNotification);
+  return _impl->notifications.FocusIn();
 }
 
 ZORNotification* QELFeaBaseEditFrame::GetFocusOutNotification() {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::GetFocusOutNotification");
-  return GetOrCreate(_pFocusOutNotification);
+  return _impl->notifications.FocusOut();
 }
 
 ZORNotification* QELFeaBaseEditFrame::GetValueChangedNotification() {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::GetValueChangedNotification");
-  return GetOrCreate(_pValueChangedNotification);
+  return _impl->notifications.ValueChanged();
 }
 
 ZORNotification* QELFeaBaseEditFrame::GetReloadResourcesNotification() {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::GetReloadResourcesNotification");
-  return GetOrCreate(_pReloadResourcesNotification);
+  return _impl->notifications.ReloadResources();
 }
 
 HRESULT QELFeaBaseEditFrame::PackageAndSendNotification(ZORCommand* ipNotifReceiver,
@@ -156,9 +177,10 @@ HRESULT QELFeaBaseEditFrame::PackageAndSendNotification(ZORCommand* ipNotifRecei
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::PackageAndSendNotification");
   QELFEA_CHECK(NULL != ipNotifReceiver);
   QELFEA_CHECK(NULL != iopOutNotification);
-  auto* pOutNotif = dynamic_cast<QELFeaUINotification*>(iopOutNotification);
-  auto* pInNotif = dynamic_cast<QELFeaUINotification*>(ipInNotif);
-  if (pOutNotif && (!ipInNotif || pInNotif)) QELFEA_CALL(SetNotificationData(*pOutNotif, pInNotif));
+  QELFeaUINotification* pInNotif = nullptr;
+  if (QELFeaUINotification* pOutNotif =
+          QELFeaUINotificationPlumbing::RelayTarget(iopOutNotification, ipInNotif, pInNotif))
+    QELFEA_CALL(SetNotificationData(*pOutNotif, pInNotif));
   SendNotification(ipNotifReceiver, iopOutNotification);
   return S_OK;
 }
@@ -169,7 +191,8 @@ HRESULT QELFeaBaseEditFrame::PackageAndSendNotification(ZORCommand* ipNotifRecei
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::PackageAndSendNotification");
   QELFEA_CHECK(NULL != ipNotifReceiver);
   QELFEA_CHECK(NULL != iopOutNotification);
-  if (auto* pOutNotif = dynamic_cast<QELFeaUINotification*>(iopOutNotification))
+  if (QELFeaUINotification* pOutNotif =
+          QELFeaUINotificationPlumbing::AsUINotification(iopOutNotification))
     QELFEA_CALL(SetNotificationData(*pOutNotif, ipWidget));
   SendNotification(ipNotifReceiver, iopOutNotification);
   return S_OK;
@@ -179,9 +202,7 @@ HRESULT QELFeaBaseEditFrame::SetNotificationData(QELFeaUINotification& iOutNotif
                                                  QELFeaUINotification* ipInNotif) {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::SetNotificationData");
   if (!ipInNotif) {
-    iOutNotif.SetOriginatedCommand(nullptr);
-    iOutNotif.SetOriginatedFrame(this);
-    iOutNotif.SetOriginatedWidget(nullptr);
+    QELFeaUINotificationPlumbing::SetOriginators(iOutNotif, nullptr, this, nullptr);
     return S_OK;
   }
   // Read everything first: the incoming and outgoing notification may be the same object.
@@ -189,26 +210,20 @@ HRESULT QELFeaBaseEditFrame::SetNotificationData(QELFeaUINotification& iOutNotif
   ZORVidLayCollection* pFrame = ipInNotif->GetOriginatedFrame();
   ZORVidWidget* pWidget = ipInNotif->GetOriginatedWidget();
   if (!pFrame && !pCommand) pFrame = this;
-  iOutNotif.SetOriginatedCommand(pCommand);
-  iOutNotif.SetOriginatedFrame(pFrame);
-  iOutNotif.SetOriginatedWidget(pWidget);
+  QELFeaUINotificationPlumbing::SetOriginators(iOutNotif, pCommand, pFrame, pWidget);
   return S_OK;
 }
 
 HRESULT QELFeaBaseEditFrame::SetNotificationData(QELFeaUINotification& iOutNotif,
                                                  ZORVidWidget* ipWidget) {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::SetNotificationData");
-  iOutNotif.SetOriginatedCommand(nullptr);
-  iOutNotif.SetOriginatedFrame(this);
-  iOutNotif.SetOriginatedWidget(ipWidget);
+  QELFeaUINotificationPlumbing::SetOriginators(iOutNotif, nullptr, this, ipWidget);
   return S_OK;
 }
 
 HRESULT QELFeaBaseEditFrame::ResetNotificationData(QELFeaUINotification& iOutNotif) {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::ResetNotificationData");
-  iOutNotif.SetOriginatedCommand(nullptr);
-  iOutNotif.SetOriginatedFrame(nullptr);
-  iOutNotif.SetOriginatedWidget(nullptr);
+  QELFeaUINotificationPlumbing::SetOriginators(iOutNotif, nullptr, nullptr, nullptr);
   return S_OK;
 }
 
@@ -217,14 +232,14 @@ HRESULT QELFeaBaseEditFrame::ResetNotificationData(QELFeaUINotification& iOutNot
 
 HRESULT QELFeaBaseEditFrame::GetAttributeStateCommands(ZORListPtrZORBaseUnknown& oCommands) {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::GetAttributeStateCommands");
-  oCommands = _attrStateCommands;
+  oCommands = _impl->attrStateCommands;
   return S_OK;
 }
 
 HRESULT QELFeaBaseEditFrame::DeleteAttributeStateCommands() {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::DeleteAttributeStateCommands");
   ZORListPtrZORBaseUnknown held;
-  std::swap(held, _attrStateCommands);
+  std::swap(held, _impl->attrStateCommands);
   for (ZORBaseUnknown* pCommand : held)
     if (pCommand) pCommand->Release();
   return S_OK;
@@ -233,26 +248,26 @@ HRESULT QELFeaBaseEditFrame::DeleteAttributeStateCommands() {
 HRESULT QELFeaBaseEditFrame::AppendAttributeStateCommand(ZORStateCommand* ipCommand) {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::AppendAttributeStateCommand");
   if (ipCommand) ipCommand->AddRef();
-  _attrStateCommands.Append(ipCommand);
+  _impl->attrStateCommands.Append(ipCommand);
   return S_OK;
 }
 
 HRESULT QELFeaBaseEditFrame::ClearAttributeStateCommands() {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::ClearAttributeStateCommands");
-  _attrStateCommands.RemoveAll();
+  _impl->attrStateCommands.RemoveAll();
   return S_OK;
 }
 
 HRESULT QELFeaBaseEditFrame::AppendCommandToDeletionList(ZORStateCommand* ipCommand) {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::AppendCommandToDeletionList");
-  if (ipCommand) _commandsToDelete.emplace_back(ipCommand);
+  if (ipCommand) _impl->commandsToDelete.emplace_back(ipCommand);
   return S_OK;
 }
 
 HRESULT QELFeaBaseEditFrame::GetCommandsInDeletionList(ZORListPtrZORBaseUnknown& oCommands) {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::GetCommandsInDeletionList");
   oCommands.RemoveAll();
-  for (const ZORBaseUnknown_WR& command : _commandsToDelete)
+  for (const ZORBaseUnknown_WR& command : _impl->commandsToDelete)
     if (ZORBaseUnknown* pCommand = command.Peek()) oCommands.Append(pCommand);
   return S_OK;
 }
@@ -260,7 +275,7 @@ HRESULT QELFeaBaseEditFrame::GetCommandsInDeletionList(ZORListPtrZORBaseUnknown&
 HRESULT QELFeaBaseEditFrame::DeleteCommandsInDeletionList() {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::DeleteCommandsInDeletionList");
   std::vector<ZORBaseUnknown_WR> toDelete;
-  std::swap(toDelete, _commandsToDelete);
+  std::swap(toDelete, _impl->commandsToDelete);
   // A command destroyed meanwhile (with its father, say) reads as empty and is skipped.
   for (const ZORBaseUnknown_WR& command : toDelete)
     if (auto* pCommand = dynamic_cast<ZORCommand*>(command.Peek())) ZORCommandDeletion(pCommand);
@@ -271,7 +286,7 @@ HRESULT QELFeaBaseEditFrame::EnableDefaultAttributeStateCommand() {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::EnableDefaultAttributeStateCommand");
   bool enabled = false;
   // A copy: enabling a command may run code that changes the list.
-  const ZORListPtrZORBaseUnknown commands = _attrStateCommands;
+  const ZORListPtrZORBaseUnknown commands = _impl->attrStateCommands;
   for (ZORBaseUnknown* pCommand : commands) {
     QELIFeaFeatureEditingCommand_var spEditCmd(pCommand);
     if (!spEditCmd) continue;
@@ -287,7 +302,7 @@ HRESULT QELFeaBaseEditFrame::EnableDefaultAttributeStateCommand() {
 
 HRESULT QELFeaBaseEditFrame::DisableAttributeStateCommands() {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::DisableAttributeStateCommands");
-  const ZORListPtrZORBaseUnknown commands = _attrStateCommands;
+  const ZORListPtrZORBaseUnknown commands = _impl->attrStateCommands;
   for (ZORBaseUnknown* pCommand : commands) {
     QELIFeaFeatureEditingCommand_var spEditCmd(pCommand);
     if (spEditCmd) spEditCmd->DisableSelection();
@@ -300,7 +315,7 @@ HRESULT QELFeaBaseEditFrame::SetAttributeAllowableSelectionTypes(
     const ZORListValZORString& iTypeNames) {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::SetAttributeAllowableSelectionTypes");
   int supportCount = 0;
-  const ZORListPtrZORBaseUnknown commands = _attrStateCommands;
+  const ZORListPtrZORBaseUnknown commands = _impl->attrStateCommands;
   for (ZORBaseUnknown* pCommand : commands) {
     if (!pCommand || !pCommand->IsAKindOf("QELFeaSelectSupportCmd")) continue;
     ++supportCount;
@@ -347,8 +362,8 @@ HRESULT QELFeaBaseEditFrame::GetResourceValue(const ZORISpecObject_var& iFeature
                                               ZORUnicodeString& oValue) {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::GetResourceValue");
   // The lookups below may fail: each failure only moves on to the next place.
-  if (!_resourceFile.IsEmpty() && SUCCEEDED(ZORSimBCNlsServices::GetResourceValue(
-                                      iFeature, _resourceFile, iKey, iDefault, oValue)))
+  if (!_impl->resourceFile.IsEmpty() && SUCCEEDED(ZORSimBCNlsServices::GetResourceValue(
+                                            iFeature, _impl->resourceFile, iKey, iDefault, oValue)))
     return S_OK;
 
   ZORISamBasicComponent_var spBasicComp(iFeature);
@@ -403,41 +418,18 @@ ZORVidCtlExpander* QELFeaBaseEditFrame::CreateZORVidCtlExpander(const ZORCommand
 
 int QELFeaBaseEditFrame::GetDefaultCellSpacing() const {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::GetDefaultCellSpacing");
-  if (QELFeaModelerUIServices::GetCustomSpacingFlag() && _pParentCommand)
-    return QELFeaModelerUIServices::GetCustomSpacingValue(_frameName, _pParentCommand->IsA());
+  if (QELFeaModelerUIServices::GetCustomSpacingFlag() && _impl->parentCommand)
+    return QELFeaModelerUIServices::GetCustomSpacingValue(_impl->frameName,
+                                                          _impl->parentCommand->IsA());
   return 4;
 }
 // ---------------------------------------------------------------------------------------------
 // Attribute paths and ordering
 
-namespace {
-// Whether iPath lies below iAncestor (or equals it): both are compared with a trailing
-// backslash so that ForceX does not lie below Force.
-bool IsBelowOrEqual(const ZORString& iPath, const ZORString& iAncestor) {
-  const std::string& path = iPath.str();
-  const std::string& ancestor = iAncestor.str();
-  if (path.size() < ancestor.size()) return false;
-  if (path.compare(0, ancestor.size(), ancestor) != 0) return false;
-  return path.size() == ancestor.size() || path[ancestor.size()] == '\\';
-}
-
-void SplitPath(const ZORString& iPath, ZORString& oFirst, ZORString& oSub) {
-  const std::string& path = iPath.str();
-  const size_t pos = path.find('\\');
-  if (pos == std::string::npos) {
-    oFirst = iPath;
-    oSub = ZORString();
-  } else {
-    oFirst = ZORString(path.substr(0, pos));
-    oSub = ZORString(path.substr(pos + 1));
-  }
-}
-}  // namespace
-
 HRESULT QELFeaBaseEditFrame::GetFirstAndSubAttributes(const ZORString& iAttrPath, ZORString& oFirst,
                                                       ZORString& oSub) const {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::GetFirstAndSubAttributes");
-  SplitPath(iAttrPath, oFirst, oSub);
+  QELFeaAttributePath::Decompose(iAttrPath, oFirst, oSub);
   return S_OK;
 }
 
@@ -450,18 +442,7 @@ HRESULT QELFeaBaseEditFrame::ParseAttributeNames(const ZORListValZORString& iAtt
   if (iAttrNames.IsEmpty()) return S_OK;
 
   std::vector<ZORListValZORString> subLists;
-  for (const ZORString& path : iAttrNames) {
-    if (path.IsEmpty()) continue;
-    ZORString first, sub;
-    SplitPath(path, first, sub);
-    int pos = oFirstAttrs.Locate(first);
-    if (!pos) {
-      oFirstAttrs.Append(first);
-      subLists.emplace_back();
-      pos = oFirstAttrs.Size();
-    }
-    if (!sub.IsEmpty()) subLists[pos - 1].Append(sub);
-  }
+  QELFeaAttributePath::ParseNames(iAttrNames, oFirstAttrs, subLists);
   if (!subLists.empty()) {
     oSubAttrs = new ZORListValZORString[subLists.size()];
     for (size_t i = 0; i < subLists.size(); ++i) oSubAttrs[i] = std::move(subLists[i]);
@@ -501,7 +482,7 @@ HRESULT QELFeaBaseEditFrame::ProcessDuplicateNames(const ZORListValZORString& iA
   expanded.Reserve(iAttrNames.Size());
   for (const ZORString& path : iAttrNames) {
     ZORString firstAtr, subAtr;
-    SplitPath(path, firstAtr, subAtr);
+    QELFeaAttributePath::Decompose(path, firstAtr, subAtr);
     if (!_duplicateNameToAttrMap.Find(firstAtr)) {
       expanded.Append(path);
       continue;
@@ -519,115 +500,31 @@ unsigned char QELFeaBaseEditFrame::GetCombinedPath(const ZORString& iFirst,
                                                    const ZORString& iSecond,
                                                    ZORString& oCombined) const {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::GetCombinedPath");
-  if (IsBelowOrEqual(iFirst, iSecond)) {
-    oCombined = iFirst;
-    return TRUE;
-  }
-  if (IsBelowOrEqual(iSecond, iFirst)) {
-    oCombined = iSecond;
-    return TRUE;
-  }
-  return FALSE;
+  return QELFeaAttributePath::Combine(iFirst, iSecond, oCombined) ? TRUE : FALSE;
 }
 
 HRESULT QELFeaBaseEditFrame::GetCombinedPaths(const ZORListValZORString& iVisAttrs,
                                               const ZORListValZORString& iAllAttributes,
                                               ZORListValZORString& oCombinedVisAttrs) const {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::GetCombinedPaths");
-  oCombinedVisAttrs.RemoveAll();
-  // Related paths share their first-level name: only those are compared, in display order.
-  std::unordered_map<ZORString, std::vector<const ZORString*>> pathsOf;
-  for (const ZORString& known : iAllAttributes) {
-    ZORString first, sub;
-    SplitPath(known, first, sub);
-    pathsOf[first].push_back(&known);
-  }
-  for (const ZORString& visible : iVisAttrs) {
-    ZORString first, sub;
-    SplitPath(visible, first, sub);
-    auto found = pathsOf.find(first);
-    if (found == pathsOf.end()) continue;
-    for (const ZORString* known : found->second) {
-      ZORString combined;
-      if (GetCombinedPath(visible, *known, combined)) oCombinedVisAttrs.Append(combined);
-    }
-  }
+  QELFeaAttributePath::CombineWithKnown(iVisAttrs, iAllAttributes, oCombinedVisAttrs);
   return S_OK;
 }
 
 HRESULT QELFeaBaseEditFrame::FilterSubLevelAttributes(const ZORListValZORString& iAttrNames,
                                                       ZORListValZORString& oAttrNames) const {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::FilterSubLevelAttributes");
-  // A path stays unless another path of the list is an ancestor of it. Of equal paths the
-  // first stays, so a path named twice is shown once. The ancestors of a path are its
-  // prefixes that end before a backslash, looked up in a set of the listed paths.
-  // The sets hold views into iAttrNames, which outlives them.
-  std::unordered_set<std::string_view> listed;
-  listed.reserve(static_cast<size_t>(iAttrNames.Size()));
-  for (const ZORString& path : iAttrNames) listed.insert(path.str());
-  std::unordered_set<std::string_view> kept;
-  kept.reserve(static_cast<size_t>(iAttrNames.Size()));
-  ZORListValZORString filtered;
-  filtered.Reserve(iAttrNames.Size());
-  for (const ZORString& path : iAttrNames) {
-    const std::string_view text(path.str());
-    bool covered = kept.count(text) != 0;
-    for (size_t pos = text.find('\\'); !covered && pos != std::string::npos;
-         pos = text.find('\\', pos + 1))
-      covered = listed.count(text.substr(0, pos)) != 0;
-    if (covered) continue;
-    kept.insert(text);
-    filtered.Append(path);
-  }
-  oAttrNames = std::move(filtered);
+  // Of equal paths the first stays, so a path named twice is shown once.
+  QELFeaAttributePath::FilterSubLevels(iAttrNames, oAttrNames);
   return S_OK;
 }
-
-namespace {
-// The exclusion test, built once for an exclusion list and then answered for any number of
-// paths in time independent of the list's length. A path is excluded when an exclusion is a
-// plain text prefix of it (the exclusion Force also removes ForceX); those prefixes are looked
-// up among the path's prefixes. Otherwise the exclusions that extend the path, found by binary
-// search in the sorted list, give their sub-level names in exclusion order.
-class ExclusionIndex {
- public:
-  explicit ExclusionIndex(const ZORListValZORString& iExclusions) {
-    _sorted.reserve(static_cast<size_t>(iExclusions.Size()));
-    for (int i = 1; i <= iExclusions.Size(); ++i) _sorted.emplace_back(iExclusions[i].str(), i);
-    std::sort(_sorted.begin(), _sorted.end());
-    for (const auto& entry : _sorted) _texts.insert(std::string_view(entry.first));
-  }
-
-  unsigned char Survives(const ZORString& iAttrPath, ZORListValZORString& oSubExcl) const {
-    oSubExcl.RemoveAll();
-    const std::string_view path(iAttrPath.str());
-    for (size_t length = 0; length <= path.size(); ++length)
-      if (_texts.count(path.substr(0, length))) return FALSE;
-    std::vector<std::pair<int, const std::string*>> extending;
-    for (auto it =
-             std::lower_bound(_sorted.begin(), _sorted.end(), std::make_pair(std::string(path), 0));
-         it != _sorted.end() && std::string_view(it->first).substr(0, path.size()) == path; ++it)
-      extending.emplace_back(it->second, &it->first);
-    std::sort(extending.begin(), extending.end());
-    for (const auto& [position, text] : extending) {
-      const size_t pos = text->find('\\');
-      if (pos != std::string::npos && pos + 1 < text->size())
-        oSubExcl.Append(ZORString(text->substr(pos + 1)));
-    }
-    return TRUE;
-  }
-
- private:
-  std::vector<std::pair<std::string, int>> _sorted;  // (text, 1-based position)
-  std::unordered_set<std::string_view> _texts;
-};
-}  // namespace
 
 unsigned char QELFeaBaseEditFrame::IdentifyExcludedAttributes(
     const ZORString& iAttrPath, const ZORListValZORString& iExclusions,
     ZORListValZORString& oSubExcl) const {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::IdentifyExcludedAttributes");
-  return ExclusionIndex(iExclusions).Survives(iAttrPath, oSubExcl);
+  return QELFeaAttributePath::ExclusionIndex(iExclusions).Survives(iAttrPath, oSubExcl) ? TRUE
+                                                                                        : FALSE;
 }
 
 HRESULT QELFeaBaseEditFrame::GetOrderedListOfAllAttributes(ZORListValZORString& oAttrNames) const {
@@ -649,15 +546,15 @@ HRESULT QELFeaBaseEditFrame::GetValidatedListOfVisibleAttributes(
     ZORListValZORString& oAttrNames) const {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::GetValidatedListOfVisibleAttributes");
   ZORListValZORString validated;
-  if (!_visibleAttrNames.IsEmpty()) {
+  if (!_impl->visibleAttrNames.IsEmpty()) {
     ZORListValZORString visAttrs, allAttributes, combinedVisAttrs;
-    QELFEA_CALL(ProcessDuplicateNames(_visibleAttrNames, visAttrs));
+    QELFEA_CALL(ProcessDuplicateNames(_impl->visibleAttrNames, visAttrs));
     QELFEA_CALL(GetOrderedListOfAllAttributes(allAttributes));
     QELFEA_CALL(GetCombinedPaths(visAttrs, allAttributes, combinedVisAttrs));
     QELFEA_CALL(FilterSubLevelAttributes(combinedVisAttrs, validated));
   } else {
     ZORListValZORString startAttrs, visAttrs;
-    if (!_excludedAttrNames.IsEmpty() || ZORGetEnv("QELFEA_NOFILTERINGUI"))
+    if (!_impl->excludedAttrNames.IsEmpty() || ZORGetEnv("QELFEA_NOFILTERINGUI"))
       QELFEA_CALL(GetOrderedListOfAllAttributes(startAttrs));
     else
       QELFEA_CALL(GetOrderedListOfDefaultAttributes(startAttrs));
@@ -680,31 +577,12 @@ HRESULT QELFeaBaseEditFrame::GetOrderedAttributes(
   ZORListValZORString visibleAttrNames;
   QELFEA_CALL(GetValidatedListOfVisibleAttributes(visibleAttrNames));
   ZORListValZORString exclVisDuplAttrs, exclusions;
-  QELFEA_CALL(ProcessDuplicateNames(_excludedAttrNames, exclVisDuplAttrs));
+  QELFEA_CALL(ProcessDuplicateNames(_impl->excludedAttrNames, exclVisDuplAttrs));
   QELFEA_CALL(FilterSubLevelAttributes(exclVisDuplAttrs, exclusions));
 
-  // The exclusion test of IdentifyExcludedAttributes, built once for all visible paths.
-  const ExclusionIndex exclusionIndex(exclusions);
-  ZORString lastFirst;
-  for (const ZORString& path : visibleAttrNames) {
-    ZORString first, sub;
-    SplitPath(path, first, sub);
-    if (first.IsEmpty()) continue;
-    ZORListValZORString subExcl;
-    if (!exclusionIndex.Survives(path, subExcl)) continue;
-    if (oOrdFirstAttributes.IsEmpty() || first != lastFirst) {
-      oOrdFullAttributePath.Append(ZORListValZORString{path});
-      oOrdFirstAttributes.Append(first);
-      oOrdSubAttributes.Append(sub.IsEmpty() ? ZORListValZORString() : ZORListValZORString{sub});
-      oOrdSubExclAttributes.Append(subExcl);
-      lastFirst = first;
-    } else {
-      const int last = oOrdFirstAttributes.Size();
-      oOrdFullAttributePath[oOrdFullAttributePath.Size()].Append(path);
-      oOrdSubAttributes[last].Append(sub);
-      oOrdSubExclAttributes[last].Append(subExcl);
-    }
-  }
+  QELFeaAttributePath::Groups groups{oOrdFullAttributePath, oOrdFirstAttributes, oOrdSubAttributes,
+                                     oOrdSubExclAttributes};
+  QELFeaAttributePath::GroupConsecutive(visibleAttrNames, exclusions, groups);
 
   QELFEA_CHECK(oOrdFullAttributePath.Size() == oOrdFirstAttributes.Size());
   QELFEA_CHECK(oOrdFullAttributePath.Size() == oOrdSubAttributes.Size());
@@ -726,23 +604,11 @@ HRESULT QELFeaBaseEditFrame::GetUniqueAttributes(
   ZORListValZORString ordFirstAttributes;
   QELFEA_CALL(GetOrderedAttributes(ordFullAttributePath, ordFirstAttributes, ordSubAttributes,
                                    ordSubExclAttributes));
-  // First-level name to its entry in the outputs, so that merging stays linear.
-  std::unordered_map<ZORString, int> entryOf;
-  for (int group = 1; group <= ordFirstAttributes.Size(); ++group) {
-    const ZORString& first = ordFirstAttributes[group];
-    auto [it, added] = entryOf.try_emplace(first, oOrdFirstAttributes.Size() + 1);
-    if (added) {
-      oOrdFullAttributePath.Append(ordFullAttributePath[group]);
-      oOrdFirstAttributes.Append(first);
-      oOrdSubAttributes.Append(ordSubAttributes[group]);
-      oOrdSubExclAttributes.Append(ordSubExclAttributes[group]);
-    } else {
-      const int entry = it->second;
-      oOrdFullAttributePath[entry].Append(ordFullAttributePath[group]);
-      oOrdSubAttributes[entry].Append(ordSubAttributes[group]);
-      oOrdSubExclAttributes[entry].Append(ordSubExclAttributes[group]);
-    }
-  }
+  const QELFeaAttributePath::Groups groups{ordFullAttributePath, ordFirstAttributes,
+                                           ordSubAttributes, ordSubExclAttributes};
+  QELFeaAttributePath::Groups merged{oOrdFullAttributePath, oOrdFirstAttributes, oOrdSubAttributes,
+                                     oOrdSubExclAttributes};
+  QELFeaAttributePath::MergeByFirst(groups, merged);
 
   QELFEA_CHECK(oOrdFullAttributePath.Size() == oOrdFirstAttributes.Size());
   QELFEA_CHECK(oOrdFullAttributePath.Size() == oOrdSubAttributes.Size());
@@ -802,43 +668,19 @@ HRESULT QELFeaBaseEditFrame::GetOrderedListOfFirstLevelAttributes(
 // ---------------------------------------------------------------------------------------------
 // Widget map and read-only state
 
-namespace {
-// How a plain widget shows a read-only state, by kind, the first matching kind deciding.
-// Buttons are disabled instead: a read-only button would still look clickable.
-struct WidgetStateRule {
-  const char* kind;
-  bool disable;
-};
-constexpr WidgetStateRule kWidgetStateRules[] = {
-    {"QELFeaVidComboBox", false},   {"QELExsVidLineEditor", false}, {"QELExsVidLiteral", false},
-    {"QELFeaVidLiteral", false},    {"QELFeaVidCheckBox", false},   {"QELFeaVidRadioBox", false},
-    {"ZORVidCtlRadioButton", true}, {"ZORVidCtlEditor", false},     {"QELFeaVidPushButton", true},
-    {"ZORVidCtlSpinBox", false},
-};
-
-void ApplyOwnState(ZORVidWidget* ipWidget, unsigned char iReadOnly) {
-  for (const WidgetStateRule& rule : kWidgetStateRules) {
-    if (!ipWidget->IsAKindOf(rule.kind)) continue;
-    if (rule.disable)
-      ipWidget->SetEnableFlag(iReadOnly ? FALSE : TRUE);
-    else
-      ipWidget->SetReadOnlyFlag(iReadOnly);
-    return;
-  }
-}
-}  // namespace
-
 HRESULT QELFeaBaseEditFrame::AppendWidgetToMap(const ZORString& iAttrName, ZORVidWidget* ipWidget) {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::AppendWidgetToMap");
   if (!ipWidget) return S_OK;
-  ZORString key, sub;
-  SplitPath(iAttrName, key, sub);
+  const ZORString key = QELFeaAttributePath::FirstOf(iAttrName);
   ZORBaseUnknown* pWidget = ipWidget;
   if (ZORListPtrZORBaseUnknown* widgets = _attrWidgetMap.FindValue(key)) {
-    if (!widgets->Locate(pWidget)) widgets->Append(pWidget);
-    return S_OK;
+    if (widgets->Locate(pWidget)) return S_OK;
+    widgets->Append(pWidget);
+  } else {
+    QELFEA_CALL(_attrWidgetMap.Put(key, ZORListPtrZORBaseUnknown{pWidget}));
   }
-  QELFEA_CALL(_attrWidgetMap.Put(key, ZORListPtrZORBaseUnknown{pWidget}));
+  // The owner may have asked before the widgets existed: a new widget takes the current state.
+  QELFEA_CALL(ApplyReadOnlyStateToNewWidget(key, ipWidget));
   return S_OK;
 }
 
@@ -846,8 +688,7 @@ HRESULT QELFeaBaseEditFrame::GetWidgetFromMap(const ZORString& iAttrName,
                                               ZORListPtrZORBaseUnknown& oWidgets) const {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::GetWidgetFromMap");
   oWidgets.RemoveAll();
-  ZORString key, sub;
-  SplitPath(iAttrName, key, sub);
+  const ZORString key = QELFeaAttributePath::FirstOf(iAttrName);
   QELFEA_CHECK(_attrWidgetMap.Find(key) == TRUE);
   QELFEA_CALL(_attrWidgetMap.Get(key, oWidgets));
   return S_OK;
@@ -855,8 +696,7 @@ HRESULT QELFeaBaseEditFrame::GetWidgetFromMap(const ZORString& iAttrName,
 
 HRESULT QELFeaBaseEditFrame::RemoveKeyFromWidgetMap(const ZORString& iAttrName) {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::RemoveKeyFromWidgetMap");
-  ZORString key, sub;
-  SplitPath(iAttrName, key, sub);
+  const ZORString key = QELFeaAttributePath::FirstOf(iAttrName);
   QELFEA_CHECK(_attrWidgetMap.Find(key) == TRUE);
   QELFEA_CALL(_attrWidgetMap.Remove(key));
   return S_OK;
@@ -868,10 +708,13 @@ HRESULT QELFeaBaseEditFrame::ClearWidgetMap() {
   return S_OK;
 }
 
-ZORListValZORString QELFeaBaseEditFrame::GetEffectiveReadOnlyAttributes() const {
-  ZORListValZORString effective = _specifiedReadOnlyAttrNames;
-  effective.Append(_forcedReadOnlyAttrNames);
-  return effective;
+HRESULT QELFeaBaseEditFrame::ApplyReadOnlyStateToNewWidget(const ZORString& iKey,
+                                                           ZORVidWidget* ipWidget) {
+  ZORListValZORString names;
+  if (!_impl->readOnly.NamesUnder(iKey, names)) return S_OK;
+  for (const auto& [first, subNames] : QELFeaAttributePath::GroupSubNames(names))
+    QELFEA_CALL(SetReadOnlyStateHelperRecursive(TRUE, subNames, ipWidget));
+  return S_OK;
 }
 
 HRESULT QELFeaBaseEditFrame::SetReadOnlyState(unsigned char iReadOnly,
@@ -890,14 +733,14 @@ HRESULT QELFeaBaseEditFrame::SetReadOnlyState(unsigned char iReadOnly,
 HRESULT QELFeaBaseEditFrame::SetSpecifiedReadOnlyAttributes(unsigned char iReadOnly,
                                                             const ZORListValZORString& iAttrNames) {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::SetSpecifiedReadOnlyAttributes");
-  QELFEA_CALL(ChangeReadOnlyList(_specifiedReadOnlyAttrNames, iReadOnly, iAttrNames));
+  QELFEA_CALL(ChangeReadOnlyList(_impl->readOnly.Specified(), iReadOnly, iAttrNames));
   return S_OK;
 }
 
 HRESULT QELFeaBaseEditFrame::SetForcedReadOnlyAttributes(unsigned char iReadOnly,
                                                          const ZORListValZORString& iAttrNames) {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::SetForcedReadOnlyAttributes");
-  QELFEA_CALL(ChangeReadOnlyList(_forcedReadOnlyAttrNames, iReadOnly, iAttrNames));
+  QELFEA_CALL(ChangeReadOnlyList(_impl->readOnly.Forced(), iReadOnly, iAttrNames));
   return S_OK;
 }
 
@@ -908,48 +751,32 @@ HRESULT QELFeaBaseEditFrame::SetForcedReadOnlyAttributes(unsigned char iReadOnly
   return S_OK;
 }
 
-HRESULT QELFeaBaseEditFrame::ChangeReadOnlyList(ZORListValZORString& ioList,
+HRESULT QELFeaBaseEditFrame::ChangeReadOnlyList(QELFeaReadOnlyNames& ioList,
                                                 unsigned char iReadOnly,
                                                 const ZORListValZORString& iAttrNames) {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::ChangeReadOnlyList");
   if (iAttrNames.IsEmpty()) return S_OK;
-  const ZORListValZORString prevAttrs = GetEffectiveReadOnlyAttributes();
   ZORListValZORString expandedAttrs;
   QELFEA_CALL(ProcessDuplicateNames(iAttrNames, expandedAttrs));
-  // Membership through a set keeps large requests linear; the list keeps the order and
-  // never holds a name twice.
-  std::unordered_set<ZORString> members(ioList.begin(), ioList.end());
-  std::unordered_set<ZORString> removed;
-  for (const ZORString& name : expandedAttrs) {
-    const bool present = members.count(name) != 0;
-    if (present && !iReadOnly) {
-      members.erase(name);
-      removed.insert(name);
-    } else if (!present && iReadOnly) {
-      ioList.Append(name);
-      members.insert(name);
-    }
-  }
-  if (!removed.empty()) {
-    std::vector<ZORString>& items = ioList.Items();
-    items.erase(std::remove_if(items.begin(), items.end(),
-                               [&](const ZORString& name) { return removed.count(name) != 0; }),
-                items.end());
-  }
-  QELFEA_CALL(UpdateReadOnlyState(prevAttrs));
+  // Only the names whose effective state changes reach the widgets, editable ones first.
+  const QELFeaReadOnlyState::Difference difference =
+      _impl->readOnly.Change(ioList, iReadOnly != FALSE, expandedAttrs);
+  if (!difference.editable.IsEmpty())
+    QELFEA_CALL(SetReadOnlyStateOnAttributes(FALSE, difference.editable));
+  if (!difference.readOnly.IsEmpty())
+    QELFEA_CALL(SetReadOnlyStateOnAttributes(TRUE, difference.readOnly));
   return S_OK;
 }
 
 HRESULT QELFeaBaseEditFrame::UpdateReadOnlyState(const ZORListValZORString& iPrevAttrs) {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::UpdateReadOnlyState");
-  const ZORListValZORString current = GetEffectiveReadOnlyAttributes();
-  const std::unordered_set<ZORString> previous(iPrevAttrs.begin(), iPrevAttrs.end());
-  const std::unordered_set<ZORString> now(current.begin(), current.end());
+  const ZORListValZORString current = _impl->readOnly.Effective();
+  const QELFeaAttributePath::NameIndex previous(iPrevAttrs), now(current);
   ZORListValZORString readOnlyList, editableList;
   for (const ZORString& name : current)
-    if (!previous.count(name)) readOnlyList.Append(name);
+    if (!previous.Locate(name)) readOnlyList.Append(name);
   for (const ZORString& name : iPrevAttrs)
-    if (!now.count(name)) editableList.Append(name);
+    if (!now.Locate(name)) editableList.Append(name);
   if (!editableList.IsEmpty()) QELFEA_CALL(SetReadOnlyStateOnAttributes(FALSE, editableList));
   if (!readOnlyList.IsEmpty()) QELFEA_CALL(SetReadOnlyStateOnAttributes(TRUE, readOnlyList));
   return S_OK;
@@ -959,36 +786,12 @@ HRESULT QELFeaBaseEditFrame::SetReadOnlyStateOnAttributes(unsigned char iReadOnl
                                                           const ZORListValZORString& iAttrNames) {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::SetReadOnlyStateOnAttributes");
   // First-level name to its sub-level names; an empty list stands for the whole attribute.
-  QELFeaMapOfStringToListString subNamesOf(kBucketCount, kLoadFactor);
-  for (const ZORString& name : iAttrNames) {
-    ZORString first, sub;
-    SplitPath(name, first, sub);
-    ZORListValZORString subNames;
-    if (!subNamesOf.Find(first)) {
-      if (!sub.IsEmpty()) subNames.Append(sub);
-      QELFEA_CALL(subNamesOf.Put(first, subNames));
-      continue;
-    }
-    if (sub.IsEmpty()) {
-      QELFEA_CALL(subNamesOf.Put(first, subNames));
-      continue;
-    }
-    QELFEA_CALL(subNamesOf.Get(first, subNames));
-    if (!subNames.IsEmpty() && !subNames.Locate(sub)) {
-      subNames.Append(sub);
-      QELFEA_CALL(subNamesOf.Put(first, subNames));
-    }
-  }
-
-  for (auto iter = subNamesOf.Begin(); !iter.IsEnd();) {
-    ZORString first;
-    ZORListValZORString subNames;
-    QELFEA_CALL(iter.GetKey(first));
-    QELFEA_CALL(iter.GetVal(subNames));
-    QELFEA_CALL(iter.Next());
-    ZORListPtrZORBaseUnknown widgets;
-    if (FAILED(_attrWidgetMap.Get(first, widgets))) continue;  // no widget: nothing to do
-    for (ZORBaseUnknown* pWidgetUnk : widgets) {
+  for (const auto& [first, subNames] : QELFeaAttributePath::GroupSubNames(iAttrNames)) {
+    const ZORListPtrZORBaseUnknown* widgets = _attrWidgetMap.FindValue(first);
+    if (!widgets) continue;  // no widget: nothing to do
+    // By position: the map keeps its values in place, and a nested frame only changes its own.
+    for (int k = 1; k <= widgets->Size(); ++k) {
+      ZORBaseUnknown* pWidgetUnk = (*widgets)[k];
       QELFEA_CHECK(pWidgetUnk);
       ZORVidWidget* pWidget = QELFeaModelerUIServices::ConvertToWidgetPtr(pWidgetUnk);
       QELFEA_CHECK(pWidget);
@@ -1003,12 +806,16 @@ HRESULT QELFeaBaseEditFrame::SetReadOnlyStateHelperRecursive(unsigned char iRead
                                                              ZORVidWidget* ipWid) {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::SetReadOnlyStateHelperRecursive");
   if (!ipWid) return S_OK;
-  QELIFeaFeatureEditingFrame_var spNestedFrame(ipWid);
-  if (spNestedFrame) {
-    QELFEA_CALL(spNestedFrame->SetReadOnlyState(iReadOnly, iAttrNames));
-    return S_OK;
+  if (QELFeaWidgetKinds::ForClass(*ipWid, [](const ZORBaseUnknown& iWidget) {
+        return iWidget.IsAKindOf(QELIFeaFeatureEditingFrame::ClassIID().GetName());
+      })) {
+    QELIFeaFeatureEditingFrame_var spNestedFrame(ipWid);
+    if (spNestedFrame) {
+      QELFEA_CALL(spNestedFrame->SetReadOnlyState(iReadOnly, iAttrNames));
+      return S_OK;
+    }
   }
-  ApplyOwnState(ipWid, iReadOnly);
+  QELFeaWidgetReadOnly::Apply(*ipWid, iReadOnly);
 
   ZORListPtrZORBaseUnknown subWidgets;
   QELFEA_CALL(QELFeaModelerUIServices::GetNestedWidgets(ipWid, subWidgets));

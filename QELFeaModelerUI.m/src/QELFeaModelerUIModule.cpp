@@ -1,8 +1,17 @@
 // Registration of the module's classes and extensions; runs once when the library loads.
+#include "QELEFeaBCDataSwitcherFrameOnlyUIAdp.h"
+#include "QELEFeaBCDataSwitcherUI.h"
+#include "QELEFeaBCDataTableUI.h"
 #include "QELEFeaBCValuesUI.h"
+#include "QELFeaBCDataSwitcherCmd.h"
+#include "QELFeaBCDataSwitcherFrame.h"
+#include "QELFeaBCTableFrame.h"
+#include "QELFeaBCTableModelRow.h"
 #include "QELFeaBCValuesFrame.h"
 #include "QELFeaBaseEditFrame.h"
+#include "QELFeaBasicEntityFrame.h"
 #include "QELFeaLengthEditor.h"
+#include "QELFeaMaterialTableRow.h"
 #include "QELIFea.h"
 #include "ZORBase.h"
 
@@ -10,6 +19,21 @@ ZOR_MODULE_ENTRY(QELFeaModelerUI) {
   ZORExtensionRegistry::Register("ZORSimBCValues", QELIFeaUIProvider::ClassIID(),
                                  QELEFeaBCValuesUI::MetaObject(),
                                  [] { return new QELEFeaBCValuesUI; });
+  ZORExtensionRegistry::Register("ZORSimBCDataSwitcher", QELIFeaUIProvider::ClassIID(),
+                                 QELEFeaBCDataSwitcherUI::MetaObject(),
+                                 [] { return new QELEFeaBCDataSwitcherUI; });
+  ZORDictionary::RegisterClass(
+      QELFeaBasicEntityFrame::MetaObject(), QELIFeaFeatureEditingFrame::ClassIID(),
+      [] { return new QELFeaBasicEntityFrame(NULL_var, nullptr, ZORString()); });
+  ZORDictionary::RegisterClass(
+      QELFeaBCDataSwitcherFrame::MetaObject(), QELIFeaFeatureEditingFrame::ClassIID(),
+      [] { return new QELFeaBCDataSwitcherFrame(NULL_var, nullptr, ZORString()); });
+  ZORDictionary::RegisterClass(
+      QELFeaBCDataSwitcherCmd::MetaObject(), QELIFeaFeatureEditingCommand::ClassIID(),
+      [] { return new QELFeaBCDataSwitcherCmd(NULL_var, ZORString(), 0, ZORCommandModeShared); });
+  ZORDictionary::RegisterClass(QELEFeaBCDataSwitcherFrameOnlyUIAdp::MetaObject(),
+                               QELIFeaUIProvider::ClassIID(),
+                               [] { return new QELEFeaBCDataSwitcherFrameOnlyUIAdp; });
   ZORDictionary::RegisterClass(
       QELFeaBCValuesFrame::MetaObject(), QELIFeaFeatureEditingFrame::ClassIID(),
       [] { return new QELFeaBCValuesFrame(NULL_var, nullptr, ZORString()); });
@@ -18,4 +42,15 @@ ZOR_MODULE_ENTRY(QELFeaModelerUI) {
                                [] { return new QELFeaBaseEditFrame(nullptr, ZORString()); });
   ZORDictionary::RegisterBuilder("QELFeaLengthEditorSYPMetaClassBuilder",
                                  &fctCreateQELFeaLengthEditorSYPMetaClassBuilder);
+  for (const char* type : {"ZORSimBCDataTable", "ZORSimBCDataLists"})
+    ZORExtensionRegistry::Register(type, QELIFeaUIProvider::ClassIID(),
+                                   QELEFeaBCDataTableUI::MetaObject(),
+                                   [] { return new QELEFeaBCDataTableUI; });
+  ZORDictionary::RegisterClass(
+      QELFeaBCTableFrame::MetaObject(), QELIFeaFeatureEditingFrame::ClassIID(),
+      [] { return new QELFeaBCTableFrame(NULL_var, nullptr, ZORString(), TRUE, FALSE); });
+  ZORDictionary::RegisterBuilder("QELFeaBCTableModelRowSYPMetaClassBuilder",
+                                 &fctCreateQELFeaBCTableModelRowSYPMetaClassBuilder);
+  ZORDictionary::RegisterBuilder("QELFeaMaterialTableRowSYPMetaClassBuilder",
+                                 &fctCreateQELFeaMaterialTableRowSYPMetaClassBuilder);
 }

@@ -1,3 +1,4 @@
+// Host object model: strings, reference counts, weak references, meta-objects, extensions.
 #include "ZORBase.h"
 
 #include <cstdlib>

@@ -1,5 +1,4 @@
-// Host object model: result codes, strings, 1-based lists, reference-counted objects,
-// interface handles, weak references, meta-objects and extensions.
+// Host object model: result codes, strings, lists, counted objects, weak references, extensions.
 //
 // Every object derives (virtually) from ZORBaseUnknown and carries one reference count.
 // Interfaces are abstract classes that also derive virtually from ZORBaseUnknown, so an

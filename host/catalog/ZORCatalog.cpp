@@ -1,3 +1,4 @@
+// Message and resource catalogs: reading catalog files, lookup and parameter substitution.
 #include "ZORCatalog.h"
 
 #include <cstdio>

@@ -1,5 +1,7 @@
-// Host catalogs: message catalogs (user texts) and resource catalogs (settings such as icon
-// names, colours and layout flags), looked up by catalog name and key.
+// Host catalogs: message catalogs and resource catalogs, looked up by catalog name and key.
+//
+// Message catalogs hold user texts; resource catalogs hold settings such as icon names, colours and
+// layout flags.
 //
 // A catalog named C is read, on its first use, from the file "C.catnls" (messages) or
 // "C.catrsc" (resources) in the first resource folder that holds it. The folders come from

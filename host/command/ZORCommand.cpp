@@ -1,6 +1,8 @@
+// Command tree: fathers and children, callbacks, notification delivery, the event loop.
 #include "ZORCommand.h"
 
 #include <algorithm>
+#include <iterator>
 
 ZOR_IMPLEMENT_CLASS(ZORNotification, ZORBaseUnknown)
 ZOR_IMPLEMENT_CLASS(ZORCommand, ZORBaseUnknown)
@@ -91,12 +93,24 @@ ZORCommand::Callback* ZORCommand::FindCallback(int iCookie) {
 }
 
 bool ZORCommand::Dispatch(ZORCommand* iSender, ZORNotification* iNotification) {
+  // The candidates are the callbacks registered for this sender and those for any sender,
+  // merged in registration (cookie) order.
+  static const std::vector<int> kNone;
+  const auto bucket = _cookiesBySender.find(static_cast<const void*>(iSender));
+  const std::vector<int>& bySender = bucket == _cookiesBySender.end() ? kNone : bucket->second;
+  std::vector<int> candidates;
+  candidates.reserve(bySender.size() + _anySenderCookies.size());
+  std::merge(bySender.begin(), bySender.end(), _anySenderCookies.begin(), _anySenderCookies.end(),
+             std::back_inserter(candidates));
   std::vector<int> matching;
-  for (const Callback& cb : _callbacks) {
-    if (!cb.function) continue;  // removed
-    bool senderMatches = cb.anySender || cb.sender.Peek() == static_cast<ZORBaseUnknown*>(iSender);
-    bool notificationMatches = !cb.notification || cb.notification == iNotification;
-    if (senderMatches && notificationMatches) matching.push_back(cb.cookie);
+  for (int cookie : candidates) {
+    const Callback* cb = FindCallback(cookie);
+    if (!cb) continue;
+    // A sender destroyed since registration reads as empty: its address may be reused.
+    bool senderMatches =
+        cb->anySender || cb->sender.Peek() == static_cast<ZORBaseUnknown*>(iSender);
+    bool notificationMatches = !cb->notification || cb->notification == iNotification;
+    if (senderMatches && notificationMatches) matching.push_back(cookie);
   }
   for (int cookie : matching) {
     // A callback may have been removed by an earlier one in this delivery.
@@ -113,8 +127,10 @@ int ZORCommand::AddAnalyseNotificationCB(ZORCommand* iSender, ZORNotification* i
                                          ZORCallbackFunction iCallback, ZORCallbackData iData) {
   if (!iCallback) return 0;
   int cookie = NextCookie();
+  const void* senderKey = static_cast<const void*>(iSender);
   _callbacks.push_back(Callback{cookie, ZORBaseUnknown_WR(iSender), iSender == nullptr,
-                                iNotification, std::move(iCallback), iData});
+                                iNotification, std::move(iCallback), iData, senderKey});
+  (iSender ? _cookiesBySender[senderKey] : _anySenderCookies).push_back(cookie);
   return cookie;
 }
 
@@ -123,6 +139,9 @@ void ZORCommand::RemoveAnalyseNotificationCB(int iCookie) {
   // removing all callbacks of a large frame stays linear.
   Callback* cb = FindCallback(iCookie);
   if (!cb) return;
+  std::vector<int>& cookies = cb->anySender ? _anySenderCookies : _cookiesBySender[cb->senderKey];
+  cookies.erase(std::lower_bound(cookies.begin(), cookies.end(), iCookie));
+  if (cookies.empty() && !cb->anySender) _cookiesBySender.erase(cb->senderKey);
   cb->function = nullptr;
   cb->sender.Set(nullptr);
   if (++_removedCallbacks * 2 > _callbacks.size()) {

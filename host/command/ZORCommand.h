@@ -1,5 +1,4 @@
-// Host command tree: commands, notifications and their delivery, command deletion and the
-// event loop that runs delayed destructions.
+// Host command tree: commands, notifications and their delivery, the delayed-destruction loop.
 //
 // Delivery: SendNotification(receiver, n) from a sender S goes to the receiver's callbacks
 // registered for the pair (S, n). A receiver with no such callback passes the notification
@@ -12,6 +11,7 @@
 #pragma once
 
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "ZORBase.h"
@@ -106,6 +106,7 @@ class ZORCommand : public virtual ZORBaseUnknown {
     ZORNotification* notification;
     ZORCallbackFunction function;
     ZORCallbackData data;
+    const void* senderKey;  // the sender's address at registration: its entry in _cookiesBySender
   };
   // Runs the callbacks matching (sender, notification); false when none matched.
   bool Dispatch(ZORCommand* iSender, ZORNotification* iNotification);
@@ -117,6 +118,10 @@ class ZORCommand : public virtual ZORBaseUnknown {
   ZORString _name;
   std::vector<ZORCommand*> _children;
   std::vector<Callback> _callbacks;  // in registration order, so sorted by cookie
+  // Cookies of the live callbacks per sender address and of those matching any sender, each in
+  // ascending order: a delivery looks only at the callbacks that can match its sender.
+  std::unordered_map<const void*, std::vector<int>> _cookiesBySender;
+  std::vector<int> _anySenderCookies;
   size_t _removedCallbacks = 0;
   bool _destructionRequested = false;
 };

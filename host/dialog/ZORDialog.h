@@ -1,5 +1,4 @@
-// Host dialog framework: dialog agents, state commands and their graphs, the feature
-// state command, and the dialog engine that runs the graphs as the user interacts.
+// Host dialog framework: dialog agents, state commands and their graphs, the dialog engine.
 //
 // A state command is a graph of named dialog states. Each state holds dialog agents; an
 // agent becomes valued (gets output) when a notification it accepts arrives, when the user
@@ -66,6 +65,9 @@ class ZORDialogAgent : public ZORCommand {
   void AcceptOnNotify(ZORCommand* iSender, ZORNotification* iNotification);
   // Stops accepting the pair given to AcceptOnNotify.
   void IgnoreOnNotify(ZORCommand* iSender, ZORNotification* iNotification);
+  // Stops accepting every pair, those whose sender is gone included.
+  void IgnoreAllOnNotify();
+  int GetAcceptedCount() const { return static_cast<int>(_accepted.size()); }
 
   // The notification that valued the agent, or null (not valued, or valued by a pick).
   ZORNotification* GetCurrentNotification() const { return _currentNotification.get(); }

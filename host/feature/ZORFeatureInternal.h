@@ -1,5 +1,4 @@
-// Implementation classes of the feature modeler shared by its sources (not part of the
-// component's interface).
+// Implementation classes the feature modeler's sources share (not part of its interface).
 #pragma once
 
 #include <map>

@@ -37,6 +37,18 @@ ZORFeatureCatalog::ZORFeatureCatalog() {
 
 ZORFeatureCatalog::~ZORFeatureCatalog() = default;
 
+ZORBaseUnknown* ZORFeatureCatalog::GetAttachedObject(const std::string& iKey) const {
+  auto it = _attached.find(iKey);
+  return it == _attached.end() ? nullptr : it->second.get();
+}
+
+void ZORFeatureCatalog::SetAttachedObject(const std::string& iKey, ZORBaseUnknown* iObject) {
+  if (iObject)
+    _attached[iKey] = iObject;
+  else
+    _attached.erase(iKey);
+}
+
 bool ZORFeatureCatalog::DeclareType(const ZORString& iName, const ZORString& iParent,
                                     std::string& oError) {
   if (iName.IsEmpty()) {

@@ -1,5 +1,4 @@
-// Models: a set of features declared in a few lines of C++ (ZORModelBuilder) or read from a
-// JSON model file, and saved back to JSON.
+// Models: features declared in C++ (ZORModelBuilder) or read from JSON files, saved to JSON.
 //
 //   ZORModelBuilder b;
 //   b.Type("StaticCase").Type("PressureLoad");
@@ -150,6 +149,9 @@ class ZORFeatureBuilder {
  private:
   void Declare(const ZORSpecObject::AttrDecl& iDecl);
   ZORFeatureBuilder NewSub(const ZORString& iType, const ZORUnicodeString& iName);
+  // A new feature held by the attribute iAttr of kind iKind (component or spec object).
+  ZORFeatureBuilder HeldSub(const ZORString& iAttr, ZORTypeKind iKind, const ZORString& iType,
+                            const ZORUnicodeString& iName);
   void Check(HRESULT iRc, const std::string& iWhat);
 
   ZORModelBuilder* _model;

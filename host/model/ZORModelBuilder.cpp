@@ -354,18 +354,20 @@ ZORFeatureBuilder ZORFeatureBuilder::NewSub(const ZORString& iType, const ZORUni
 
 ZORFeatureBuilder ZORFeatureBuilder::Component(const ZORString& iAttr, const ZORString& iType,
                                                const ZORUnicodeString& iName) {
-  ZORFeatureBuilder sub = NewSub(iType, iName);
-  auto hold = ZORVar<ZORSpecObject>::Adopt(sub.Get());
-  Declare({iAttr, tk_component, tk_unknown, ZORString(), nullptr});
-  Check(_feature->SetSpecObject(iAttr, sub.Get()), "cannot hold " + Quote(iName));
-  return sub;
+  return HeldSub(iAttr, tk_component, iType, iName);
 }
 
 ZORFeatureBuilder ZORFeatureBuilder::SpecObject(const ZORString& iAttr, const ZORString& iType,
                                                 const ZORUnicodeString& iName) {
+  return HeldSub(iAttr, tk_specobject, iType, iName);
+}
+
+ZORFeatureBuilder ZORFeatureBuilder::HeldSub(const ZORString& iAttr, ZORTypeKind iKind,
+                                             const ZORString& iType,
+                                             const ZORUnicodeString& iName) {
   ZORFeatureBuilder sub = NewSub(iType, iName);
   auto hold = ZORVar<ZORSpecObject>::Adopt(sub.Get());
-  Declare({iAttr, tk_specobject, tk_unknown, ZORString(), nullptr});
+  Declare({iAttr, iKind, tk_unknown, ZORString(), nullptr});
   Check(_feature->SetSpecObject(iAttr, sub.Get()), "cannot hold " + Quote(iName));
   return sub;
 }

@@ -1,3 +1,4 @@
+// The table-row notification, the base editor and the support manager of the sibling library.
 #include "QELIFea.h"
 
 ZOR_IMPLEMENT_INTERFACE(QELIFeaUIProvider, ZORBaseUnknown)

@@ -1,6 +1,7 @@
-// Interfaces of the sibling user-interface library that feature-editing modules implement or
-// call: the UI provider a basic component answers, the editing frame and the editing command,
-// and the notification a table sends when the user selects rows.
+// Sibling UI interfaces that feature-editing modules implement or call.
+//
+// The UI provider a basic component answers, the editing frame and the editing command, and the
+// notification a table sends when the user selects rows.
 //
 // Implementations derive from these interfaces next to their platform base class (plain
 // multiple inheritance; every interface derives virtually from ZORBaseUnknown, so one object

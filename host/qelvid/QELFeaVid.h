@@ -1,6 +1,8 @@
-// Sibling widget wrappers: the widgets the module's frames build, a factory that creates them
-// in place, the magnitude value editors (literals), widget texts from message catalogs, error
-// notices and small unit and colour services.
+// Sibling widget wrappers: frame widgets, their factory, literals, texts, notices, units.
+//
+// The widgets the module's frames build, a factory that creates them in place, the magnitude value
+// editors (literals), widget texts from message catalogs, error notices and small unit and colour
+// services.
 //
 // Literal editing (QELExsVidLiteral): the value is stored in SI and shown in the current unit
 // of its magnitude ("5 mm"). The user types a number, optionally followed by a unit symbol of

@@ -1,3 +1,4 @@
+// Literals: a magnitude's value shown in its current unit and read back from the user's text.
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// Widget texts from catalogs, error notices, unit scales and colours from resources.
 #include <cstdlib>
 #include <sstream>
 

@@ -1,3 +1,4 @@
+// The sibling widget wrappers and the factory that creates them in place.
 #include <cerrno>
 #include <climits>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// Error recording, record levels and call tracing.
 #include "QELFeaSibling.h"
 
 #include <cstdarg>

@@ -1,3 +1,4 @@
+// The headless 3D viewer: scene, picking, pick paths, custom representations, cursors.
 #include "ZORViz.h"
 
 #include <algorithm>
@@ -392,6 +393,38 @@ bool ZORVizViewer::SetFaceVisible(int iFaceId, bool iVisible) {
 
 void ZORVizViewer::ClearScene() {
   _faces.clear();
+}
+
+bool ZORVizViewer::GetFace(int iPosition, int& oFaceId, std::vector<ZORMathPoint>& oPolygon,
+                           bool& oVisible) const {
+  if (iPosition < 1 || iPosition > GetFaceCount()) return false;
+  const Face& face = _faces[static_cast<size_t>(iPosition - 1)];
+  oFaceId = face.id;
+  oPolygon = face.polygon;
+  oVisible = face.visible;
+  return true;
+}
+
+void ZORVizViewer::Draw() {
+  ++_redrawCount;
+  // A listener may remove listeners (itself included).
+  auto listeners = _redrawListeners;
+  for (const auto& [cookie, listener] : listeners) {
+    const int id = cookie;
+    if (std::any_of(_redrawListeners.begin(), _redrawListeners.end(),
+                    [id](const auto& l) { return l.first == id; }))
+      listener();
+  }
+}
+
+int ZORVizViewer::AddRedrawListener(std::function<void()> iListener) {
+  if (!iListener) return 0;
+  _redrawListeners.emplace_back(_nextRedrawCookie, std::move(iListener));
+  return _nextRedrawCookie++;
+}
+
+void ZORVizViewer::RemoveRedrawListener(int iCookie) {
+  std::erase_if(_redrawListeners, [iCookie](const auto& l) { return l.first == iCookie; });
 }
 
 HRESULT ZORVizViewer::Pick(ZORPickingStyle iStyle, double iU, double iV, float iWidth,

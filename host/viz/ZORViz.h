@@ -1,6 +1,8 @@
-// Host 3D viewer, headless: a scene of planar faces in model millimetres seen from above,
-// picking into pick paths, custom representations of line, marker and annotation-text
-// primitives, redraw counting, and cursors defined from image names.
+// Host 3D viewer, headless: a scene of faces, picking, custom representations, cursors.
+//
+// A scene of planar faces in model millimetres seen from above, picking into pick paths, custom
+// representations of line, marker and annotation-text primitives, redraw counting, and cursors
+// defined from image names.
 //
 // Camera: the viewer looks down -Z. Screen pixel (u, v) shows the model point
 // (origin.x + u * scale, origin.y + v * scale); the nearest face under a pixel is the one with
@@ -12,6 +14,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -247,6 +250,10 @@ class ZORVizViewer : public virtual ZORBaseUnknown {
   bool SetFaceVisible(int iFaceId, bool iVisible);
   void ClearScene();
   int GetFaceCount() const { return static_cast<int>(_faces.size()); }
+  // Face 1..GetFaceCount() in the order added (what a rendering backend draws); false, the
+  // outputs untouched, outside that range.
+  bool GetFace(int iPosition, int& oFaceId, std::vector<ZORMathPoint>& oPolygon,
+               bool& oVisible) const;
 
   // Picks in the window of iWidth x iHeight pixels centred on (iU, iV), filling oList (emptied
   // first unless iAppend). iRepPath restricts the pick to faces whose path starts with its
@@ -275,9 +282,12 @@ class ZORVizViewer : public virtual ZORBaseUnknown {
   // would reach now (ZORDialogEngine), 0 for the default cursor.
   int GetCursor() const;
 
-  // Redraws the view; tests read how often it happened.
-  void Draw() { ++_redrawCount; }
+  // Redraws the view: counts the request (tests read it) and calls the redraw listeners.
+  void Draw();
   int GetRedrawCount() const { return _redrawCount; }
+  // A rendering backend repaints from these; a cookie, never 0. A listener may remove itself.
+  int AddRedrawListener(std::function<void()> iListener);
+  void RemoveRedrawListener(int iCookie);
 
   // The representations shown and their primitives, as indented text.
   std::string Dump() const;
@@ -297,6 +307,8 @@ class ZORVizViewer : public virtual ZORBaseUnknown {
   int _nextFaceId = 1;
   std::vector<ZOR3DCustomRep_var> _reps;
   int _redrawCount = 0;
+  std::vector<std::pair<int, std::function<void()>>> _redrawListeners;
+  int _nextRedrawCookie = 1;
 };
 ZOR_DECLARE_VAR(ZORVizViewer)
 using ZORViewer = ZORVizViewer;

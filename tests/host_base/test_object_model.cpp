@@ -1,3 +1,4 @@
+// Object model: handles, one count across interfaces, weak references, kinds, extensions, lists.
 #include <gtest/gtest.h>
 
 #include "ZORBase.h"

@@ -1,3 +1,4 @@
+// Catalogs: reading files, defaults, malformed files, parameters, precedence, folders.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

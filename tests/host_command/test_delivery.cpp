@@ -1,3 +1,4 @@
+// Notification delivery up the command tree, and ownership by the father.
 #include <gtest/gtest.h>
 
 #include "ZORCommand.h"

@@ -1,5 +1,7 @@
-// Features, attribute keys, basic components, the data switcher, typed attribute access and
-// the resource-text services, on small builder fixtures.
+// Features and their attributes, on small builder fixtures.
+//
+// Attribute keys, basic components, the data switcher, typed attribute access and the resource-text
+// services.
 #include <gtest/gtest.h>
 
 #include "ZORCatalog.h"

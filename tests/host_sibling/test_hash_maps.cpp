@@ -1,3 +1,4 @@
+// Insertion-ordered hash maps: operations, growth, iterators, copies, handle values.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,5 +1,7 @@
-// The viewer driving a state command through the dialog engine: a two-point command in the
-// manner of a length measurement, with a rubber band shown while the pointer moves.
+// The viewer driving a two-point state command through the dialog engine.
+//
+// A command in the manner of a length measurement, with a rubber band shown while the pointer
+// moves.
 #include <gtest/gtest.h>
 
 #include "ZORDialog.h"

@@ -1,5 +1,7 @@
-// Attribute paths: splitting, parsing, aliases, validation against the frame's attributes,
-// exclusion, grouping, merging and flattening.
+// Attribute paths.
+//
+// Splitting, parsing, aliases, validation against the frame's attributes, exclusion, grouping,
+// merging and flattening.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -1,5 +1,6 @@
-// Base edit command: defaults, frame delegation, selection switches, own notifications and
-// relaying.
+// The base edit command.
+//
+// Defaults, frame delegation, selection switches, own notifications and relaying.
 #include <gtest/gtest.h>
 
 #include "QELFeaTestEditFrame.h"

@@ -1,5 +1,7 @@
-// Base edit frame: identity, notifications and their packaging, state commands, callbacks,
-// resource lookup, cell spacing, dump and destruction.
+// The base edit frame.
+//
+// Identity, notifications and their packaging, state commands, callbacks, resource lookup, cell
+// spacing, dump and destruction.
 #include <gtest/gtest.h>
 
 #include "QELFeaModelerUIServices.h"

@@ -1,5 +1,7 @@
-// The measure action and the length editor: menu texts, starting the measurement from the
-// context menu, the literal data, the "UseMeasureTool" property and the inner editor's name.
+// The measure action and the length editor.
+//
+// Menu texts, starting the measurement from the context menu, the literal data, the
+// "UseMeasureTool" property and the inner editor's name.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

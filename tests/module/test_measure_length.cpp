@@ -1,5 +1,6 @@
-// The two-point measurement driven as a user would: picks and pointer moves over the viewer,
-// the event loop run after each action.
+// The two-point measurement driven as a user would.
+//
+// Picks and pointer moves over the viewer, the event loop run after each action.
 #include <gtest/gtest.h>
 
 #include "QELFeaMeasureLengthCmd.h"

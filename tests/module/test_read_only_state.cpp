@@ -1,5 +1,7 @@
-// Read-only state and the widget map: the two lists, the smallest push into the widgets,
-// state by widget kind, nested frames, re-applying and the formula test.
+// Read-only state and the widget map.
+//
+// The two lists, the smallest push into the widgets, state by widget kind, nested frames,
+// re-applying and the formula test.
 #include <gtest/gtest.h>
 
 #include "QELFeaTestEditFrame.h"

@@ -1,5 +1,7 @@
-// UI notifications: originator fields, copies, kinds, and the originator rules applied by
-// frames and commands when they send or relay.
+// UI notifications and the originator rules.
+//
+// Originator fields, copies, kinds, and the originator rules applied by frames and commands when
+// they send or relay.
 #include <gtest/gtest.h>
 
 #include "QELFeaFeatureUINotification.h"

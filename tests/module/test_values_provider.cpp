@@ -1,5 +1,7 @@
-// UI providers: the values provider found through the registration, its frame, the adaptor's
-// defaults and its two path walks, the imported-feature base, and the registration table.
+// UI providers.
+//
+// The values provider found through the registration, its frame, the adaptor's defaults and its two
+// path walks, the imported-feature base, and the registration table.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

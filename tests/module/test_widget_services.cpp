@@ -1,5 +1,7 @@
-// Widget and layout services: spacing hook, nested widgets, widget conversion, support
-// relabelling, the point under the mouse and the length test.
+// Widget and layout services.
+//
+// Spacing hook, nested widgets, widget conversion, support relabelling, the point under the mouse
+// and the length test.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

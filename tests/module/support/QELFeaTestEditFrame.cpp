@@ -1,3 +1,4 @@
+// Frames and commands written for the tests of the editing framework.
 #include "QELFeaTestEditFrame.h"
 
 ZOR_IMPLEMENT_CLASS(QELFeaTestEditFrame, QELFeaBaseEditFrame)

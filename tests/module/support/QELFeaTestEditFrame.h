@@ -1,6 +1,8 @@
-// Frames and commands written for the tests of the editing framework: a frame that names its
-// attributes and builds one line editor per group, and a command that hosts such a frame.
-// Both expose the protected operations of their base and count what reaches the widgets.
+// Frames and commands written for the tests of the editing framework.
+//
+// A frame that names its attributes and builds one line editor per group, and a command that hosts
+// such a frame. Both expose the protected operations of their base and count what reaches the
+// widgets.
 #pragma once
 
 #include <vector>

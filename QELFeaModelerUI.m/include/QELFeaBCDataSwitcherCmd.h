@@ -1,0 +1,71 @@
+// The state command editing a data switcher component: it builds the switcher frame and runs
+// one dialog state that follows the focus between the data frame's sub-commands, relays value
+// changes to its father and rewires the sub-commands whenever the data frame is replaced.
+#pragma once
+
+#include <cstdint>
+
+#include "QELFeaBaseEditCommand.h"
+#include "ZORBase.h"
+#include "ZORDialog.h"
+#include "ZORFeature.h"
+
+class QELFeaBCDataSwitcherFrame;
+
+class QELFeaBCDataSwitcherCmd : public QELFeaBaseEditCommand {
+  ZOR_DECLARE_CLASS(QELFeaBCDataSwitcherCmd)
+ public:
+  QELFeaBCDataSwitcherCmd(const ZORISamBasicComponent_var& iComponent, const ZORString& iName,
+                          std::uint64_t iBehavior, ZORCommandMode iMode);
+  ~QELFeaBCDataSwitcherCmd() override;
+
+  ZORString GetResourceClass(int iLevel = 0) const override;
+  ZORString GetResourceFile(int iLevel = 0) const override;
+  bool IsOtherResourceFile(int iLevel = 0) const override;
+  void BuildGraph() override;
+  HRESULT SetFeature(const ZORISpecObject_var& iFeature) override;
+
+  HRESULT GetFrame(const ZORString& iName, const ZORListValZORString& iAttrNames,
+                   const ZORListValZORString& iExclAttrPathNames, ZORVidLayGrid*& oFrame) override;
+  // Forwards to the frame when there is one; always S_OK.
+  HRESULT UpdateFrame(const ZORListValZORString& iAttrNames) override;
+  // Also enables the first editing sub-command of the frame, and only that one.
+  HRESULT EnableSelection() override;
+  // Also disables every editing sub-command of the frame.
+  HRESULT DisableSelection() override;
+  // TRUE when a sub-command shows its frame; S_FALSE without a frame.
+  HRESULT IsFrameVisible(unsigned char& oVisible) override;
+
+  QELFeaBCDataSwitcherFrame* GetDataSwitcherFrame() const;
+  ZORDialogState* GetModifyState() const { return _pModifyState; }
+  int GetFixedAgentCount() const { return _nbFixedAgents; }
+
+ protected:
+  void OnFieldFocusIn(ZORCommand* ipSender, ZORNotification* ipNotification, ZORCallbackData iData);
+  void OnFieldFocusOut(ZORCommand* ipSender, ZORNotification* ipNotification,
+                       ZORCallbackData iData);
+  void OnFieldValueChanged(ZORCommand* ipSender, ZORNotification* ipNotification,
+                           ZORCallbackData iData);
+  bool OnFocusChanged(void* iData);
+  bool OnComponentValueChanged(void* iData);
+  bool InitializeSupportAgent(void* iData);
+
+ private:
+  // The frame's attribute state commands, or an empty list without a frame.
+  ZORListPtrZORBaseUnknown GetSubCommands() const;
+  // Adds each sub-command as an agent with its transition, and accepts its notifications.
+  void WireSubCommands();
+  void SendToFather(ZORNotification* ipOut, ZORNotification* ipIn);
+
+  ZORISamBasicComponent_var _spBasicComponent;
+  // Weak: the frame belongs to the widget tree.
+  ZORBaseUnknown_WR _dataSwitcherFrame;
+  ZORDialogState* _pModifyState = nullptr;
+  ZORDialogAgent* _pSelectFocusAgent = nullptr;
+  ZORDialogAgent* _pComponentFrameAgent = nullptr;
+  ZORDialogAgent* _pComponentCmdAgent = nullptr;
+  int _nbFixedAgents = 0;
+  int _frameFocusInCB = 0;
+  int _frameFocusOutCB = 0;
+  int _frameValueChangedCB = 0;
+};

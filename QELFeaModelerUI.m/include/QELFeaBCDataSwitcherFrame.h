@@ -1,0 +1,120 @@
+// The frame of a data switcher component: a combo (with an optional label) listing the
+// alternative data definitions ("choices") and a container holding the frame of the active
+// choice's data object. Choosing a line writes the choice, rebuilds the data frame and
+// notifies the parent.
+#pragma once
+
+#include "QELFeaBaseEditFrame.h"
+#include "QELFeaSibling.h"
+#include "QELFeaVid.h"
+#include "ZORBase.h"
+#include "ZORFeature.h"
+
+class QELFeaBCDataSwitcherFrame : public QELFeaBaseEditFrame {
+  ZOR_DECLARE_CLASS(QELFeaBCDataSwitcherFrame)
+ public:
+  QELFeaBCDataSwitcherFrame(const ZORISamBasicComponent_var& iComponent, ZORCommand* iParent,
+                            const ZORString& iFrameName);
+  ~QELFeaBCDataSwitcherFrame() override;
+
+  HRESULT BuildWidgets() override;
+  // Selects the line of the component's current choice and rebuilds the data frame when the
+  // choice changed; the data frame is updated with the sub-names iAttrNames gives it.
+  HRESULT UpdateFrame(const ZORListValZORString& iAttrNames) override;
+  // Named choices only, or the whole frame (the combo included).
+  HRESULT SetReadOnlyState(unsigned char iReadOnly, const ZORListValZORString& iAttrNames) override;
+
+  // The widgets, for hosts and tests; null when not built.
+  QELFeaVidComboBox* GetValuesCombo() const { return _pValuesCombo; }
+  QELFeaVidLabel* GetValuesLabel() const { return _pValuesLabel; }
+  ZORVidLayGrid* GetContainerFrame() const { return _pContainerFrame; }
+  // The frame of the current data object, or null.
+  ZORVidLayGrid* GetDataFrame() const;
+  // The choice names shown, in display order.
+  const ZORListValZORString& GetShownChoices() const { return _firstAttributes; }
+
+ protected:
+  // The choices (enumeration names), then "Values".
+  HRESULT GetOrderedListOfAllAttributes(ZORListValZORString& oAttrNames) const override;
+  HRESULT GetOrderedListOfDefaultAttributes(ZORListValZORString& oAttrNames) const override;
+
+  // Whether the data frame goes without a group box; a derived frame that makes one says no.
+  virtual bool DisableGroupBox() const { return false; }
+  // Registers "<startup>Inst" as an alias of the one choice that uses each startup.
+  virtual HRESULT AppendDuplicateNames();
+  virtual void ComboValueChangedAdp(ZORCommand* ipSender, ZORNotification* ipNotification,
+                                    ZORCallbackData iData);
+  // Rebuilds the data frame for combo line iNewSelection (0-based).
+  virtual HRESULT UpdateSwitcherContents(int iNewSelection);
+
+  HRESULT GetCurrentDataSelection(int& oValue) const;
+  // The resource iKey of the component: in the entity's resource catalog under
+  // "<entity reference>.<component reference>.<iKey>", else in the component's under
+  // "<component reference>.<iKey>"; oValue unchanged when neither has it.
+  HRESULT GetRSCResourceValue(const ZORISamBasicComponent_var& iComponent, const ZORString& iKey,
+                              ZORString& oValue);
+  ZORString GetValuesString() const { return "Values"; }
+  HRESULT AppendValuesAttributeToMap();
+  // Removes the callbacks of one row (-1: all rows, and the table itself).
+  HRESULT ClearCallbackData(int iRow);
+  // A group box around the container, made by a derived frame.
+  void SetGroupBox(ZORVidCtl* ipGroupBox) { _pGroupBox = ipGroupBox; }
+
+  void OnComboValueChanged(ZORCommand* ipSender, ZORNotification* ipNotification,
+                           ZORCallbackData iData);
+  void OnComponentFocusIn(ZORCommand* ipSender, ZORNotification* ipNotification,
+                          ZORCallbackData iData);
+  void OnComponentFocusOut(ZORCommand* ipSender, ZORNotification* ipNotification,
+                           ZORCallbackData iData);
+  void OnComponentValueChanged(ZORCommand* ipSender, ZORNotification* ipNotification,
+                               ZORCallbackData iData);
+
+ private:
+  HRESULT ComputeWidgetVisibility(bool& oNeedCombo, bool& oNeedSubBcUI, ZORListValZORString& oFirst,
+                                  ZORListValZORListValZORString& oSub,
+                                  ZORListValZORListValZORString& oSubExcl);
+  HRESULT InitializeEnumToStartupMap();
+  HRESULT GetOrderedListOfEnums(ZORListValZORString& oNames) const;
+  HRESULT GetOrderedListOfStartups(ZORListValZORString& oStartups) const;
+  HRESULT GetOrderedListOfNLSStrings(ZORListValZORUnicodeString& oTexts) const;
+  int GetCurrentSelectionIndex() const;
+  void ClearDataFrame();
+  // Selects no line and shows no data frame.
+  HRESULT ShowNoChoice();
+
+  // Drops shown names that have no position or no displayed text in the enumeration.
+  void DropUnknownChoices(const ZORListValZORString& iEnumNames,
+                          const ZORListValZORUnicodeString& iTexts);
+  HRESULT BuildCombo(const ZORListValZORString& iEnumNames,
+                     const ZORListValZORUnicodeString& iTexts);
+  HRESULT SelectSingleChoice(const ZORListValZORString& iEnumNames);
+  void BuildContainer();
+  // The data frame of the data object through its provider (command "<D>Cmd" first, else
+  // frame "<D>Frame" in the container); oCommand is the command when one was used.
+  void GetDataObjectFrame(const ZORISpecObject_var& ispData, int iChoice, ZORVidLayGrid*& oFrame,
+                          ZORStateCommand*& oCommand);
+  void ConnectDataFrame(ZORVidLayGrid* ipFrame, int iNewSelection);
+  void ReplaceStateCommands(ZORStateCommand* ipCommand, ZORVidLayGrid* ipFrame);
+  void ShowDataFrame(ZORVidLayGrid* ipFrame, const ZORISpecObject_var& ispData);
+  void Relay(ZORNotification* ipOut, ZORNotification* ipIn);
+
+  ZORISamBasicComponent_var _spBasicComponent;
+  QELFeaMapOfIntToInt _enumToComboMapping;
+  QELFeaMapOfIntToInt _comboToEnumMapping;
+  int _selectionIndex = -1;
+  ZORListValZORString _firstAttributes;
+  ZORListValZORListValZORString _subAttributes;
+  ZORListValZORListValZORString _subExclAttributes;
+  QELFeaVidComboBox* _pValuesCombo = nullptr;
+  QELFeaVidLabel* _pValuesLabel = nullptr;
+  ZORVidCtl* _pGroupBox = nullptr;
+  ZORVidLayGrid* _pContainerFrame = nullptr;
+  // Weak: a data frame that belongs to a data command goes when that command is deleted.
+  ZORBaseUnknown_WR _dataFrame;
+  int _nbCallbackSlots = 0;
+  int* _focusInCallbacks = nullptr;
+  int* _focusOutCallbacks = nullptr;
+  int* _valueChangedCallbacks = nullptr;
+  bool _horizontalLayout = false;
+  QELFeaMapOfStringToString _enumToStartupMap;
+};

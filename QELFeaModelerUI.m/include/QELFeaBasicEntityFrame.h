@@ -1,0 +1,118 @@
+// The panel of a whole feature (a load, a boundary condition): a name row editing the
+// feature's alias, an optional support row, and one nested frame per sub-component, each
+// obtained from the sub-component's UI provider. Focus moves the selection to the state
+// command that owns the focused field. Subclasses replace rows through the hooks.
+#pragma once
+
+#include <vector>
+
+#include "QELFeaBaseEditFrame.h"
+#include "QELFeaVid.h"
+#include "ZORBase.h"
+#include "ZORFeature.h"
+
+class QELFeaBasicEntityFrame : public QELFeaBaseEditFrame {
+  ZOR_DECLARE_CLASS(QELFeaBasicEntityFrame)
+ public:
+  QELFeaBasicEntityFrame(const ZORISpecObject_var& iFeature, ZORCommand* iFather,
+                         const ZORString& iName);
+  ~QELFeaBasicEntityFrame() override;
+
+  // Hands a new visible list to the nested frame that the first name of iAttrPath names.
+  HRESULT ChangeVisibleAttributes(const ZORString& iAttrPath,
+                                  const ZORListValZORString& iVisibleNames) override;
+  HRESULT BuildWidgets() override;
+  // Reloads the name and every nested frame with the same list.
+  HRESULT UpdateFrame(const ZORListValZORString& iAttrNames) override;
+  // The flags of the nested frames, or-ed.
+  HRESULT IsResizable(unsigned char& oFirst, unsigned char& oSecond) override;
+
+  HRESULT GetFeature(ZORISpecObject_var& oFeature);
+  // Reloads the name editor from the feature's alias (and widens the row when asked).
+  HRESULT UpdateNameFrame();
+  // When TRUE the name row asks for a width that fits the name (at most 400).
+  void SetResizeForName(unsigned char iResize) { _resizeForName = iResize; }
+
+  // Enables the selection of the state command whose field got the focus (ipNotification,
+  // a UI focus-in notification sent by ipNotifSender) and disables the last other one that
+  // had it; oNumCmdsEnabled counts the commands enabled.
+  virtual HRESULT ManageCommandSelectionFocus(ZORCommand* ipNotifSender,
+                                              ZORNotification* ipNotification,
+                                              int& oNumCmdsEnabled);
+
+  // The nested frames in build order (null for a sub-component without one), for hosts and
+  // tests.
+  const ZORListPtrZORBaseUnknown& GetSubFrames() const { return _subFrames; }
+  QELFeaVidEditor* GetAliasEditor() const { return _pAliasEditor; }
+
+ protected:
+  // "Alias", "_Support", then the names of the spec objects of the container list.
+  HRESULT GetOrderedListOfAllAttributes(ZORListValZORString& oAttrNames) const override;
+  HRESULT GetOrderedListOfAllAttributesHelper(const ZORString& iContainerName,
+                                              const ZORISpecObject_var& ispFeature,
+                                              ZORListValZORString& oAttrNames) const;
+  // The sub-component of that name in the container list.
+  virtual HRESULT GetSubComponent(const ZORString& iCompName, ZORISpecObject_var& oSubComp) const;
+  virtual ZORString GetContainerListName() { return "SonsList"; }
+
+  virtual HRESULT CreateNameFrame(ZORCommand* iFather, int iCallbackNumber, ZORVidLayGrid*& oFrame);
+  // No support row here; subclasses provide one.
+  virtual HRESULT CreateSupportFrame(ZORCommand* iFather, int iCallbackNumber,
+                                     ZORVidLayGrid*& oFrame);
+  // Lets a subclass make the row of iAttrName itself (oOverridden TRUE); FALSE here.
+  virtual HRESULT OverrideWidgetCreation(const ZORString& iAttrName,
+                                         ZORListValZORString& iLastNames,
+                                         ZORListValZORString& iExclLastNames, int iPosition,
+                                         int& ioRow, unsigned char& ioAddFiller,
+                                         unsigned char& oOverridden);
+  // Lets a subclass handle value changes of a nested frame itself; FALSE here.
+  virtual HRESULT OverrideValueChangedCallback(const ZORString& iAttrName, ZORVidLayGrid* iFrame,
+                                               int iCallbackNumber, unsigned char& oOverridden);
+
+  HRESULT InitializeCallbackData(int iNumCallbacks);
+  HRESULT DeleteCallbackData();
+
+  void OnFocusIn(ZORCommand* ipSender, ZORNotification* ipNotification, ZORCallbackData iData);
+  void OnFocusOut(ZORCommand* ipSender, ZORNotification* ipNotification, ZORCallbackData iData);
+  void OnValueChanged(ZORCommand* ipSender, ZORNotification* ipNotification, ZORCallbackData iData);
+  void OnReloadResources(ZORCommand* ipSender, ZORNotification* ipNotification,
+                         ZORCallbackData iData);
+  void OnNameChanged(ZORCommand* ipSender, ZORNotification* ipNotification, ZORCallbackData iData);
+
+ private:
+  enum CallbackKind { FocusInKind, FocusOutKind, ValueChangedKind, ReloadResourcesKind };
+  // Registers a handler on (ipSender, ipNotification) and keeps its cookie in the table of
+  // iKind at iNumber.
+  void Connect(CallbackKind iKind, int iNumber, ZORCommand* ipSender,
+               ZORNotification* ipNotification,
+               void (QELFeaBasicEntityFrame::*iHandler)(ZORCommand*, ZORNotification*,
+                                                        ZORCallbackData));
+  HRESULT CreateSubComponentRow(const ZORString& iName, const ZORListValZORString& iLastNames,
+                                const ZORListValZORString& iExclLastNames, int iPosition,
+                                int& ioRow, unsigned char& ioAddFiller);
+  // The frame of a sub-component through its provider: command "<name>Cmd" first, else frame
+  // "<name>Frame"; oCommand is the command when one was used.
+  HRESULT GetSubComponentFrame(QELIFeaUIProvider* ipProvider, const ZORString& iName,
+                               const ZORListValZORString& iLastNames,
+                               const ZORListValZORString& iExclLastNames, int iNumber,
+                               ZORVidLayGrid*& oFrame, ZORStateCommand*& oCommand);
+  void ConnectNestedFrame(const ZORString& iName, ZORVidLayGrid* ipFrame,
+                          QELIFeaFeatureEditingFrame* ipEditFrame, int iNumber);
+  // Enables the selection of ipCommand and sets the prompt from it; TRUE when it is an
+  // axis-system command.
+  static bool SelectCommand(QELIFeaFeatureEditingCommand* ipCommand, ZORBaseUnknown* ipObject);
+  void Relay(ZORNotification* ipOut, ZORNotification* ipIn);
+
+  ZORISpecObject_var _spFeature;
+  QELFeaVidEditor* _pAliasEditor = nullptr;
+  ZORListPtrZORBaseUnknown _subFrames;
+  unsigned char _resizeForName = FALSE;
+  int _numCallbacks = 0;
+  int* _focusInCallbacks = nullptr;
+  int* _focusOutCallbacks = nullptr;
+  int* _valueChangedCallbacks = nullptr;
+  int* _reloadResourcesCallbacks = nullptr;
+  // Cookies whose table entry was taken already (two rows with the same number), or whose
+  // number lies outside the tables: removed with the tables.
+  std::vector<int> _extraCallbacks;
+};

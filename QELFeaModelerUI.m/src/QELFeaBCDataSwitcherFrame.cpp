@@ -1,0 +1,624 @@
+// The data switcher frame: choice lists, visibility of combo and container, both layouts,
+// the data frame of the active choice and the relays of its notifications.
+#include "QELFeaBCDataSwitcherFrame.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "QELFeaModelerUIServices.h"
+#include "QELFeaSibling.h"
+#include "QELIFea.h"
+#include "ZORCatalog.h"
+#include "detail/QELFeaAttributePath.h"
+
+ZOR_IMPLEMENT_CLASS(QELFeaBCDataSwitcherFrame, QELFeaBaseEditFrame)
+
+namespace {
+constexpr int kBuckets = 12;
+constexpr double kLoad = 0.75;
+
+using Cell = ZORVidLayGridConstraints;
+
+void ReplaceAll(std::string& ioText, const std::string& iFrom, const std::string& iTo) {
+  for (size_t at = ioText.find(iFrom); at != std::string::npos;
+       at = ioText.find(iFrom, at + iTo.size()))
+    ioText.replace(at, iFrom.size(), iTo);
+}
+}  // namespace
+
+QELFeaBCDataSwitcherFrame::QELFeaBCDataSwitcherFrame(const ZORISamBasicComponent_var& iComponent,
+                                                     ZORCommand* iParent,
+                                                     const ZORString& iFrameName)
+    : QELFeaBaseEditFrame(iParent, iFrameName),
+      _spBasicComponent(iComponent),
+      _enumToComboMapping(kBuckets, kLoad),
+      _comboToEnumMapping(kBuckets, kLoad),
+      _enumToStartupMap(kBuckets, kLoad) {}
+
+QELFeaBCDataSwitcherFrame::~QELFeaBCDataSwitcherFrame() {
+  ClearCallbackData(-1);
+  ClearDataFrame();
+  _pValuesCombo = nullptr;
+  _pValuesLabel = nullptr;
+  _pGroupBox = nullptr;
+  _pContainerFrame = nullptr;
+}
+
+ZORVidLayGrid* QELFeaBCDataSwitcherFrame::GetDataFrame() const {
+  return dynamic_cast<ZORVidLayGrid*>(_dataFrame.Peek());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Choice lists
+
+HRESULT QELFeaBCDataSwitcherFrame::GetOrderedListOfEnums(ZORListValZORString& oNames) const {
+  QELFEA_TRACE_SCOPE("QELFeaBCDataSwitcherFrame::GetOrderedListOfEnums");
+  QELFEA_CHECK(NULL_var != _spBasicComponent);
+  oNames.RemoveAll();
+  ZORBaseUnknown_var spValue;
+  QELFEA_CALL(_spBasicComponent->GetBaseUnknownValue(spValue, GetValuesString()));
+  ZORIEnumere_var spEnum(spValue);
+  QELFEA_CHECK(NULL_var != spEnum);
+  ZORListValZORUnicodeString texts;
+  const ZORListValZORString* pEnumStrings = spEnum->GetEnumStrings(texts);
+  QELFEA_CHECK(NULL != pEnumStrings);
+  oNames.Append(*pEnumStrings);
+  return S_OK;
+}
+
+HRESULT QELFeaBCDataSwitcherFrame::GetOrderedListOfNLSStrings(
+    ZORListValZORUnicodeString& oTexts) const {
+  QELFEA_TRACE_SCOPE("QELFeaBCDataSwitcherFrame::GetOrderedListOfNLSStrings");
+  QELFEA_CHECK(NULL_var != _spBasicComponent);
+  ZORBaseUnknown_var spValue;
+  QELFEA_CALL(_spBasicComponent->GetBaseUnknownValue(spValue, GetValuesString()));
+  ZORIEnumere_var spEnum(spValue);
+  QELFEA_CHECK(NULL_var != spEnum);
+  ZORListValZORUnicodeString texts;
+  const ZORListValZORString* pEnumStrings = spEnum->GetEnumStrings(texts);
+  QELFEA_CHECK(NULL != pEnumStrings);
+  oTexts = texts;
+  return S_OK;
+}
+
+HRESULT QELFeaBCDataSwitcherFrame::GetOrderedListOfStartups(ZORListValZORString& oStartups) const {
+  QELFEA_TRACE_SCOPE("QELFeaBCDataSwitcherFrame::GetOrderedListOfStartups");
+  QELFEA_CHECK(NULL_var != _spBasicComponent);
+  oStartups.RemoveAll();
+  ZORListValZORString startups;
+  QELFEA_CALL(QELFeaObjectAccess(_spBasicComponent).GetListString("Startups", startups));
+  oStartups.Append(startups);
+  return S_OK;
+}
+
+HRESULT QELFeaBCDataSwitcherFrame::InitializeEnumToStartupMap() {
+  QELFEA_TRACE_SCOPE("QELFeaBCDataSwitcherFrame::InitializeEnumToStartupMap");
+  if (!_enumToStartupMap.IsEmpty()) return S_OK;
+  ZORListValZORString enumNames, startupNames;
+  QELFEA_CALL(GetOrderedListOfEnums(enumNames));
+  QELFEA_CALL(GetOrderedListOfStartups(startupNames));
+  QELFEA_CHECK(enumNames.Size() == startupNames.Size());
+  for (int i = 1; i <= enumNames.Size(); ++i) {
+    const ZORString& enumName = enumNames[i];
+    QELFEA_CHECK(_enumToStartupMap.Find(enumName) == FALSE);
+    QELFEA_CALL(_enumToStartupMap.Put(enumName, startupNames[i]));
+  }
+  return S_OK;
+}
+
+HRESULT QELFeaBCDataSwitcherFrame::GetOrderedListOfDefaultAttributes(
+    ZORListValZORString& oAttrNames) const {
+  QELFEA_TRACE_SCOPE("QELFeaBCDataSwitcherFrame::GetOrderedListOfDefaultAttributes");
+  QELFEA_CALL(GetOrderedListOfEnums(oAttrNames));
+  return S_OK;
+}
+
+HRESULT QELFeaBCDataSwitcherFrame::GetOrderedListOfAllAttributes(
+    ZORListValZORString& oAttrNames) const {
+  QELFEA_TRACE_SCOPE("QELFeaBCDataSwitcherFrame::GetOrderedListOfAllAttributes");
+  QELFEA_CALL(GetOrderedListOfDefaultAttributes(oAttrNames));
+  oAttrNames.Append(GetValuesString());
+  return S_OK;
+}
+
+HRESULT QELFeaBCDataSwitcherFrame::AppendDuplicateNames() {
+  QELFEA_TRACE_SCOPE("QELFeaBCDataSwitcherFrame::AppendDuplicateNames");
+  QELFEA_CALL(InitializeEnumToStartupMap());
+  // How many choices use each startup: the alias names a choice only when exactly one does.
+  QELFeaHashMap<ZORString, int> uses(kBuckets, kLoad);
+  for (auto it = _enumToStartupMap.Begin(); !it.IsEnd(); it.Next()) {
+    ZORString startup;
+    it.GetVal(startup);
+    if (startup.IsEmpty()) continue;
+    int count = 0;
+    uses.Get(startup, count);
+    uses.Put(startup, count + 1);
+  }
+  for (auto it = _enumToStartupMap.Begin(); !it.IsEnd(); it.Next()) {
+    ZORString choice, startup;
+    it.GetKey(choice);
+    it.GetVal(startup);
+    if (startup.IsEmpty()) continue;
+    const ZORString alias = startup + "Inst";
+    int count = 0;
+    uses.Get(startup, count);
+    unsigned char added = FALSE;
+    QELFEA_CALL(IsDuplicateNameAlreadyAdded(alias, added));
+    if (count == 1 && !added) {
+      QELFEA_CALL(AppendDuplicateName(alias, ZORListValZORString{choice}));
+    } else if (count > 1 && added) {
+      QELFEA_CALL(RemoveDuplicateNameMapKey(alias));
+    }
+  }
+  return S_OK;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Visibility and building
+
+HRESULT QELFeaBCDataSwitcherFrame::ComputeWidgetVisibility(
+    bool& oNeedCombo, bool& oNeedSubBcUI, ZORListValZORString& oFirst,
+    ZORListValZORListValZORString& oSub, ZORListValZORListValZORString& oSubExcl) {
+  QELFEA_TRACE_SCOPE("QELFeaBCDataSwitcherFrame::ComputeWidgetVisibility");
+  ZORListValZORListValZORString fullPaths;
+  QELFEA_CALL(GetUniqueAttributes(fullPaths, oFirst, oSub, oSubExcl));
+  if (const int at = oFirst.Locate(GetValuesString()); at != 0) {
+    oNeedCombo = true;
+    oNeedSubBcUI = false;
+    const ZORListValZORString excluded = oSubExcl[at];
+    QELFEA_CALL(GetOrderedListOfDefaultAttributes(oFirst));
+    for (const ZORString& path : excluded) oFirst.RemoveValue(QELFeaAttributePath::FirstOf(path));
+    oSub = ZORListValZORListValZORString(std::vector<ZORListValZORString>(oFirst.Size()));
+    oSubExcl = oSub;
+    return S_OK;
+  }
+  QELFEA_CALL(InitializeEnumToStartupMap());
+  int withStartup = 0;
+  for (const ZORString& name : oFirst) {
+    ZORString startup;
+    if (SUCCEEDED(_enumToStartupMap.Get(name, startup)) && !startup.IsEmpty()) ++withStartup;
+  }
+  oNeedSubBcUI = withStartup > 0;
+  oNeedCombo = oFirst.Size() > 1;
+  if (oFirst.Size() == 1) {
+    ZORUnicodeString allowHide;
+    GetResourceValue(ZORISpecObject_var(_spBasicComponent),
+                     GetValuesString() + ".AllowHide." + oFirst[1], ZORUnicodeString(), allowHide);
+    if (allowHide == "0") oNeedCombo = true;
+  }
+  return S_OK;
+}
+
+void QELFeaBCDataSwitcherFrame::DropUnknownChoices(const ZORListValZORString& iEnumNames,
+                                                   const ZORListValZORUnicodeString& iTexts) {
+  for (int k = _firstAttributes.Size(); k >= 1; --k) {
+    const int position = iEnumNames.Locate(_firstAttributes[k]);
+    if (position >= 1 && position <= iTexts.Size()) continue;
+    QELFEA_RECORD_ASSERTION("position of a shown choice in the enumeration's texts");
+    _firstAttributes.RemovePosition(k);
+    if (k <= _subAttributes.Size()) _subAttributes.RemovePosition(k);
+    if (k <= _subExclAttributes.Size()) _subExclAttributes.RemovePosition(k);
+  }
+}
+
+HRESULT QELFeaBCDataSwitcherFrame::BuildWidgets() {
+  QELFEA_TRACE_SCOPE("QELFeaBCDataSwitcherFrame::BuildWidgets");
+  QELFEA_CALL(AppendDuplicateNames());
+  ZORListValZORString enumNames;
+  ZORListValZORUnicodeString texts;
+  QELFEA_CALL(GetOrderedListOfEnums(enumNames));
+  QELFEA_CALL(GetOrderedListOfNLSStrings(texts));
+  bool needCombo = false, needSubBcUI = false;
+  QELFEA_CALL(ComputeWidgetVisibility(needCombo, needSubBcUI, _firstAttributes, _subAttributes,
+                                      _subExclAttributes));
+  DropUnknownChoices(enumNames, texts);
+
+  ZORString layout;
+  if (SUCCEEDED(GetRSCResourceValue(_spBasicComponent, "HorizontalLayout", layout)))
+    _horizontalLayout = layout == "TRUE" || layout == "T";
+
+  ClearDataFrame();
+  ClearCallbackData(-1);
+  _enumToComboMapping.Clear(kBuckets, kLoad);
+  _comboToEnumMapping.Clear(kBuckets, kLoad);
+  _nbCallbackSlots = _firstAttributes.Size() + 1;
+  _focusInCallbacks = new int[_nbCallbackSlots]();
+  _focusOutCallbacks = new int[_nbCallbackSlots]();
+  _valueChangedCallbacks = new int[_nbCallbackSlots]();
+  SetCellSpacing(needCombo ? GetDefaultCellSpacing() : 0);
+
+  int weightedColumn = -1;
+  if (needCombo) {
+    QELFEA_CALL(BuildCombo(enumNames, texts));
+    weightedColumn = 1;
+  } else {
+    QELFEA_CALL(SelectSingleChoice(enumNames));
+  }
+  _selectionIndex = -1;
+  if (needSubBcUI) {
+    BuildContainer();
+    if (_horizontalLayout && _pValuesCombo) weightedColumn = 2;
+  }
+  if (weightedColumn >= 0) SetColumnWeight(weightedColumn, 1.0f);
+  QELFEA_CALL(UpdateFrame(ZORListValZORString()));
+  return S_OK;
+}
+
+HRESULT QELFeaBCDataSwitcherFrame::BuildCombo(const ZORListValZORString& iEnumNames,
+                                              const ZORListValZORUnicodeString& iTexts) {
+  QELFEA_TRACE_SCOPE("QELFeaBCDataSwitcherFrame::BuildCombo");
+  ZORVidLayGrid* pParent = this;
+  if (QELFeaModelerUIServices::GetCustomSpacingFlag()) {
+    pParent = new ZORVidLayGrid(this, "ComboGrid");
+    SetConstraints(pParent, Cell(0, 0, 1, 1, 1, 1, 1, 0));
+    pParent->SetCellSpacing(4);
+  }
+  _pValuesLabel =
+      QELFeaVidWidgetFactory::CreateLabel(pParent, "ValuesLabel", Cell(0, 0, 1, 1, 1, 0, 1, 1));
+  _pValuesCombo =
+      QELFeaVidWidgetFactory::CreateComboBox(pParent, "ValuesCombo", Cell(1, 0, 1, 1, 1, 0, 1, 1));
+  QELFEA_CALL(AppendValuesAttributeToMap());
+  if (_pValuesCombo) {
+    for (int k = 1; k <= _firstAttributes.Size(); ++k) {
+      const int position = iEnumNames.Locate(_firstAttributes[k]);
+      const int line = _pValuesCombo->AddLine(iTexts[position]);
+      _enumToComboMapping.Put(position, line);
+      _comboToEnumMapping.Put(line, position);
+    }
+    _valueChangedCallbacks[0] =
+        AddAnalyseNotificationCB(_pValuesCombo, _pValuesCombo->GetSelectNotification(),
+                                 &QELFeaBCDataSwitcherFrame::OnComboValueChanged);
+  }
+  if (_pValuesLabel) {
+    ZORUnicodeString label;
+    GetResourceValue(ZORISpecObject_var(_spBasicComponent), GetValuesString() + ".Label",
+                     ZORUnicodeString(), label);
+    _pValuesLabel->SetTitle(label);
+    _pValuesLabel->SetVerticalAlignment(1);
+    if (label.IsEmpty()) {
+      _pValuesLabel->SetVisibleFlag(0);
+      _pValuesLabel->SetLayoutWhenUnvisibleFlag(0);
+    }
+  }
+  return S_OK;
+}
+
+HRESULT QELFeaBCDataSwitcherFrame::SelectSingleChoice(const ZORListValZORString& iEnumNames) {
+  QELFEA_TRACE_SCOPE("QELFeaBCDataSwitcherFrame::SelectSingleChoice");
+  int current = 0;
+  QELFEA_CALL(GetCurrentDataSelection(current));
+  int target = current;
+  if (_firstAttributes.Size() == 1) target = iEnumNames.Locate(_firstAttributes[1]);
+  if (target != current) _spBasicComponent->SetIntegerValue(target, GetValuesString());
+  _enumToComboMapping.Put(target, 0);
+  _comboToEnumMapping.Put(0, target);
+  return S_OK;
+}
+
+void QELFeaBCDataSwitcherFrame::BuildContainer() {
+  const bool withCombo = _pValuesCombo != nullptr;
+  _pContainerFrame = new ZORVidLayGrid(this, "ContainerFrame");
+  if (_horizontalLayout)
+    SetConstraints(_pContainerFrame, Cell(withCombo ? 2 : 0, 0, 1, 1, 1, 1, 1, 1));
+  else
+    SetConstraints(_pContainerFrame, Cell(0, withCombo ? 1 : 0, withCombo ? 2 : 1, 1, 1, 1, 1, 1));
+  const bool spaced = withCombo && !_horizontalLayout && !DisableGroupBox();
+  _pContainerFrame->SetCellSpacing(spaced ? GetDefaultCellSpacing() : 0);
+}
+
+HRESULT QELFeaBCDataSwitcherFrame::AppendValuesAttributeToMap() {
+  QELFEA_TRACE_SCOPE("QELFeaBCDataSwitcherFrame::AppendValuesAttributeToMap");
+  if (_pValuesCombo) QELFEA_CALL(AppendWidgetToMap(GetValuesString(), _pValuesCombo));
+  if (_pValuesLabel) QELFEA_CALL(AppendWidgetToMap(GetValuesString(), _pValuesLabel));
+  return S_OK;
+}
+
+HRESULT QELFeaBCDataSwitcherFrame::GetRSCResourceValue(const ZORISamBasicComponent_var& ispBC,
+                                                       const ZORString& iKey, ZORString& oValue) {
+  QELFEA_TRACE_SCOPE("QELFeaBCDataSwitcherFrame::GetRSCResourceValue");
+  QELFEA_CHECK(ispBC != NULL_var);
+  ZORISpecObject_var spBcSpecObj(ispBC);
+  QELFEA_CHECK(spBcSpecObj != NULL_var);
+  ZORISpecObject_var spBCRef = spBcSpecObj->GetReferenceObject();
+  QELFEA_CHECK(spBCRef != NULL_var);
+  const ZORString refName = spBCRef->GetName().ConvertToString();
+  auto lookUp = [&](ZORBaseUnknown* ipOwner, const ZORString& iPrefix) {
+    ZORString catalog;
+    ZORSpecResourceFile(ipOwner, catalog);
+    if (catalog.IsEmpty()) return false;
+    std::string rsc = catalog.str();
+    ReplaceAll(rsc, "NLS", "RSC");
+    return ZORRscCatalog::BuildResource(ZORString(rsc), iPrefix + iKey, oValue) != 0;
+  };
+  ZORISpecObject_var spEntity;
+  if (SUCCEEDED(ispBC->GetDefinedEntity(spEntity)) && spEntity) {
+    // An entity without a reference object has no key of its own here.
+    if (ZORISpecObject_var spEntityRef = spEntity->GetReferenceObject();
+        spEntityRef &&
+        lookUp(spEntity, spEntityRef->GetName().ConvertToString() + "." + refName + "."))
+      return S_OK;
+  }
+  lookUp(spBcSpecObj, refName + ".");
+  return S_OK;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Updating
+
+HRESULT QELFeaBCDataSwitcherFrame::GetCurrentDataSelection(int& oValue) const {
+  QELFEA_TRACE_SCOPE("QELFeaBCDataSwitcherFrame::GetCurrentDataSelection");
+  QELFEA_CHECK(NULL_var != _spBasicComponent);
+  QELFEA_CALL(_spBasicComponent->GetIntegerValue(oValue, GetValuesString()));
+  return S_OK;
+}
+
+int QELFeaBCDataSwitcherFrame::GetCurrentSelectionIndex() const {
+  return _pValuesCombo ? _pValuesCombo->GetSelect() : _selectionIndex;
+}
+
+HRESULT QELFeaBCDataSwitcherFrame::UpdateFrame(const ZORListValZORString& iAttrNames) {
+  QELFEA_TRACE_SCOPE("QELFeaBCDataSwitcherFrame::UpdateFrame");
+  const int shown = GetCurrentSelectionIndex();
+  int curValue = 0;
+  QELFEA_CALL(GetCurrentDataSelection(curValue));
+  int newSelection = 0;
+  if (FAILED(_enumToComboMapping.Get(curValue, newSelection))) {
+    // The active choice is not listed (the owner shows other choices): no line, no data.
+    QELFEA_RECORD_ASSERTION("_enumToComboMapping.Find(curValue)");
+    return ShowNoChoice();
+  }
+  if (newSelection != shown || !_pValuesCombo) {
+    if (_pValuesCombo) _pValuesCombo->SetSelect(newSelection);
+    if (_pContainerFrame && newSelection != shown)
+      QELFEA_CALL(UpdateSwitcherContents(newSelection));
+  }
+  ZORVidLayGrid* pDataFrame = GetDataFrame();
+  if (QELIFeaFeatureEditingFrame_var spEditFrame(pDataFrame); NULL_var != spEditFrame) {
+    ZORListValZORString firstNames;
+    std::vector<ZORListValZORString> subNamesOf;
+    QELFeaAttributePath::ParseNames(iAttrNames, firstNames, subNamesOf);
+    const ZORString& frameName = pDataFrame->GetName();
+    const ZORString dataName = frameName.SubString(0, std::max(0, frameName.GetLengthInChar() - 5));
+    const int at = firstNames.Locate(dataName);
+    spEditFrame->UpdateFrame(at ? subNamesOf[at - 1] : ZORListValZORString());
+  }
+  SetWidgetsState();
+  return S_OK;
+}
+
+HRESULT QELFeaBCDataSwitcherFrame::UpdateSwitcherContents(int iNewSelection) {
+  QELFEA_TRACE_SCOPE("QELFeaBCDataSwitcherFrame::UpdateSwitcherContents");
+  QELFEA_CHECK(NULL_var != _spBasicComponent);
+  QELFEA_CHECK(NULL != _pContainerFrame);
+  QELFEA_CHECK(iNewSelection >= 0);
+  if (_pValuesCombo) {
+    const int numSelections = _pValuesCombo->GetLineCount();
+    QELFEA_CHECK(iNewSelection < numSelections);
+  }
+  ClearCallbackData(iNewSelection + 1);
+  ZORISpecObject_var spData;
+  QELFEA_CALL(QELFeaObjectAccess(_spBasicComponent).GetSpecObject("Data", spData));
+
+  ZORVidLayGrid* pDataFrame = nullptr;
+  ZORStateCommand* pCommand = nullptr;
+  // A line past the shown choices (no choice shown at all) gets no data frame.
+  if (spData && iNewSelection < _firstAttributes.Size())
+    GetDataObjectFrame(spData, iNewSelection + 1, pDataFrame, pCommand);
+  else if (spData)
+    QELFEA_RECORD_ASSERTION("iNewSelection < _firstAttributes.Size()");
+  if (pDataFrame) {
+    ConnectDataFrame(pDataFrame, iNewSelection);
+    QELFEA_CALL(ClearWidgetMap());
+    QELFEA_CALL(AppendValuesAttributeToMap());
+    QELFEA_CALL(AppendWidgetToMap(_firstAttributes[iNewSelection + 1], pDataFrame));
+    QELFEA_CALL(ReApplyReadOnlyState());
+  }
+  // The previous data frame is hidden before its command (when it had one) goes.
+  ZORVidLayGrid* pOldFrame = GetDataFrame();
+  if (pOldFrame && pOldFrame != pDataFrame) pOldFrame->SetVisibleFlag(0);
+  ReplaceStateCommands(pCommand, pDataFrame);
+  ShowDataFrame(pDataFrame, spData);
+  if (ZORVidLayGrid* pStill = GetDataFrame(); pStill && pStill != pDataFrame)
+    pStill->RequestDelayedDestruction();
+  _dataFrame = pDataFrame;
+  if (!_pValuesCombo) _selectionIndex = 0;
+  return S_OK;
+}
+
+void QELFeaBCDataSwitcherFrame::GetDataObjectFrame(const ZORISpecObject_var& ispData, int iChoice,
+                                                   ZORVidLayGrid*& oFrame,
+                                                   ZORStateCommand*& oCommand) {
+  QELIFeaUIProvider_var spProvider(ispData);
+  if (NULL_var == spProvider) return;
+  const ZORString dataName = ispData->GetName().ConvertToString();
+  const ZORListValZORString& subNames = _subAttributes[iChoice];
+  const ZORListValZORString& exclNames = _subExclAttributes[iChoice];
+  spProvider->SetResourceFile(GetResourceFile());
+  HRESULT rc = E_FAIL;
+  if (SUCCEEDED(spProvider->GetCommand(dataName + "Cmd", 0, ZORCommandModeShared, oCommand)) &&
+      oCommand) {
+    oCommand->SetFather(this);
+    if (QELIFeaFeatureEditingCommand_var spEditCommand(oCommand); NULL_var != spEditCommand)
+      rc = spEditCommand->GetFrame(dataName + "Frame", subNames, exclNames, oFrame);
+  } else {
+    oCommand = nullptr;
+    rc = spProvider->GetFrame(_pContainerFrame, dataName + "Frame", subNames, exclNames, oFrame);
+  }
+  if (FAILED(rc)) oFrame = nullptr;
+}
+
+void QELFeaBCDataSwitcherFrame::ConnectDataFrame(ZORVidLayGrid* ipFrame, int iNewSelection) {
+  QELIFeaFeatureEditingFrame_var spEditFrame(ipFrame);
+  if (NULL_var == spEditFrame) return;
+  const int row = iNewSelection + 1;
+  auto* data = reinterpret_cast<ZORCallbackData>(static_cast<std::intptr_t>(iNewSelection));
+  _focusInCallbacks[row] =
+      AddAnalyseNotificationCB(ipFrame, spEditFrame->GetFocusInNotification(),
+                               &QELFeaBCDataSwitcherFrame::OnComponentFocusIn, data);
+  _focusOutCallbacks[row] =
+      AddAnalyseNotificationCB(ipFrame, spEditFrame->GetFocusOutNotification(),
+                               &QELFeaBCDataSwitcherFrame::OnComponentFocusOut, data);
+  _valueChangedCallbacks[row] =
+      AddAnalyseNotificationCB(ipFrame, spEditFrame->GetValueChangedNotification(),
+                               &QELFeaBCDataSwitcherFrame::OnComponentValueChanged, data);
+}
+
+void QELFeaBCDataSwitcherFrame::ReplaceStateCommands(ZORStateCommand* ipCommand,
+                                                     ZORVidLayGrid* ipFrame) {
+  DisableAttributeStateCommands();
+  DeleteAttributeStateCommands();
+  DeleteCommandsInDeletionList();
+  if (ipCommand) {
+    AppendAttributeStateCommand(ipCommand);
+    AppendCommandToDeletionList(ipCommand);
+    return;
+  }
+  QELIFeaFeatureEditingFrame_var spEditFrame(ipFrame);
+  if (NULL_var == spEditFrame) return;
+  ZORListPtrZORBaseUnknown commands;
+  spEditFrame->GetAttributeStateCommands(commands);
+  for (ZORBaseUnknown* pCommand : commands)
+    AppendAttributeStateCommand(ZORCast<ZORStateCommand>(pCommand));
+}
+
+void QELFeaBCDataSwitcherFrame::ShowDataFrame(ZORVidLayGrid* ipFrame,
+                                              const ZORISpecObject_var& ispData) {
+  if (!ipFrame) {
+    if (_pGroupBox) _pGroupBox->SetVisibleFlag(0);
+    _pContainerFrame->SetVisibleFlag(0);
+    return;
+  }
+  _pContainerFrame->SetConstraints(ipFrame, Cell(0, 0, 1, 1, 1, 1, 1, 1));
+  if (_horizontalLayout) ipFrame->SetCellSpacing(0);
+  if (_pGroupBox) {
+    ZORUnicodeString label;
+    GetResourceValue(ispData, "Label", ZORUnicodeString(), label);
+    _pGroupBox->SetTitle(label);
+    _pGroupBox->SetVisibleFlag(1);
+  }
+  _pContainerFrame->SetVisibleFlag(1);
+}
+
+HRESULT QELFeaBCDataSwitcherFrame::ShowNoChoice() {
+  if (_pValuesCombo) _pValuesCombo->SetSelect(-1);
+  if (_pContainerFrame) {
+    ReplaceStateCommands(nullptr, nullptr);
+    ClearDataFrame();
+    ShowDataFrame(nullptr, ZORISpecObject_var());
+  }
+  SetWidgetsState();
+  return S_OK;
+}
+
+void QELFeaBCDataSwitcherFrame::ClearDataFrame() {
+  if (ZORVidLayGrid* pFrame = GetDataFrame()) pFrame->RequestDelayedDestruction();
+  _dataFrame = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Events
+
+void QELFeaBCDataSwitcherFrame::OnComboValueChanged(ZORCommand* ipSender,
+                                                    ZORNotification* ipNotification,
+                                                    ZORCallbackData iData) {
+  ComboValueChangedAdp(ipSender, ipNotification, iData);
+}
+
+void QELFeaBCDataSwitcherFrame::ComboValueChangedAdp(ZORCommand*, ZORNotification*,
+                                                     ZORCallbackData) {
+  QELFEA_TRACE_SCOPE("QELFeaBCDataSwitcherFrame::ComboValueChangedAdp");
+  if (!_pValuesCombo) {
+    QELFEA_RECORD_ASSERTION("NULL != _pValuesCombo");
+    return;
+  }
+  const int newSelection = _pValuesCombo->GetSelect();
+  int newValue = 0;
+  if (FAILED(_comboToEnumMapping.Get(newSelection, newValue))) {
+    QELFEA_RECORD_ASSERTION("_comboToEnumMapping.Find( newSelection )");
+    return;
+  }
+  int curValue = 0;
+  if (FAILED(GetCurrentDataSelection(curValue)) || newValue == curValue) return;
+  if (FAILED(QELFEA_RECORD_CALL(_spBasicComponent->SetIntegerValue(newValue),
+                                "_spBasicComponent->SetIntegerValue(newValue)")))
+    return;
+  if (_pContainerFrame) {
+    if (FAILED(QELFEA_RECORD_CALL(UpdateSwitcherContents(newSelection),
+                                  "UpdateSwitcherContents(newSelection)")))
+      return;
+    _pContainerFrame->UpdateLayout();
+  }
+  if (FAILED(QELFEA_RECORD_CALL(SetWidgetsState(), "SetWidgetsState()"))) return;
+  ZORCommand* pFather = GetFather();
+  if (FAILED(QELFEA_RECORD_CALL(
+          PackageAndSendNotification(pFather, GetValueChangedNotification(), _pValuesCombo),
+          "PackageAndSendNotification(GetFather(), GetValueChangedNotification(), "
+          "_pValuesCombo)")))
+    return;
+  QELFEA_RECORD_CALL(
+      PackageAndSendNotification(pFather, GetReloadResourcesNotification(), _pValuesCombo),
+      "PackageAndSendNotification(GetFather(), GetReloadResourcesNotification(), _pValuesCombo)");
+}
+
+HRESULT QELFeaBCDataSwitcherFrame::SetReadOnlyState(unsigned char iReadOnly,
+                                                    const ZORListValZORString& iAttrNames) {
+  QELFEA_TRACE_SCOPE("QELFeaBCDataSwitcherFrame::SetReadOnlyState");
+  const ZORListValZORString& visible = GetVisibleAttributeNames();
+  ZORListValZORString names = iAttrNames;
+  if (iAttrNames.IsEmpty() && visible.IsEmpty()) {
+    QELFEA_CALL(GetOrderedListOfAllAttributes(names));
+  } else if (iAttrNames.IsEmpty()) {
+    names = visible;
+    names.Append(GetValuesString());
+  } else if (iAttrNames == visible) {
+    names.Append(GetValuesString());
+  }
+  QELFEA_CALL(SetSpecifiedReadOnlyAttributes(iReadOnly, names));
+  return S_OK;
+}
+
+void QELFeaBCDataSwitcherFrame::Relay(ZORNotification* ipOut, ZORNotification* ipIn) {
+  QELFEA_RECORD_CALL(PackageAndSendNotification(GetFather(), ipOut, ipIn),
+                     "PackageAndSendNotification(GetFather(), ipOut, ipIn)");
+}
+
+void QELFeaBCDataSwitcherFrame::OnComponentFocusIn(ZORCommand*, ZORNotification* ipNotification,
+                                                   ZORCallbackData) {
+  QELFEA_TRACE_SCOPE("QELFeaBCDataSwitcherFrame::OnComponentFocusIn");
+  Relay(GetFocusInNotification(), ipNotification);
+}
+
+void QELFeaBCDataSwitcherFrame::OnComponentFocusOut(ZORCommand*, ZORNotification* ipNotification,
+                                                    ZORCallbackData) {
+  QELFEA_TRACE_SCOPE("QELFeaBCDataSwitcherFrame::OnComponentFocusOut");
+  Relay(GetFocusOutNotification(), ipNotification);
+}
+
+void QELFeaBCDataSwitcherFrame::OnComponentValueChanged(ZORCommand*,
+                                                        ZORNotification* ipNotification,
+                                                        ZORCallbackData) {
+  QELFEA_TRACE_SCOPE("QELFeaBCDataSwitcherFrame::OnComponentValueChanged");
+  if (FAILED(QELFEA_RECORD_CALL(SetWidgetsState(), "SetWidgetsState()"))) return;
+  Relay(GetValueChangedNotification(), ipNotification);
+}
+
+HRESULT QELFeaBCDataSwitcherFrame::ClearCallbackData(int iRow) {
+  QELFEA_TRACE_SCOPE("QELFeaBCDataSwitcherFrame::ClearCallbackData");
+  if (!_focusInCallbacks) return S_OK;
+  if (iRow != -1 && (iRow < 0 || iRow >= _nbCallbackSlots)) return S_OK;
+  const int from = iRow == -1 ? 0 : iRow;
+  const int to = iRow == -1 ? _nbCallbackSlots : iRow + 1;
+  for (int* table : {_focusInCallbacks, _focusOutCallbacks, _valueChangedCallbacks})
+    for (int row = from; row < to; ++row)
+      if (table[row]) RemoveAnalyseNotificationCB(std::exchange(table[row], 0));
+  if (iRow == -1) {
+    for (int** table : {&_focusInCallbacks, &_focusOutCallbacks, &_valueChangedCallbacks}) {
+      delete[] * table;
+      *table = nullptr;
+    }
+    _nbCallbackSlots = 0;
+  }
+  return S_OK;
+}

@@ -1,0 +1,229 @@
+// Attribute paths: split, ancestry, combination, filtering, exclusion, parsing and grouping.
+#include "QELFeaAttributePath.h"
+
+#include <algorithm>
+
+namespace QELFeaAttributePath {
+
+Parts Split(std::string_view iPath) {
+  const size_t pos = iPath.find('\\');
+  if (pos == std::string_view::npos) return {iPath, {}};
+  return {iPath.substr(0, pos), iPath.substr(pos + 1)};
+}
+
+void Decompose(const ZORString& iPath, ZORString& oFirst, ZORString& oSub) {
+  const Parts parts = Split(iPath.str());
+  oFirst = ZORString(parts.first);
+  oSub = ZORString(parts.sub);
+}
+
+bool IsBelowOrEqual(std::string_view iPath, std::string_view iAncestor) {
+  if (!iPath.starts_with(iAncestor)) return false;
+  return iPath.size() == iAncestor.size() || iPath[iAncestor.size()] == '\\';
+}
+
+bool Combine(const ZORString& iFirst, const ZORString& iSecond, ZORString& oCombined) {
+  if (IsBelowOrEqual(iFirst.str(), iSecond.str())) {
+    oCombined = iFirst;
+    return true;
+  }
+  if (IsBelowOrEqual(iSecond.str(), iFirst.str())) {
+    oCombined = iSecond;
+    return true;
+  }
+  return false;
+}
+
+void CombineWithKnown(const ZORListValZORString& iVisible, const ZORListValZORString& iKnown,
+                      ZORListValZORString& oCombined) {
+  oCombined.RemoveAll();
+  // Related paths share their first-level name: only those are compared, in display order.
+  std::unordered_map<std::string_view, std::vector<const ZORString*>> knownOf;
+  knownOf.reserve(static_cast<size_t>(iKnown.Size()));
+  for (const ZORString& known : iKnown) knownOf[Split(known.str()).first].push_back(&known);
+  for (const ZORString& visible : iVisible) {
+    auto found = knownOf.find(Split(visible.str()).first);
+    if (found == knownOf.end()) continue;
+    for (const ZORString* known : found->second) {
+      ZORString combined;
+      if (Combine(visible, *known, combined)) oCombined.Append(std::move(combined));
+    }
+  }
+}
+
+void FilterSubLevels(const ZORListValZORString& iPaths, ZORListValZORString& oPaths) {
+  // The ancestors of a path are its prefixes that end before a backslash, looked up among the
+  // listed paths. The sets hold views into iPaths, which outlives them.
+  std::unordered_set<std::string_view> listed, kept;
+  listed.reserve(static_cast<size_t>(iPaths.Size()));
+  kept.reserve(static_cast<size_t>(iPaths.Size()));
+  for (const ZORString& path : iPaths) listed.insert(path.str());
+  ZORListValZORString filtered;
+  filtered.Reserve(iPaths.Size());
+  for (const ZORString& path : iPaths) {
+    const std::string_view text(path.str());
+    bool covered = kept.count(text) != 0;
+    for (size_t pos = text.find('\\'); !covered && pos != std::string_view::npos;
+         pos = text.find('\\', pos + 1))
+      covered = listed.count(text.substr(0, pos)) != 0;
+    if (covered) continue;
+    kept.insert(text);
+    filtered.Append(path);
+  }
+  oPaths = std::move(filtered);
+}
+
+NameIndex::NameIndex(const ZORListValZORString& iNames) {
+  _positions.reserve(static_cast<size_t>(iNames.Size()));
+  for (int i = 1; i <= iNames.Size(); ++i) _positions.try_emplace(iNames[i], i);
+}
+
+int NameIndex::Locate(const ZORString& iName) const {
+  const auto found = _positions.find(iName);
+  return found == _positions.end() ? 0 : found->second;
+}
+
+int NameIndex::Add(const ZORString& iName) {
+  return _positions.try_emplace(iName, static_cast<int>(_positions.size()) + 1).first->second;
+}
+
+void ParseNames(const ZORListValZORString& iPaths, ZORListValZORString& oFirsts,
+                std::vector<ZORListValZORString>& oSubs) {
+  oFirsts.RemoveAll();
+  oSubs.clear();
+  NameIndex index;
+  index.Reserve(iPaths.Size());
+  for (const ZORString& path : iPaths) {
+    if (path.IsEmpty()) continue;
+    const Parts parts = Split(path.str());
+    const ZORString first(parts.first);
+    const int pos = index.Add(first);
+    if (pos > oFirsts.Size()) {
+      oFirsts.Append(first);
+      oSubs.emplace_back();
+    }
+    if (!parts.sub.empty()) oSubs[static_cast<size_t>(pos - 1)].Append(ZORString(parts.sub));
+  }
+}
+
+ExclusionIndex::ExclusionIndex(const ZORListValZORString& iExclusions) {
+  _sorted.reserve(static_cast<size_t>(iExclusions.Size()));
+  for (int i = 1; i <= iExclusions.Size(); ++i) _sorted.emplace_back(iExclusions[i].str(), i);
+  std::sort(_sorted.begin(), _sorted.end());
+  for (const auto& entry : _sorted) {
+    _texts.insert(std::string_view(entry.first));
+    _lengths.push_back(entry.first.size());
+  }
+  std::sort(_lengths.begin(), _lengths.end());
+  _lengths.erase(std::unique(_lengths.begin(), _lengths.end()), _lengths.end());
+}
+
+bool ExclusionIndex::Survives(const ZORString& iPath, ZORListValZORString& oSubExcl) const {
+  oSubExcl.RemoveAll();
+  if (_sorted.empty()) return true;
+  const std::string_view path(iPath.str());
+  for (size_t length : _lengths) {
+    if (length > path.size()) break;
+    if (_texts.count(path.substr(0, length))) return false;
+  }
+  std::vector<std::pair<int, const std::string*>> extending;
+  auto it = std::lower_bound(
+      _sorted.begin(), _sorted.end(), path,
+      [](const std::pair<std::string, int>& e, std::string_view p) { return e.first < p; });
+  for (; it != _sorted.end() && std::string_view(it->first).starts_with(path); ++it)
+    extending.emplace_back(it->second, &it->first);
+  std::sort(extending.begin(), extending.end());
+  for (const auto& [position, text] : extending) {
+    const std::string_view sub = Split(*text).sub;
+    if (!sub.empty()) oSubExcl.Append(ZORString(sub));
+  }
+  return true;
+}
+
+bool Groups::HaveEqualSizes() const {
+  return fullPaths.Size() == firsts.Size() && fullPaths.Size() == subs.Size() &&
+         fullPaths.Size() == subExcls.Size();
+}
+
+void GroupConsecutive(const ZORListValZORString& iVisible, const ZORListValZORString& iExclusions,
+                      Groups& ioGroups) {
+  const ExclusionIndex exclusions(iExclusions);
+  std::string_view lastFirst;
+  bool any = false;
+  ZORListValZORString subExcl;
+  for (const ZORString& path : iVisible) {
+    const Parts parts = Split(path.str());
+    if (parts.first.empty() || !exclusions.Survives(path, subExcl)) continue;
+    if (!any || parts.first != lastFirst) {
+      ioGroups.fullPaths.Append(ZORListValZORString{path});
+      ioGroups.firsts.Append(ZORString(parts.first));
+      ioGroups.subs.Append(parts.sub.empty() ? ZORListValZORString()
+                                             : ZORListValZORString{ZORString(parts.sub)});
+      ioGroups.subExcls.Append(std::move(subExcl));
+      lastFirst = parts.first;
+      any = true;
+    } else {
+      const int last = ioGroups.firsts.Size();
+      ioGroups.fullPaths[last].Append(path);
+      ioGroups.subs[last].Append(ZORString(parts.sub));
+      ioGroups.subExcls[last].Append(subExcl);
+    }
+  }
+}
+
+void MergeByFirst(const Groups& iGroups, Groups& ioMerged) {
+  NameIndex entries(ioMerged.firsts);
+  for (int group = 1; group <= iGroups.firsts.Size(); ++group) {
+    const ZORString& first = iGroups.firsts[group];
+    const int entry = entries.Add(first);
+    if (entry > ioMerged.firsts.Size()) {
+      ioMerged.fullPaths.Append(iGroups.fullPaths[group]);
+      ioMerged.firsts.Append(first);
+      ioMerged.subs.Append(iGroups.subs[group]);
+      ioMerged.subExcls.Append(iGroups.subExcls[group]);
+    } else {
+      ioMerged.fullPaths[entry].Append(iGroups.fullPaths[group]);
+      ioMerged.subs[entry].Append(iGroups.subs[group]);
+      ioMerged.subExcls[entry].Append(iGroups.subExcls[group]);
+    }
+  }
+}
+
+std::vector<std::pair<ZORString, ZORListValZORString>> GroupSubNames(
+    const ZORListValZORString& iPaths) {
+  std::vector<std::pair<ZORString, ZORListValZORString>> groups;
+  groups.reserve(static_cast<size_t>(iPaths.Size()));
+  // Per first-level name (views into iPaths): its group, whether it stands for the whole
+  // attribute, and the sub-level names it holds.
+  struct Entry {
+    size_t group;
+    bool whole;
+    std::unordered_set<std::string_view> held;
+  };
+  std::unordered_map<std::string_view, Entry> entries;
+  entries.reserve(static_cast<size_t>(iPaths.Size()));
+  for (const ZORString& path : iPaths) {
+    const Parts parts = Split(path.str());
+    auto [it, added] =
+        entries.try_emplace(parts.first, Entry{groups.size(), parts.sub.empty(), {}});
+    Entry& entry = it->second;
+    if (added) {
+      groups.emplace_back(ZORString(parts.first), ZORListValZORString());
+      if (!parts.sub.empty()) {
+        groups.back().second.Append(ZORString(parts.sub));
+        entry.held.insert(parts.sub);
+      }
+      continue;
+    }
+    if (entry.whole) continue;
+    if (parts.sub.empty()) {
+      entry.whole = true;
+      groups[entry.group].second.RemoveAll();
+    } else if (entry.held.insert(parts.sub).second) {
+      groups[entry.group].second.Append(ZORString(parts.sub));
+    }
+  }
+  return groups;
+}
+
+}  // namespace QELFeaAttributePath

@@ -1,0 +1,57 @@
+// The read-only names of a frame (the owner's and the frame's own), the difference a change
+// makes to their effective set, and how a plain widget shows a read-only state.
+#pragma once
+
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "ZORBase.h"
+#include "ZORVid.h"
+
+// One ordered list of distinct names with constant-time membership.
+class QELFeaReadOnlyNames {
+ public:
+  bool Contains(const ZORString& iName) const { return _members.count(iName) != 0; }
+  const ZORListValZORString& List() const { return _names; }
+  bool IsEmpty() const { return _names.IsEmpty(); }
+  // Appends the absent names (iReadOnly) or removes the present ones; oChanged receives the
+  // names appended, in request order, or removed, in list order.
+  void Change(bool iReadOnly, const ZORListValZORString& iNames, ZORListValZORString& oChanged);
+
+ private:
+  ZORListValZORString _names;
+  std::unordered_set<ZORString> _members;
+};
+
+// The specified (owner's) and forced (frame's) names. The effective set is the specified names
+// followed by the forced ones; a name is read-only while either list holds it.
+class QELFeaReadOnlyState {
+ public:
+  struct Difference {
+    ZORListValZORString editable;  // in the order the previous effective set held them
+    ZORListValZORString readOnly;  // in the order the new effective set holds them
+  };
+  QELFeaReadOnlyNames& Specified() { return _specified; }
+  QELFeaReadOnlyNames& Forced() { return _forced; }
+  // Changes one of the two lists and answers what changed in the effective set.
+  Difference Change(QELFeaReadOnlyNames& ioList, bool iReadOnly, const ZORListValZORString& iNames);
+  ZORListValZORString Effective() const;
+  bool IsEmpty() const { return _specified.IsEmpty() && _forced.IsEmpty(); }
+  // The effective names whose first-level name is iFirst; false when there is none.
+  bool NamesUnder(const ZORString& iFirst, ZORListValZORString& oNames) const;
+
+ private:
+  QELFeaReadOnlyNames _specified;
+  QELFeaReadOnlyNames _forced;
+  // First-level name -> the effective names below it, built when first asked after a change.
+  mutable std::unordered_map<ZORString, std::vector<ZORString>> _namesUnder;
+  mutable bool _indexed = true;
+};
+
+// How a plain widget shows a read-only state, decided by the first rule whose kind the widget
+// is: most set their read-only flag; buttons are disabled instead, as a read-only button would
+// still look clickable. Widgets of no listed kind keep their state.
+namespace QELFeaWidgetReadOnly {
+void Apply(ZORVidWidget& ioWidget, unsigned char iReadOnly);
+}

@@ -1,0 +1,26 @@
+// Per-class answers to questions that frames ask of widgets by kind name, computed once per
+// dynamic type so that walking large widget trees tests no kind names.
+#pragma once
+
+#include <typeinfo>
+#include <unordered_map>
+
+#include "ZORBase.h"
+
+namespace QELFeaWidgetKinds {
+
+// The answer of iClassify for iObject's class, iClassify running once per class and call site
+// (each call site passes its own lambda type). The answer may only depend on the class.
+template <class Classify>
+auto ForClass(const ZORBaseUnknown& iObject, Classify iClassify) {
+  using Answer = decltype(iClassify(iObject));
+  // Keyed by the type's descriptor: a class seen through two descriptors (one per shared
+  // library) only takes two entries.
+  static std::unordered_map<const std::type_info*, Answer> answers;
+  const std::type_info* type = &typeid(iObject);
+  auto found = answers.find(type);
+  if (found == answers.end()) found = answers.emplace(type, iClassify(iObject)).first;
+  return found->second;
+}
+
+}  // namespace QELFeaWidgetKinds

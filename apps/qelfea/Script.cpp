@@ -1,0 +1,194 @@
+// qelfea's script runner: one user action per line, each looked up in a table of actions.
+//
+// To add an action, write a handler below and add one line to kActions: {name, arguments,
+// handler}. An action whose arguments start with WIDGET acts on a widget of the panel: the
+// runner finds the widget before the handler runs and prints the windows shown after it.
+#include "Script.h"
+
+#include <charconv>
+#include <iostream>
+#include <sstream>
+
+#include "QELFeaVid.h"
+#include "Session.h"
+#include "ZORVid.h"
+
+namespace {
+
+// One script line taken apart: the action's name, the rest of the line and, for the actions on
+// a widget, the widget's name, the text after it and the widget.
+struct Line {
+  std::string verb, rest, widgetName, argument;
+  ZORVidWidget* widget = nullptr;
+};
+
+using Handler = bool (*)(Session& ioSession, const Line& iLine, std::string& oError);
+
+enum Listing { kListed, kAlias };
+
+struct Action {
+  const char* name;
+  const char* arguments;
+  Handler handler;
+  Listing listing = kListed;
+};
+
+bool Fail(std::string& oError, const std::string& iWhat) {
+  oError = iWhat;
+  return false;
+}
+
+bool Refused(const Line& iLine, std::string& oError) {
+  return Fail(oError, "'" + iLine.widgetName +
+                          "' refused the action (read-only, disabled, hidden or of another kind)");
+}
+
+bool ShowPanel(Session& ioSession, const Line& iLine, std::string& oError) {
+  if (!iLine.rest.empty()) return Fail(oError, "'" + iLine.verb + "' takes no argument");
+  ioSession.Show();
+  return true;
+}
+
+bool Save(Session& ioSession, const Line& iLine, std::string& oError) {
+  if (iLine.rest.empty()) return Fail(oError, "'save' needs a file name");
+  std::string error;
+  if (!ioSession.GetModel().Save(iLine.rest, error)) return Fail(oError, "cannot save: " + error);
+  ioSession.Out() << "  saved " << iLine.rest << "\n";
+  return true;
+}
+
+bool DeclareOptional(Session& ioSession, const Line& iLine, std::string& oError) {
+  std::istringstream names(iLine.rest);
+  std::string combined, toggle, value, extra;
+  if (!(names >> combined >> toggle >> value) || (names >> extra))
+    return Fail(oError, "'optional' needs a combined name, a switch and a value");
+  std::string error;
+  if (!ioSession.DeclareOptional(combined, toggle, value, error))
+    return Fail(oError, "cannot declare '" + combined + "': " + error);
+  ioSession.Out() << "  panel built again with " << combined << " = " << toggle << " + " << value
+                  << "\n";
+  return true;
+}
+
+bool TypeText(Session& ioSession, const Line& iLine, std::string& oError) {
+  if (!ZORVidUser::Type(iLine.widget, ZORUnicodeString(iLine.argument)))
+    return Refused(iLine, oError);
+  if (auto* literal = dynamic_cast<QELFeaVidLiteral*>(iLine.widget);
+      literal && !literal->GetInputError().IsEmpty())
+    ioSession.Out() << "  refused: " << literal->GetInputError() << "\n";
+  return true;
+}
+
+bool Click(Session&, const Line& iLine, std::string& oError) {
+  if (!iLine.argument.empty()) return Fail(oError, "'click' takes only a widget name");
+  return ZORVidUser::Click(iLine.widget) || Refused(iLine, oError);
+}
+
+bool Check(Session& ioSession, const Line& iLine, std::string& oError) {
+  const std::string& state = iLine.argument;
+  if (state != "on" && state != "off") return Fail(oError, "'check' needs on or off");
+  auto* button = dynamic_cast<ZORVidCtlPushButton*>(iLine.widget);
+  if (button && (button->GetCheckState() != 0) == (state == "on"))
+    ioSession.Out() << "  " << iLine.widgetName << " is " << state << " already\n";
+  return ZORVidUser::Check(iLine.widget, state == "on") || Refused(iLine, oError);
+}
+
+// The line whose text is iLine, else line number iLine (from 1); -1 when there is none.
+int ComboLine(const ZORVidCtlComboBox& iCombo, const std::string& iLine) {
+  for (int i = 0; i < iCombo.GetLineCount(); ++i)
+    if (iCombo.GetLineText(i).str() == iLine) return i;
+  int number = 0;
+  const char* end = iLine.data() + iLine.size();
+  const auto [stop, error] = std::from_chars(iLine.data(), end, number);
+  if (error != std::errc() || stop != end) return -1;
+  return number >= 1 && number <= iCombo.GetLineCount() ? number - 1 : -1;
+}
+
+bool Select(Session&, const Line& iLine, std::string& oError) {
+  auto* combo = dynamic_cast<ZORVidCtlComboBox*>(iLine.widget);
+  if (!combo) return Fail(oError, "'" + iLine.widgetName + "' is not a combo box");
+  const int line = ComboLine(*combo, iLine.argument);
+  if (line < 0)
+    return Fail(oError, "'" + iLine.widgetName + "' has no line '" + iLine.argument + "'");
+  return ZORVidUser::SelectLine(iLine.widget, line) || Refused(iLine, oError);
+}
+
+bool Focus(Session&, const Line& iLine, std::string& oError) {
+  if (!iLine.argument.empty()) return Fail(oError, "'focus' takes only a widget name");
+  return ZORVidUser::MoveFocus(iLine.widget) || Refused(iLine, oError);
+}
+
+// The script actions, in the order the unknown-action message lists them.
+const Action kActions[] = {
+    {"type", "WIDGET TEXT", &TypeText},
+    {"click", "WIDGET", &Click},
+    {"check", "WIDGET on|off", &Check},
+    {"select", "WIDGET LINE", &Select},
+    {"focus", "WIDGET", &Focus},
+    {"show", "", &ShowPanel},
+    {"print", "", &ShowPanel, kAlias},
+    {"save", "FILE", &Save},
+    {"optional", "NAME SWITCH VALUE", &DeclareOptional},
+};
+
+const Action* FindAction(const std::string& iName) {
+  for (const Action& action : kActions)
+    if (iName == action.name) return &action;
+  return nullptr;
+}
+
+bool ActsOnWidget(const Action& iAction) {
+  return std::string(iAction.arguments).rfind("WIDGET", 0) == 0;
+}
+
+std::string ListedActions() {
+  std::string names;
+  for (const Action& action : kActions)
+    if (action.listing == kListed) names += (names.empty() ? "" : ", ") + std::string(action.name);
+  return names;
+}
+
+Line Parse(const std::string& iText) {
+  Line line;
+  std::istringstream in(iText);
+  in >> line.verb;
+  std::getline(in, line.rest);
+  line.rest.erase(0, line.rest.find_first_not_of(" \t"));
+  line.rest.erase(line.rest.find_last_not_of(" \t\r") + 1);
+  line.widgetName = line.rest.substr(0, line.rest.find_first_of(" \t"));
+  if (line.widgetName.size() < line.rest.size())
+    line.argument = line.rest.substr(line.widgetName.size());
+  line.argument.erase(0, line.argument.find_first_not_of(" \t"));
+  return line;
+}
+
+// Runs one script line; false with the reason in oError.
+bool Perform(Session& ioSession, const std::string& iText, std::string& oError) {
+  Line line = Parse(iText);
+  ioSession.Out() << "> " << iText << "\n";
+  const Action* action = FindAction(line.verb);
+  if (!action) return Fail(oError, "unknown action '" + line.verb + "' (" + ListedActions() + ")");
+  if (!ActsOnWidget(*action)) return action->handler(ioSession, line, oError);
+  if (line.widgetName.empty()) return Fail(oError, "'" + line.verb + "' needs a widget name");
+  line.widget = ioSession.FindWidget(line.widgetName);
+  if (!line.widget) return Fail(oError, "no widget named '" + line.widgetName + "' in the panel");
+  if (!action->handler(ioSession, line, oError)) return false;
+  ioSession.PrintNewWindows();
+  return true;
+}
+
+}  // namespace
+
+int RunScript(Session& ioSession, std::istream& iScript, const std::string& iScriptName) {
+  std::string line, error;
+  for (int number = 1; std::getline(iScript, line); ++number) {
+    const size_t first = line.find_first_not_of(" \t\r");
+    if (first == std::string::npos || line[first] == '#') continue;
+    if (!Perform(ioSession, line.substr(first), error)) {
+      ioSession.Out().flush();
+      std::cerr << "qelfea: " << iScriptName << ":" << number << ": " << error << "\n";
+      return 1;
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,168 @@
+// Session: qelfea's model loading and the panel it builds for one component, as a host builds it.
+#include "Session.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+#include "Print.h"
+#include "QELFeaBCValuesFrame.h"
+#include "QELIFea.h"
+#include "ZORDlg.h"
+#include "ZORVid.h"
+
+std::string BundledFile(const char* iArgv0, const char* iName) {
+  std::filesystem::path bundled = std::filesystem::path(QEL_SOURCE_DIR) / "examples" / iName;
+  if (std::filesystem::exists(bundled)) return bundled.string();
+  std::error_code ec;
+  std::filesystem::path self = std::filesystem::canonical("/proc/self/exe", ec);
+  if (ec) self = iArgv0;
+  return (self.parent_path() / iName).string();
+}
+
+std::unique_ptr<ZORModel> LoadModel(const std::string& iPath) {
+  std::string error;
+  std::unique_ptr<ZORModel> model = ZORModel::Load(iPath, error);
+  if (!model) std::cerr << "qelfea: " << error << "\n";
+  return model;
+}
+
+Session::Session(ZORModel& iModel, const ZORString& iPath, std::ostream& oOut)
+    : _model(iModel), _path(iPath), _out(oOut) {}
+
+Session::~Session() {
+  for (auto& [parm, cookie] : _listeners) parm->RemoveModifyListener(cookie);
+  if (_top) ZORCommandDeletion(_top);
+  ZOREventLoop::ProcessPendingEvents();
+  ZORVidUser::Reset();
+}
+
+bool Session::Open(std::string& oError) {
+  _component = _model.FindFeature(_path);
+  if (!_component) {
+    oError = "no feature at path '" + _path.str() + "'";
+    return false;
+  }
+  _top = new ZORCommand(nullptr, "qelfea");
+  if (!Build(oError)) return false;
+  WatchWrites(dynamic_cast<ZORSpecObject*>(_component->GetImpl()));
+  _windowsSeen = ZORDlgDriver::GetRecords().size();
+  return true;
+}
+
+void Session::Show() {
+  _out << "== panel " << _path << "\n" << ZORVidDumpTree(_frame);
+}
+
+bool Session::DeclareOptional(const std::string& iCombined, const std::string& iSwitch,
+                              const std::string& iValue, std::string& oError) {
+  ZORListValZORString combined = _combined, switches = _switches, optionals = _optionals;
+  _combined.Append(ZORString(iCombined));
+  _switches.Append(ZORString(iSwitch));
+  _optionals.Append(ZORString(iValue));
+  if (Build(oError)) return true;
+  // Keep the panel the user had.
+  _combined = combined;
+  _switches = switches;
+  _optionals = optionals;
+  std::string ignored;
+  Build(ignored);
+  return false;
+}
+
+ZORVidWidget* Session::FindWidget(const std::string& iName) const {
+  return dynamic_cast<ZORVidWidget*>(_frame->FindCommand(iName));
+}
+
+void Session::PrintNewWindows() {
+  PrintWindows(_windowsSeen, _out);
+}
+
+// (Re)builds the frame: through the component's UI provider, or, once combined attributes
+// are declared, as the values frame itself configured with them.
+bool Session::Build(std::string& oError) {
+  DestroyFrame();
+  ZORVidLayGrid* frame = nullptr;
+  std::string unbuildable;
+  const HRESULT rc =
+      CreateFrame(_component->GetName().ConvertToString() + "Frame", frame, unbuildable);
+  if (!unbuildable.empty()) {
+    oError = unbuildable;
+    return false;
+  }
+  if (FAILED(rc) || !frame) {
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(rc));
+    oError = "no frame could be built for '" + _path.str() + "' (" + code + ")";
+    return false;
+  }
+  _frame = frame;
+  ListenToFrame();
+  return true;
+}
+
+void Session::DestroyFrame() {
+  if (!_frame) return;
+  for (int cookie : _frameCallbacks) _top->RemoveAnalyseNotificationCB(cookie);
+  _frameCallbacks.clear();
+  ZORVidUser::Reset();
+  ZORCommandDeletion(_frame);
+  _frame = nullptr;
+  ZOREventLoop::ProcessPendingEvents();
+}
+
+// The frame under the top command; oError is set only when the component cannot have one.
+HRESULT Session::CreateFrame(const ZORString& iName, ZORVidLayGrid*& oFrame, std::string& oError) {
+  if (_combined.IsEmpty()) {
+    QELIFeaUIProvider_var provider(_component);
+    if (!provider) {
+      oError = "'" + _path.str() + "' (" + _component->GetTypeName().str() + ") has no UI provider";
+      return E_FAIL;
+    }
+    return provider->GetFrame(_top, iName, {}, {}, oFrame);
+  }
+  ZORISamBasicComponent_var component(_component);
+  if (!component) {
+    oError = "'" + _path.str() + "' is not a basic component";
+    return E_FAIL;
+  }
+  auto* values = new QELFeaBCValuesFrame(component, _top, iName);
+  HRESULT rc = values->SetOptionalAttributes(_combined, _switches, _optionals);
+  if (SUCCEEDED(rc)) rc = values->BuildWidgets();
+  if (FAILED(rc))
+    ZORCommandDeletion(values);
+  else
+    oFrame = values;
+  return rc;
+}
+
+void Session::ListenToFrame() {
+  QELIFeaFeatureEditingFrame_var editing{_frame};
+  if (!editing) return;
+  for (ZORNotification* n :
+       {editing->GetFocusInNotification(), editing->GetFocusOutNotification(),
+        editing->GetValueChangedNotification(), editing->GetReloadResourcesNotification()})
+    _frameCallbacks.push_back(_top->AddAnalyseNotificationCB(
+        _frame, n, [this](ZORCommand*, ZORNotification* in, ZORCallbackData) {
+          PrintNotification(in, _out);
+        }));
+}
+
+// Every scalar attribute of the component and of the features it holds reports its writes.
+void Session::WatchWrites(ZORSpecObject* iFeature) {
+  if (!iFeature) return;
+  const std::string featurePath = _model.GetPath(iFeature).str();
+  ZORListValZORISpecAttrKey_var keys;
+  iFeature->ListAttrKeys(keys);
+  for (const auto& key : keys) {
+    const ZORString name = key->GetName().ConvertToString();
+    ZORINveParm_var parm;
+    if (FAILED(iFeature->GetScalarParm(name, parm)) || !parm) continue;
+    ZORINveParm* raw = parm.get();
+    const std::string label = featurePath + "\\" + name.str();
+    const int cookie = raw->AddModifyListener(
+        [this, raw, label] { _out << "  write " << label << " = " << raw->Show() << "\n"; });
+    _listeners.emplace_back(parm, cookie);
+  }
+  for (ZORSpecObject* owned : iFeature->GetOwnedFeatures()) WatchWrites(owned);
+}

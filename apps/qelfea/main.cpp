@@ -1,0 +1,156 @@
+// qelfea: runs the feature editors of QELFeaModelerUI on a model file, headless.
+//
+//   qelfea                         the bundled session (examples/session.qel) on the example
+//   qelfea features [MODEL]        the features of MODEL with their attributes and values
+//   qelfea show [MODEL] [PATH]     the panel of the component at PATH, as a widget dump
+//   qelfea run MODEL PATH SCRIPT   the panel, driven by the user actions of SCRIPT
+//
+// MODEL defaults to the bundled example, PATH to its pressure load's values. PATH names a
+// basic component by the names from a top feature, separated by backslashes. The panel is
+// built as a host builds it: the component is asked for its UI provider, which builds the
+// frame under a top command. While a script runs, every notification that reaches the top
+// command, every window shown and every attribute written is printed.
+//
+// Script lines (blank lines and lines starting with '#' are skipped):
+//   type WIDGET TEXT      types TEXT into the editor or literal WIDGET and leaves it
+//   click WIDGET          clicks a button, check box or radio button
+//   check WIDGET on|off   sets a check box (nothing happens when it has that state)
+//   select WIDGET LINE    selects the combo line whose text is LINE, or line number LINE
+//   focus WIDGET          gives the keyboard focus to WIDGET
+//   show                  prints the panel
+//   save FILE             saves the model to FILE (the model file only when FILE names it)
+//   optional NAME SWITCH VALUE
+//                         declares NAME as a combined attribute: the boolean SWITCH turns the
+//                         optional VALUE on and off. The panel is built again, as a host module
+//                         that declares its combined attributes builds the values frame itself.
+// A bad line stops the script with its line number and what is wrong (exit code 1).
+//
+// Sources: main.cpp (the verbs), Session.cpp (model and panel loading), Script.cpp (the script
+// actions), Print.cpp (feature trees, notifications and windows as printed).
+// To add a verb, write a handler `int Name(const Invocation&)` below and add one line to kVerbs:
+// {verb, arguments, handler}. The arguments text is the verb's usage line: each word is one
+// argument, a [BRACKETED] one may be left out. To add a script action, add a handler and one
+// line to kActions in Script.cpp.
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Print.h"
+#include "Script.h"
+#include "Session.h"
+
+namespace {
+
+// What a verb's handler gets: the program's name and the arguments after the verb.
+struct Invocation {
+  const char* argv0;
+  std::vector<std::string> args;
+
+  // Argument iIndex, or iDefault when it was left out.
+  std::string Arg(size_t iIndex, const std::string& iDefault) const {
+    return iIndex < args.size() ? args[iIndex] : iDefault;
+  }
+  std::string DefaultModel() const { return BundledFile(argv0, "static_case.json"); }
+};
+
+// Loads the model, opens the panel for iPath and runs iUse on it; 1 when either fails.
+int WithSession(const std::string& iModelPath, const ZORString& iPath,
+                const std::function<int(Session&)>& iUse) {
+  std::unique_ptr<ZORModel> model = LoadModel(iModelPath);
+  if (!model) return 1;
+  Session session(*model, iPath, std::cout);
+  std::string error;
+  if (!session.Open(error)) {
+    std::cerr << "qelfea: " << error << "\n";
+    return 1;
+  }
+  return iUse(session);
+}
+
+int RunScriptFile(const std::string& iModelPath, const ZORString& iPath,
+                  const std::string& iScriptPath) {
+  std::ifstream script(iScriptPath);
+  if (!script) {
+    std::cerr << "qelfea: cannot read script " << iScriptPath << "\n";
+    return 1;
+  }
+  return WithSession(iModelPath, iPath,
+                     [&](Session& ioSession) { return RunScript(ioSession, script, iScriptPath); });
+}
+
+int BundledSession(const Invocation& iCall) {
+  const std::string session = BundledFile(iCall.argv0, "session.qel");
+  std::cout << "qelfea: session " << std::filesystem::path(session).filename().string()
+            << " on the bundled example\n";
+  return RunScriptFile(iCall.DefaultModel(), kDefaultPath, session);
+}
+
+int Features(const Invocation& iCall) {
+  std::unique_ptr<ZORModel> model = LoadModel(iCall.Arg(0, iCall.DefaultModel()));
+  if (!model) return 1;
+  PrintModelFeatures(*model, std::cout);
+  return 0;
+}
+
+int Show(const Invocation& iCall) {
+  return WithSession(iCall.Arg(0, iCall.DefaultModel()), ZORString(iCall.Arg(1, kDefaultPath)),
+                     [](Session& ioSession) {
+                       ioSession.Show();
+                       return 0;
+                     });
+}
+
+int Run(const Invocation& iCall) {
+  return RunScriptFile(iCall.args[0], ZORString(iCall.args[1]), iCall.args[2]);
+}
+
+struct Verb {
+  const char* verb;  // empty: the program run without arguments
+  const char* arguments;
+  int (*handler)(const Invocation&);
+};
+
+// The verbs, in the order the usage message lists them.
+const Verb kVerbs[] = {
+    {"", "", &BundledSession},
+    {"features", "[MODEL]", &Features},
+    {"show", "[MODEL] [PATH]", &Show},
+    {"run", "MODEL PATH SCRIPT", &Run},
+};
+
+// Whether iCount arguments fit the verb's usage line.
+bool Accepts(const Verb& iVerb, size_t iCount) {
+  std::istringstream words(iVerb.arguments);
+  size_t required = 0, all = 0;
+  for (std::string word; words >> word; ++all)
+    if (word[0] != '[') ++required;
+  return iCount >= required && iCount <= all;
+}
+
+int Usage() {
+  bool first = true;
+  for (const Verb& v : kVerbs) {
+    std::cerr << (first ? "usage: " : "       ") << "qelfea" << (*v.verb ? " " : "") << v.verb
+              << (*v.arguments ? " " : "") << v.arguments << "\n";
+    first = false;
+  }
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const std::string verb = args.empty() ? "" : args[0];
+  for (const Verb& v : kVerbs) {
+    if (verb != v.verb || (args.empty() != !*v.verb)) continue;
+    Invocation call{argv[0], args.empty() ? args : std::vector(args.begin() + 1, args.end())};
+    return Accepts(v, call.args.size()) ? v.handler(call) : Usage();
+  }
+  return Usage();
+}
