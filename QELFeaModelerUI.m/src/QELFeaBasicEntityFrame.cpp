@@ -166,7 +166,9 @@ HRESULT QELFeaBasicEntityFrame::CreateSubComponentRow(const ZORString& iName,
     }
     ++ioRow;
   }
-  _subFrames.Append(SUCCEEDED(rc) ? pFrame : nullptr);
+  ZORBaseUnknown* pEntry = nullptr;
+  if (SUCCEEDED(rc) && pFrame) pEntry = pFrame;
+  _subFrames.Append(pEntry);
   return S_OK;
 }
 
