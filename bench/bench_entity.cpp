@@ -5,7 +5,8 @@
 // - switching a data switcher's choice 1,000 and 10,000 times, under its command, with the
 //   event loop run after each switch as the host does: the peak resident memory after the
 //   switches against the peak after 100 warm-up switches (counters "peak_kb_before",
-//   "peak_kb_after", "growth_kb"; flat means a growth near 0), and the callbacks and agents
+//   "peak_kb_after", "growth_kb", and the resident memory's "rss_growth_kb"; flat means a
+//   growth near 0), and the callbacks and agents
 //   the frame and command hold (unchanged).
 #include <benchmark/benchmark.h>
 
@@ -161,6 +162,7 @@ void BM_SwitchChoiceMemory(benchmark::State& state) {
   };
   for (int i = 0; i < 100; ++i) Switch();
   const long peakBefore = StatusKb("VmHWM:");
+  const long rssBefore = StatusKb("VmRSS:");
   const int callbacksBefore = frame->GetCallbackCount() + command->GetCallbackCount();
   const int agentsBefore = command->GetModifyState()->GetAgentCount();
   double seconds = 0;
@@ -172,6 +174,7 @@ void BM_SwitchChoiceMemory(benchmark::State& state) {
   state.counters["peak_kb_before"] = static_cast<double>(peakBefore);
   state.counters["peak_kb_after"] = static_cast<double>(StatusKb("VmHWM:"));
   state.counters["growth_kb"] = static_cast<double>(StatusKb("VmHWM:") - peakBefore);
+  state.counters["rss_growth_kb"] = static_cast<double>(StatusKb("VmRSS:") - rssBefore);
   state.counters["callbacks_added"] =
       frame->GetCallbackCount() + command->GetCallbackCount() - callbacksBefore;
   state.counters["agents_added"] = command->GetModifyState()->GetAgentCount() - agentsBefore;
