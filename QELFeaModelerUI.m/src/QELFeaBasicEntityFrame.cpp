@@ -166,9 +166,8 @@ HRESULT QELFeaBasicEntityFrame::CreateSubComponentRow(const ZORString& iName,
     }
     ++ioRow;
   }
-  ZORBaseUnknown* pEntry = nullptr;
-  if (SUCCEEDED(rc) && pFrame) pEntry = pFrame;
-  _subFrames.Append(pEntry);
+  if (FAILED(rc)) pFrame = nullptr;
+  _subFrames.Append(pFrame);
   return S_OK;
 }
 

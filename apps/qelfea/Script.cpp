@@ -5,6 +5,7 @@
 // runner finds the widget before the handler runs and prints the windows shown after it.
 #include "Script.h"
 
+#include <charconv>
 #include <iostream>
 #include <sstream>
 
@@ -97,10 +98,11 @@ bool Check(Session& ioSession, const Line& iLine, std::string& oError) {
 int ComboLine(const ZORVidCtlComboBox& iCombo, const std::string& iLine) {
   for (int i = 0; i < iCombo.GetLineCount(); ++i)
     if (iCombo.GetLineText(i).str() == iLine) return i;
-  int line = -1;
-  if (!iLine.empty() && iLine.find_first_not_of("0123456789") == std::string::npos)
-    line = std::stoi(iLine) - 1;
-  return line >= 0 && line < iCombo.GetLineCount() ? line : -1;
+  int number = 0;
+  const char* end = iLine.data() + iLine.size();
+  const auto [stop, error] = std::from_chars(iLine.data(), end, number);
+  if (error != std::errc() || stop != end) return -1;
+  return number >= 1 && number <= iCombo.GetLineCount() ? number - 1 : -1;
 }
 
 bool Select(Session&, const Line& iLine, std::string& oError) {

@@ -16,6 +16,7 @@ struct DriverState {
   std::vector<ZORDlgRecord> records;
   std::vector<ZORDlgWindow*> open;  // non-modal windows shown and not yet closed
   unsigned generation = 1;          // changes on Reset so windows never touch new records
+  ZORDlgPresenter* presenter = nullptr;
 };
 DriverState& State() {
   static DriverState state;
@@ -27,6 +28,14 @@ ZORApplication*& CurrentApplication() {
   return application;
 }
 }  // namespace
+
+void ZORDlgDriver::SetPresenter(ZORDlgPresenter* iPresenter) {
+  State().presenter = iPresenter;
+}
+
+ZORDlgPresenter* ZORDlgDriver::GetPresenter() {
+  return State().presenter;
+}
 
 void ZORDlgDriver::QueueAnswer(const ZORDlgAnswer& iAnswer) {
   State().answers.push_back(iAnswer);
@@ -93,6 +102,8 @@ ZORDlgWindow::ZORDlgWindow(ZORCommand* iFather, const ZORString& iName)
     : ZORCommand(iFather, iName) {}
 
 ZORDlgWindow::~ZORDlgWindow() {
+  ZORDlgPresenter* presenter = ZORDlgDriver::GetPresenter();
+  if (_open && !_modal && presenter) presenter->Closed(*this);
   ZORDlgDriver::Forget(this);
 }
 
@@ -111,10 +122,19 @@ int ZORDlgWindow::Open(ZORDlgRecord iRecord) {
   _open = true;
   _recordIndex = ZORDlgDriver::AddRecord(iRecord, _modal ? nullptr : this);
   _recordGeneration = State().generation;
-  if (!_modal) return 0;
-  // A modal question never blocks: without a queued answer it is cancelled.
+  ZORDlgPresenter* presenter = ZORDlgDriver::GetPresenter();
+  if (!_modal) {
+    if (presenter) presenter->ShowModeless(*this, State().records.back());
+    return 0;
+  }
+  // Without a presenter a modal question never blocks: with no queued answer it is cancelled.
   ZORDlgAnswer answer;
   bool answered = ZORDlgDriver::TakeAnswer(answer);
+  if (!answered && presenter) {
+    ZORDlgRecord shown = State().records.back();
+    presenter->AskModal(*this, shown, answer);
+    answered = true;
+  }
   Close(answered ? answer : ZORDlgAnswer::MakeCancel(), !answered);
   return _result;
 }
@@ -124,8 +144,11 @@ bool ZORDlgWindow::Close(const ZORDlgAnswer& iAnswer, bool iUnanswered) {
   bool chosen = iAnswer.kind != ZORDlgAnswer::Cancel && Accept(iAnswer, result);
   if (!chosen) result = CancelResult();
   _result = result;
+  const bool wasOpen = _open;
   _open = false;
   ZORDlgDriver::Forget(this);
+  ZORDlgPresenter* presenter = ZORDlgDriver::GetPresenter();
+  if (wasOpen && !_modal && presenter) presenter->Closed(*this);
   if (ZORDlgRecord* record = ZORDlgDriver::FindRecord(_recordIndex, _recordGeneration)) {
     record->closed = true;
     record->cancelled = !chosen;

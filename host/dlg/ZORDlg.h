@@ -76,9 +76,28 @@ struct ZORDlgAnswer {
   }
 };
 
+// Shows windows to a person (a rendering backend). With a presenter set, a modal window with
+// no queued answer asks the presenter, and non-modal windows are shown through it until they
+// close. Queued answers still come first, so scripted answers behave as without a presenter.
+class ZORDlgPresenter {
+ public:
+  virtual ~ZORDlgPresenter() = default;
+  // Shows the modal window and waits for the user; oAnswer starts as a cancel.
+  virtual void AskModal(ZORDlgWindow& iWindow, const ZORDlgRecord& iRecord,
+                        ZORDlgAnswer& oAnswer) = 0;
+  // Shows a non-modal window; the user's answer goes to ZORDlgDriver::Answer.
+  virtual void ShowModeless(ZORDlgWindow& iWindow, const ZORDlgRecord& iRecord) = 0;
+  // A non-modal window closed or is being destroyed: the presenter forgets it.
+  virtual void Closed(ZORDlgWindow& iWindow) = 0;
+};
+
 // The headless user of the dialogs: answers queued in advance, windows recorded as shown.
 class ZORDlgDriver {
  public:
+  // The presenter of windows, or null (the default: windows are headless). Not owned.
+  static void SetPresenter(ZORDlgPresenter* iPresenter);
+  static ZORDlgPresenter* GetPresenter();
+
   // Answers are consumed in order by the modal windows shown next.
   static void QueueAnswer(const ZORDlgAnswer& iAnswer);
   static void QueueCancel() { QueueAnswer(ZORDlgAnswer::MakeCancel()); }

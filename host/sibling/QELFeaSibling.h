@@ -340,3 +340,13 @@ class QELFeaRecordTool {
 // Records an assertion without returning; the expression's value is E_FAIL.
 #define QELFEA_RECORD_ASSERTION(conditionText) \
   QELFeaErrorManager::CreateAssertionError(__FILE__, __func__, __LINE__, conditionText)
+
+// Runs call and records it with its own text when it fails, without returning; the
+// expression's value is the call's code.
+#define QELFEA_TRY_CALL(call) \
+  QELFeaErrorManager::RecordIfFailed(__FILE__, __func__, __LINE__, #call, (call))
+
+// Records condition with its own text when it does not hold, without returning; the
+// expression's value is whether it held.
+#define QELFEA_TRY_CHECK(condition) \
+  ((condition) ? true : (QELFEA_RECORD_ASSERTION(#condition), false))

@@ -22,6 +22,7 @@ ZOR_IMPLEMENT_CLASS(ZORVidCtlTab, ZORVidCtl)
 
 using zorvid::FormatNumber;
 using zorvid::Quote;
+using zorvid::StoreFlag;
 
 namespace {
 ZORVidNotification_var MakeNotification(const char* iKind) {
@@ -385,10 +386,7 @@ ZORVidCtlExpander::ZORVidCtlExpander(ZORCommand* iFather, const ZORString& iName
 ZORVidCtlExpander::~ZORVidCtlExpander() = default;
 
 void ZORVidCtlExpander::SetExpandedFlag(unsigned char iExpanded) {
-  unsigned char value = iExpanded ? 1 : 0;
-  if (value == _expanded) return;
-  _expanded = value;
-  NotifyChanged("Expanded");
+  if (StoreFlag(_expanded, iExpanded)) NotifyChanged("Expanded");
 }
 
 bool ZORVidCtlExpander::ShowsChild(const ZORVidWidget* /*iChild*/) const {

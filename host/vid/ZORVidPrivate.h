@@ -1,4 +1,4 @@
-// Text helpers shared by the toolkit's sources (not part of the public interface).
+// Helpers shared by the toolkit's sources (not part of the public interface).
 #pragma once
 
 #include <cstdio>
@@ -27,6 +27,14 @@ inline std::string Quote(const std::string& iText) {
     }
   }
   return quoted + "\"";
+}
+
+// Stores iValue into a 0/1 flag (any non-zero as 1); true when that changed the flag.
+inline bool StoreFlag(unsigned char& ioFlag, unsigned char iValue) {
+  const unsigned char value = iValue ? 1 : 0;
+  if (value == ioFlag) return false;
+  ioFlag = value;
+  return true;
 }
 
 }  // namespace zorvid

@@ -22,6 +22,7 @@ int NextListenerCookie() {
 }
 
 using zorvid::FormatNumber;
+using zorvid::StoreFlag;
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -31,6 +32,8 @@ ZORVidWidget::ZORVidWidget(ZORCommand* iFather, const ZORString& iName)
 }
 
 ZORVidWidget::~ZORVidWidget() {
+  NotifyChanged("Destroyed");
+  _listeners.clear();
   // Widgets laid out here but owned elsewhere stay without a layout parent; the owned ones
   // go when the command part releases them.
   for (ZORVidWidget* child : _layoutChildren) {
@@ -64,9 +67,12 @@ size_t ZORVidWidget::GetChildWidgetCount() const {
 
 void ZORVidWidget::SetLayoutParent(ZORVidWidget* iParent) {
   if (iParent == _layoutParent) return;
-  if (_layoutParent) std::erase(_layoutParent->_layoutChildren, this);
+  ZORVidWidget* old = _layoutParent;
+  if (old) std::erase(old->_layoutChildren, this);
   _layoutParent = iParent;
   if (iParent) iParent->_layoutChildren.push_back(this);
+  if (old) old->NotifyChanged("Children");
+  if (iParent) iParent->NotifyChanged("Children");
 }
 
 void ZORVidWidget::DropCell() {
@@ -97,31 +103,19 @@ bool ZORVidWidget::PlaceInLayout(ZORVidWidget* iContainer, ZORVidWidget* iWidget
 }
 
 void ZORVidWidget::SetVisibleFlag(unsigned char iVisible) {
-  unsigned char value = iVisible ? 1 : 0;
-  if (value == _visible) return;
-  _visible = value;
-  NotifyChanged("Visible");
+  if (StoreFlag(_visible, iVisible)) NotifyChanged("Visible");
 }
 
 void ZORVidWidget::SetLayoutWhenUnvisibleFlag(unsigned char iLayout) {
-  unsigned char value = iLayout ? 1 : 0;
-  if (value == _layoutWhenUnvisible) return;
-  _layoutWhenUnvisible = value;
-  NotifyChanged("Layout");
+  if (StoreFlag(_layoutWhenUnvisible, iLayout)) NotifyChanged("Layout");
 }
 
 void ZORVidWidget::SetEnableFlag(unsigned char iEnable) {
-  unsigned char value = iEnable ? 1 : 0;
-  if (value == _enabled) return;
-  _enabled = value;
-  NotifyChanged("Enable");
+  if (StoreFlag(_enabled, iEnable)) NotifyChanged("Enable");
 }
 
 void ZORVidWidget::SetReadOnlyFlag(unsigned char iReadOnly) {
-  unsigned char value = iReadOnly ? 1 : 0;
-  if (value == _readOnly) return;
-  _readOnly = value;
-  NotifyChanged("ReadOnly");
+  if (StoreFlag(_readOnly, iReadOnly)) NotifyChanged("ReadOnly");
 }
 
 void ZORVidWidget::SetMinimumDimensions(float iWidth, float iHeight) {

@@ -395,6 +395,38 @@ void ZORVizViewer::ClearScene() {
   _faces.clear();
 }
 
+bool ZORVizViewer::GetFace(int iPosition, int& oFaceId, std::vector<ZORMathPoint>& oPolygon,
+                           bool& oVisible) const {
+  if (iPosition < 1 || iPosition > GetFaceCount()) return false;
+  const Face& face = _faces[static_cast<size_t>(iPosition - 1)];
+  oFaceId = face.id;
+  oPolygon = face.polygon;
+  oVisible = face.visible;
+  return true;
+}
+
+void ZORVizViewer::Draw() {
+  ++_redrawCount;
+  // A listener may remove listeners (itself included).
+  auto listeners = _redrawListeners;
+  for (const auto& [cookie, listener] : listeners) {
+    const int id = cookie;
+    if (std::any_of(_redrawListeners.begin(), _redrawListeners.end(),
+                    [id](const auto& l) { return l.first == id; }))
+      listener();
+  }
+}
+
+int ZORVizViewer::AddRedrawListener(std::function<void()> iListener) {
+  if (!iListener) return 0;
+  _redrawListeners.emplace_back(_nextRedrawCookie, std::move(iListener));
+  return _nextRedrawCookie++;
+}
+
+void ZORVizViewer::RemoveRedrawListener(int iCookie) {
+  std::erase_if(_redrawListeners, [iCookie](const auto& l) { return l.first == iCookie; });
+}
+
 HRESULT ZORVizViewer::Pick(ZORPickingStyle iStyle, double iU, double iV, float iWidth,
                            float iHeight, ZORPickPathList& oList, ZORPathElement* iRepPath,
                            const double* iMatrix, int iFirstOnly, int iAppend, int iSortByDepth,

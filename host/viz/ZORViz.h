@@ -14,6 +14,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -249,6 +250,10 @@ class ZORVizViewer : public virtual ZORBaseUnknown {
   bool SetFaceVisible(int iFaceId, bool iVisible);
   void ClearScene();
   int GetFaceCount() const { return static_cast<int>(_faces.size()); }
+  // Face 1..GetFaceCount() in the order added (what a rendering backend draws); false, the
+  // outputs untouched, outside that range.
+  bool GetFace(int iPosition, int& oFaceId, std::vector<ZORMathPoint>& oPolygon,
+               bool& oVisible) const;
 
   // Picks in the window of iWidth x iHeight pixels centred on (iU, iV), filling oList (emptied
   // first unless iAppend). iRepPath restricts the pick to faces whose path starts with its
@@ -277,9 +282,12 @@ class ZORVizViewer : public virtual ZORBaseUnknown {
   // would reach now (ZORDialogEngine), 0 for the default cursor.
   int GetCursor() const;
 
-  // Redraws the view; tests read how often it happened.
-  void Draw() { ++_redrawCount; }
+  // Redraws the view: counts the request (tests read it) and calls the redraw listeners.
+  void Draw();
   int GetRedrawCount() const { return _redrawCount; }
+  // A rendering backend repaints from these; a cookie, never 0. A listener may remove itself.
+  int AddRedrawListener(std::function<void()> iListener);
+  void RemoveRedrawListener(int iCookie);
 
   // The representations shown and their primitives, as indented text.
   std::string Dump() const;
@@ -299,6 +307,8 @@ class ZORVizViewer : public virtual ZORBaseUnknown {
   int _nextFaceId = 1;
   std::vector<ZOR3DCustomRep_var> _reps;
   int _redrawCount = 0;
+  std::vector<std::pair<int, std::function<void()>>> _redrawListeners;
+  int _nextRedrawCookie = 1;
 };
 ZOR_DECLARE_VAR(ZORVizViewer)
 using ZORViewer = ZORVizViewer;

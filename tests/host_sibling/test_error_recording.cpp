@@ -102,6 +102,36 @@ TEST_F(ErrorRecording, RecordWithoutReturning) {
   EXPECT_EQ(records[2].line, 7);
 }
 
+// The recording forms that evaluate the call or condition take its text from the code, run it
+// once and let the caller go on.
+TEST_F(ErrorRecording, TryFormsRecordTheirOwnTextRunOnceAndGoOn) {
+  int calls = 0;
+  auto counted = [&calls](HRESULT iCode) {
+    ++calls;
+    return iCode;
+  };
+  EXPECT_EQ(QELFEA_TRY_CALL(counted(S_FALSE)), S_FALSE);
+  EXPECT_TRUE(QELFEA_TRY_CHECK(calls == 1));
+  EXPECT_TRUE(QELFeaErrorManager::GetRecords().empty());
+
+  const int callLine = __LINE__ + 1;
+  EXPECT_EQ(QELFEA_TRY_CALL(counted(kOddFailure)), kOddFailure);
+  const int checkLine = __LINE__ + 1;
+  EXPECT_FALSE(QELFEA_TRY_CHECK(calls > 2));
+  EXPECT_EQ(calls, 2);
+
+  auto records = QELFeaErrorManager::GetRecords();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].text, "counted(kOddFailure)");
+  EXPECT_EQ(records[0].line, callLine);
+  EXPECT_EQ(records[0].code, kOddFailure);
+  EXPECT_FALSE(records[0].assertion);
+  EXPECT_EQ(records[1].text, "calls > 2");
+  EXPECT_EQ(records[1].line, checkLine);
+  EXPECT_TRUE(records[1].assertion);
+  EXPECT_EQ(QELFeaErrorManager::_ErrorStatus, E_FAIL);
+}
+
 TEST_F(ErrorRecording, KeepsOnlyTheLatestRecords) {
   const int total = static_cast<int>(QELFeaErrorManager::kMaxRecords) + 10;
   for (int i = 0; i < total; ++i) QELFeaErrorManager::CreateErrorOnCall("f", "F", i, "G()", E_FAIL);

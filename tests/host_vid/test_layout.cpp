@@ -247,3 +247,31 @@ TEST_F(VidGridTest, FramesAndGridsOfCommandsGoInEitherOrder) {
     EXPECT_TRUE(buttonRef.IsEmpty());
   }
 }
+
+// What a rendering backend relies on to follow the tree: a container hears when a widget is
+// attached to it or leaves it, and a widget's listeners hear its destruction last.
+TEST_F(VidGridTest, ListenersHearChildrenComeAndGoAndTheWidgetsDestruction) {
+  auto* other = new ZORVidLayGrid(root, "Other");
+  std::vector<std::string> rootSeen, otherSeen, labelSeen;
+  int rootCookie = root->AddChangeListener(
+      [&](ZORVidWidget*, const ZORString& w) { rootSeen.push_back(w.str()); });
+  int otherCookie = other->AddChangeListener(
+      [&](ZORVidWidget*, const ZORString& w) { otherSeen.push_back(w.str()); });
+  auto* label = new ZORVidCtlLabel(root, "Label");
+  EXPECT_EQ(rootSeen, (std::vector<std::string>{"Children"}));
+  label->AddChangeListener([&](ZORVidWidget* w, const ZORString& what) {
+    EXPECT_EQ(w, label);
+    labelSeen.push_back(what.str());
+  });
+  rootSeen.clear();
+  ASSERT_EQ(other->SetConstraints(label, ZORVidLayGridConstraints(0, 0)), S_OK);
+  EXPECT_EQ(rootSeen, (std::vector<std::string>{"Children"}));
+  EXPECT_EQ(otherSeen, (std::vector<std::string>{"Children", "Layout"}));
+  otherSeen.clear();
+  labelSeen.clear();
+  ZORCommandDeletion(label);
+  EXPECT_EQ(otherSeen, (std::vector<std::string>{"Children"}));
+  EXPECT_EQ(labelSeen.back(), "Destroyed");
+  root->RemoveChangeListener(rootCookie);
+  other->RemoveChangeListener(otherCookie);
+}

@@ -217,3 +217,52 @@ TEST_F(Dialogs, AnswersAreConsumedInOrderAcrossWindows) {
 }
 
 }  // namespace
+
+namespace {
+// A presenter that answers modal windows with a fixed answer and lists the non-modal ones.
+struct ScriptedPresenter : ZORDlgPresenter {
+  void AskModal(ZORDlgWindow& iWindow, const ZORDlgRecord& iRecord,
+                ZORDlgAnswer& oAnswer) override {
+    asked.push_back(iWindow.GetName().str() + ":" + iRecord.kind.str());
+    oAnswer = answer;
+  }
+  void ShowModeless(ZORDlgWindow& iWindow, const ZORDlgRecord&) override {
+    shown.push_back(&iWindow);
+  }
+  void Closed(ZORDlgWindow& iWindow) override { closed.push_back(&iWindow); }
+  ZORDlgAnswer answer = ZORDlgAnswer::MakePath("/chosen.csv");
+  std::vector<std::string> asked;
+  std::vector<ZORDlgWindow*> shown, closed;
+};
+}  // namespace
+
+TEST_F(Dialogs, APresenterAnswersWhatIsNotQueuedAndShowsNonModalWindowsUntilTheyClose) {
+  ScriptedPresenter presenter;
+  ZORDlgDriver::SetPresenter(&presenter);
+  ZORDlgDriver::QueuePath("/queued.csv");
+  ZORUnicodeString path;
+  EXPECT_EQ(1, ShowImportDialog(frame, path));  // the queued answer comes first
+  EXPECT_EQ("/queued.csv", path);
+  EXPECT_TRUE(presenter.asked.empty());
+  EXPECT_EQ(1, ShowImportDialog(frame, path));
+  EXPECT_EQ("/chosen.csv", path);
+  EXPECT_EQ(presenter.asked, (std::vector<std::string>{"Open a file:FileDialog"}));
+  EXPECT_FALSE(Last().unanswered);
+  presenter.answer = ZORDlgAnswer::MakeCancel();
+  EXPECT_EQ(0, ShowImportDialog(frame, path));
+  EXPECT_TRUE(Last().cancelled);
+
+  auto* box = new ZORDlgMsgBox(frame, "Info");
+  box->SetModal(false);
+  box->Show();
+  auto* other = new ZORDlgMsgBox(frame, "Other");
+  other->SetModal(false);
+  other->Show();
+  ASSERT_EQ(presenter.shown, (std::vector<ZORDlgWindow*>{box, other}));
+  EXPECT_TRUE(ZORDlgDriver::Answer(box, ZORDlgAnswer::MakeButton(ZORDlgOkButton)));
+  ZORCommandDeletion(other);  // destroyed while open: the presenter forgets it too
+  EXPECT_EQ(presenter.closed, (std::vector<ZORDlgWindow*>{box, other}));
+  ZORCommandDeletion(box);
+  EXPECT_EQ(presenter.closed.size(), 2u);
+  ZORDlgDriver::SetPresenter(nullptr);
+}

@@ -294,3 +294,38 @@ TEST(Viewer, CursorsDefinedFromImages) {
 }
 
 }  // namespace
+
+// What a rendering backend reads to draw the scene and to know when to repaint.
+TEST_F(Scene, FacesReadBackInOrderAndRedrawsReachListeners) {
+  viewer->SetFaceVisible(highId, false);
+  int id = 0;
+  bool visible = true;
+  std::vector<ZORMathPoint> polygon;
+  ASSERT_TRUE(viewer->GetFace(2, id, polygon, visible));
+  EXPECT_EQ(id, highId);
+  EXPECT_FALSE(visible);
+  ASSERT_EQ(polygon.size(), 4u);
+  EXPECT_EQ(polygon[2].x, 15);
+  EXPECT_EQ(polygon[2].z, 2);
+  ASSERT_TRUE(viewer->GetFace(3, id, polygon, visible));
+  EXPECT_EQ(id, slopeId);
+  EXPECT_EQ(polygon.size(), 3u);
+  EXPECT_FALSE(viewer->GetFace(0, id, polygon, visible));
+  EXPECT_FALSE(viewer->GetFace(4, id, polygon, visible));
+  EXPECT_EQ(id, slopeId);  // untouched
+
+  int heard = 0;
+  int second = 0;
+  int first = viewer->AddRedrawListener([&] {
+    ++heard;
+    viewer->RemoveRedrawListener(second);  // removed while the redraw runs: not called
+  });
+  second = viewer->AddRedrawListener([&] { heard += 100; });
+  EXPECT_NE(first, 0);
+  EXPECT_EQ(viewer->AddRedrawListener(nullptr), 0);
+  viewer->Draw();
+  viewer->RemoveRedrawListener(first);
+  viewer->Draw();
+  EXPECT_EQ(heard, 1);
+  EXPECT_EQ(viewer->GetRedrawCount(), 2);
+}

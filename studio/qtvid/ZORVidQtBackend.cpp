@@ -1,0 +1,521 @@
+// The peer tree: one Qt widget per headless widget, kept in line through change listeners, and
+// Qt input turned into ZORVidUser actions.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDoubleSpinBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "ZORVidQt.h"
+#include "ZORVidQt_p.h"
+
+namespace {
+
+QString ToQt(const ZORUnicodeString& iText) {
+  return QString::fromStdString(iText.str());
+}
+
+// A spin box whose steps are the user's steps of the headless spin box.
+class PeerSpinBox : public QDoubleSpinBox {
+ public:
+  explicit PeerSpinBox(std::function<void(int)> iStep) : _step(std::move(iStep)) {}
+  void stepBy(int iSteps) override { _step(iSteps); }
+
+ private:
+  std::function<void(int)> _step;
+};
+
+// Focus and context-menu events of peers, handed to the backend.
+class InputFilter : public QObject {
+ public:
+  explicit InputFilter(std::function<bool(QObject*, QEvent*)> iHandler)
+      : _handler(std::move(iHandler)) {}
+  bool eventFilter(QObject* iObject, QEvent* iEvent) override {
+    return _handler(iObject, iEvent) || QObject::eventFilter(iObject, iEvent);
+  }
+
+ private:
+  std::function<bool(QObject*, QEvent*)> _handler;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+struct ZORVidQtBackend::Impl {
+  struct Peer {
+    ZORBaseUnknown_WR widget;
+    zorvidqt::PeerKind kind = zorvidqt::PeerKind::Container;
+    QPointer<QWidget> qt;
+    QPointer<QWidget> content;  // where child peers go (containers, expanders, group boxes)
+    QGridLayout* layout = nullptr;
+    QToolButton* expanderButton = nullptr;
+    int cookie = 0;
+  };
+
+  std::unordered_map<const ZORVidWidget*, Peer> peers;
+  std::unordered_map<const QObject*, const ZORVidWidget*> owners;  // Qt object -> its widget
+  std::unordered_set<const ZORVidWidget*> dirty;
+  std::unique_ptr<QObject> context = std::make_unique<QObject>();
+  std::unique_ptr<InputFilter> filter;
+  QPointer<QMenu> menu;
+  std::function<void()> after;
+  bool flushPending = false;
+  int updating = 0;  // peers being set from the headless state: Qt signals are not input
+
+  Impl() {
+    filter = std::make_unique<InputFilter>([this](QObject* o, QEvent* e) { return OnEvent(o, e); });
+  }
+
+  ~Impl() {
+    for (auto& [key, peer] : peers) {
+      if (auto* widget = Live(key)) widget->RemoveChangeListener(peer.cookie);
+      if (peer.qt) peer.qt->removeEventFilter(filter.get());
+    }
+  }
+
+  ZORVidWidget* Live(const ZORVidWidget* iKey) const {
+    auto it = peers.find(iKey);
+    if (it == peers.end()) return nullptr;
+    return dynamic_cast<ZORVidWidget*>(it->second.widget.Peek());
+  }
+
+  Peer* Find(const ZORVidWidget* iKey) {
+    auto it = peers.find(iKey);
+    return it == peers.end() || !it->second.qt ? nullptr : &it->second;
+  }
+
+  // --- creation --------------------------------------------------------------------------
+  Peer* Ensure(ZORVidWidget* iWidget, QWidget* iParent) {
+    if (Peer* peer = Find(iWidget)) {
+      if (peer->qt->parentWidget() != iParent) peer->qt->setParent(iParent);
+      return peer;
+    }
+    if (auto it = peers.find(iWidget); it != peers.end()) {
+      iWidget->RemoveChangeListener(it->second.cookie);
+      peers.erase(it);
+    }
+    Peer& peer = peers[iWidget];
+    peer.widget = iWidget;
+    peer.kind = zorvidqt::KindOf(iWidget);
+    peer.qt = Make(iWidget, peer, iParent);
+    owners[peer.qt] = iWidget;
+    peer.qt->installEventFilter(filter.get());
+    peer.qt->setObjectName(QString::fromStdString(iWidget->GetName().str()));
+    peer.cookie = iWidget->AddChangeListener(
+        [this](ZORVidWidget* w, const ZORString& what) { OnChange(w, what.str()); });
+    Refresh(iWidget, peer);
+    if (peer.content) Reconcile(iWidget, peer);
+    return &peer;
+  }
+
+  QWidget* MakeContainer(Peer& ioPeer, QWidget* iParent, QWidget* iHost = nullptr) {
+    QWidget* host = iHost ? iHost : new QWidget(iParent);
+    ioPeer.layout = new QGridLayout(host);
+    ioPeer.layout->setContentsMargins(0, 0, 0, 0);
+    ioPeer.layout->setSpacing(0);
+    ioPeer.content = host;
+    return host;
+  }
+
+  QWidget* Make(ZORVidWidget* iWidget, Peer& ioPeer, QWidget* iParent) {
+    using zorvidqt::PeerKind;
+    const ZORVidWidget* key = iWidget;
+    switch (ioPeer.kind) {
+      case PeerKind::Label:
+        return new QLabel(iParent);
+      case PeerKind::Button:
+      case PeerKind::CheckBox:
+      case PeerKind::Radio: {
+        QAbstractButton* button = ioPeer.kind == PeerKind::Button ? new QPushButton(iParent)
+                                  : ioPeer.kind == PeerKind::CheckBox
+                                      ? static_cast<QAbstractButton*>(new QCheckBox(iParent))
+                                      : new QRadioButton(iParent);
+        button->setAutoExclusive(false);
+        QObject::connect(button, &QAbstractButton::clicked, context.get(), [this, key] {
+          if (!updating) Act(key, [](ZORVidWidget* w) { return ZORVidUser::Click(w); });
+        });
+        return button;
+      }
+      case PeerKind::Combo: {
+        auto* combo = new QComboBox(iParent);
+        QObject::connect(combo, &QComboBox::activated, context.get(), [this, key](int i) {
+          if (!updating) Act(key, [i](ZORVidWidget* w) { return ZORVidUser::SelectLine(w, i); });
+        });
+        return combo;
+      }
+      case PeerKind::Editor: {
+        auto* edit = new QLineEdit(iParent);
+        QObject::connect(edit, &QLineEdit::textEdited, context.get(),
+                         [this, key](const QString& t) { Typed(key, t); });
+        QObject::connect(edit, &QLineEdit::returnPressed, context.get(),
+                         [this, key] { Commit(key); });
+        return edit;
+      }
+      case PeerKind::Spin: {
+        auto* spin = new PeerSpinBox([this, key](int steps) {
+          Act(key, [steps](ZORVidWidget* w) { return ZORVidUser::Spin(w, steps); });
+        });
+        spin->setParent(iParent);
+        spin->setDecimals(6);
+        spin->setKeyboardTracking(true);
+        QObject::connect(spin->findChild<QLineEdit*>(), &QLineEdit::textEdited, context.get(),
+                         [this, key](const QString& t) { Typed(key, t); });
+        return spin;
+      }
+      case PeerKind::Expander: {
+        auto* box = new QWidget(iParent);
+        auto* column = new QVBoxLayout(box);
+        column->setContentsMargins(0, 0, 0, 0);
+        ioPeer.expanderButton = new QToolButton(box);
+        ioPeer.expanderButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        ioPeer.expanderButton->setAutoRaise(true);
+        column->addWidget(ioPeer.expanderButton);
+        auto* content = new QWidget(box);
+        column->addWidget(content);
+        MakeContainer(ioPeer, box, content);
+        QObject::connect(ioPeer.expanderButton, &QToolButton::clicked, context.get(), [this, key] {
+          Act(key, [](ZORVidWidget* w) { return ZORVidUser::Click(w); });
+        });
+        return box;
+      }
+      case PeerKind::Tab: {
+        auto* tabs = new QTabWidget(iParent);
+        ioPeer.content = tabs;
+        QObject::connect(tabs, &QTabWidget::tabBarClicked, context.get(), [this, key](int i) {
+          if (!updating && i >= 0)
+            Act(key, [i](ZORVidWidget* w) { return ZORVidUser::SelectLine(w, i); });
+        });
+        // Qt switches pages on its own; the headless selection is what shows.
+        QObject::connect(tabs, &QTabWidget::currentChanged, context.get(), [this, key](int) {
+          if (Peer* p = Find(key); p && !updating)
+            if (ZORVidWidget* w = Live(key)) Refresh(w, *p);
+        });
+        return tabs;
+      }
+      case PeerKind::Group:
+        return MakeContainer(ioPeer, iParent, new QGroupBox(iParent));
+      case PeerKind::Spacer:
+        return new QWidget(iParent);
+      case PeerKind::Container:
+        break;
+    }
+    return MakeContainer(ioPeer, iParent);
+  }
+
+  // --- structure -------------------------------------------------------------------------
+  void Reconcile(ZORVidWidget* iWidget, Peer& ioPeer) {
+    if (ioPeer.kind == zorvidqt::PeerKind::Tab) return ReconcileTab(iWidget, ioPeer);
+    if (!ioPeer.layout) return;
+    QPointer<QWidget> content = ioPeer.content;
+    while (QLayoutItem* item = ioPeer.layout->takeAt(0)) delete item;
+    auto* grid = dynamic_cast<ZORVidLayGrid*>(iWidget);
+    for (ZORVidWidget* child : iWidget->GetChildWidgets()) {
+      Peer* peer = Ensure(child, content);
+      if (!peer || !content) return;
+      ZORVidLayGridConstraints cell;
+      if (grid && !grid->GetConstraints(child, cell)) {
+        peer->qt->hide();  // a grid lays out only the children placed in it
+        continue;
+      }
+      ioPeer.layout->addWidget(peer->qt, cell.row, cell.column, cell.rowSpan, cell.columnSpan,
+                               zorvidqt::AlignmentOf(cell));
+      RefreshVisibility(child, *peer);
+    }
+    if (grid) ApplyGrid(*grid, *ioPeer.layout);
+  }
+
+  static void ApplyGrid(const ZORVidLayGrid& iGrid, QGridLayout& oLayout) {
+    oLayout.setSpacing(iGrid.GetCellSpacing());
+    for (int c = 0; c < std::max(iGrid.GetNumberOfColumns(), oLayout.columnCount()); ++c)
+      oLayout.setColumnStretch(c, zorvidqt::StretchOf(iGrid.GetColumnWeight(c)));
+    for (int r = 0; r < std::max(iGrid.GetNumberOfRows(), oLayout.rowCount()); ++r)
+      oLayout.setRowStretch(r, zorvidqt::StretchOf(iGrid.GetRowWeight(r)));
+  }
+
+  void ReconcileTab(ZORVidWidget* iWidget, Peer& ioPeer) {
+    auto* tab = dynamic_cast<ZORVidCtlTab*>(iWidget);
+    auto* tabs = qobject_cast<QTabWidget*>(ioPeer.qt);
+    if (!tab || !tabs) return;
+    ++updating;
+    while (tabs->count()) tabs->removeTab(0);
+    for (int i = 0; i < tab->GetPageCount(); ++i) {
+      ZORVidWidget* page = tab->GetPage(i);
+      Peer* peer = page ? Ensure(page, tabs) : nullptr;
+      tabs->addTab(peer ? peer->qt.data() : new QWidget(tabs), ToQt(tab->GetPageTitle(i)));
+    }
+    tabs->setCurrentIndex(tab->GetSelectedPage());
+    --updating;
+  }
+
+  void MarkDirty(const ZORVidWidget* iWidget) {
+    if (!iWidget) return;
+    dirty.insert(iWidget);
+    if (flushPending) return;
+    flushPending = true;
+    QTimer::singleShot(0, context.get(), [this] { Flush(); });
+  }
+
+  void Flush() {
+    flushPending = false;
+    while (!dirty.empty()) {
+      const ZORVidWidget* key = *dirty.begin();
+      dirty.erase(dirty.begin());
+      Peer* peer = Find(key);
+      if (ZORVidWidget* widget = Live(key); widget && peer) Reconcile(widget, *peer);
+    }
+  }
+
+  void Drop(const ZORVidWidget* iKey) {
+    auto it = peers.find(iKey);
+    if (it == peers.end()) return;
+    if (QWidget* qt = it->second.qt) {
+      owners.erase(qt);
+      qt->hide();
+      qt->deleteLater();  // it may be the widget whose signal is being handled
+    }
+    dirty.erase(iKey);
+    peers.erase(it);
+  }
+
+  // --- state -----------------------------------------------------------------------------
+  void OnChange(ZORVidWidget* iWidget, const std::string& iWhat) {
+    if (iWhat == "Destroyed") return Drop(iWidget);
+    Peer* peer = Find(iWidget);
+    if (!peer) return;
+    if (iWhat == "Children" || iWhat == "Pages") return MarkDirty(iWidget);
+    if (iWhat == "Layout") {
+      MarkDirty(iWidget->GetParentWidget());
+      if (peer->content) MarkDirty(iWidget);
+    }
+    if (iWhat == "ReadOnly" || iWhat == "Enable") return RefreshTree(iWidget);
+    if (iWhat == "Expanded" || iWhat == "Select") {
+      for (ZORVidWidget* child : iWidget->GetChildWidgets())
+        if (Peer* c = Find(child)) RefreshVisibility(child, *c);
+    }
+    Refresh(iWidget, *peer);
+  }
+
+  void RefreshTree(ZORVidWidget* iWidget) {
+    if (Peer* peer = Find(iWidget)) Refresh(iWidget, *peer);
+    for (ZORVidWidget* child : iWidget->GetChildWidgets()) RefreshTree(child);
+  }
+
+  void RefreshVisibility(ZORVidWidget* iWidget, Peer& ioPeer) {
+    ZORVidWidget* parent = iWidget->GetParentWidget();
+    if (parent && dynamic_cast<ZORVidCtlTab*>(parent)) return;  // the tab widget shows its pages
+    ZORVidLayGridConstraints cell;
+    auto* grid = dynamic_cast<ZORVidLayGrid*>(parent);
+    const bool shown = iWidget->GetVisibleFlag() && (!parent || parent->ShowsChild(iWidget)) &&
+                       (!grid || grid->GetConstraints(iWidget, cell));
+    QSizePolicy policy = ioPeer.qt->sizePolicy();
+    policy.setRetainSizeWhenHidden(!iWidget->GetVisibleFlag() &&
+                                   iWidget->GetLayoutWhenUnvisibleFlag());
+    ioPeer.qt->setSizePolicy(policy);
+    if (ioPeer.qt->isWindow()) return;  // the caller shows a root
+    ioPeer.qt->setVisible(shown);
+  }
+
+  void Refresh(ZORVidWidget* iWidget, Peer& ioPeer) {
+    ++updating;
+    QWidget* qt = ioPeer.qt;
+    const bool readOnly = zorvidqt::IsReadOnlyInTree(iWidget);
+    qt->setEnabled(iWidget->GetEnableFlag() &&
+                   !(readOnly && zorvidqt::DisablesWhenReadOnly(ioPeer.kind)));
+    qt->setToolTip(ToQt(iWidget->GetHelpText()));
+    float width = 0, height = 0;
+    iWidget->GetMinimumDimensions(width, height);
+    qt->setMinimumSize(static_cast<int>(width), static_cast<int>(height));
+    RefreshKind(iWidget, ioPeer, readOnly);
+    RefreshVisibility(iWidget, ioPeer);
+    --updating;
+  }
+
+  void RefreshKind(ZORVidWidget* iWidget, Peer& ioPeer, bool iReadOnly) {
+    using zorvidqt::PeerKind;
+    auto* ctl = dynamic_cast<ZORVidCtl*>(iWidget);
+    const QString title = ctl ? ToQt(ctl->GetTitle()) : QString();
+    switch (ioPeer.kind) {
+      case PeerKind::Label:
+        static_cast<QLabel*>(ioPeer.qt.data())->setText(title);
+        break;
+      case PeerKind::Button:
+      case PeerKind::CheckBox:
+      case PeerKind::Radio: {
+        auto* button = static_cast<QAbstractButton*>(ioPeer.qt.data());
+        auto* push = dynamic_cast<ZORVidCtlPushButton*>(iWidget);
+        button->setText(title);
+        button->setCheckable(ioPeer.kind != PeerKind::Button || (push && push->GetCheckableFlag()));
+        button->setChecked(push && push->GetCheckState());
+        break;
+      }
+      case PeerKind::Combo:
+        zorvidqt::FillCombo(*dynamic_cast<ZORVidCtlComboBox*>(iWidget),
+                            *static_cast<QComboBox*>(ioPeer.qt.data()));
+        break;
+      case PeerKind::Editor: {
+        auto* edit = static_cast<QLineEdit*>(ioPeer.qt.data());
+        const QString text = ToQt(dynamic_cast<ZORVidCtlEditor*>(iWidget)->GetText());
+        if (edit->text() != text) edit->setText(text);
+        edit->setReadOnly(iReadOnly);
+        break;
+      }
+      case PeerKind::Spin: {
+        auto* spin = static_cast<QDoubleSpinBox*>(ioPeer.qt.data());
+        auto* box = dynamic_cast<ZORVidCtlSpinBox*>(iWidget);
+        spin->setRange(box->GetMinimum(), box->GetMaximum());
+        spin->setSingleStep(box->GetStep());
+        if (spin->value() != box->GetValue()) spin->setValue(box->GetValue());
+        spin->setReadOnly(iReadOnly);
+        break;
+      }
+      case PeerKind::Expander: {
+        auto* expander = dynamic_cast<ZORVidCtlExpander*>(iWidget);
+        ioPeer.expanderButton->setText(title);
+        ioPeer.expanderButton->setArrowType(expander->GetExpandedFlag() ? Qt::DownArrow
+                                                                        : Qt::RightArrow);
+        break;
+      }
+      case PeerKind::Tab: {
+        auto* tabs = static_cast<QTabWidget*>(ioPeer.qt.data());
+        auto* tab = dynamic_cast<ZORVidCtlTab*>(iWidget);
+        if (tabs->count() == tab->GetPageCount()) tabs->setCurrentIndex(tab->GetSelectedPage());
+        break;
+      }
+      case PeerKind::Group:
+        static_cast<QGroupBox*>(ioPeer.qt.data())->setTitle(title);
+        break;
+      case PeerKind::Spacer:
+      case PeerKind::Container:
+        break;
+    }
+  }
+
+  // --- input -----------------------------------------------------------------------------
+  // Runs one user action on a live widget, then the host's event loop, then brings the peers
+  // in line with what the action changed.
+  void Act(const ZORVidWidget* iKey, const std::function<bool(ZORVidWidget*)>& iAction) {
+    ZORVidWidget* widget = Live(iKey);
+    if (!widget) return;
+    ZORBaseUnknown_var keep(static_cast<ZORBaseUnknown*>(widget));
+    iAction(widget);
+    AfterAction();
+    // A refused action leaves the widget as it was: show that again.
+    if (Peer* peer = Find(iKey)) Refresh(widget, *peer);
+  }
+
+  void AfterAction() {
+    ZOREventLoop::ProcessPendingEvents();
+    Flush();
+    if (after) after();
+  }
+
+  void Typed(const ZORVidWidget* iKey, const QString& iText) {
+    if (updating) return;
+    ZORVidWidget* widget = Live(iKey);
+    if (!widget) return;
+    ZORBaseUnknown_var keep(static_cast<ZORBaseUnknown*>(widget));
+    if (!ZORVidUser::TypeAndStay(widget, ZORUnicodeString(iText.toStdString()))) {
+      if (Peer* peer = Find(iKey)) Refresh(widget, *peer);
+    }
+  }
+
+  void Commit(const ZORVidWidget* iKey) {
+    ZORVidWidget* widget = Live(iKey);
+    if (!widget || ZORVidUser::GetFocus() != widget->GetFocusProxy()) return;
+    ZORVidUser::MoveFocus(nullptr);
+    AfterAction();
+  }
+
+  bool OnEvent(QObject* iObject, QEvent* iEvent) {
+    auto owner = owners.find(iObject);
+    if (owner == owners.end()) return false;
+    const ZORVidWidget* key = owner->second;
+    switch (iEvent->type()) {
+      case QEvent::FocusIn:
+        if (ZORVidWidget* w = Live(key); w && w->AcceptsUserAction(ZORVidUserAction::Focus)) {
+          ZORVidUser::MoveFocus(w);
+          AfterAction();
+        }
+        return false;
+      case QEvent::FocusOut:
+        if (static_cast<QFocusEvent*>(iEvent)->reason() != Qt::PopupFocusReason) Commit(key);
+        return false;
+      case QEvent::ContextMenu:
+        return OpenMenu(key, static_cast<QContextMenuEvent*>(iEvent)->globalPos());
+      default:
+        return false;
+    }
+  }
+
+  bool OpenMenu(const ZORVidWidget* iKey, const QPoint& iWhere) {
+    ZORVidWidget* owner = zorvidqt::MenuOwner(Live(iKey));
+    ZORListValZORUnicodeString entries;
+    if (!owner || !ZORVidUser::OpenContextMenu(owner, &entries)) return true;
+    if (menu) menu->close();
+    menu = new QMenu(Find(iKey)->qt);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    std::vector<ZORVidAction*> actions = owner->GetContextMenuItems();
+    for (const ZORUnicodeString& entry : entries) {
+      QAction* action = menu->addAction(ToQt(entry));
+      for (ZORVidAction* a : actions)
+        if (a->GetText() == entry) action->setEnabled(a->GetEnableFlag());
+      QObject::connect(action, &QAction::triggered, context.get(), [this, entry] {
+        ZORVidUser::RunMenuEntry(entry);
+        AfterAction();
+      });
+    }
+    menu->popup(iWhere);
+    return true;
+  }
+};
+
+// ---------------------------------------------------------------------------------------------
+ZORVidQtBackend::ZORVidQtBackend() : _impl(std::make_unique<Impl>()) {}
+
+ZORVidQtBackend::~ZORVidQtBackend() = default;
+
+QWidget* ZORVidQtBackend::Show(ZORVidWidget* iRoot, QWidget* iParent) {
+  if (!iRoot) return nullptr;
+  Impl::Peer* peer = _impl->Ensure(iRoot, iParent);
+  _impl->Flush();
+  return peer ? peer->qt.data() : nullptr;
+}
+
+QWidget* ZORVidQtBackend::GetPeer(const ZORVidWidget* iWidget) const {
+  Impl::Peer* peer = _impl->Find(iWidget);
+  return peer ? peer->qt.data() : nullptr;
+}
+
+int ZORVidQtBackend::GetPeerCount() const {
+  int count = 0;
+  for (const auto& [key, peer] : _impl->peers)
+    if (peer.qt) ++count;
+  return count;
+}
+
+void ZORVidQtBackend::Flush() {
+  _impl->Flush();
+}
+
+QMenu* ZORVidQtBackend::GetOpenMenu() const {
+  return _impl->menu;
+}
+
+void ZORVidQtBackend::SetAfterUserAction(std::function<void()> iCallback) {
+  _impl->after = std::move(iCallback);
+}
