@@ -2,6 +2,7 @@
 #include "QELEFeaBCDataSwitcherFrameOnlyUIAdp.h"
 #include "QELEFeaBCDataSwitcherUI.h"
 #include "QELEFeaBCValuesUI.h"
+#include "QELEFeaCurveData.h"
 #include "QELFeaBCDataSwitcherCmd.h"
 #include "QELFeaBCDataSwitcherFrame.h"
 #include "QELFeaBCValuesFrame.h"
@@ -10,6 +11,7 @@
 #include "QELFeaLengthEditor.h"
 #include "QELIFea.h"
 #include "ZORBase.h"
+#include "ZORPlt.h"
 
 ZOR_MODULE_ENTRY(QELFeaModelerUI) {
   ZORExtensionRegistry::Register("ZORSimBCValues", QELIFeaUIProvider::ClassIID(),
@@ -36,6 +38,8 @@ ZOR_MODULE_ENTRY(QELFeaModelerUI) {
   ZORDictionary::RegisterClass(QELFeaBaseEditFrame::MetaObject(),
                                QELIFeaFeatureEditingFrame::ClassIID(),
                                [] { return new QELFeaBaseEditFrame(nullptr, ZORString()); });
+  ZORDictionary::RegisterClass(QELEFeaCurveData::MetaObject(), ZORIPltCurveData::ClassIID(),
+                               [] { return new QELEFeaCurveData; });
   ZORDictionary::RegisterBuilder("QELFeaLengthEditorSYPMetaClassBuilder",
                                  &fctCreateQELFeaLengthEditorSYPMetaClassBuilder);
 }
