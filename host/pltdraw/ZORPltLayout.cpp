@@ -289,7 +289,7 @@ ZORPltChartLayout LayOutChart(const ZORPltSceneChart& c, const ZORPltRect& frame
   ch.ordinate = OrdinateAxis(ry, height, m);
   double left = kPad + (c.ordinateTitle.empty() ? 0 : titleH + kPad) +
                 MaxLabelWidth(ch.ordinate, m) + kTickLength + 3;
-  double right = 2 * kPad;
+  double right = 3 * kPad;
   ch.abscissa = AbscissaAxis(rx, std::max(frame.width - left - right, 10.0), m);
   if (!ch.abscissa.ticks.empty())
     right = std::max(right, m.TextWidth(ch.abscissa.ticks.back().label, kTickFont) / 2 + kPad);
