@@ -20,6 +20,9 @@ class QELEFeaCurveData : public ZORExtIPltCurveData {
   // --- Setters (each S_OK). Setting values rebuilds the float copy and the range.
   HRESULT SetAbscissaData(const ZORRawColldouble& iValues);
   HRESULT SetOrdinateData(const ZORRawColldouble& iValues);
+  // The same, taking the list over instead of copying it.
+  HRESULT SetAbscissaData(ZORRawColldouble&& iValues);
+  HRESULT SetOrdinateData(ZORRawColldouble&& iValues);
   HRESULT SetAbscissaQuantityType(ZORINveMagnitude_var& iMagnitude, ZORINveUnit_var& iUnit,
                                   ZORUnicodeString& iTitle);
   HRESULT SetOrdinateQuantityType(ZORINveMagnitude_var& iMagnitude, ZORINveUnit_var& iUnit,
@@ -78,7 +81,7 @@ class QELEFeaCurveData : public ZORExtIPltCurveData {
     ZORINveUnit_var unit;
     ZORUnicodeString title;
   };
-  static void SetData(Series& ioSeries, const ZORRawColldouble& iValues);
+  static void SetData(Series& ioSeries, ZORRawColldouble iValues);
   static HRESULT GetValue(const Series& iSeries, int iIndex, float& oValue);
   static HRESULT GetLabelData(const Series& iSeries, int& oCount, const float*& oValues,
                               ZORListValZORUnicodeString& oLabels);

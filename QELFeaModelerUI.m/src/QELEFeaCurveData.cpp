@@ -14,26 +14,29 @@ ZOR_IMPLEMENT_CLASS(QELEFeaCurveData, ZORIPltCurveData)
 namespace {
 // A double as float; values beyond the float range become infinities (never undefined).
 float ToFloat(double iValue) {
-  if (iValue > FLT_MAX) return std::numeric_limits<float>::infinity();
-  if (iValue < -FLT_MAX) return -std::numeric_limits<float>::infinity();
-  return static_cast<float>(iValue);
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  return iValue > FLT_MAX ? inf : iValue < -FLT_MAX ? -inf : static_cast<float>(iValue);
 }
 }  // namespace
 
 QELEFeaCurveData::~QELEFeaCurveData() = default;
 
-void QELEFeaCurveData::SetData(Series& ioSeries, const ZORRawColldouble& iValues) {
-  ioSeries.values = iValues;
+void QELEFeaCurveData::SetData(Series& ioSeries, ZORRawColldouble iValues) {
+  ioSeries.values = std::move(iValues);
   ioSeries.floats.reset();
-  const int n = iValues.Size();
-  if (n > 0) {
-    ioSeries.floats = std::make_unique<float[]>(static_cast<size_t>(n));
-    const std::vector<double>& v = iValues.Items();
-    std::transform(v.begin(), v.end(), ioSeries.floats.get(), ToFloat);
-    auto [lo, hi] = std::minmax_element(v.begin(), v.end());
-    ioSeries.min = *lo;
-    ioSeries.max = *hi;
+  const std::vector<double>& v = ioSeries.values.Items();
+  if (v.empty()) return;
+  ioSeries.floats = std::make_unique_for_overwrite<float[]>(v.size());
+  float* out = ioSeries.floats.get();
+  double lo = v[0], hi = v[0];
+  // One pass: the float copy and the range.
+  for (size_t i = 0; i < v.size(); ++i) {
+    out[i] = ToFloat(v[i]);
+    lo = v[i] < lo ? v[i] : lo;
+    hi = v[i] > hi ? v[i] : hi;
   }
+  ioSeries.min = lo;
+  ioSeries.max = hi;
 }
 
 HRESULT QELEFeaCurveData::SetAbscissaData(const ZORRawColldouble& iValues) {
@@ -45,6 +48,18 @@ HRESULT QELEFeaCurveData::SetAbscissaData(const ZORRawColldouble& iValues) {
 HRESULT QELEFeaCurveData::SetOrdinateData(const ZORRawColldouble& iValues) {
   QELFEA_TRACE_SCOPE("QELEFeaCurveData::SetOrdinateData");
   SetData(_ordinate, iValues);
+  return S_OK;
+}
+
+HRESULT QELEFeaCurveData::SetAbscissaData(ZORRawColldouble&& iValues) {
+  QELFEA_TRACE_SCOPE("QELEFeaCurveData::SetAbscissaData");
+  SetData(_abscissa, std::move(iValues));
+  return S_OK;
+}
+
+HRESULT QELEFeaCurveData::SetOrdinateData(ZORRawColldouble&& iValues) {
+  QELFEA_TRACE_SCOPE("QELEFeaCurveData::SetOrdinateData");
+  SetData(_ordinate, std::move(iValues));
   return S_OK;
 }
 

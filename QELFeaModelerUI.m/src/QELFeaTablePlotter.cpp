@@ -81,9 +81,10 @@ HRESULT QELFeaTablePlotter::ConvertColumn(Column& ioColumn, bool iStopAtEmptyCel
   ioColumn.unit =
       ioColumn.magnitude->GetCurrentUnit(ZORParmDictionary::GetScaleOfObject(_spBCDataTable.get()));
   QELFEA_CHECK(NULL_var != ioColumn.unit);
+  const ZORINveUnit* unit = ioColumn.unit.get();
   std::vector<double>& values = ioColumn.values.Items();
   for (size_t i = 0; i < values.size(); ++i) {
-    values[i] = ioColumn.unit->Convert(values[i]);
+    values[i] = unit->Convert(values[i]);
     if (values[i] == ZOREmptyCellValue && ioEmptyRow == 0) {
       ioEmptyRow = static_cast<int>(i) + 1;
       if (iStopAtEmptyCell) break;
@@ -128,9 +129,9 @@ HRESULT QELFeaTablePlotter::CreatePlotCurveData(int iAbsIndex, int iOrdIndex) {
   }
   if (_pCurveData) _pCurveData->Release();
   _pCurveData = new QELEFeaCurveData;
-  QELFEA_CALL(_pCurveData->SetAbscissaData(abs.values));
+  QELFEA_CALL(_pCurveData->SetAbscissaData(std::move(abs.values)));
   QELFEA_CALL(_pCurveData->SetAbscissaQuantityType(abs.magnitude, abs.unit, abs.title));
-  QELFEA_CALL(_pCurveData->SetOrdinateData(ord.values));
+  QELFEA_CALL(_pCurveData->SetOrdinateData(std::move(ord.values)));
   QELFEA_CALL(_pCurveData->SetOrdinateQuantityType(ord.magnitude, ord.unit, ord.title));
   QELFEA_CALL(_pCurveData->SetLegendLabel(legend));
   return S_OK;
