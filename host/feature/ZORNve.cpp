@@ -255,13 +255,6 @@ bool ZORParmDictionary::ParseQuantity(const std::string& iText, const ZORINveMag
   return true;
 }
 
-ZORINveParm_var ZORNveVolatileFactory::CreateString(const ZORUnicodeString& iName,
-                                                    const ZORUnicodeString& iValue) const {
-  ZORINveParm_var parm = CreateParm(iName, "String");
-  parm->ValuateFromString(iValue);
-  return parm;
-}
-
 ZORINveParm_var ZORNveVolatileFactory::CreateParm(const ZORUnicodeString& iName,
                                                   const ZORString& iTypeName) const {
   ZORINveType_var type = ZORParmDictionary::FindType(iTypeName);
