@@ -11,6 +11,7 @@
 #include "QELFeaUINotification.h"
 #include "QELIFea.h"
 #include "ZORDialog.h"
+#include "detail/QELFeaAttributePath.h"
 
 ZOR_IMPLEMENT_CLASS(QELFeaBasicEntityFrame, QELFeaBaseEditFrame)
 
@@ -348,7 +349,7 @@ HRESULT QELFeaBasicEntityFrame::ChangeVisibleAttributes(const ZORString& iAttrPa
   QELFEA_CALL(GetWidgetFromMap(iAttrPath, frames));
   QELFEA_CHECK(!frames.IsEmpty());
   ZORString first, rest;
-  QELFEA_CALL(GetFirstAndSubAttributes(iAttrPath, first, rest));
+  QELFeaAttributePath::Decompose(iAttrPath, first, rest);
   auto* pFrame = dynamic_cast<QELFeaBaseEditFrame*>(frames[1]);
   QELFEA_CHECK(NULL != pFrame);
   QELFEA_CALL(pFrame->ChangeVisibleAttributes(rest, iVisibleNames));

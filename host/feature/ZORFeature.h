@@ -163,7 +163,11 @@ class ZORIEnumere : public virtual ZORBaseUnknown {
 // Parameter factory for values not held by a feature.
 class ZORNveVolatileFactory {
  public:
+  // A "String" parameter. Unnamed ones are small pooled objects (table cells create a million
+  // of them): the type is shared, short texts are held inline, listeners kept aside.
   ZORINveParm_var CreateString(const ZORUnicodeString& iName, const ZORUnicodeString& iValue) const;
+  // Bytes taken by one unnamed text parameter.
+  static size_t GetTextParmSize();
   // iTypeName: "Real", a magnitude name, "Integer", "Boolean" or "String"; null when unknown.
   ZORINveParm_var CreateParm(const ZORUnicodeString& iName, const ZORString& iTypeName) const;
 };
@@ -358,6 +362,11 @@ class ZORFeatureCatalog : public std::enable_shared_from_this<ZORFeatureCatalog>
   ZORNveScale GetScale() const { return _scale; }
   void SetScale(ZORNveScale iScale) { _scale = iScale; }
 
+  // Objects other components keep for the model's lifetime, by key (one reference each; null
+  // removes). They must not hold the model's features, or the model would never go.
+  ZORBaseUnknown* GetAttachedObject(const std::string& iKey) const;
+  void SetAttachedObject(const std::string& iKey, ZORBaseUnknown* iObject);
+
  private:
   std::unordered_map<std::string, std::string> _parents;
   std::vector<std::string> _declared;
@@ -366,6 +375,7 @@ class ZORFeatureCatalog : public std::enable_shared_from_this<ZORFeatureCatalog>
   std::vector<ZORVar<ZORSpecObject>> _startups;
   std::unordered_map<std::string, size_t> _startupIndex;  // by name when added
   ZORNveScale _scale = ZORNveScaleNormal;
+  std::unordered_map<std::string, ZORBaseUnknown_var> _attached;
 };
 
 // A feature: implements the spec-object interfaces; attributes in declaration order.
