@@ -52,7 +52,8 @@ void CombineWithKnown(const ZORListValZORString& iVisible, const ZORListValZORSt
     else
       next[static_cast<size_t>(std::exchange(last->second, k))] = k;
   }
-  oCombined.Reserve(iVisible.Size());
+  // Pages of the reserve that stay unused are never touched.
+  oCombined.Reserve(iVisible.Size() + iKnown.Size());
   for (const ZORString& visible : iVisible) {
     const auto found = firstKnown.find(Split(visible.str()).first);
     if (found == firstKnown.end()) continue;
@@ -165,6 +166,11 @@ bool Groups::HaveEqualSizes() const {
 void GroupConsecutive(const ZORListValZORString& iVisible, const ZORListValZORString& iExclusions,
                       Groups& ioGroups) {
   const ExclusionIndex exclusions(iExclusions);
+  const int most = ioGroups.firsts.Size() + iVisible.Size();
+  ioGroups.fullPaths.Reserve(most);
+  ioGroups.firsts.Reserve(most);
+  ioGroups.subs.Reserve(most);
+  ioGroups.subExcls.Reserve(most);
   std::string_view lastFirst;
   bool any = false;
   ZORListValZORString subExcl;
