@@ -185,6 +185,7 @@ HRESULT QELFeaBCValuesFrame::GetOrderedListOfAllAttributes(ZORListValZORString& 
   QELFEA_CHECK(NULL_var != spAttrAccess);
   ZORListValZORISpecAttrKey_var keys;
   QELFEA_CALL(spAttrAccess->ListAttrKeys(keys));
+  oAttrNames.Reserve(keys.Size());
 
   // Only the attributes declared after "UpgradeVersion" are values the user edits.
   bool afterUpgradeVersion = false;
@@ -1054,6 +1055,8 @@ HRESULT QELFeaBCValuesFrame::SetWidgetsState() {
 HRESULT QELFeaBCValuesFrame::SetSpecifiedReadOnlyAttributes(unsigned char iReadOnly,
                                                             const ZORListValZORString& iAttrNames) {
   QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::SetSpecifiedReadOnlyAttributes");
+  if (_combinedAttrNames.IsEmpty())  // nothing to expand
+    return QELFeaBaseEditFrame::SetSpecifiedReadOnlyAttributes(iReadOnly, iAttrNames);
   ZORListValZORString expanded;
   ExpandCombinedAttributeNames(iAttrNames, expanded);
   return QELFeaBaseEditFrame::SetSpecifiedReadOnlyAttributes(iReadOnly, expanded);

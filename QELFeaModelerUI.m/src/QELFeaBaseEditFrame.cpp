@@ -756,11 +756,16 @@ HRESULT QELFeaBaseEditFrame::ChangeReadOnlyList(QELFeaReadOnlyNames& ioList,
                                                 const ZORListValZORString& iAttrNames) {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::ChangeReadOnlyList");
   if (iAttrNames.IsEmpty()) return S_OK;
+  // Aliases stand for their names; without any, the names are used as they are.
+  const ZORListValZORString* names = &iAttrNames;
   ZORListValZORString expandedAttrs;
-  QELFEA_CALL(ProcessDuplicateNames(iAttrNames, expandedAttrs));
+  if (!_duplicateNameToAttrMap.IsEmpty()) {
+    QELFEA_CALL(ProcessDuplicateNames(iAttrNames, expandedAttrs));
+    names = &expandedAttrs;
+  }
   // Only the names whose effective state changes reach the widgets, editable ones first.
   const QELFeaReadOnlyState::Difference difference =
-      _impl->readOnly.Change(ioList, iReadOnly != FALSE, expandedAttrs);
+      _impl->readOnly.Change(ioList, iReadOnly != FALSE, *names);
   if (!difference.editable.IsEmpty())
     QELFEA_CALL(SetReadOnlyStateOnAttributes(FALSE, difference.editable));
   if (!difference.readOnly.IsEmpty())
