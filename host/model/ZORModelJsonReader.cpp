@@ -6,8 +6,11 @@
 // Fields may come in any order: a value that needs fields not read yet (attributes before a
 // feature's type and name, features before the types and enumerations) is skipped and read
 // again from its offset once the object it belongs to is complete.
-#if defined(__SSE2__)
-#define RAPIDJSON_SSE2  // whitespace and string scans 16 bytes at a time
+// Whitespace and string scans 16 bytes at a time. They use aligned loads, which may read past
+// the end of the text within its last 16-byte block (never across a page); AddressSanitizer
+// reports those, so sanitized builds scan byte by byte.
+#if defined(__SSE2__) && !defined(__SANITIZE_ADDRESS__)
+#define RAPIDJSON_SSE2
 #endif
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
