@@ -1,5 +1,7 @@
-// Reading JSON model files: RapidJSON's SAX reader streams the text into a stack of contexts
-// (one per open object or array) that feed the model builder; no document tree is built.
+// Reading JSON model files: a SAX stream of contexts that feed the model builder.
+//
+// RapidJSON's SAX reader streams the text into a stack of contexts (one per open object or array)
+// that feed the model builder; no document tree is built.
 //
 // Each event carries the byte offset of its token, which gives file:line in messages. Numbers
 // arrive as their text and are read exactly and without the process locale (std::from_chars).
