@@ -216,7 +216,8 @@ QELFeaBCTableModelRow* QELFeaBCTableFrame::CreateTableModelRow(int iRowNumber) {
   auto* pRow = new QELFeaBCTableModelRow(_spBCTable, TRUE);
   pRow->SetId(ZORUnicodeString(std::to_string(iRowNumber)));
   const ZORNveVolatileFactory& factory = ZORParmDictionary::GetVolatileFactory();
-  for (int i = 1; i <= _numVsbDataCols; ++i) {
+  // Last cell first: the row sizes its cells once.
+  for (int i = _numVsbDataCols; i >= 1; --i) {
     int t = i;
     if (FAILED(_vsbColMap.Get(i, t))) t = i;
     ZORINveParm_var spParm = factory.CreateString(ZORUnicodeString(), ZORUnicodeString());

@@ -1,11 +1,13 @@
 // Session: qelfea's model loading and the panel it builds for one component, as a host builds it.
 #include "Session.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 
 #include "Print.h"
+#include "QELFeaBCTableFrame.h"
 #include "QELFeaBCValuesFrame.h"
 #include "QELIFea.h"
 #include "ZORDlg.h"
@@ -62,6 +64,32 @@ bool Session::DeclareOptional(const std::string& iCombined, const std::string& i
   _optionals.Append(ZORString(iValue));
   if (Build(oError)) return true;
   // Keep the panel the user had.
+  _combined = combined;
+  _switches = switches;
+  _optionals = optionals;
+  std::string ignored;
+  Build(ignored);
+  return false;
+}
+
+bool Session::SwitchTo(const ZORString& iPath, std::string& oError) {
+  ZORISpecObject_var component = _model.FindFeature(iPath);
+  if (!component) {
+    oError = "no feature at path '" + iPath.str() + "'";
+    return false;
+  }
+  const ZORString path = _path;
+  ZORISpecObject_var previous = _component;
+  ZORListValZORString combined = _combined, switches = _switches, optionals = _optionals;
+  _path = iPath;
+  _component = component;
+  _combined = _switches = _optionals = ZORListValZORString();
+  if (Build(oError)) {
+    WatchWrites(dynamic_cast<ZORSpecObject*>(_component->GetImpl()));
+    return true;
+  }
+  _path = path;
+  _component = previous;
   _combined = combined;
   _switches = switches;
   _optionals = optionals;
@@ -146,11 +174,30 @@ void Session::ListenToFrame() {
         _frame, n, [this](ZORCommand*, ZORNotification* in, ZORCallbackData) {
           PrintNotification(in, _out);
         }));
+  ListenToTable();
+}
+
+// A table frame also reports the rows the user selects.
+void Session::ListenToTable() {
+  auto* table = dynamic_cast<QELFeaBCTableFrame*>(_frame);
+  if (!table) return;
+  _frameCallbacks.push_back(_top->AddAnalyseNotificationCB(
+      _frame, table->GetTableRowSelectedNotification(),
+      [this](ZORCommand*, ZORNotification* in, ZORCallbackData) {
+        auto* selected = dynamic_cast<QELFeaUITableRowSelectedNotification*>(in);
+        if (!selected) return;
+        _out << "  notification RowSelected row=" << selected->GetSelectedRow()
+             << " column=" << selected->GetSelectedColumn() << " rows=";
+        for (int i = 1; i <= selected->GetSelectedRows().Size(); ++i)
+          _out << (i > 1 ? "," : "") << selected->GetSelectedRows()[i];
+        _out << "\n";
+      }));
 }
 
 // Every scalar attribute of the component and of the features it holds reports its writes.
 void Session::WatchWrites(ZORSpecObject* iFeature) {
-  if (!iFeature) return;
+  if (!iFeature || std::find(_watched.begin(), _watched.end(), iFeature) != _watched.end()) return;
+  _watched.push_back(iFeature);
   const std::string featurePath = _model.GetPath(iFeature).str();
   ZORListValZORISpecAttrKey_var keys;
   iFeature->ListAttrKeys(keys);

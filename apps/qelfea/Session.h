@@ -40,6 +40,9 @@ class Session {
   // is kept and oError says why.
   bool DeclareOptional(const std::string& iCombined, const std::string& iSwitch,
                        const std::string& iValue, std::string& oError);
+  // Builds the panel of the component at iPath instead (its combined attributes forgotten); on
+  // failure the previous panel is kept and oError says why.
+  bool SwitchTo(const ZORString& iPath, std::string& oError);
   // The panel's widget of that name, or null.
   ZORVidWidget* FindWidget(const std::string& iName) const;
   // Prints the windows shown since the last call.
@@ -53,6 +56,7 @@ class Session {
   void DestroyFrame();
   HRESULT CreateFrame(const ZORString& iName, ZORVidLayGrid*& oFrame, std::string& oError);
   void ListenToFrame();
+  void ListenToTable();
   void WatchWrites(ZORSpecObject* iFeature);
 
   ZORModel& _model;
@@ -65,4 +69,5 @@ class Session {
   ZORListValZORString _combined, _switches, _optionals;
   size_t _windowsSeen = 0;
   std::vector<std::pair<ZORINveParm_var, int>> _listeners;
+  std::vector<const ZORSpecObject*> _watched;
 };

@@ -23,6 +23,15 @@
 //                         declares NAME as a combined attribute: the boolean SWITCH turns the
 //                         optional VALUE on and off. The panel is built again, as a host module
 //                         that declares its combined attributes builds the values frame itself.
+//   panel PATH            builds the panel of the component at PATH instead
+//   menu TABLE ROW [COLUMN]
+//                         right-clicks a cell of the table view TABLE (rows from 1, the index
+//                         column by default) and prints the entries of its menu
+//   choose ENTRY          runs the entry of the open menu labelled ENTRY
+//   rows TABLE ROW...     selects rows of TABLE, the last one as the clicked row
+//   cell TABLE ROW COLUMN TEXT
+//                         types TEXT into a cell; COLUMN is a view column name ("Column2") or
+//                         a data column number
 // A bad line stops the script with its line number and what is wrong (exit code 1).
 //
 // Sources: main.cpp (the verbs), Session.cpp (model and panel loading), Script.cpp (the script
