@@ -1,12 +1,13 @@
-// The values frame at 100, 1,000 and 10,000 attributes of mixed kinds, each measure against
-// its baseline in the same run (counter "ratio"):
+// The values frame at 100, 1,000 and 10,000 attributes, each measure against its baseline.
+//
+// Attributes of mixed kinds; each baseline runs in the same process (counter "ratio"):
 // - building the frame against creating the same widgets directly with QELFeaVidWidgetFactory
 //   (labels, editors, combos with their lines, check boxes, literals bound to their parameters
 //   with the measure entry on lengths) and setting their values (bar 3);
 // - UpdateFrame of all attributes, and of a named half, against reading the same values
 //   through QELFeaObjectAccess and setting them into the widgets directly (bar 2);
 // - SetReadOnlyState over the whole panel (read-only, then editable again) against setting the
-//   read-only flags of the same editors directly (bar 10);
+//   read-only flags of the same rows' widgets (labels and editors) directly (bar 10);
 // - destroying the frame against building its widgets directly (bar 3);
 // - one user edit (type a pressure, commit) against the same edit on a 100-attribute frame
 //   (counter "ratio_to_100", bar 2).
@@ -75,7 +76,8 @@ struct Model {
 struct DirectPanel {
   const Model& model;
   ZORVidLayGrid* grid;
-  std::vector<ZORVidWidget*> widgets;
+  std::vector<ZORVidWidget*> widgets;  // the editor of each row
+  std::vector<ZORVidWidget*> labels;
 
   explicit DirectPanel(const Model& iModel)
       : model(iModel), grid(new ZORVidLayGrid(nullptr, "Direct")) {
@@ -87,9 +89,12 @@ struct DirectPanel {
   ZORVidWidget* CreateRow(int i) {
     const ZORString name = NameOf(i);
     const Kind kind = KindOf(i);
-    if (kind != Boolean)
-      QELFeaVidWidgetFactory::CreateLabel(grid, name + "Label", {0, i, 1, 1, 1, 0, 1, 0})
-          ->SetTitle(ZORUnicodeString(name));
+    if (kind != Boolean) {
+      QELFeaVidLabel* label =
+          QELFeaVidWidgetFactory::CreateLabel(grid, name + "Label", {0, i, 1, 1, 1, 0, 1, 0});
+      label->SetTitle(ZORUnicodeString(name));
+      labels.push_back(label);
+    }
     const ZORVidLayGridConstraints cell(1, i, 1, 1, 1, 0, 1, 0);
     switch (kind) {
       case Length:
@@ -173,8 +178,10 @@ struct DirectPanel {
     }
   }
 
+  // The flags of every widget of the rows, labels included.
   void SetReadOnly(unsigned char iReadOnly) {
     for (ZORVidWidget* w : widgets) w->SetReadOnlyFlag(iReadOnly);
+    for (ZORVidWidget* w : labels) w->SetReadOnlyFlag(iReadOnly);
   }
 };
 

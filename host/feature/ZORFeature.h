@@ -362,13 +362,20 @@ class ZORFeatureCatalog : public std::enable_shared_from_this<ZORFeatureCatalog>
   ZORNveScale GetScale() const { return _scale; }
   void SetScale(ZORNveScale iScale) { _scale = iScale; }
 
+  // Objects other components keep for the model's lifetime, by key (one reference each; null
+  // removes). They must not hold the model's features, or the model would never go.
+  ZORBaseUnknown* GetAttachedObject(const std::string& iKey) const;
+  void SetAttachedObject(const std::string& iKey, ZORBaseUnknown* iObject);
+
  private:
   std::unordered_map<std::string, std::string> _parents;
   std::vector<std::string> _declared;
   std::unordered_map<std::string, ZORIEnumere_var> _enums;
   std::vector<std::string> _enumOrder;
   std::vector<ZORVar<ZORSpecObject>> _startups;
+  std::unordered_map<std::string, size_t> _startupIndex;  // by name when added
   ZORNveScale _scale = ZORNveScaleNormal;
+  std::unordered_map<std::string, ZORBaseUnknown_var> _attached;
 };
 
 // A feature: implements the spec-object interfaces; attributes in declaration order.
@@ -438,6 +445,9 @@ class ZORSpecObject : public virtual ZORISpecObject,
   std::vector<ZORSpecObject*> GetOwnedFeatures() const;
   // An owned sub-feature by name, or null.
   ZORSpecObject* FindOwnedFeature(const ZORUnicodeString& iName) const;
+  // The feature a component or spec-object attribute owns; null when it is empty or refers to
+  // a feature held elsewhere (even one held by another attribute of this feature).
+  ZORSpecObject* GetHeldObject(const ZORString& iName) const;
 
   // --- Identity and resources (model builder).
   ZORSpecObject* GetFatherObject() const;

@@ -37,6 +37,18 @@ ZORFeatureCatalog::ZORFeatureCatalog() {
 
 ZORFeatureCatalog::~ZORFeatureCatalog() = default;
 
+ZORBaseUnknown* ZORFeatureCatalog::GetAttachedObject(const std::string& iKey) const {
+  auto it = _attached.find(iKey);
+  return it == _attached.end() ? nullptr : it->second.get();
+}
+
+void ZORFeatureCatalog::SetAttachedObject(const std::string& iKey, ZORBaseUnknown* iObject) {
+  if (iObject)
+    _attached[iKey] = iObject;
+  else
+    _attached.erase(iKey);
+}
+
 bool ZORFeatureCatalog::DeclareType(const ZORString& iName, const ZORString& iParent,
                                     std::string& oError) {
   if (iName.IsEmpty()) {
@@ -149,16 +161,22 @@ bool ZORFeatureCatalog::AddStartup(ZORSpecObject* iStartup, std::string& oError)
     oError = "null startup";
     return false;
   }
-  if (FindStartup(iStartup->GetName().ConvertToString())) {
-    oError = "duplicate startup " + Quote(iStartup->GetName().str());
+  const std::string name = iStartup->GetName().str();
+  auto known = _startupIndex.find(name);
+  if (known != _startupIndex.end() && _startups[known->second]->GetName().str() == name) {
+    oError = "duplicate startup " + Quote(name);
     return false;
   }
+  _startupIndex[name] = _startups.size();
   _startups.emplace_back(iStartup);
   return true;
 }
 
 ZORVar<ZORSpecObject> ZORFeatureCatalog::FindStartup(const ZORString& iName) const {
-  for (const auto& s : _startups)
+  auto known = _startupIndex.find(iName.str());
+  if (known != _startupIndex.end() && _startups[known->second]->GetName().str() == iName.str())
+    return _startups[known->second];
+  for (const auto& s : _startups)  // a startup renamed since it was added
     if (s->GetName().str() == iName.str()) return s;
   return nullptr;
 }
@@ -174,6 +192,7 @@ ZORVar<ZORSpecObject> ZORFeatureCatalog::Instantiate(const ZORString& iStartup) 
 void ZORFeatureCatalog::ReleaseStartups() {
   std::vector<ZORVar<ZORSpecObject>> startups;
   startups.swap(_startups);
+  _startupIndex.clear();
 }
 
 // =============================================================================================
@@ -515,6 +534,12 @@ ZORSpecObject* ZORSpecObject::FindOwnedFeature(const ZORUnicodeString& iName) co
       if (o->GetName() == iName) return o.get();
   }
   return nullptr;
+}
+
+ZORSpecObject* ZORSpecObject::GetHeldObject(const ZORString& iName) const {
+  Attr* a = FindAttr(iName);
+  if (!a || !a->owned || a->owned->GetFatherObject() != this) return nullptr;
+  return a->owned.get();
 }
 
 void ZORSpecObject::OnAttributeChanged(const ZORString&) {}

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -39,11 +40,12 @@ std::string Read(const std::string& iPath) {
   return s.str();
 }
 
-// A copy of the example and a script in the temporary folder, named after the running test
-// (ctest runs the tests of this file in parallel).
+// A copy of the example and a script in the temporary folder, named after the running test and
+// process (ctest runs the tests of this file in parallel, other builds may run them at once).
 struct Files {
   std::string stem = ::testing::TempDir() + "/qelfea_" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name();
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                     std::to_string(getpid());
   std::string model = stem + "_model.json";
   std::string script = stem + ".qel";
   std::string saved = stem + "_saved.json";
@@ -51,6 +53,9 @@ struct Files {
     std::filesystem::copy_file(Example(), model, std::filesystem::copy_options::overwrite_existing);
     std::filesystem::remove(saved);
     std::ofstream(script) << iScript << "save " << saved << "\n";
+  }
+  ~Files() {
+    for (const std::string& path : {model, script, saved}) std::filesystem::remove(path);
   }
 };
 

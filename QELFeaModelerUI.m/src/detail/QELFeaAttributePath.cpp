@@ -39,6 +39,7 @@ void CombineWithKnown(const ZORListValZORString& iVisible, const ZORListValZORSt
   oCombined.RemoveAll();
   // Related paths share their first-level name: only those are compared, in display order.
   std::unordered_map<std::string_view, std::vector<const ZORString*>> knownOf;
+  knownOf.reserve(static_cast<size_t>(iKnown.Size()));
   for (const ZORString& known : iKnown) knownOf[Split(known.str()).first].push_back(&known);
   for (const ZORString& visible : iVisible) {
     auto found = knownOf.find(Split(visible.str()).first);
@@ -91,6 +92,7 @@ void ParseNames(const ZORListValZORString& iPaths, ZORListValZORString& oFirsts,
   oFirsts.RemoveAll();
   oSubs.clear();
   NameIndex index;
+  index.Reserve(iPaths.Size());
   for (const ZORString& path : iPaths) {
     if (path.IsEmpty()) continue;
     const Parts parts = Split(path.str());
@@ -110,17 +112,20 @@ ExclusionIndex::ExclusionIndex(const ZORListValZORString& iExclusions) {
   std::sort(_sorted.begin(), _sorted.end());
   for (const auto& entry : _sorted) {
     _texts.insert(std::string_view(entry.first));
-    _longest = std::max(_longest, entry.first.size());
+    _lengths.push_back(entry.first.size());
   }
+  std::sort(_lengths.begin(), _lengths.end());
+  _lengths.erase(std::unique(_lengths.begin(), _lengths.end()), _lengths.end());
 }
 
 bool ExclusionIndex::Survives(const ZORString& iPath, ZORListValZORString& oSubExcl) const {
   oSubExcl.RemoveAll();
   if (_sorted.empty()) return true;
   const std::string_view path(iPath.str());
-  const size_t longest = std::min(_longest, path.size());
-  for (size_t length = 0; length <= longest; ++length)
+  for (size_t length : _lengths) {
+    if (length > path.size()) break;
     if (_texts.count(path.substr(0, length))) return false;
+  }
   std::vector<std::pair<int, const std::string*>> extending;
   auto it = std::lower_bound(
       _sorted.begin(), _sorted.end(), path,
@@ -187,31 +192,35 @@ void MergeByFirst(const Groups& iGroups, Groups& ioMerged) {
 std::vector<std::pair<ZORString, ZORListValZORString>> GroupSubNames(
     const ZORListValZORString& iPaths) {
   std::vector<std::pair<ZORString, ZORListValZORString>> groups;
-  // Per group, whether it stands for the whole attribute, and the sub-level names it holds.
-  std::vector<bool> whole;
-  std::vector<std::unordered_set<std::string_view>> held;
-  NameIndex index;
+  groups.reserve(static_cast<size_t>(iPaths.Size()));
+  // Per first-level name (views into iPaths): its group, whether it stands for the whole
+  // attribute, and the sub-level names it holds.
+  struct Entry {
+    size_t group;
+    bool whole;
+    std::unordered_set<std::string_view> held;
+  };
+  std::unordered_map<std::string_view, Entry> entries;
+  entries.reserve(static_cast<size_t>(iPaths.Size()));
   for (const ZORString& path : iPaths) {
     const Parts parts = Split(path.str());
-    const ZORString first(parts.first);
-    const size_t pos = static_cast<size_t>(index.Add(first));
-    if (pos > groups.size()) {
-      groups.emplace_back(first, ZORListValZORString());
-      whole.push_back(parts.sub.empty());
-      held.emplace_back();
+    auto [it, added] =
+        entries.try_emplace(parts.first, Entry{groups.size(), parts.sub.empty(), {}});
+    Entry& entry = it->second;
+    if (added) {
+      groups.emplace_back(ZORString(parts.first), ZORListValZORString());
       if (!parts.sub.empty()) {
         groups.back().second.Append(ZORString(parts.sub));
-        held.back().insert(parts.sub);
+        entry.held.insert(parts.sub);
       }
       continue;
     }
-    const size_t g = pos - 1;
-    if (whole[g]) continue;
+    if (entry.whole) continue;
     if (parts.sub.empty()) {
-      whole[g] = true;
-      groups[g].second.RemoveAll();
-    } else if (held[g].insert(parts.sub).second) {
-      groups[g].second.Append(ZORString(parts.sub));
+      entry.whole = true;
+      groups[entry.group].second.RemoveAll();
+    } else if (entry.held.insert(parts.sub).second) {
+      groups[entry.group].second.Append(ZORString(parts.sub));
     }
   }
   return groups;

@@ -32,7 +32,7 @@ QELFeaReadOnlyState::Difference QELFeaReadOnlyState::Change(QELFeaReadOnlyNames&
                                                             const ZORListValZORString& iNames) {
   ZORListValZORString changed;
   ioList.Change(iReadOnly, iNames, changed);
-  Index(changed, iReadOnly);
+  if (!changed.IsEmpty()) _indexed = false;
   // A name the other list holds stays read-only whatever this list does.
   const QELFeaReadOnlyNames& other = &ioList == &_specified ? _forced : _specified;
   Difference difference;
@@ -50,25 +50,18 @@ ZORListValZORString QELFeaReadOnlyState::Effective() const {
 
 bool QELFeaReadOnlyState::NamesUnder(const ZORString& iFirst, ZORListValZORString& oNames) const {
   oNames.RemoveAll();
+  if (IsEmpty()) return false;
+  if (!_indexed) {
+    _namesUnder.clear();
+    for (const QELFeaReadOnlyNames* list : {&_specified, &_forced})
+      for (const ZORString& name : list->List())
+        _namesUnder[QELFeaAttributePath::FirstOf(name)].push_back(name);
+    _indexed = true;
+  }
   const auto found = _namesUnder.find(iFirst);
   if (found == _namesUnder.end()) return false;
   for (const ZORString& name : found->second) oNames.Append(name);
   return true;
-}
-
-void QELFeaReadOnlyState::Index(const ZORListValZORString& iNames, bool iAdd) {
-  for (const ZORString& name : iNames) {
-    const ZORString first = QELFeaAttributePath::FirstOf(name);
-    if (iAdd) {
-      _namesUnder[first].push_back(name);
-      continue;
-    }
-    auto found = _namesUnder.find(first);
-    if (found == _namesUnder.end()) continue;
-    std::vector<ZORString>& names = found->second;
-    if (auto it = std::find(names.begin(), names.end(), name); it != names.end()) names.erase(it);
-    if (names.empty()) _namesUnder.erase(found);
-  }
 }
 
 namespace QELFeaWidgetReadOnly {

@@ -42,12 +42,11 @@ class QELFeaReadOnlyState {
   bool NamesUnder(const ZORString& iFirst, ZORListValZORString& oNames) const;
 
  private:
-  void Index(const ZORListValZORString& iNames, bool iAdd);
-
   QELFeaReadOnlyNames _specified;
   QELFeaReadOnlyNames _forced;
-  // First-level name -> the effective names below it (a name held by both lists twice).
-  std::unordered_map<ZORString, std::vector<ZORString>> _namesUnder;
+  // First-level name -> the effective names below it, built when first asked after a change.
+  mutable std::unordered_map<ZORString, std::vector<ZORString>> _namesUnder;
+  mutable bool _indexed = true;
 };
 
 // How a plain widget shows a read-only state, decided by the first rule whose kind the widget

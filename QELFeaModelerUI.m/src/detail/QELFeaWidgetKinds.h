@@ -2,7 +2,6 @@
 // dynamic type so that walking large widget trees tests no kind names.
 #pragma once
 
-#include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -15,8 +14,10 @@ namespace QELFeaWidgetKinds {
 template <class Classify>
 auto ForClass(const ZORBaseUnknown& iObject, Classify iClassify) {
   using Answer = decltype(iClassify(iObject));
-  static std::unordered_map<std::type_index, Answer> answers;
-  const std::type_index type(typeid(iObject));
+  // Keyed by the type's descriptor: a class seen through two descriptors (one per shared
+  // library) only takes two entries.
+  static std::unordered_map<const std::type_info*, Answer> answers;
+  const std::type_info* type = &typeid(iObject);
   auto found = answers.find(type);
   if (found == answers.end()) found = answers.emplace(type, iClassify(iObject)).first;
   return found->second;

@@ -1,0 +1,197 @@
+// Plots: the scene read from the charts' curve data, the picture, and the plot window.
+#include <algorithm>
+#include <limits>
+#include <memory>
+
+#include "ZORPlt.h"
+
+ZOR_IMPLEMENT_CLASS(ZORPltPlot, ZORIPltPlot)
+ZOR_IMPLEMENT_CLASS(ZORPltVidPanel, ZORDlgWindow)
+
+namespace {
+// "title (unit)", "title" or "(unit)".
+std::string AxisTitle(const ZORUnicodeString& iTitle, const ZORINveUnit_var& iUnit) {
+  std::string unit = iUnit != NULL_var ? iUnit->GetSymbol().str() : std::string();
+  if (unit.empty()) return iTitle.str();
+  return iTitle.IsEmpty() ? "(" + unit + ")" : iTitle.str() + " (" + unit + ")";
+}
+
+void ReadPoints(ZORIPltCurveData& d, ZORPltSceneCurve& c) {
+  int nx = 0, ny = 0;
+  if (FAILED(d.GetNumAbscissa(nx))) nx = 0;
+  if (FAILED(d.GetNumOrdinate(ny))) ny = 0;
+  int n = std::max(0, std::min(nx, ny));
+  c.x.resize(static_cast<size_t>(n));
+  c.y.resize(static_cast<size_t>(n));
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (int i = 1; i <= n; ++i) {
+    float x = 0, y = 0;
+    bool ok = SUCCEEDED(d.GetAbscissa(i, x)) && SUCCEEDED(d.GetOrdinate(i, y));
+    c.x[static_cast<size_t>(i - 1)] = ok ? x : nan;
+    c.y[static_cast<size_t>(i - 1)] = ok ? y : nan;
+  }
+  float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  c.hasRange = SUCCEEDED(d.GetAbscissaRange(x0, x1)) && SUCCEEDED(d.GetOrdinateRange(y0, y1));
+  c.xMin = x0, c.xMax = x1, c.yMin = y0, c.yMax = y1;
+  const int* segments = nullptr;
+  int count = 0;
+  HRESULT rc = d.GetSegments(segments, count);
+  std::unique_ptr<const int[]> owned(segments);
+  if (SUCCEEDED(rc) && segments && count > 0) c.segments.assign(segments, segments + count);
+}
+
+ZORPltSceneCurve ReadCurve(const ZORPltCurve& iCurve) {
+  ZORPltSceneCurve c;
+  int color = 0, type = 0;
+  iCurve.GetCurveProperties(color, c.width, c.style);
+  c.color = static_cast<std::uint32_t>(color);
+  iCurve.GetMarkerProperties(color, type);
+  c.markerColor = static_cast<std::uint32_t>(color);
+  c.markerShape = type;
+  c.markersVisible = iCurve.GetMarkersVisibility() != 0;
+  c.inLegend = iCurve.IsInLegend();
+  ZORIPltCurveData_var data;
+  iCurve.GetCurveData(data);
+  if (data == NULL_var) return c;
+  ZORUnicodeString legend;
+  if (SUCCEEDED(data->GetLegendLabel(legend))) c.legend = legend.str();
+  bool visible = true;
+  if (SUCCEEDED(data->GetCurveCoordinatesVisibility(visible)) && !visible) return c;
+  ReadPoints(*data, c);
+  return c;
+}
+
+void ReadTitles(ZORIPltCurveData& d, ZORPltSceneChart& ch) {
+  ZORINveMagnitude_var magnitude;
+  ZORINveUnit_var unit;
+  ZORUnicodeString title;
+  if (SUCCEEDED(d.GetAbscissaQuantityType(magnitude, unit, title)))
+    ch.abscissaTitle = AxisTitle(title, unit);
+  unit = NULL_var, title = ZORUnicodeString();
+  if (SUCCEEDED(d.GetOrdinateQuantityType(magnitude, unit, title)))
+    ch.ordinateTitle = AxisTitle(title, unit);
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+ZORPltPlot::ZORPltPlot(std::vector<ZORIPltChart_var> iCharts, int iWidth, int iHeight)
+    : _charts(std::move(iCharts)), _width(iWidth), _height(iHeight) {}
+
+ZORPltPlot::~ZORPltPlot() {
+  Close();
+}
+
+HRESULT ZORPltPlot::SetContextualMenuVisibility(unsigned char iVisible) {
+  _menu = iVisible ? TRUE : FALSE;
+  return S_OK;
+}
+
+HRESULT ZORPltPlot::GetChart(ZORIPltChart_var& oChart, int iIndex) const {
+  if (iIndex < 1 || iIndex > GetNumberOfCharts()) {
+    oChart = NULL_var;
+    return E_INVALIDARG;
+  }
+  oChart = _charts[static_cast<size_t>(iIndex - 1)];
+  return S_OK;
+}
+
+void ZORPltPlot::GetSize(int& oWidth, int& oHeight) const {
+  oWidth = _width;
+  oHeight = _height;
+}
+
+ZORPltScene ZORPltPlot::BuildScene() const {
+  ZORPltScene scene;
+  scene.width = _width;
+  scene.height = _height;
+  if (_panel != NULL_var) scene.title = _panel->GetTitle().str();
+  for (const auto& chart : _charts) {
+    ZORPltSceneChart ch;
+    ch.legendVisible = chart->GetLegendVisibility() != 0;
+    ch.grid = chart->GetGridVisibility() != 0;
+    for (int i = 1; i <= chart->GetNumberOfCurves(); ++i) {
+      ZORIPltCurve_var curve;
+      chart->GetCurve(curve, i);
+      auto* impl = curve != NULL_var ? ZORCast<ZORPltCurve>(curve->GetImpl()) : nullptr;
+      if (!impl) continue;
+      ch.curves.push_back(ReadCurve(*impl));
+      ZORIPltCurveData_var data;
+      impl->GetCurveData(data);
+      if (i == 1 && data != NULL_var) ReadTitles(*data, ch);
+    }
+    scene.charts.push_back(std::move(ch));
+  }
+  return scene;
+}
+
+ZORPltLayout ZORPltPlot::BuildLayout(const ZORPltTextMetrics* iMetrics) const {
+  return ZORPltLayOut(BuildScene(), iMetrics);
+}
+
+HRESULT ZORPltPlot::WriteToFile(const ZORUnicodeString& iPath, ZORUnicodeString& oError) const {
+  const std::string& path = iPath.str();
+  std::string ext = path.size() >= 4 ? path.substr(path.size() - 4) : std::string();
+  for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  std::string error;
+  if (ext != ".svg" && ext != ".png") {
+    ZORPltWriteFile(ZORPltLayout(), path, error);
+    oError = ZORUnicodeString(error);
+    return E_INVALIDARG;
+  }
+  if (!ZORPltWriteFile(BuildLayout(), path, error)) {
+    oError = ZORUnicodeString(error);
+    return E_FAIL;
+  }
+  return S_OK;
+}
+
+HRESULT ZORPltPlot::CreateVidPanel(const ZORUnicodeString& iTitle, int iToolbar,
+                                   ZORCommand* iFather) {
+  if (IsOpen()) return E_FAIL;
+  Close();
+  _panel = ZORVar<ZORPltVidPanel>::Adopt(new ZORPltVidPanel(iFather, this, iToolbar));
+  _panel->SetTitle(iTitle);
+  std::string legends;
+  for (const auto& chart : BuildScene().charts)
+    for (const auto& c : chart.curves) legends += (legends.empty() ? "" : "\n") + c.legend;
+  _panel->Show(ZORUnicodeString(legends));
+  return S_OK;
+}
+
+HRESULT ZORPltPlot::Close() {
+  if (_panel == NULL_var) return S_OK;
+  ZORVar<ZORPltVidPanel> panel = std::move(_panel);
+  panel->CloseWindow();
+  return S_OK;
+}
+
+bool ZORPltPlot::IsOpen() const {
+  return _panel != NULL_var && _panel->IsOpen();
+}
+
+// ---------------------------------------------------------------------------------------------
+ZORPltVidPanel::ZORPltVidPanel(ZORCommand* iFather, ZORPltPlot* iPlot, int iToolbar)
+    : ZORDlgWindow(iFather, "PlotWindow"), _plot(iPlot), _toolbar(iToolbar) {
+  // A window that belongs to a father leaves it once closed.
+  SetAutoClose(iFather != nullptr);
+}
+
+ZORPltVidPanel::~ZORPltVidPanel() {
+  CloseWindow();
+}
+
+ZORPltPlot* ZORPltVidPanel::GetPlot() const {
+  return ZORCast<ZORPltPlot>(_plot.Peek());
+}
+
+void ZORPltVidPanel::Show(const ZORUnicodeString& iText) {
+  SetModal(false);
+  ZORDlgRecord record;
+  record.kind = "PlotWindow";
+  record.text = iText;
+  Open(record);
+}
+
+void ZORPltVidPanel::CloseWindow() {
+  if (IsOpen()) ZORDlgDriver::Answer(this, ZORDlgAnswer::MakeCancel());
+}

@@ -1,0 +1,240 @@
+// Plot layout and pictures: ticks, labels, curve pixels, decimation, SVG and PNG output.
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+#include "ZORPltDraw.h"
+
+namespace {
+ZORPltScene OneCurve(std::vector<double> x, std::vector<double> y, std::uint32_t color = 0xFF0000FF,
+                     int width = 3) {
+  ZORPltScene scene;
+  ZORPltSceneChart chart;
+  ZORPltSceneCurve curve;
+  curve.x = std::move(x);
+  curve.y = std::move(y);
+  curve.color = color;
+  curve.width = width;
+  chart.curves.push_back(curve);
+  chart.abscissaTitle = "Time (s)";
+  chart.ordinateTitle = "Pressure (kPa)";
+  scene.charts.push_back(chart);
+  scene.title = "PressureLoad";
+  return scene;
+}
+
+struct Pixels {
+  cairo_surface_t* surface = nullptr;
+  explicit Pixels(const std::vector<unsigned char>& png) {
+    struct Reader {
+      const std::vector<unsigned char>* data;
+      size_t at = 0;
+    } reader{&png};
+    surface = cairo_image_surface_create_from_png_stream(
+        [](void* c, unsigned char* out, unsigned int n) {
+          auto* r = static_cast<Reader*>(c);
+          if (r->at + n > r->data->size()) return CAIRO_STATUS_READ_ERROR;
+          std::copy_n(r->data->data() + r->at, n, out);
+          r->at += n;
+          return CAIRO_STATUS_SUCCESS;
+        },
+        &reader);
+  }
+  ~Pixels() { cairo_surface_destroy(surface); }
+  int Width() const { return cairo_image_surface_get_width(surface); }
+  int Height() const { return cairo_image_surface_get_height(surface); }
+  // 0xRRGGBB of pixel (x, y) (opaque pictures).
+  std::uint32_t At(int x, int y) const {
+    const unsigned char* row =
+        cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+    std::uint32_t argb;
+    std::memcpy(&argb, row + 4 * x, 4);
+    return argb & 0xFFFFFF;
+  }
+};
+}  // namespace
+
+TEST(PlotTicks, NiceStepsAndLabels) {
+  struct Case {
+    double span;
+    int target;
+    double step;
+  } cases[] = {{10, 5, 2},      {1, 5, 0.2},    {7, 7, 1},
+               {0.03, 3, 0.01}, {1234, 5, 500}, {3e-7, 3, 1e-7}};
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(ZORPltNiceStep(c.span, c.target), c.step) << c.span;
+  EXPECT_EQ(ZORPltNiceStep(0, 5), 0);
+  EXPECT_EQ(ZORPltNiceStep(NAN, 5), 0);
+
+  struct Label {
+    double value, step;
+    const char* text;
+  } labels[] = {{0.4, 0.2, "0.4"},     {-1e-17, 0.1, "0"},      {5, 1, "5"},
+                {1500, 500, "1500"},   {2.5e6, 5e5, "2.5e+06"}, {2e-7, 1e-7, "2e-07"},
+                {-0.25, 0.05, "-0.25"}};
+  for (const auto& l : labels) EXPECT_EQ(ZORPltFormatTick(l.value, l.step), l.text);
+}
+
+TEST(PlotTicks, LabelsNeverOverlapWhateverTheRangeAndSize) {
+  ZORPltTextMetrics metrics;
+  for (double span : {1.0, 7.3, 123456.0, 0.000123, 9.9e7}) {
+    for (int width : {120, 300, 800, 1600}) {
+      ZORPltScene scene = OneCurve({-span / 3, span}, {1e5, 1e5 + span});
+      scene.width = width;
+      scene.height = width * 3 / 4;
+      ZORPltLayout layout = ZORPltLayOut(scene);
+      const ZORPltChartLayout& ch = layout.charts.at(0);
+      ASSERT_GE(ch.abscissa.ticks.size(), 2u) << span << " " << width;
+      // Labels shown (tiny pictures leave some blank) keep apart.
+      const ZORPltTick* last = nullptr;
+      for (const auto& t : ch.abscissa.ticks) {
+        if (t.label.empty()) continue;
+        if (last) {
+          EXPECT_GT(t.position - last->position,
+                    (metrics.TextWidth(last->label, 12) + metrics.TextWidth(t.label, 12)) / 2)
+              << last->label << " " << t.label;
+        }
+        last = &t;
+      }
+      last = nullptr;
+      for (const auto& t : ch.ordinate.ticks) {
+        if (t.label.empty()) continue;
+        if (last) {
+          EXPECT_GT(last->position - t.position, metrics.TextHeight(12));
+        }
+        last = &t;
+      }
+      EXPECT_FALSE(ch.abscissa.ticks.front().label.empty());
+      // The range covers the data and ends on ticks.
+      EXPECT_LE(ch.abscissa.min, -span / 3);
+      EXPECT_GE(ch.abscissa.max, span);
+      EXPECT_EQ(ch.abscissa.ticks.front().value, ch.abscissa.min);
+      EXPECT_EQ(ch.abscissa.ticks.back().value, ch.abscissa.max);
+    }
+  }
+}
+
+TEST(PlotSvg, KnownCurveHasItsPointsTicksAndTitles) {
+  ZORPltLayout layout = ZORPltLayOut(OneCurve({0, 5, 10}, {0, 10, 20}));
+  const ZORPltChartLayout& ch = layout.charts.at(0);
+  ASSERT_EQ(ch.abscissa.min, 0);
+  ASSERT_EQ(ch.abscissa.max, 10);
+  ASSERT_EQ(ch.ordinate.min, 0);
+  ASSERT_EQ(ch.ordinate.max, 20);
+  std::string svg = ZORPltRenderSvg(layout);
+  auto num = [](double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", v);
+    std::string s = buf;
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+    return s;
+  };
+  const ZORPltRect& a = ch.area;
+  std::string points = num(a.x) + "," + num(a.Bottom()) + " " + num(a.x + a.width / 2) + "," +
+                       num(a.y + a.height / 2) + " " + num(a.Right()) + "," + num(a.y);
+  EXPECT_NE(svg.find("<polyline points=\"" + points +
+                     "\" fill=\"none\" stroke=\"#ff0000\" "
+                     "stroke-width=\"3\""),
+            std::string::npos)
+      << svg;
+  for (const auto& tick : ch.abscissa.ticks)
+    EXPECT_NE(svg.find(">" + tick.label + "</text>"), std::string::npos) << tick.label;
+  EXPECT_NE(svg.find(">10</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">20</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">Time (s)</text>"), std::string::npos);
+  EXPECT_NE(svg.find("rotate(-90"), std::string::npos);
+  EXPECT_NE(svg.find("font-weight=\"bold\">PressureLoad</text>"), std::string::npos);
+  EXPECT_EQ(svg, ZORPltRenderSvg(ZORPltLayOut(OneCurve({0, 5, 10}, {0, 10, 20}))));
+}
+
+TEST(PlotSvg, ValuesThatCannotBeDrawnBreakTheLineAndNeverReachThePicture) {
+  ZORPltLayout layout = ZORPltLayOut(
+      OneCurve({0, 1, 2, 3, 4, 5}, {1, 2, NAN, 4, static_cast<double>(INFINITY), DBL_MAX}));
+  const ZORPltCurveLayout& c = layout.charts.at(0).curves.at(0);
+  EXPECT_EQ(c.pointCount, 3);
+  ASSERT_EQ(c.pieces.size(), 2u);
+  EXPECT_EQ(c.pieces[0].size(), 2u);
+  EXPECT_EQ(c.pieces[1].size(), 1u);
+  EXPECT_EQ(layout.charts[0].ordinate.max, 4);
+  std::string svg = ZORPltRenderSvg(layout);
+  EXPECT_EQ(svg.find("nan"), std::string::npos);
+  EXPECT_EQ(svg.find("inf"), std::string::npos);
+}
+
+TEST(PlotLayout, SegmentsSplitTheCurveAndMarkersSitOnThePoints) {
+  ZORPltScene scene = OneCurve({0, 1, 2, 3, 4}, {0, 1, 0, 1, 0});
+  scene.charts[0].curves[0].segments = {2, 3};
+  scene.charts[0].curves[0].markerShape = ZORPltMarkerFullCircle;
+  ZORPltLayout layout = ZORPltLayOut(scene);
+  const ZORPltCurveLayout& c = layout.charts[0].curves[0];
+  ASSERT_EQ(c.pieces.size(), 2u);
+  EXPECT_EQ(c.pieces[0].size(), 2u);
+  EXPECT_EQ(c.pieces[1].size(), 3u);
+  EXPECT_EQ(c.markers.size(), 5u);
+  std::string svg = ZORPltRenderSvg(layout);
+  size_t circles = 0;
+  for (size_t at = svg.find("<circle"); at != std::string::npos; at = svg.find("<circle", at + 1))
+    ++circles;
+  EXPECT_EQ(circles, 5u);
+}
+
+TEST(PlotLayout, LongCurvesAreDecimatedPerPixelColumnKeepingTheirExtremes) {
+  const size_t n = 1000000;
+  std::vector<double> x(n), y(n);
+  for (size_t i = 0; i < n; ++i) {
+    x[i] = static_cast<double>(i);
+    y[i] = std::sin(static_cast<double>(i) * 0.001) + (i == 123457 ? 5.0 : 0.0);
+  }
+  ZORPltLayout layout = ZORPltLayOut(OneCurve(x, y));
+  const ZORPltChartLayout& ch = layout.charts[0];
+  const ZORPltCurveLayout& c = ch.curves[0];
+  EXPECT_TRUE(c.decimated);
+  ASSERT_EQ(c.pieces.size(), 1u);
+  EXPECT_LE(c.pieces[0].size(), 4 * static_cast<size_t>(ch.area.width + 1));
+  double top = 1e9, bottom = -1e9;
+  for (const auto& p : c.pieces[0]) top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+  auto py = [&](double v) {
+    return ch.area.Bottom() -
+           (v - ch.ordinate.min) / (ch.ordinate.max - ch.ordinate.min) * ch.area.height;
+  };
+  EXPECT_NEAR(top, py(std::sin(123457 * 0.001) + 5.0), 1e-6);  // the one spike survives
+  EXPECT_NEAR(bottom, py(-1.0), 0.01);
+  EXPECT_TRUE(c.markers.empty());
+}
+
+TEST(PlotPng, HasTheSizeAndTheCurveColourWhereTheCurveRuns) {
+  ZORPltScene scene = OneCurve({0, 10}, {0, 20}, 0x00C000FF, 4);
+  scene.width = 640;
+  scene.height = 480;
+  ZORPltLayout layout = ZORPltLayOut(scene);
+  std::vector<unsigned char> png = ZORPltRenderPng(layout);
+  ASSERT_GT(png.size(), 8u);
+  EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
+  Pixels pixels(png);
+  EXPECT_EQ(pixels.Width(), 640);
+  EXPECT_EQ(pixels.Height(), 480);
+  const ZORPltRect& a = layout.charts[0].area;
+  int cx = static_cast<int>(a.x + a.width / 2), cy = static_cast<int>(a.y + a.height / 2);
+  EXPECT_EQ(pixels.At(cx, cy), 0x00C000u);
+  EXPECT_EQ(
+      pixels.At(static_cast<int>(a.x + a.width * 0.75), static_cast<int>(a.y + a.height * 0.25)),
+      0x00C000u);
+  EXPECT_EQ(
+      pixels.At(static_cast<int>(a.x + a.width * 0.25), static_cast<int>(a.y + a.height * 0.25)),
+      0xFFFFFFu);                                        // away from the line: background
+  EXPECT_EQ(png, ZORPltRenderPng(ZORPltLayOut(scene)));  // same picture on every run
+}
+
+TEST(PlotFiles, WriteByExtensionAndRefuseOthers) {
+  ZORPltLayout layout = ZORPltLayOut(OneCurve({0, 1}, {0, 1}));
+  std::string dir = testing::TempDir(), error;
+  EXPECT_TRUE(ZORPltWriteFile(layout, dir + "plot_test.SVG", error)) << error;
+  EXPECT_TRUE(ZORPltWriteFile(layout, dir + "plot_test.png", error)) << error;
+  EXPECT_FALSE(ZORPltWriteFile(layout, dir + "plot_test.jpg", error));
+  EXPECT_NE(error.find(".svg or .png"), std::string::npos);
+  EXPECT_FALSE(ZORPltWriteFile(layout, dir + "no/such/folder/plot.svg", error));
+  EXPECT_NE(error.find("cannot be opened"), std::string::npos);
+}
