@@ -9,7 +9,7 @@
 #include "QELFeaBCTableModelRow.h"
 #include "ZORCatalog.h"
 #include "ZORDlg.h"
-#include "detail/QELFeaHandlerChecks.h"
+#include "detail/QELFeaCallMacros.h"
 
 ZOR_IMPLEMENT_CLASS(QELFeaBCTableFrame, QELFeaBaseEditFrame)
 
@@ -375,16 +375,16 @@ void QELFeaBCTableFrame::AddMenuEntry(const ZORString& iEntryName) {
 
 void QELFeaBCTableFrame::OnContextMenu(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs) {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::OnContextMenu");
-  QELFEA_HANDLER_CHECK(ipArgs != NULL);
+  QELFEA_CHECK_VOID(ipArgs != NULL);
   ZORBaseUnknown* pItem = ipArgs->GetItem();
-  QELFEA_HANDLER_CHECK(pItem != NULL);
+  QELFEA_CHECK_VOID(pItem != NULL);
   auto* pTableRow = ZORCast<QELFeaBCTableModelRow>(pItem);
-  QELFEA_HANDLER_CHECK(pTableRow != NULL);
+  QELFEA_CHECK_VOID(pTableRow != NULL);
   const int rowIndex = pTableRow->GetIndex();
-  QELFEA_HANDLER_CHECK(rowIndex >= 0);
-  QELFEA_HANDLER_CHECK(_pTableView != NULL);
+  QELFEA_CHECK_VOID(rowIndex >= 0);
+  QELFEA_CHECK_VOID(_pTableView != NULL);
   ZORListValZORBaseUnknown_var selection;
-  QELFEA_HANDLER_CALL(_pTableView->GetSelection(selection));
+  QELFEA_CALL_VOID(_pTableView->GetSelection(selection));
   if (selection.Size() > 1 || !_buildMenu) {
     if (selection.Size() > 1 && _buildMenu)
       AddMenuEntry("DeleteRows");
@@ -408,17 +408,17 @@ void QELFeaBCTableFrame::OnContextMenu(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipAr
 
 void QELFeaBCTableFrame::OnAddRow(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs) {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::OnAddRow");
-  QELFEA_HANDLER_CHECK(ipArgs != NULL);
-  QELFEA_HANDLER_CHECK(NULL_var != _spBCTable);
-  QELFEA_HANDLER_CHECK(_pTableModel != NULL);
-  QELFEA_HANDLER_CHECK(_pTableView != NULL);
+  QELFEA_CHECK_VOID(ipArgs != NULL);
+  QELFEA_CHECK_VOID(NULL_var != _spBCTable);
+  QELFEA_CHECK_VOID(_pTableModel != NULL);
+  QELFEA_CHECK_VOID(_pTableView != NULL);
   ZORListValZORBaseUnknown_var selection;
-  QELFEA_HANDLER_CALL(_pTableView->GetSelection(selection));
+  QELFEA_CALL_VOID(_pTableView->GetSelection(selection));
   if (selection.Size() != 1) return;
   ZORBaseUnknown_var spRowBU = selection[1];
-  QELFEA_HANDLER_CHECK(spRowBU != NULL_var);
+  QELFEA_CHECK_VOID(spRowBU != NULL_var);
   auto* pTableRow = ZORCast<QELFeaBCTableModelRow>(spRowBU.get());
-  QELFEA_HANDLER_CHECK(pTableRow != NULL);
+  QELFEA_CHECK_VOID(pTableRow != NULL);
   const int rowIndex = pTableRow->GetIndex();
   // Every column gets a copy of the row's value below it; short columns are padded first.
   for (int c = 1; c <= _spBCTable->GetNumberOfColumns(); ++c) {
@@ -428,27 +428,27 @@ void QELFeaBCTableFrame::OnAddRow(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs) {
       continue;
     }
     ZORListValZORUnicodeString values;
-    QELFEA_HANDLER_CALL(_spBCTable->GetColumnValues(c, values));
+    QELFEA_CALL_VOID(_spBCTable->GetColumnValues(c, values));
     values.InsertAt(rowIndex + 1, values[rowIndex]);
-    QELFEA_HANDLER_CALL(_spBCTable->SetColumnValues(c, values));
+    QELFEA_CALL_VOID(_spBCTable->SetColumnValues(c, values));
   }
   QELFeaBCTableModelRow* pRow = CreateTableModelRow(rowIndex + 1);
-  QELFEA_HANDLER_CHECK(pRow != NULL);
+  QELFEA_CHECK_VOID(pRow != NULL);
   _pTableModel->InsertItem(rowIndex, pRow);
   pRow->Release();
   if (rowIndex + 2 <= _pTableModel->GetRowCount()) UpdateTableModelRowIds(rowIndex + 2, -1, +1);
   _pTableModel->UpdateFromRoot();
-  QELFEA_RECORD_CALL(SendValueChanged(), "SendValueChanged()");
+  QELFEA_RECORD_IF_FAILED(SendValueChanged());
 }
 
 void QELFeaBCTableFrame::OnDeleteRow(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs) {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::OnDeleteRow");
-  QELFEA_HANDLER_CHECK(ipArgs != NULL);
-  QELFEA_HANDLER_CHECK(NULL_var != _spBCTable);
-  QELFEA_HANDLER_CHECK(_pTableModel != NULL);
-  QELFEA_HANDLER_CHECK(_pTableView != NULL);
+  QELFEA_CHECK_VOID(ipArgs != NULL);
+  QELFEA_CHECK_VOID(NULL_var != _spBCTable);
+  QELFEA_CHECK_VOID(_pTableModel != NULL);
+  QELFEA_CHECK_VOID(_pTableView != NULL);
   ZORListValZORBaseUnknown_var selection;
-  QELFEA_HANDLER_CALL(_pTableView->GetSelection(selection));
+  QELFEA_CALL_VOID(_pTableView->GetSelection(selection));
   ZORRawCollint rows;
   for (const ZORBaseUnknown_var& element : selection)
     if (auto* pTableRow = ZORCast<QELFeaBCTableModelRow>(element.get()))
@@ -471,20 +471,20 @@ void QELFeaBCTableFrame::OnDeleteRow(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs
   _pTableModel->RenumberItems();
   _pTableModel->UpdateFromRoot();
   CompleteTableModelRows();
-  QELFEA_RECORD_CALL(SendValueChanged(), "SendValueChanged()");
+  QELFEA_RECORD_IF_FAILED(SendValueChanged());
 }
 
 // ---- Cell write-back and selection ----------------------------------------------------------
 void QELFeaBCTableFrame::OnItemEvent(ZORBaseUnknown*, ZORFmtCompoundEventArgs* ipCompArgs) {
   if (_inItemEvent) return;
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::OnItemEvent");
-  QELFEA_HANDLER_CHECK(ipCompArgs != NULL);
+  QELFEA_CHECK_VOID(ipCompArgs != NULL);
   ZORFmtAdvEventArgs* pArgs = ipCompArgs->GetAdvancedArgs();
-  QELFEA_HANDLER_CHECK(pArgs != NULL);
+  QELFEA_CHECK_VOID(pArgs != NULL);
   ZORBaseUnknown* pItem = pArgs->GetItem();
-  QELFEA_HANDLER_CHECK(pItem != NULL);
+  QELFEA_CHECK_VOID(pItem != NULL);
   auto* pTableRow = ZORCast<QELFeaBCTableModelRow>(pItem);
-  QELFEA_HANDLER_CHECK(pTableRow != NULL);
+  QELFEA_CHECK_VOID(pTableRow != NULL);
   const std::string& column = pArgs->GetColumnName().str();
   int visibleColIndex = 0, tableColIndex = -1;
   if (column.starts_with("Column") &&
@@ -495,7 +495,7 @@ void QELFeaBCTableFrame::OnItemEvent(ZORBaseUnknown*, ZORFmtCompoundEventArgs* i
   if (rowIndex < 0 || tableColIndex < 0) return;
   ZORINveParm* piParm = nullptr;
   pTableRow->GetDisplayedColumnData(visibleColIndex, piParm);
-  QELFEA_HANDLER_CHECK(piParm != NULL);
+  QELFEA_CHECK_VOID(piParm != NULL);
   const HRESULT rc = _spBCTable->SetValue(rowIndex, tableColIndex, piParm->Show());
   // The cell shows the value as the table stored it (the previous one when it refused).
   ZORUnicodeString stored;
@@ -505,20 +505,20 @@ void QELFeaBCTableFrame::OnItemEvent(ZORBaseUnknown*, ZORFmtCompoundEventArgs* i
   _inItemEvent = FALSE;
   if (_pTableModel) _pTableModel->UpdateFromRoot();
   // A refused text changed nothing: no change is reported.
-  QELFEA_HANDLER_CALL(rc);
+  QELFEA_CALL_VOID(rc);
   CustomValueChangedAction(rowIndex, visibleColIndex, tableColIndex, ZORUnicodeString(), stored);
-  QELFEA_RECORD_CALL(SendValueChanged(), "SendValueChanged()");
+  QELFEA_RECORD_IF_FAILED(SendValueChanged());
 }
 
 void QELFeaBCTableFrame::OnSelection(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs) {
   if (!_pTableRowSelectedNotification) return;
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::OnSelection");
-  QELFEA_HANDLER_CHECK(ipArgs != NULL);
-  QELFEA_HANDLER_CHECK(_pTableView != NULL);
+  QELFEA_CHECK_VOID(ipArgs != NULL);
+  QELFEA_CHECK_VOID(_pTableView != NULL);
   auto* pTableRow = ZORCast<QELFeaBCTableModelRow>(ipArgs->GetItem());
-  QELFEA_HANDLER_CHECK(pTableRow != NULL);
+  QELFEA_CHECK_VOID(pTableRow != NULL);
   ZORListValZORBaseUnknown_var selection;
-  QELFEA_HANDLER_CALL(_pTableView->GetSelection(selection));
+  QELFEA_CALL_VOID(_pTableView->GetSelection(selection));
   ZORRawCollint rows;
   for (const ZORBaseUnknown_var& element : selection)
     if (auto* pRow = ZORCast<QELFeaBCTableModelRow>(element.get())) rows.Append(pRow->GetIndex());
@@ -526,10 +526,8 @@ void QELFeaBCTableFrame::OnSelection(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs
   _pTableRowSelectedNotification->SetSelectedRow(pTableRow->GetIndex());
   _pTableRowSelectedNotification->SetSelectedColumn(ipArgs->GetColumnName());
   _pTableRowSelectedNotification->SetSelectedRows(rows);
-  QELFEA_RECORD_CALL(PackageAndSendNotification(GetParentCommand(), _pTableRowSelectedNotification,
-                                                static_cast<ZORVidWidget*>(_pTableView)),
-                     "PackageAndSendNotification(GetParentCommand(), "
-                     "_pTableRowSelectedNotification, _pTableView)");
+  QELFEA_RECORD_IF_FAILED(PackageAndSendNotification(
+      GetParentCommand(), _pTableRowSelectedNotification, static_cast<ZORVidWidget*>(_pTableView)));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -537,7 +535,7 @@ void QELFeaBCTableFrame::OnSelection(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs
 
 void QELFeaBCTableFrame::OnXYPlot(ZORBaseUnknown*, ZORFmtAdvEventArgs*) {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::OnXYPlot");
-  QELFEA_RECORD_CALL(E_NOTIMPL, "OnXYPlot");  // filled in with the plotter
+  QELFEA_RECORD_IF_FAILED(E_NOTIMPL);  // filled in with the plotter
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -555,10 +553,10 @@ HRESULT QELFeaBCTableFrame::ReadTableFromFile(const ZORUnicodeString&) {
 
 void QELFeaBCTableFrame::OnImportFile(ZORBaseUnknown*, ZORFmtAdvEventArgs*) {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::OnImportFile");
-  QELFEA_RECORD_CALL(E_NOTIMPL, "OnImportFile");  // filled in with the importer
+  QELFEA_RECORD_IF_FAILED(E_NOTIMPL);  // filled in with the importer
 }
 
 void QELFeaBCTableFrame::OnExportToFile(ZORBaseUnknown*, ZORFmtAdvEventArgs*) {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::OnExportToFile");
-  QELFEA_RECORD_CALL(E_NOTIMPL, "OnExportToFile");  // filled in with the importer
+  QELFEA_RECORD_IF_FAILED(E_NOTIMPL);  // filled in with the importer
 }

@@ -221,9 +221,10 @@ TEST(QelfeaPanel, TableActionsEditTheLoadHistoryAndTheEditsAreSaved) {
        at = out.find("ValueChanged", at + 1))
     ++changes;
   EXPECT_EQ(3u, changes);
-  const std::string saved = Read(files.saved);
-  // Saved in SI: 0.01 MPa.
-  ExpectAll(saved, {"\"unit\" : \"MPa\"", "10000.0,"});
+  // Saved in SI (0.01 MPa), whatever the layout of the file.
+  std::string saved = Read(files.saved);
+  std::erase_if(saved, [](char c) { return c == ' ' || c == '\n'; });
+  ExpectAll(saved, {"\"PRESSURE\",\"unit\":\"MPa\",\"values\":[0,10000,75000,"});
 
   Files bad("rows HistoryFrameTableView 1 x\n");
   out.clear();

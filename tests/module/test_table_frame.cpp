@@ -492,3 +492,24 @@ TEST_F(TableFrameTest, UpdateBasicComponentRebuildsAgainstAnotherTableOnly) {
   ASSERT_TRUE(Choose(0, "AddRow"));
   EXPECT_EQ(Column(1)[1], "5");
 }
+
+TEST(TableRegistration, TheTableRowsOfTheRegistrationTableAreEntered) {
+  for (const char* type : {"ZORSimBCDataTable", "ZORSimBCDataLists"}) {
+    const ZORMetaObject* provider =
+        ZORExtensionRegistry::FindClass({type}, QELIFeaUIProvider::ClassIID());
+    ASSERT_NE(nullptr, provider) << type;
+    EXPECT_STREQ(provider->GetName(), "QELEFeaBCDataTableUI");
+    EXPECT_STREQ(provider->GetModuleName(), "QELFeaModelerUI");
+  }
+  EXPECT_EQ(&QELIFeaFeatureEditingFrame::ClassIID(),
+            ZORDictionary::FindClassInterface("QELFeaBCTableFrame"));
+  const ZORMetaObject* frame = ZORMetaObject::Find("QELFeaBCTableFrame");
+  ASSERT_NE(nullptr, frame);
+  EXPECT_TRUE(frame->Inherits("QELFeaBaseEditFrame"));
+  for (const char* builder :
+       {"QELFeaBCTableModelRowSYPMetaClassBuilder", "QELFeaMaterialTableRowSYPMetaClassBuilder"})
+    EXPECT_TRUE(ZORDictionary::HasBuilder(builder)) << builder;
+  const ZORMetaObject* material = ZORMetaObject::Find("QELFeaMaterialTableRow");
+  ASSERT_NE(nullptr, material);
+  EXPECT_TRUE(material->Inherits("ZORFmtVidTableItemBase"));
+}
