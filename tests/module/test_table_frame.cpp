@@ -261,6 +261,14 @@ TEST_F(TableFrameTest, ReadOnlyDisablesTheViewOnlyForTheExactFullList) {
   EXPECT_FALSE(ZORVidUser::TypeCell(view, 0, "Column1", "5"));
   EXPECT_EQ(S_OK, frame->SetReadOnlyStateOnAttributes(FALSE, {"Time", "Pressure", "Extra"}));
   EXPECT_TRUE(view->GetEnableFlag());
+  // Through the frame's read-only state: all attributes (an empty list) or some of them.
+  EXPECT_EQ(S_OK, frame->SetReadOnlyState(TRUE, {"Time"}));
+  EXPECT_TRUE(view->GetEnableFlag());
+  EXPECT_EQ(S_OK, frame->SetReadOnlyState(FALSE, {"Time"}));
+  EXPECT_EQ(S_OK, frame->SetReadOnlyState(TRUE, {}));
+  EXPECT_FALSE(view->GetEnableFlag());
+  EXPECT_EQ(S_OK, frame->SetReadOnlyState(FALSE, {}));
+  EXPECT_TRUE(view->GetEnableFlag());
 }
 
 TEST_F(TableFrameTest, RenumberingPastTheEndIsRefusedAndChangesNothing) {
@@ -512,4 +520,23 @@ TEST(TableRegistration, TheTableRowsOfTheRegistrationTableAreEntered) {
   const ZORMetaObject* material = ZORMetaObject::Find("QELFeaMaterialTableRow");
   ASSERT_NE(nullptr, material);
   EXPECT_TRUE(material->Inherits("ZORFmtVidTableItemBase"));
+}
+
+TEST_F(TableFrameTest, AnEditSetOffByTheFramesOwnValuationIsNotWrittenOrReported) {
+  MakeModel({{1, 2}, {}});
+  Build();
+  ZORINveParm* cell = nullptr;
+  Row(1)->GetDisplayedColumnData(1, cell);
+  ASSERT_NE(nullptr, cell);
+  // The second change of the cell is the frame's valuation with the stored text; a user edit
+  // arriving then is not taken as a new one.
+  int heard = 0;
+  cell->AddModifyListener([&] {
+    if (++heard == 2) ZORVidUser::TypeCell(view, 1, "Column1", "3");
+  });
+  ASSERT_TRUE(ZORVidUser::TypeCell(view, 1, "Column1", "2.50"));
+  EXPECT_EQ(Column(1), (Strings{"1", "2.5"}));
+  EXPECT_EQ(1, changes);
+  EXPECT_EQ(frame->custom, (Strings{"2,1,1,,2.5"}));
+  EXPECT_EQ(view->GetCellText(1, 2), "2.5");
 }
