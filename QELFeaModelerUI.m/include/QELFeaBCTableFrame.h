@@ -100,6 +100,8 @@ class QELFeaBCTableFrame : public QELFeaBaseEditFrame {
  private:
   QELFeaBCTableModelRow* GetTableModelRowQ(int iRowIndex);
   void AddMenuEntry(const ZORString& iEntryName);
+  // The view's selection, once the table, model and view are there.
+  HRESULT GetEditedSelection(ZORFmtAdvEventArgs* ipArgs, ZORListValZORBaseUnknown_var& oSelection);
   HRESULT SendValueChanged();
 
   // View handlers.

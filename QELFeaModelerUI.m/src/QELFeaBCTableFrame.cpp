@@ -22,6 +22,14 @@ bool ReadInteger(std::string_view iText, int& oValue) {
   return !iText.empty() && ec == std::errc() && last == iText.data() + iText.size();
 }
 
+// The row numbers of the model rows among the elements, in their order.
+ZORRawCollint RowNumbers(const ZORListValZORBaseUnknown_var& iElements) {
+  ZORRawCollint rows;
+  for (const ZORBaseUnknown_var& element : iElements)
+    if (auto* pRow = ZORCast<QELFeaBCTableModelRow>(element.get())) rows.Append(pRow->GetIndex());
+  return rows;
+}
+
 ZORString ColumnName(int iPosition) {
   return ZORString("Column" + std::to_string(iPosition));
 }
@@ -406,14 +414,21 @@ void QELFeaBCTableFrame::OnContextMenu(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipAr
   if (_xyPlotFlag) AddMenuEntry("XYPlot");
 }
 
+HRESULT QELFeaBCTableFrame::GetEditedSelection(ZORFmtAdvEventArgs* ipArgs,
+                                               ZORListValZORBaseUnknown_var& oSelection) {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::GetEditedSelection");
+  QELFEA_CHECK(ipArgs != NULL);
+  QELFEA_CHECK(NULL_var != _spBCTable);
+  QELFEA_CHECK(_pTableModel != NULL);
+  QELFEA_CHECK(_pTableView != NULL);
+  QELFEA_CALL(_pTableView->GetSelection(oSelection));
+  return S_OK;
+}
+
 void QELFeaBCTableFrame::OnAddRow(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs) {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::OnAddRow");
-  QELFEA_CHECK_VOID(ipArgs != NULL);
-  QELFEA_CHECK_VOID(NULL_var != _spBCTable);
-  QELFEA_CHECK_VOID(_pTableModel != NULL);
-  QELFEA_CHECK_VOID(_pTableView != NULL);
   ZORListValZORBaseUnknown_var selection;
-  QELFEA_CALL_VOID(_pTableView->GetSelection(selection));
+  QELFEA_CALL_VOID(GetEditedSelection(ipArgs, selection));
   if (selection.Size() != 1) return;
   ZORBaseUnknown_var spRowBU = selection[1];
   QELFEA_CHECK_VOID(spRowBU != NULL_var);
@@ -443,16 +458,9 @@ void QELFeaBCTableFrame::OnAddRow(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs) {
 
 void QELFeaBCTableFrame::OnDeleteRow(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs) {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::OnDeleteRow");
-  QELFEA_CHECK_VOID(ipArgs != NULL);
-  QELFEA_CHECK_VOID(NULL_var != _spBCTable);
-  QELFEA_CHECK_VOID(_pTableModel != NULL);
-  QELFEA_CHECK_VOID(_pTableView != NULL);
   ZORListValZORBaseUnknown_var selection;
-  QELFEA_CALL_VOID(_pTableView->GetSelection(selection));
-  ZORRawCollint rows;
-  for (const ZORBaseUnknown_var& element : selection)
-    if (auto* pTableRow = ZORCast<QELFeaBCTableModelRow>(element.get()))
-      rows.Append(pTableRow->GetIndex());
+  QELFEA_CALL_VOID(GetEditedSelection(ipArgs, selection));
+  ZORRawCollint rows = RowNumbers(selection);
   std::sort(rows.begin(), rows.end());
   rows.Items().erase(std::unique(rows.begin(), rows.end()), rows.end());
   _spBCTable->DeleteRows(rows);
@@ -519,9 +527,7 @@ void QELFeaBCTableFrame::OnSelection(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs
   QELFEA_CHECK_VOID(pTableRow != NULL);
   ZORListValZORBaseUnknown_var selection;
   QELFEA_CALL_VOID(_pTableView->GetSelection(selection));
-  ZORRawCollint rows;
-  for (const ZORBaseUnknown_var& element : selection)
-    if (auto* pRow = ZORCast<QELFeaBCTableModelRow>(element.get())) rows.Append(pRow->GetIndex());
+  const ZORRawCollint rows = RowNumbers(selection);
   _pTableRowSelectedNotification->Clear();
   _pTableRowSelectedNotification->SetSelectedRow(pTableRow->GetIndex());
   _pTableRowSelectedNotification->SetSelectedColumn(ipArgs->GetColumnName());
