@@ -20,6 +20,7 @@
 #include "ZORBase.h"
 #include "ZORFeature.h"
 #include "ZORFmt.h"
+#include "ZORPlt.h"
 
 class QELFeaBCTableModelRow;
 
@@ -131,7 +132,7 @@ class QELFeaBCTableFrame : public QELFeaBaseEditFrame {
   float _minimumHeight = 200.0f;
   unsigned char _xyPlotFlag = FALSE;
   // The plot window last opened from this frame.
-  ZORBaseUnknown_var _spPlotViewer;
+  ZORIPltVidPlot_var _spPlotViewer;
   int _xyPlotAbsColIndex = 1;
   int _xyPlotOrdColIndex = 2;
   unsigned char _exportOption = FALSE;

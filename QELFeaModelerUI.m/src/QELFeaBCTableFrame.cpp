@@ -50,7 +50,7 @@ QELFeaBCTableFrame::~QELFeaBCTableFrame() {
   // The view and its parent belong to the widget tree.
   _pTableView = nullptr;
   _pTableViewParent = nullptr;
-  if (ZORCommand* pPlot = ZORCast<ZORCommand>(_spPlotViewer.get())) ZORCommandDeletion(pPlot);
+  if (_spPlotViewer) _spPlotViewer->Close();
   _spPlotViewer = nullptr;
 }
 
