@@ -15,6 +15,8 @@
 // the table column), and read the selection with GetTableWidget()->GetSelection().
 #pragma once
 
+#include <vector>
+
 #include "QELFeaBaseEditFrame.h"
 #include "QELFeaSibling.h"
 #include "ZORBase.h"
@@ -97,6 +99,9 @@ class QELFeaBCTableFrame : public QELFeaBaseEditFrame {
                                            const ZORUnicodeString& iNewValue);
   virtual HRESULT ImportFile();
   virtual HRESULT ReadTableFromFile(const ZORUnicodeString& iPath);
+  // Asks for a file and writes the table to it (the "ExportToFile" entry): S_OK when written,
+  // S_FALSE when the dialog was cancelled, E_FAIL after an error box.
+  HRESULT ExportToFile();
 
  private:
   QELFeaBCTableModelRow* GetTableModelRowQ(int iRowIndex);
@@ -104,6 +109,8 @@ class QELFeaBCTableFrame : public QELFeaBaseEditFrame {
   // The view's selection, once the table, model and view are there.
   HRESULT GetEditedSelection(ZORFmtAdvEventArgs* ipArgs, ZORListValZORBaseUnknown_var& oSelection);
   HRESULT SendValueChanged();
+  // Empties the table and writes the imported columns (index: visible position).
+  HRESULT WriteImportedColumns(const std::vector<ZORRawColldouble>& iValues);
 
   // View handlers.
   void OnContextMenu(ZORBaseUnknown* ipSender, ZORFmtAdvEventArgs* ipArgs);

@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <string>
 
 #include "QELFeaBCTableModelRow.h"
 #include "ZORCatalog.h"
 #include "ZORDlg.h"
+#include "ZORSimTableImporter.h"
 #include "detail/QELFeaCallMacros.h"
+#include "detail/QELFeaTableText.h"
 
 ZOR_IMPLEMENT_CLASS(QELFeaBCTableFrame, QELFeaBaseEditFrame)
 
@@ -131,10 +134,7 @@ ZORUnicodeString QELFeaBCTableFrame::GetColumnTitle(const ZORString& iAttrName,
                                                     const ZORListValZORString& iColumnAttrNames,
                                                     const ZORISpecObject_var& iEntity) {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::GetColumnTitle");
-  if (!_spBCTable) {
-    QELFEA_RECORD_ASSERTION("_spBCTable != NULL_var");
-    return ZORUnicodeString();
-  }
+  if (!QELFEA_TRY_CHECK(_spBCTable != NULL_var)) return ZORUnicodeString();
   ZORUnicodeString title, unit;
   const int colNo = iColumnAttrNames.Locate(iAttrName);
   ZORISpecObject_var spColumn;
@@ -180,10 +180,7 @@ HRESULT QELFeaBCTableFrame::BuildTableModel(unsigned char iRebuildColumnInfo) {
 
 int QELFeaBCTableFrame::GetMaxNumberOfRows() {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::GetMaxNumberOfRows");
-  if (!_spBCTable) {
-    QELFEA_RECORD_ASSERTION("_spBCTable != NULL_var");
-    return 0;
-  }
+  if (!QELFEA_TRY_CHECK(_spBCTable != NULL_var)) return 0;
   int rows = 0;
   for (int c = 1; c <= _spBCTable->GetNumberOfColumns(); ++c)
     rows = std::max(rows, _spBCTable->GetNumberOfValues(c));
@@ -217,10 +214,7 @@ HRESULT QELFeaBCTableFrame::CompleteTableModelRows() {
 
 QELFeaBCTableModelRow* QELFeaBCTableFrame::CreateTableModelRow(int iRowNumber) {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::CreateTableModelRow");
-  if (!_spBCTable) {
-    QELFEA_RECORD_ASSERTION("_spBCTable != NULL_var");
-    return nullptr;
-  }
+  if (!QELFEA_TRY_CHECK(_spBCTable != NULL_var)) return nullptr;
   auto* pRow = new QELFeaBCTableModelRow(_spBCTable, TRUE);
   pRow->SetId(ZORUnicodeString(std::to_string(iRowNumber)));
   const ZORNveVolatileFactory& factory = ZORParmDictionary::GetVolatileFactory();
@@ -250,18 +244,12 @@ HRESULT QELFeaBCTableFrame::UpdateTableModelRowIds(int iStartRowIndex, int iEndR
 
 QELFeaBCTableModelRow* QELFeaBCTableFrame::GetTableModelRowQ(int iRowIndex) {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::GetTableModelRowQ");
-  if (!_pTableModel || iRowIndex <= 0) {
-    QELFEA_RECORD_ASSERTION(_pTableModel ? "iRowIndex > 0" : "_pTableModel != NULL");
-    return nullptr;
-  }
+  if (!QELFEA_TRY_CHECK(_pTableModel != NULL) || !QELFEA_TRY_CHECK(iRowIndex > 0)) return nullptr;
   ZORFmtVidModelIndex index =
       _pTableModel->CreateIndex(iRowIndex - 1, 0, _pTableModel->GetRootIndex());
   ZORBaseUnknown_var spRowBU;
   _pTableModel->GetElement(index, spRowBU);
-  if (spRowBU == NULL_var) {
-    QELFEA_RECORD_ASSERTION("spRowBU != NULL_var");
-    return nullptr;
-  }
+  if (!QELFEA_TRY_CHECK(spRowBU != NULL_var)) return nullptr;
   return ZORCast<QELFeaBCTableModelRow>(spRowBU.get());
 }
 
@@ -453,7 +441,7 @@ void QELFeaBCTableFrame::OnAddRow(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs) {
   pRow->Release();
   if (rowIndex + 2 <= _pTableModel->GetRowCount()) UpdateTableModelRowIds(rowIndex + 2, -1, +1);
   _pTableModel->UpdateFromRoot();
-  QELFEA_RECORD_IF_FAILED(SendValueChanged());
+  QELFEA_TRY_CALL(SendValueChanged());
 }
 
 void QELFeaBCTableFrame::OnDeleteRow(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs) {
@@ -479,7 +467,7 @@ void QELFeaBCTableFrame::OnDeleteRow(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs
   _pTableModel->RenumberItems();
   _pTableModel->UpdateFromRoot();
   CompleteTableModelRows();
-  QELFEA_RECORD_IF_FAILED(SendValueChanged());
+  QELFEA_TRY_CALL(SendValueChanged());
 }
 
 // ---- Cell write-back and selection ----------------------------------------------------------
@@ -515,7 +503,7 @@ void QELFeaBCTableFrame::OnItemEvent(ZORBaseUnknown*, ZORFmtCompoundEventArgs* i
   // A refused text changed nothing: no change is reported.
   QELFEA_CALL_VOID(rc);
   CustomValueChangedAction(rowIndex, visibleColIndex, tableColIndex, ZORUnicodeString(), stored);
-  QELFEA_RECORD_IF_FAILED(SendValueChanged());
+  QELFEA_TRY_CALL(SendValueChanged());
 }
 
 void QELFeaBCTableFrame::OnSelection(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs) {
@@ -532,8 +520,8 @@ void QELFeaBCTableFrame::OnSelection(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs
   _pTableRowSelectedNotification->SetSelectedRow(pTableRow->GetIndex());
   _pTableRowSelectedNotification->SetSelectedColumn(ipArgs->GetColumnName());
   _pTableRowSelectedNotification->SetSelectedRows(rows);
-  QELFEA_RECORD_IF_FAILED(PackageAndSendNotification(
-      GetParentCommand(), _pTableRowSelectedNotification, static_cast<ZORVidWidget*>(_pTableView)));
+  QELFEA_TRY_CALL(PackageAndSendNotification(GetParentCommand(), _pTableRowSelectedNotification,
+                                             static_cast<ZORVidWidget*>(_pTableView)));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -541,28 +529,155 @@ void QELFeaBCTableFrame::OnSelection(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs
 
 void QELFeaBCTableFrame::OnXYPlot(ZORBaseUnknown*, ZORFmtAdvEventArgs*) {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::OnXYPlot");
-  QELFEA_RECORD_IF_FAILED(E_NOTIMPL);  // filled in with the plotter
+  QELFEA_TRY_CALL(E_NOTIMPL);  // filled in with the plotter
 }
 
 // ---------------------------------------------------------------------------------------------
 // Import and export.
 
-HRESULT QELFeaBCTableFrame::ImportFile() {
-  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::ImportFile");
-  return E_NOTIMPL;  // filled in with the importer
+namespace {
+
+// The import or export file dialog, parented to the current layout and named with the text of
+// "FileOpenLabel"; the chosen path, or false when the user cancelled.
+bool AskForFile(bool iImport, ZORUnicodeString& oPath) {
+  ZORUnicodeString name;
+  ZORFmtVidCfg("QELFeaBCTableFrame").GetNLSText("FileOpenLabel", name);
+  auto* pDialog = new ZORDlgStdFile(ZORApplication::GetCurrentLayout(), name.ConvertToString(),
+                                    ZORDlgStdFile::FileOpen);
+  static const ZORUnicodeString kImportPatterns[] = {"*.xls;*.xlsx", "*.txt", "*.csv"};
+  static const ZORUnicodeString kExportPatterns[] = {"*.csv"};
+  if (iImport)
+    pDialog->SetFilterStrings(kImportPatterns, kImportPatterns, 3);
+  else
+    pDialog->SetFilterStrings(kExportPatterns, kExportPatterns, 1);
+  pDialog->SetFilterPosition(0);
+  const bool chosen = pDialog->ShowModal() == 1;
+  if (chosen) oPath = pDialog->GetSelection();
+  ZORCommandDeletion(pDialog);
+  return chosen;
 }
 
-HRESULT QELFeaBCTableFrame::ReadTableFromFile(const ZORUnicodeString&) {
+// An imported value for an integer column: the integer part of d + 0.001 (d - 0.001 below 0).
+long long RoundForIntegerColumn(double iValue) {
+  return static_cast<long long>(iValue >= 0 ? iValue + 0.001 : iValue - 0.001);
+}
+
+// Writes imported values into an integer column. Values that fit an int go through the
+// integer write; a column with empty cells or larger values is written as texts, which keeps
+// its empty cells empty.
+void WriteIntegerColumn(ZORISimBCTable* iTable, int iColumn, const ZORRawColldouble& iValues) {
+  constexpr double kLimit = 2147483647.0;
+  bool plain = true;
+  for (double v : iValues) plain &= v != ZOREmptyCellValue && v > -kLimit && v < kLimit;
+  if (plain) {
+    ZORRawCollint integers;
+    integers.Reserve(iValues.Size());
+    for (double v : iValues) integers.Append(static_cast<int>(RoundForIntegerColumn(v)));
+    iTable->SetColumnIntegerValues(iColumn, integers);
+    return;
+  }
+  ZORListValZORUnicodeString texts;
+  for (double v : iValues)
+    texts.Append(v == ZOREmptyCellValue || !(std::abs(v) < 9.2e18)
+                     ? ZORUnicodeString()
+                     : ZORUnicodeString(std::to_string(RoundForIntegerColumn(v))));
+  iTable->SetColumnValues(iColumn, texts);
+}
+
+}  // namespace
+
+HRESULT QELFeaBCTableFrame::ImportFile() {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::ImportFile");
+  QELFEA_CHECK(_pTableView != NULL);
+  ZORUnicodeString path;
+  if (AskForFile(true, path)) QELFEA_CALL(ReadTableFromFile(path));
+  HRESULT rc = BuildTableModel(FALSE);
+  if (FAILED(rc)) {
+    QELFEA_RECORD_CALL(rc, "BuildTableModel(FALSE)");
+    return E_FAIL;
+  }
+  _pTableView->SetModel(_pTableModel);
+  rc = SendValueChanged();
+  if (FAILED(rc)) {
+    QELFEA_RECORD_CALL(rc, "SendValueChanged()");
+    return E_FAIL;
+  }
+  return S_OK;
+}
+
+// Reads every visible data column (position i asks for file column i in the magnitude of the
+// table column it shows) unless reading the file failed; a file whose reading reports only
+// warnings or information is still read, so the table is never emptied for nothing.
+HRESULT QELFeaBCTableFrame::ReadTableFromFile(const ZORUnicodeString& iPath) {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::ReadTableFromFile");
-  return E_NOTIMPL;  // filled in with the importer
+  QELFEA_CHECK(_spBCTable != NULL_var);
+  QELFEA_CHECK(_numVsbDataCols > 0);
+  ZORSimTableImporter importer(iPath, TRUE);
+  importer.SetScale(ZORParmDictionary::GetScaleOfObject(_spBCTable));
+  ZORListValZORSimTableMessage_var messages;
+  const bool read = SUCCEEDED(importer.ReadFile(messages));
+  std::vector<ZORRawColldouble> values(_numVsbDataCols + 1);
+  for (int i = 1; read && i <= _numVsbDataCols; ++i) {
+    int t = -1;
+    if (FAILED(_vsbColMap.Get(i, t))) t = -1;
+    ZORString magnitude;
+    _spBCTable->GetColumnMagnitudeName(t, magnitude);
+    importer.GetColumnData(magnitude, i, values[i], messages);
+  }
+  bool ok = true;
+  ZORUnicodeString report;
+  for (const ZORSimTableMessage_var& spMessage : messages) {
+    if (!spMessage) continue;
+    ok &= spMessage->GetKind() == 3 || spMessage->GetKind() == 4;
+    report += spMessage->GetText() + ZORUnicodeString("\n");
+  }
+  messages.RemoveAll();
+  if (ok) QELFEA_CALL(WriteImportedColumns(values));
+  if (!report.IsEmpty()) DisplayErrorMessage(report, ok ? 2 : 3);
+  return ok ? S_OK : E_FAIL;
+}
+
+HRESULT QELFeaBCTableFrame::WriteImportedColumns(const std::vector<ZORRawColldouble>& iValues) {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::WriteImportedColumns");
+  QELFEA_CALL(_spBCTable->DeleteAllValues());
+  const int n = _spBCTable->GetNumberOfColumns();
+  for (int i = 1; i <= _numVsbDataCols; ++i) {
+    int t = -1;
+    if (FAILED(_vsbColMap.Get(i, t)) || t < 1 || t > n) continue;
+    if (SUCCEEDED(_spBCTable->SetColumnDoubleValues(t, iValues[i]))) continue;
+    ZORString magnitude;
+    _spBCTable->GetColumnMagnitudeName(t, magnitude);
+    if (magnitude.IsEmpty()) WriteIntegerColumn(_spBCTable, t, iValues[i]);
+  }
+  return S_OK;
 }
 
 void QELFeaBCTableFrame::OnImportFile(ZORBaseUnknown*, ZORFmtAdvEventArgs*) {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::OnImportFile");
-  QELFEA_RECORD_IF_FAILED(E_NOTIMPL);  // filled in with the importer
+  ImportFile();
 }
 
 void QELFeaBCTableFrame::OnExportToFile(ZORBaseUnknown*, ZORFmtAdvEventArgs*) {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::OnExportToFile");
-  QELFEA_RECORD_IF_FAILED(E_NOTIMPL);  // filled in with the importer
+  ExportToFile();
+}
+
+// Writes the semicolon text through a temporary file renamed over the target once complete:
+// a failure (cannot create, disk full) leaves an existing file as it was and is shown in an
+// error box. A cancelled dialog, or columns and names that differ in number, write nothing.
+HRESULT QELFeaBCTableFrame::ExportToFile() {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::ExportToFile");
+  QELFEA_CHECK(_spBCTable != NULL_var);
+  QELFEA_CHECK(_pTableView != NULL);
+  ZORUnicodeString path;
+  if (!AskForFile(false, path)) return S_FALSE;
+  ZORListValZORString names;
+  _spBCTable->GetColumnAttributeNames(names);
+  QELFEA_CHECK(names.Size() == _spBCTable->GetNumberOfColumns());
+  std::string error;
+  if (FAILED(QELFeaWriteTableText(_spBCTable, path, error))) {
+    DisplayErrorMessage(ZORUnicodeString(error), 3);
+    return E_FAIL;
+  }
+  return S_OK;
 }
