@@ -144,7 +144,7 @@ TEST_F(TableFrameTest, ProviderBuildsTheTableFrameUnlessTheOlderOneIsAskedFor) {
 
   ScopedEnv old("QELFEA_OLD_TABLE", "0");
   ZORVidLayGrid* refused = nullptr;
-  EXPECT_EQ(E_FAIL, provider->GetFrame(root, "OldFrame", {}, {}, refused));
+  EXPECT_EQ(E_NOTIMPL, provider->GetFrame(root, "OldFrame", {}, {}, refused));
   EXPECT_EQ(nullptr, refused);
   EXPECT_EQ(nullptr, root->FindCommand("OldFrame"));
 }
