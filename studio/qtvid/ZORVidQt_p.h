@@ -37,12 +37,17 @@ enum class PeerKind {
   Container
 };
 
-// The Qt widget a headless widget is shown as.
-PeerKind KindOf(const ZORVidWidget* iWidget);
+// The Qt widget a headless widget is shown as. A composite widget shown as one line (a
+// literal) whose focus proxy is an editor is shown as that editor: one line edit.
+PeerKind KindOf(ZORVidWidget* iWidget);
+// The editor a composite editor types into, or null for any other widget.
+ZORVidCtlEditor* CompositeEditor(ZORVidWidget* iWidget);
 // Kinds without a read-only look of their own are disabled while read-only.
 bool DisablesWhenReadOnly(PeerKind iKind);
 // The widget or a parent widget is read-only.
 bool IsReadOnlyInTree(const ZORVidWidget* iWidget);
+// iWidget and its parents up to iTop (included) are enabled.
+bool IsEnabledUpTo(const ZORVidWidget* iWidget, const ZORVidWidget* iTop);
 // A child attached to both sides of a direction fills it; to one side, sits there; to none,
 // is centred.
 Qt::Alignment AlignmentOf(const ZORVidLayGridConstraints& iCell);
