@@ -264,9 +264,9 @@ TEST_F(Studio, AWholeFeatureGetsAnEntityPanelWithItsSubComponents) {
   EXPECT_DOUBLE_EQ(Value("Load\\LoadValues", "Pressure"), 2000.0);
   EXPECT_EQ(window->GetStatusText(), "Value changed in LoadValuesFrame: PressureEditor = 2000 Pa");
 
-  // An entity without the sub-component list an entity frame reads gets no panel, and says so.
+  // A feature without the sub-component list an entity frame reads gets no panel, and says so.
   ASSERT_TRUE(window->OpenModel(kExample));
-  ASSERT_TRUE(window->SelectFeature("StaticCase\\PressureLoad"));
+  ASSERT_TRUE(window->SelectFeature("StaticCase\\LidFace"));
   EXPECT_EQ(window->GetPanelFrame(), nullptr);
   EXPECT_NE(window->findChild<QLabel*>("NoPanel"), nullptr);
 }
