@@ -53,9 +53,7 @@ struct Studio : WithStudioTestApp, ::testing::Test {
   // The line edit the user types a literal's value into.
   QLineEdit* LiteralEdit(const char* iName) const {
     auto* literal = Find<QELFeaVidLiteral>(iName);
-    return literal ? qobject_cast<QLineEdit*>(
-                         window->GetBackend().GetPeer(literal->GetLiteral()->GetLineEditor()))
-                   : nullptr;
+    return literal ? qobject_cast<QLineEdit*>(window->GetBackend().GetPeer(literal)) : nullptr;
   }
   double Value(const QString& iPath, const char* iAttribute) const {
     ZORINveParm_var parm;
