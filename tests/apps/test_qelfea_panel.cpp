@@ -86,7 +86,7 @@ TEST(QelfeaPanel, ShowRefusesPathsWithoutAPanel) {
   EXPECT_EQ(1, Qel("show '" + Example() + "' 'StaticCase\\PressureLoad'", out));
   ExpectAll(out, {"has no UI provider"});
   out.clear();
-  EXPECT_EQ(2, Qel("show a b c", out));
+  EXPECT_EQ(1, Qel("show a b c", out));
   ExpectAll(out, {"usage:"});
 }
 
@@ -192,4 +192,50 @@ TEST(QelfeaPanel, WithoutArgumentsRunsTheBundledSession) {
             "magnitude=TIME readonly\n",
             "RampTimeEditor (QELFeaVidLiteral) cell=1,0 attach=LRT value=\"2 s\" "
             "magnitude=TIME\n"});
+}
+
+TEST(QelfeaPanel, CheckSavesLoadsAndComparesTheModel) {
+  Files files("");
+  std::string out;
+  EXPECT_EQ(0, Qel("check '" + Example() + "'", out)) << out;
+  EXPECT_NE(out.find(Example() + ": round-trips (1 top features)"), std::string::npos) << out;
+  out.clear();
+  EXPECT_EQ(0, Qel("check '" + Example() + "' '" + files.saved + "'", out)) << out;
+  EXPECT_NE(out.find("saved to " + files.saved), std::string::npos) << out;
+  out.clear();
+  EXPECT_EQ(0, Qel("check '" + files.saved + "'", out)) << out;
+}
+
+TEST(QelfeaPanel, BadArgumentsScriptsAndModelsExitOneSayingWhereAndWhy) {
+  Files files("");
+  const std::string folder = ::testing::TempDir();
+  const std::string deep = files.stem + "_deep.json";
+  std::ofstream(deep) << "{\"features\": " << std::string(1000, '[') << std::string(1000, ']')
+                      << "}";
+  const std::string script = "'" + Example() + "' " + kValues + " '" + files.script + "'";
+  struct Case {
+    std::string scriptText, arguments, expected;
+  } cases[] = {
+      {"", "check /no/such/model.json",
+       "/no/such/model.json: cannot open the file: No such file or directory"},
+      {"", "check '" + folder + "'", ": cannot read the file: Is a directory"},
+      {"", "features '" + deep + "'", deep + ":1: nested deeper than 512 levels"},
+      {"", "run '" + Example() + "' " + kValues + " '" + folder + "'",
+       ": cannot read the script: Is a directory"},
+      {"optional Ramp UseRamp Nope\n", "run " + script,
+       files.script + ":1: cannot declare 'Ramp': 'StaticCase\\PressureLoad\\PressureValues' "
+                      "has no attribute 'Nope'"},
+      {"\noptional Ramp Depth RampTime\n", "run " + script,
+       files.script + ":2: cannot declare 'Ramp': the switch 'Depth' is not a boolean attribute"},
+      {"select DirectionCombo 99999999999999999999\n", "run " + script,
+       files.script + ":1: 'DirectionCombo' has no line '99999999999999999999'"},
+      {"", "check", "usage:"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(files.script) << c.scriptText;
+    std::string out;
+    EXPECT_EQ(1, Qel(c.arguments, out)) << c.arguments << "\n" << out;
+    EXPECT_NE(out.find(c.expected), std::string::npos) << c.expected << "\n" << out;
+  }
+  std::filesystem::remove(deep);
 }
