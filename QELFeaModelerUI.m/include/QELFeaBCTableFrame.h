@@ -15,6 +15,8 @@
 // the table column), and read the selection with GetTableWidget()->GetSelection().
 #pragma once
 
+#include <vector>
+
 #include "QELFeaBaseEditFrame.h"
 #include "QELFeaSibling.h"
 #include "ZORBase.h"
@@ -96,11 +98,16 @@ class QELFeaBCTableFrame : public QELFeaBaseEditFrame {
                                            const ZORUnicodeString& iNewValue);
   virtual HRESULT ImportFile();
   virtual HRESULT ReadTableFromFile(const ZORUnicodeString& iPath);
+  // Asks for a file and writes the table to it (the "ExportToFile" entry): S_OK when written,
+  // S_FALSE when the dialog was cancelled, E_FAIL after an error box.
+  HRESULT ExportToFile();
 
  private:
   QELFeaBCTableModelRow* GetTableModelRowQ(int iRowIndex);
   void AddMenuEntry(const ZORString& iEntryName);
   HRESULT SendValueChanged();
+  // Empties the table and writes the imported columns (index: visible position).
+  HRESULT WriteImportedColumns(const std::vector<ZORRawColldouble>& iValues);
 
   // View handlers.
   void OnContextMenu(ZORBaseUnknown* ipSender, ZORFmtAdvEventArgs* ipArgs);

@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <string>
 
 #include "QELFeaBCTableModelRow.h"
 #include "ZORCatalog.h"
 #include "ZORDlg.h"
+#include "ZORSimTableImporter.h"
 #include "detail/QELFeaHandlerChecks.h"
+#include "detail/QELFeaTableText.h"
 
 ZOR_IMPLEMENT_CLASS(QELFeaBCTableFrame, QELFeaBaseEditFrame)
 
@@ -542,22 +545,149 @@ void QELFeaBCTableFrame::OnXYPlot(ZORBaseUnknown*, ZORFmtAdvEventArgs*) {
 // ---------------------------------------------------------------------------------------------
 // Import and export.
 
-HRESULT QELFeaBCTableFrame::ImportFile() {
-  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::ImportFile");
-  return E_NOTIMPL;  // filled in with the importer
+namespace {
+
+// The import or export file dialog, parented to the current layout and named with the text of
+// "FileOpenLabel"; the chosen path, or false when the user cancelled.
+bool AskForFile(bool iImport, ZORUnicodeString& oPath) {
+  ZORUnicodeString name;
+  ZORFmtVidCfg("QELFeaBCTableFrame").GetNLSText("FileOpenLabel", name);
+  auto* pDialog = new ZORDlgStdFile(ZORApplication::GetCurrentLayout(), name.ConvertToString(),
+                                    ZORDlgStdFile::FileOpen);
+  static const ZORUnicodeString kImportPatterns[] = {"*.xls;*.xlsx", "*.txt", "*.csv"};
+  static const ZORUnicodeString kExportPatterns[] = {"*.csv"};
+  if (iImport)
+    pDialog->SetFilterStrings(kImportPatterns, kImportPatterns, 3);
+  else
+    pDialog->SetFilterStrings(kExportPatterns, kExportPatterns, 1);
+  pDialog->SetFilterPosition(0);
+  const bool chosen = pDialog->ShowModal() == 1;
+  if (chosen) oPath = pDialog->GetSelection();
+  ZORCommandDeletion(pDialog);
+  return chosen;
 }
 
-HRESULT QELFeaBCTableFrame::ReadTableFromFile(const ZORUnicodeString&) {
+// An imported value for an integer column: the integer part of d + 0.001 (d - 0.001 below 0).
+long long RoundForIntegerColumn(double iValue) {
+  return static_cast<long long>(iValue >= 0 ? iValue + 0.001 : iValue - 0.001);
+}
+
+// Writes imported values into an integer column. Values that fit an int go through the
+// integer write; a column with empty cells or larger values is written as texts, which keeps
+// its empty cells empty.
+void WriteIntegerColumn(ZORISimBCTable* iTable, int iColumn, const ZORRawColldouble& iValues) {
+  constexpr double kLimit = 2147483647.0;
+  bool plain = true;
+  for (double v : iValues) plain &= v != ZOREmptyCellValue && v > -kLimit && v < kLimit;
+  if (plain) {
+    ZORRawCollint integers;
+    integers.Reserve(iValues.Size());
+    for (double v : iValues) integers.Append(static_cast<int>(RoundForIntegerColumn(v)));
+    iTable->SetColumnIntegerValues(iColumn, integers);
+    return;
+  }
+  ZORListValZORUnicodeString texts;
+  for (double v : iValues)
+    texts.Append(v == ZOREmptyCellValue || !(std::abs(v) < 9.2e18)
+                     ? ZORUnicodeString()
+                     : ZORUnicodeString(std::to_string(RoundForIntegerColumn(v))));
+  iTable->SetColumnValues(iColumn, texts);
+}
+
+}  // namespace
+
+HRESULT QELFeaBCTableFrame::ImportFile() {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::ImportFile");
+  QELFEA_CHECK(_pTableView != NULL);
+  ZORUnicodeString path;
+  if (AskForFile(true, path)) QELFEA_CALL(ReadTableFromFile(path));
+  HRESULT rc = BuildTableModel(FALSE);
+  if (FAILED(rc)) {
+    QELFEA_RECORD_CALL(rc, "BuildTableModel(FALSE)");
+    return E_FAIL;
+  }
+  _pTableView->SetModel(_pTableModel);
+  rc = SendValueChanged();
+  if (FAILED(rc)) {
+    QELFEA_RECORD_CALL(rc, "SendValueChanged()");
+    return E_FAIL;
+  }
+  return S_OK;
+}
+
+// Reads every visible data column (position i asks for file column i in the magnitude of the
+// table column it shows) unless reading the file failed; a file whose reading reports only
+// warnings or information is still read, so the table is never emptied for nothing.
+HRESULT QELFeaBCTableFrame::ReadTableFromFile(const ZORUnicodeString& iPath) {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::ReadTableFromFile");
-  return E_NOTIMPL;  // filled in with the importer
+  QELFEA_CHECK(_spBCTable != NULL_var);
+  QELFEA_CHECK(_numVsbDataCols > 0);
+  ZORSimTableImporter importer(iPath, TRUE);
+  importer.SetScale(ZORParmDictionary::GetScaleOfObject(_spBCTable));
+  ZORListValZORSimTableMessage_var messages;
+  const bool read = SUCCEEDED(importer.ReadFile(messages));
+  std::vector<ZORRawColldouble> values(_numVsbDataCols + 1);
+  for (int i = 1; read && i <= _numVsbDataCols; ++i) {
+    int t = -1;
+    if (FAILED(_vsbColMap.Get(i, t))) t = -1;
+    ZORString magnitude;
+    _spBCTable->GetColumnMagnitudeName(t, magnitude);
+    importer.GetColumnData(magnitude, i, values[i], messages);
+  }
+  bool ok = true;
+  ZORUnicodeString report;
+  for (const ZORSimTableMessage_var& spMessage : messages) {
+    if (!spMessage) continue;
+    ok &= spMessage->GetKind() == 3 || spMessage->GetKind() == 4;
+    report += spMessage->GetText() + ZORUnicodeString("\n");
+  }
+  messages.RemoveAll();
+  if (ok) QELFEA_CALL(WriteImportedColumns(values));
+  if (!report.IsEmpty()) DisplayErrorMessage(report, ok ? 2 : 3);
+  return ok ? S_OK : E_FAIL;
+}
+
+HRESULT QELFeaBCTableFrame::WriteImportedColumns(const std::vector<ZORRawColldouble>& iValues) {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::WriteImportedColumns");
+  QELFEA_CALL(_spBCTable->DeleteAllValues());
+  const int n = _spBCTable->GetNumberOfColumns();
+  for (int i = 1; i <= _numVsbDataCols; ++i) {
+    int t = -1;
+    if (FAILED(_vsbColMap.Get(i, t)) || t < 1 || t > n) continue;
+    if (SUCCEEDED(_spBCTable->SetColumnDoubleValues(t, iValues[i]))) continue;
+    ZORString magnitude;
+    _spBCTable->GetColumnMagnitudeName(t, magnitude);
+    if (magnitude.IsEmpty()) WriteIntegerColumn(_spBCTable, t, iValues[i]);
+  }
+  return S_OK;
 }
 
 void QELFeaBCTableFrame::OnImportFile(ZORBaseUnknown*, ZORFmtAdvEventArgs*) {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::OnImportFile");
-  QELFEA_RECORD_CALL(E_NOTIMPL, "OnImportFile");  // filled in with the importer
+  ImportFile();
 }
 
 void QELFeaBCTableFrame::OnExportToFile(ZORBaseUnknown*, ZORFmtAdvEventArgs*) {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::OnExportToFile");
-  QELFEA_RECORD_CALL(E_NOTIMPL, "OnExportToFile");  // filled in with the importer
+  ExportToFile();
+}
+
+// Writes the semicolon text through a temporary file renamed over the target once complete:
+// a failure (cannot create, disk full) leaves an existing file as it was and is shown in an
+// error box. A cancelled dialog, or columns and names that differ in number, write nothing.
+HRESULT QELFeaBCTableFrame::ExportToFile() {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::ExportToFile");
+  QELFEA_CHECK(_spBCTable != NULL_var);
+  QELFEA_CHECK(_pTableView != NULL);
+  ZORUnicodeString path;
+  if (!AskForFile(false, path)) return S_FALSE;
+  ZORListValZORString names;
+  _spBCTable->GetColumnAttributeNames(names);
+  QELFEA_CHECK(names.Size() == _spBCTable->GetNumberOfColumns());
+  std::string error;
+  if (FAILED(QELFeaWriteTableText(_spBCTable, path, error))) {
+    DisplayErrorMessage(ZORUnicodeString(error), 3);
+    return E_FAIL;
+  }
+  return S_OK;
 }

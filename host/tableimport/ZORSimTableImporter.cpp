@@ -135,6 +135,8 @@ void ConvertColumn(const ZORString& iMagnitudeName, int iFileColumn, const std::
   if (!unit) {
     unit = magnitude->GetCurrentUnit(iScale);
     if (!unit) return;
+    ZORINveUnit_var si = magnitude->GetSIUnit();
+    if (unitText.empty() && si && si->GetSymbol() == unit->GetSymbol()) return;  // as stored
     const std::string symbol = unit->GetSymbol().str();
     if (unitText.empty())
       ioReport.Add(ZORSimTableMessage::Information, 0, iFileColumn,

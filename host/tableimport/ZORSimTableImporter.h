@@ -55,7 +55,7 @@ class ZORSimTableImporter {
  public:
   // The format follows the extension (case-insensitive): .csv, .txt, .xlsx, .xls.
   // iReportInformation: also report information messages (the delimiter found, the header
-  // lines, the unit a unit-less column is read in).
+  // lines, the unit a unit-less column is read in when that is not the stored unit).
   explicit ZORSimTableImporter(const ZORUnicodeString& iPath,
                                unsigned char iReportInformation = TRUE);
   ~ZORSimTableImporter();

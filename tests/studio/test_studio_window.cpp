@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -21,6 +22,7 @@
 #include "StudioTestApp.h"
 #include "ZORDialog.h"
 #include "ZORDlg.h"
+#include "ZORFmt.h"
 #include "ZORModel.h"
 #include "ZORVidQt.h"
 
@@ -264,9 +266,84 @@ TEST_F(Studio, AWholeFeatureGetsAnEntityPanelWithItsSubComponents) {
   EXPECT_DOUBLE_EQ(Value("Load\\LoadValues", "Pressure"), 2000.0);
   EXPECT_EQ(window->GetStatusText(), "Value changed in LoadValuesFrame: PressureEditor = 2000 Pa");
 
-  // An entity without the sub-component list an entity frame reads gets no panel, and says so.
+  // A feature without the sub-component list an entity frame reads gets no panel, and says so.
   ASSERT_TRUE(window->OpenModel(kExample));
-  ASSERT_TRUE(window->SelectFeature("StaticCase\\PressureLoad"));
+  ASSERT_TRUE(window->SelectFeature("StaticCase\\LidFace"));
   EXPECT_EQ(window->GetPanelFrame(), nullptr);
   EXPECT_NE(window->findChild<QLabel*>("NoPanel"), nullptr);
+}
+
+namespace {
+// The texts of the table frame's current menu, as the headless view holds them.
+QStringList HeadlessEntries(const ZORFmtVidCtlTableView& iView) {
+  QStringList texts;
+  for (ZORVidAction* action : iView.GetContextMenuItems())
+    texts << QString::fromStdString(action->GetText().str());
+  return texts;
+}
+QStringList Texts(const QMenu& iMenu) {
+  QStringList texts;
+  for (QAction* action : iMenu.actions()) texts << action->text();
+  return texts;
+}
+}  // namespace
+
+TEST_F(Studio, ATablesMenuAddsAndDeletesRowsAndATypedCellIsStored) {
+  const QString path = "StaticCase\\Steel\\ElasticProperties";
+  ASSERT_TRUE(window->SelectFeature(path));
+  auto* view = Find<ZORFmtVidCtlTableView>("ElasticPropertiesFrameTableView");
+  ASSERT_NE(view, nullptr);
+  auto* table = qobject_cast<QTableView*>(window->GetBackend().GetPeer(view));
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->model()->headerData(1, Qt::Horizontal).toString(), "Temperature (degC)");
+  EXPECT_EQ(table->model()->index(1, 1).data().toString(), "100");
+  auto* component = dynamic_cast<ZORBCTableComponent*>(
+      window->GetModel()->FindFeatureObject(ZORString(path.toStdString())));
+  ASSERT_NE(component, nullptr);
+  auto temperatures = [component] {
+    ZORListValZORUnicodeString texts;
+    component->GetColumnValues(1, texts);
+    QStringList shown;
+    for (const auto& t : texts) shown << QString::fromStdString(t.str());
+    return shown;
+  };
+  auto rightClick = [&](int iRow) -> QMenu* {
+    const QPoint at = table->visualRect(table->model()->index(iRow, 1)).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, table->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(table->viewport(), &event);
+    return window->GetBackend().GetOpenMenu();
+  };
+  auto run = [](QMenu* iMenu, int iPosition) {
+    iMenu->actions()[iPosition]->trigger();
+    iMenu->close();
+  };
+
+  QMenu* menu = rightClick(1);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(Texts(*menu), HeadlessEntries(*view));
+  ASSERT_GE(menu->actions().size(), 2);
+  run(menu, 0);  // add: a copy of the clicked row below it
+  EXPECT_EQ(temperatures(), (QStringList{"20", "100", "100", "200", "300"}));
+  EXPECT_EQ(table->model()->index(2, 1).data().toString(), "100");
+  menu = rightClick(3);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(Texts(*menu), HeadlessEntries(*view));
+  run(menu, 1);  // delete the clicked row
+  EXPECT_EQ(temperatures(), (QStringList{"20", "100", "100", "300"}));
+  EXPECT_EQ(table->model()->index(3, 1).data().toString(), "300");
+
+  // A typed cell is stored, in the column's unit.
+  const QModelIndex cell = table->model()->index(0, 1);
+  table->setCurrentIndex(cell);
+  EXPECT_TRUE(table->model()->flags(cell) & Qt::ItemIsEditable);
+  table->edit(cell);
+  auto* editor = table->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  QTest::keyClicks(editor, "25");
+  EXPECT_EQ(editor->text(), "25");
+  QTest::keyClick(editor, Qt::Key_Return);
+  ProcessQtEvents();  // the delegate commits on the next turn of the loop
+  EXPECT_EQ(temperatures().value(0), "25");
+  EXPECT_EQ(table->model()->index(0, 1).data().toString(), "25");
 }
