@@ -1,19 +1,11 @@
-// Reading JSON model files: a SAX stream of contexts that feed the model builder.
-//
-// RapidJSON's SAX reader streams the text into a stack of contexts (one per open object or array)
-// that feed the model builder; no document tree is built.
+// Reading JSON model files: RapidJSON's SAX reader streams the text into a stack of contexts
+// (one per open object or array) that feed the model builder; no document tree is built.
 //
 // Each event carries the byte offset of its token, which gives file:line in messages. Numbers
 // arrive as their text and are read exactly and without the process locale (std::from_chars).
 // Fields may come in any order: a value that needs fields not read yet (attributes before a
 // feature's type and name, features before the types and enumerations) is skipped and read
 // again from its offset once the object it belongs to is complete.
-// Whitespace and string scans 16 bytes at a time. They use aligned loads, which may read past
-// the end of the text within its last 16-byte block (never across a page); AddressSanitizer
-// reports those, so sanitized builds scan byte by byte.
-#if defined(__SSE2__) && !defined(__SANITIZE_ADDRESS__)
-#define RAPIDJSON_SSE2
-#endif
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 
@@ -42,7 +34,8 @@ constexpr unsigned kFlags = rapidjson::kParseCommentsFlag | rapidjson::kParseNum
 }
 
 // The text is read through rapidjson::StringStream (NUL-terminated, as std::string keeps it),
-// which RapidJSON scans fastest. It reads strings and numbers through a copy of the stream, so
+// which RapidJSON scans fastest. (Its SIMD scans stay off: they read aligned blocks past the
+// end of the text.) It reads strings and numbers through a copy of the stream, so
 // during their events the stream may still stand at the token's first byte: scalar events take
 // the stream's position as their offset (on the token's line either way), container events the
 // byte before it (the bracket just taken).
