@@ -1,7 +1,8 @@
-// Attribute ordering, parsing and read-only pushes on large frames, at 100, 1,000 and 10,000
-// attributes. Each measure also runs at a tenth of its size in the same run; counter "growth"
-// is the time at the size over the time at the tenth (bar 12 for the path algorithms from
-// 1,000 to 10,000: linear growth is 10).
+// Attribute ordering, parsing and read-only pushes on large frames.
+//
+// At 100, 1,000 and 10,000 attributes. Each measure also runs at a tenth of its size in the same
+// run; counter "growth" is the time at the size over the time at the tenth (bar 12 for the path
+// algorithms from 1,000 to 10,000: linear growth is 10).
 #include <benchmark/benchmark.h>
 
 #include <time.h>
