@@ -128,7 +128,7 @@ ZORVar<ZORSpecObject> ZORModelBuilder::Create(const ZORString& iType,
 
 ZORSpecObject** ZORModelBuilder::ReserveName(const ZORSpecObject* iFather,
                                              const ZORUnicodeString& iName) {
-  auto [slot, added] = _children[iFather].emplace(iName.str(), nullptr);
+  auto [slot, added] = _children.emplace(ChildKey{iFather, iName.str()}, nullptr);
   if (!added)
     Fail("duplicate feature name " + Quote(iName) +
          (iFather ? " in " + Quote(iFather->GetName()) : std::string()));
@@ -136,14 +136,11 @@ ZORSpecObject** ZORModelBuilder::ReserveName(const ZORSpecObject* iFather,
 }
 
 ZORSpecObject* ZORModelBuilder::FindByPath(const std::string& iPath) const {
-  const ZORSpecObject* father = nullptr;
   ZORSpecObject* found = nullptr;
   for (const std::string& name : SplitPath(iPath)) {
-    auto children = _children.find(father);
-    if (children == _children.end()) return nullptr;
-    auto it = children->second.find(name);
-    if (it == children->second.end() || !it->second) return nullptr;
-    father = found = it->second;
+    auto it = _children.find(ChildKey{found, name});
+    if (it == _children.end() || !it->second) return nullptr;
+    found = it->second;
   }
   return found;
 }
