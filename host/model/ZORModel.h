@@ -153,6 +153,7 @@ class ZORFeatureBuilder {
   ZORFeatureBuilder HeldSub(const ZORString& iAttr, ZORTypeKind iKind, const ZORString& iType,
                             const ZORUnicodeString& iName);
   void Check(HRESULT iRc, const std::string& iWhat);
+  void MarkFormula(const ZORString& iName, bool iFormula);
 
   ZORModelBuilder* _model;
   ZORSpecObject* _feature;

@@ -267,23 +267,26 @@ void ZORFeatureBuilder::Declare(const ZORSpecObject::AttrDecl& iDecl) {
   if (!_feature->DeclareAttribute(iDecl, error)) _model->Fail(error);
 }
 
+void ZORFeatureBuilder::MarkFormula(const ZORString& iName, bool iFormula) {
+  if (!iFormula) return;  // a new parameter is driven by no formula
+  ZORINveParm_var parm;
+  _feature->GetScalarParm(iName, parm);
+  parm->SetDrivenByFormula(true);
+}
+
 ZORFeatureBuilder& ZORFeatureBuilder::Double(const ZORString& iName, const ZORString& iMagnitude,
                                              double iValue, bool iFormula) {
   Declare({iName, tk_double, tk_unknown, iMagnitude.IsEmpty() ? ZORString("Real") : iMagnitude,
            nullptr});
   Check(_feature->SetDouble(iName, iValue), "bad value of attribute " + Quote(iName));
-  ZORINveParm_var parm;
-  _feature->GetScalarParm(iName, parm);
-  parm->SetDrivenByFormula(iFormula);
+  MarkFormula(iName, iFormula);
   return *this;
 }
 
 ZORFeatureBuilder& ZORFeatureBuilder::Integer(const ZORString& iName, int iValue, bool iFormula) {
   Declare({iName, tk_integer, tk_unknown, ZORString(), nullptr});
   Check(_feature->SetInteger(iName, iValue), "bad value of attribute " + Quote(iName));
-  ZORINveParm_var parm;
-  _feature->GetScalarParm(iName, parm);
-  parm->SetDrivenByFormula(iFormula);
+  MarkFormula(iName, iFormula);
   return *this;
 }
 
@@ -296,9 +299,7 @@ ZORFeatureBuilder& ZORFeatureBuilder::Enum(const ZORString& iName, const ZORStri
   Check(_feature->SetInteger(iName, iPosition),
         "value " + std::to_string(iPosition) + " of attribute " + Quote(iName) +
             " is not a position of enumeration " + Quote(iEnumeration));
-  ZORINveParm_var parm;
-  _feature->GetScalarParm(iName, parm);
-  parm->SetDrivenByFormula(iFormula);
+  MarkFormula(iName, iFormula);
   return *this;
 }
 
@@ -317,9 +318,7 @@ ZORFeatureBuilder& ZORFeatureBuilder::Enum(const ZORString& iName, const ZORStri
 ZORFeatureBuilder& ZORFeatureBuilder::Boolean(const ZORString& iName, bool iValue, bool iFormula) {
   Declare({iName, tk_boolean, tk_unknown, ZORString(), nullptr});
   _feature->SetBoolean(iName, iValue);
-  ZORINveParm_var parm;
-  _feature->GetScalarParm(iName, parm);
-  parm->SetDrivenByFormula(iFormula);
+  MarkFormula(iName, iFormula);
   return *this;
 }
 
@@ -327,9 +326,7 @@ ZORFeatureBuilder& ZORFeatureBuilder::String(const ZORString& iName, const ZORUn
                                              bool iFormula) {
   Declare({iName, tk_string, tk_unknown, ZORString(), nullptr});
   _feature->SetString(iName, iValue);
-  ZORINveParm_var parm;
-  _feature->GetScalarParm(iName, parm);
-  parm->SetDrivenByFormula(iFormula);
+  MarkFormula(iName, iFormula);
   return *this;
 }
 
