@@ -31,6 +31,14 @@
 //                         declares NAME as a combined attribute: the boolean SWITCH turns the
 //                         optional VALUE on and off. The panel is built again, as a host module
 //                         that declares its combined attributes builds the values frame itself.
+//   menu TABLE ROW [COLUMN]
+//                         right-clicks a cell of the table view TABLE (rows from 1, the index
+//                         column by default) and prints the entries of its menu
+//   entry ENTRY           runs the entry of the open menu labelled ENTRY
+//   rows TABLE ROW...     selects rows of TABLE, the last one as the clicked row
+//   cell TABLE ROW COLUMN TEXT
+//                         types TEXT into a cell; COLUMN is a view column name ("Column2") or
+//                         a data column number
 // WIDGET is a widget name; "A/B" names the widget B inside the widget A (two switchers both
 // have a "ValuesCombo"). A bad line stops the script with its line number and what is wrong
 // (exit code 1).

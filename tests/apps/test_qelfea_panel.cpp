@@ -252,6 +252,46 @@ TEST(QelfeaPanel, WithoutArgumentsRunsTheBundledSession) {
             "lines=[\"Free\",\"Constant value\",\"Time table\"] select=2"});
 }
 
+TEST(QelfeaPanel, TableActionsEditTheLoadHistoryAndTheEditsAreSaved) {
+  Files files(
+      "menu HistoryFrameTableView 1\n"
+      "entry Add a row\n"
+      "cell HistoryFrameTableView 2 Column2 0.01\n"
+      "cell HistoryFrameTableView 2 1 later\n"
+      "rows HistoryFrameTableView 3 4\n"
+      "menu HistoryFrameTableView 4\n"
+      "entry Delete the rows\n"
+      "show\n");
+  std::string out;
+  ASSERT_EQ(
+      0, Qel("run '" + files.model + "' 'StaticCase\\LoadHistory\\History' '" + files.script + "'",
+             out))
+      << out;
+  ExpectAll(out,
+            {"  menu: Add a row | Delete the row | Import from a file...\n",
+             "notification ValueChanged command=- frame=HistoryFrame "
+             "widget=HistoryFrameTableView",
+             "notification RowSelected row=4 column=Index rows=3,4", "  menu: Delete the rows\n",
+             "rows=35 stretch\n", "    2: \"2\" \"0\" \"0.01\"\n    3: \"3\" \"1.5\" \"0.075\"\n"});
+  // The refused text sent nothing: two edits, one notification each, plus add and delete.
+  size_t changes = 0;
+  for (size_t at = out.find("ValueChanged"); at != std::string::npos;
+       at = out.find("ValueChanged", at + 1))
+    ++changes;
+  EXPECT_EQ(3u, changes);
+  // Saved in SI (0.01 MPa), whatever the layout of the file.
+  std::string saved = Read(files.saved);
+  std::erase_if(saved, [](char c) { return c == ' ' || c == '\n'; });
+  ExpectAll(saved, {"\"PRESSURE\",\"unit\":\"MPa\",\"values\":[0,10000,75000,"});
+
+  Files bad("rows HistoryFrameTableView 1 x\n");
+  out.clear();
+  EXPECT_EQ(
+      1,
+      Qel("run '" + bad.model + "' 'StaticCase\\LoadHistory\\History' '" + bad.script + "'", out));
+  ExpectAll(out, {"'rows' needs row numbers, not 'x'"});
+}
+
 TEST(QelfeaPanel, CheckSavesLoadsAndComparesTheModel) {
   Files files("");
   std::string out;
