@@ -1,5 +1,7 @@
-// The data switcher: the frame's visibility rules, layouts, choice changes, read-only rows and
-// relays; the command's graph, focus, rewiring and selection; the two providers.
+// The data switcher: its frame, its command and the two providers.
+//
+// The frame's visibility rules, layouts, choice changes, read-only rows and relays; the command's
+// graph, focus, rewiring and selection; the two providers.
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -1,6 +1,8 @@
-// The entity frame: rows and filler, nested frames and commands through providers, the name
-// row, focus moving the selection between nested commands, and notifications reaching the top
-// through the entity frame, a switcher command and the values frame of the chosen data.
+// The entity frame.
+//
+// Rows and filler, nested frames and commands through providers, the name row, focus moving the
+// selection between nested commands, and notifications reaching the top through the entity frame, a
+// switcher command and the values frame of the chosen data.
 #include <gtest/gtest.h>
 
 #include <memory>
