@@ -11,7 +11,7 @@
 #include "ZORCatalog.h"
 #include "ZORDlg.h"
 #include "ZORSimTableImporter.h"
-#include "detail/QELFeaCallMacros.h"
+#include "detail/QELFeaHandlerChecks.h"
 #include "detail/QELFeaTableText.h"
 
 ZOR_IMPLEMENT_CLASS(QELFeaBCTableFrame, QELFeaBaseEditFrame)
@@ -371,16 +371,16 @@ void QELFeaBCTableFrame::AddMenuEntry(const ZORString& iEntryName) {
 
 void QELFeaBCTableFrame::OnContextMenu(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs) {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::OnContextMenu");
-  QELFEA_CHECK_VOID(ipArgs != NULL);
+  QELFEA_HANDLER_CHECK(ipArgs != NULL);
   ZORBaseUnknown* pItem = ipArgs->GetItem();
-  QELFEA_CHECK_VOID(pItem != NULL);
+  QELFEA_HANDLER_CHECK(pItem != NULL);
   auto* pTableRow = ZORCast<QELFeaBCTableModelRow>(pItem);
-  QELFEA_CHECK_VOID(pTableRow != NULL);
+  QELFEA_HANDLER_CHECK(pTableRow != NULL);
   const int rowIndex = pTableRow->GetIndex();
-  QELFEA_CHECK_VOID(rowIndex >= 0);
-  QELFEA_CHECK_VOID(_pTableView != NULL);
+  QELFEA_HANDLER_CHECK(rowIndex >= 0);
+  QELFEA_HANDLER_CHECK(_pTableView != NULL);
   ZORListValZORBaseUnknown_var selection;
-  QELFEA_CALL_VOID(_pTableView->GetSelection(selection));
+  QELFEA_HANDLER_CALL(_pTableView->GetSelection(selection));
   if (selection.Size() > 1 || !_buildMenu) {
     if (selection.Size() > 1 && _buildMenu)
       AddMenuEntry("DeleteRows");
@@ -416,12 +416,12 @@ HRESULT QELFeaBCTableFrame::GetEditedSelection(ZORFmtAdvEventArgs* ipArgs,
 void QELFeaBCTableFrame::OnAddRow(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs) {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::OnAddRow");
   ZORListValZORBaseUnknown_var selection;
-  QELFEA_CALL_VOID(GetEditedSelection(ipArgs, selection));
+  QELFEA_HANDLER_CALL(GetEditedSelection(ipArgs, selection));
   if (selection.Size() != 1) return;
   ZORBaseUnknown_var spRowBU = selection[1];
-  QELFEA_CHECK_VOID(spRowBU != NULL_var);
+  QELFEA_HANDLER_CHECK(spRowBU != NULL_var);
   auto* pTableRow = ZORCast<QELFeaBCTableModelRow>(spRowBU.get());
-  QELFEA_CHECK_VOID(pTableRow != NULL);
+  QELFEA_HANDLER_CHECK(pTableRow != NULL);
   const int rowIndex = pTableRow->GetIndex();
   // Every column gets a copy of the row's value below it; short columns are padded first.
   for (int c = 1; c <= _spBCTable->GetNumberOfColumns(); ++c) {
@@ -431,12 +431,12 @@ void QELFeaBCTableFrame::OnAddRow(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs) {
       continue;
     }
     ZORListValZORUnicodeString values;
-    QELFEA_CALL_VOID(_spBCTable->GetColumnValues(c, values));
+    QELFEA_HANDLER_CALL(_spBCTable->GetColumnValues(c, values));
     values.InsertAt(rowIndex + 1, values[rowIndex]);
-    QELFEA_CALL_VOID(_spBCTable->SetColumnValues(c, values));
+    QELFEA_HANDLER_CALL(_spBCTable->SetColumnValues(c, values));
   }
   QELFeaBCTableModelRow* pRow = CreateTableModelRow(rowIndex + 1);
-  QELFEA_CHECK_VOID(pRow != NULL);
+  QELFEA_HANDLER_CHECK(pRow != NULL);
   _pTableModel->InsertItem(rowIndex, pRow);
   pRow->Release();
   if (rowIndex + 2 <= _pTableModel->GetRowCount()) UpdateTableModelRowIds(rowIndex + 2, -1, +1);
@@ -447,7 +447,7 @@ void QELFeaBCTableFrame::OnAddRow(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs) {
 void QELFeaBCTableFrame::OnDeleteRow(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs) {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::OnDeleteRow");
   ZORListValZORBaseUnknown_var selection;
-  QELFEA_CALL_VOID(GetEditedSelection(ipArgs, selection));
+  QELFEA_HANDLER_CALL(GetEditedSelection(ipArgs, selection));
   ZORRawCollint rows = RowNumbers(selection);
   std::sort(rows.begin(), rows.end());
   rows.Items().erase(std::unique(rows.begin(), rows.end()), rows.end());
@@ -474,13 +474,13 @@ void QELFeaBCTableFrame::OnDeleteRow(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs
 void QELFeaBCTableFrame::OnItemEvent(ZORBaseUnknown*, ZORFmtCompoundEventArgs* ipCompArgs) {
   if (_inItemEvent) return;
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::OnItemEvent");
-  QELFEA_CHECK_VOID(ipCompArgs != NULL);
+  QELFEA_HANDLER_CHECK(ipCompArgs != NULL);
   ZORFmtAdvEventArgs* pArgs = ipCompArgs->GetAdvancedArgs();
-  QELFEA_CHECK_VOID(pArgs != NULL);
+  QELFEA_HANDLER_CHECK(pArgs != NULL);
   ZORBaseUnknown* pItem = pArgs->GetItem();
-  QELFEA_CHECK_VOID(pItem != NULL);
+  QELFEA_HANDLER_CHECK(pItem != NULL);
   auto* pTableRow = ZORCast<QELFeaBCTableModelRow>(pItem);
-  QELFEA_CHECK_VOID(pTableRow != NULL);
+  QELFEA_HANDLER_CHECK(pTableRow != NULL);
   const std::string& column = pArgs->GetColumnName().str();
   int visibleColIndex = 0, tableColIndex = -1;
   if (column.starts_with("Column") &&
@@ -491,7 +491,7 @@ void QELFeaBCTableFrame::OnItemEvent(ZORBaseUnknown*, ZORFmtCompoundEventArgs* i
   if (rowIndex < 0 || tableColIndex < 0) return;
   ZORINveParm* piParm = nullptr;
   pTableRow->GetDisplayedColumnData(visibleColIndex, piParm);
-  QELFEA_CHECK_VOID(piParm != NULL);
+  QELFEA_HANDLER_CHECK(piParm != NULL);
   const HRESULT rc = _spBCTable->SetValue(rowIndex, tableColIndex, piParm->Show());
   // The cell shows the value as the table stored it (the previous one when it refused).
   ZORUnicodeString stored;
@@ -501,7 +501,7 @@ void QELFeaBCTableFrame::OnItemEvent(ZORBaseUnknown*, ZORFmtCompoundEventArgs* i
   _inItemEvent = FALSE;
   if (_pTableModel) _pTableModel->UpdateFromRoot();
   // A refused text changed nothing: no change is reported.
-  QELFEA_CALL_VOID(rc);
+  QELFEA_HANDLER_CALL(rc);
   CustomValueChangedAction(rowIndex, visibleColIndex, tableColIndex, ZORUnicodeString(), stored);
   QELFEA_TRY_CALL(SendValueChanged());
 }
@@ -509,12 +509,12 @@ void QELFeaBCTableFrame::OnItemEvent(ZORBaseUnknown*, ZORFmtCompoundEventArgs* i
 void QELFeaBCTableFrame::OnSelection(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs) {
   if (!_pTableRowSelectedNotification) return;
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::OnSelection");
-  QELFEA_CHECK_VOID(ipArgs != NULL);
-  QELFEA_CHECK_VOID(_pTableView != NULL);
+  QELFEA_HANDLER_CHECK(ipArgs != NULL);
+  QELFEA_HANDLER_CHECK(_pTableView != NULL);
   auto* pTableRow = ZORCast<QELFeaBCTableModelRow>(ipArgs->GetItem());
-  QELFEA_CHECK_VOID(pTableRow != NULL);
+  QELFEA_HANDLER_CHECK(pTableRow != NULL);
   ZORListValZORBaseUnknown_var selection;
-  QELFEA_CALL_VOID(_pTableView->GetSelection(selection));
+  QELFEA_HANDLER_CALL(_pTableView->GetSelection(selection));
   const ZORRawCollint rows = RowNumbers(selection);
   _pTableRowSelectedNotification->Clear();
   _pTableRowSelectedNotification->SetSelectedRow(pTableRow->GetIndex());

@@ -145,6 +145,16 @@ void Session::Show() {
 
 bool Session::DeclareOptional(const std::string& iCombined, const std::string& iSwitch,
                               const std::string& iValue, std::string& oError) {
+  auto* feature = dynamic_cast<ZORSpecObject*>(_component->GetImpl());
+  for (const std::string& name : {iSwitch, iValue})
+    if (!feature || !feature->HasAttribute(name)) {
+      oError = "'" + _path.str() + "' has no attribute '" + name + "'";
+      return false;
+    }
+  if (feature->GetAttrKey(iSwitch)->GetType() != tk_boolean) {
+    oError = "the switch '" + iSwitch + "' is not a boolean attribute";
+    return false;
+  }
   ZORListValZORString combined = _combined, switches = _switches, optionals = _optionals;
   _combined.Append(ZORString(iCombined));
   _switches.Append(ZORString(iSwitch));

@@ -1,5 +1,4 @@
-// Table-view toolkit: list models, views over them, configurations, the user's cell actions and
-// the dump.
+// Table-view toolkit: list models, views over them, configurations, cell actions, the dump.
 #include <gtest/gtest.h>
 
 #include "ZORCatalog.h"

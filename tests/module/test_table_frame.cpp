@@ -1,6 +1,8 @@
-// Table frame: provider, columns and titles, model size and completion, renumbering, read-only
-// state, row validity, messages, the context menu in each configuration, adding, deleting and
-// clearing rows, the cell write-back and the selection notification.
+// The table frame.
+//
+// Provider, columns and titles, model size and completion, renumbering, read-only state, row
+// validity, messages, the context menu in each configuration, adding, deleting and clearing rows,
+// the cell write-back and the selection notification.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
