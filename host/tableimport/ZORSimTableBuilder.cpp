@@ -165,27 +165,36 @@ void TableBuilder::ReportHeaderLines() {
                         std::to_string(_lastHeaderLine));
 }
 
-void TableBuilder::EndDataRow() {
-  const int fields = MaxColumn();
-  if (_checkFieldCounts) {
-    if (_expectedFields == 0) _expectedFields = fields;
-    if (fields != _expectedFields)
-      CountedWarning(_ragged, _line,
-                     "has " + std::to_string(fields) + (fields == 1 ? " field" : " fields") +
-                         " where " + std::to_string(_expectedFields) + " were expected",
-                     "ragged");
-  }
-  // Columns are filled up to the row of their last value; the gaps are empty cells.
+void TableBuilder::CheckFieldCount(int iFields) {
+  if (!_checkFieldCounts) return;
+  if (_expectedFields == 0) _expectedFields = iFields;
+  if (iFields != _expectedFields)
+    CountedWarning(_ragged, _line,
+                   "has " + std::to_string(iFields) + (iFields == 1 ? " field" : " fields") +
+                       " where " + std::to_string(_expectedFields) + " were expected",
+                   "ragged");
+}
+
+// Columns are filled up to the row of their last value; the gaps are empty cells.
+void TableBuilder::Append(int iColumn, double iValue, size_t iRow) {
   auto& columns = _data.columns;
+  if (columns.size() < static_cast<size_t>(iColumn)) columns.resize(iColumn);
+  std::vector<double>& column = columns[iColumn - 1];
+  if (column.size() > iRow) return;  // a column given twice in one row
+  if (column.size() < iRow) {
+    _stored += iRow - column.size();
+    column.resize(iRow, kEmpty);
+  }
+  ++_stored;
+  column.push_back(iValue);
+}
+
+void TableBuilder::EndDataRow() {
+  CheckFieldCount(MaxColumn());
   const size_t row = static_cast<size_t>(_data.rows);
   for (const Cell& c : _cells) {
     if (c.kind == 1) {
-      if (columns.size() < static_cast<size_t>(c.column)) columns.resize(c.column);
-      std::vector<double>& column = columns[c.column - 1];
-      if (column.size() > row) continue;  // a column given twice in one row
-      _stored += row + 1 - column.size();
-      column.resize(row, kEmpty);
-      column.push_back(c.value);
+      Append(c.column, c.value, row);
     } else if (c.kind >= 2 && _errors++ < kMaxErrors) {
       const std::string where = c.cell.empty() ? "" : "cell " + c.cell + ": ";
       _report.Add(ZORSimTableMessage::Error, _line, c.column,
@@ -194,6 +203,21 @@ void TableBuilder::EndDataRow() {
     }
   }
   ++_data.rows;
+}
+
+bool TableBuilder::AddNumberRow(int iLine, const std::vector<double>& iNumbers) {
+  _line = iLine;
+  const int fields = static_cast<int>(iNumbers.size());
+  if (fields > kMaxColumns || _stored > kMaxValues) {
+    _cells.clear();
+    _cells.push_back({fields, 0, 0.0, {}, {}});
+    return CheckSize();
+  }
+  CheckFieldCount(fields);
+  const size_t row = static_cast<size_t>(_data.rows);
+  for (int c = 0; c < fields; ++c) Append(c + 1, iNumbers[c], row);
+  ++_data.rows;
+  return true;
 }
 
 int TableBuilder::MaxColumn() const {

@@ -256,6 +256,15 @@ void AddField(TableBuilder& ioBuilder, int iColumn, std::string_view iField, boo
   }
 }
 
+// A data row of numbers only (the common case) skips the general cell path.
+bool ReadAllNumbers(const Record& iRecord, bool iDecimalComma, std::vector<double>& oNumbers) {
+  oNumbers.resize(iRecord.fields.size());
+  for (size_t i = 0; i < iRecord.fields.size(); ++i)
+    if (ReadNumber(iRecord.fields[i], iDecimalComma, oNumbers[i]) != NumberRead::Number)
+      return false;
+  return true;
+}
+
 }  // namespace
 
 bool ReadDelimited(std::string_view iText, Report& ioReport, TableData& oData) {
@@ -269,7 +278,12 @@ bool ReadDelimited(std::string_view iText, Report& ioReport, TableData& oData) {
   TableBuilder builder(ioReport, true);
   RecordReader reader(iText, choice.delimiter);
   Record record;
+  std::vector<double> numbers;
   while (reader.Next(record)) {
+    if (builder.InData() && ReadAllNumbers(record, decimalComma, numbers)) {
+      if (!builder.AddNumberRow(record.line, numbers)) break;
+      continue;
+    }
     builder.BeginRow(record.line);
     for (size_t i = 0; i < record.fields.size(); ++i)
       AddField(builder, static_cast<int>(i) + 1, record.fields[i], decimalComma);

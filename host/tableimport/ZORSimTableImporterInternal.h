@@ -62,6 +62,10 @@ class TableBuilder {
   void AddEmpty(int iColumn);
   // Ends the row; false once so many errors were reported that reading should stop.
   bool EndRow();
+  // Once data rows started: a whole row of numbers, columns 1..size, in one call.
+  bool InData() const { return _inData; }
+  // False when the row is refused (too wide, or the table too large) and reading should stop.
+  bool AddNumberRow(int iLine, const std::vector<double>& iNumbers);
   // The table; an error when it holds no data row. False after any error.
   bool Finish(TableData& oData);
 
@@ -75,6 +79,8 @@ class TableBuilder {
   };
   void EndHeaderRow();
   void EndDataRow();
+  void CheckFieldCount(int iFields);
+  void Append(int iColumn, double iValue, size_t iRow);
   void CountedWarning(int& ioCount, int iLine, const std::string& iWhat, const char* iMore);
   void ReportHeaderLines();
   int MaxColumn() const;
