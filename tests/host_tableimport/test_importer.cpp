@@ -655,3 +655,17 @@ TEST_F(ImporterTest, ExampleFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// A crafted workbook on which libfreexl reads past a buffer (found by the fuzz target): the
+// library runs in a child process, so the import ends with a message whatever it does.
+TEST_F(ImporterTest, AWorkbookThatUpsetsTheXlsLibraryEndsWithAMessage) {
+  const std::string data = std::string(QEL_SOURCE_DIR) + "/tests/host_tableimport/data/";
+  const Imported r = Import(data + "library_overread.xls");
+  if (r.rc == S_OK) return;  // read as a table: acceptable
+  ASSERT_TRUE(r.HasFailure());
+  EXPECT_FALSE(FirstFailure(r).empty());
+}
+
+}  // namespace
