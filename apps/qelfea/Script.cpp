@@ -6,11 +6,14 @@
 #include "Script.h"
 
 #include <charconv>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 
 #include "QELFeaVid.h"
 #include "Session.h"
+#include "ZORDlg.h"
+#include "ZORFmt.h"
 #include "ZORVid.h"
 
 namespace {
@@ -19,6 +22,7 @@ namespace {
 // a widget, the widget's name, the text after it and the widget.
 struct Line {
   std::string verb, rest, widgetName, argument;
+  std::filesystem::path scriptFolder;
   ZORVidWidget* widget = nullptr;
 };
 
@@ -118,6 +122,52 @@ bool Focus(Session&, const Line& iLine, std::string& oError) {
   return ZORVidUser::MoveFocus(iLine.widget) || Refused(iLine, oError);
 }
 
+bool OpenPanel(Session& ioSession, const Line& iLine, std::string& oError) {
+  if (iLine.rest.empty()) return Fail(oError, "'open' needs a component path");
+  std::string error;
+  if (!ioSession.OpenOther(iLine.rest, error)) return Fail(oError, "cannot open: " + error);
+  ioSession.Out() << "  panel of " << iLine.rest << "\n";
+  return true;
+}
+
+// A relative FILE that exists beside the script is taken from there.
+bool AnswerFile(Session& ioSession, const Line& iLine, std::string& oError) {
+  if (iLine.rest.empty()) return Fail(oError, "'answer' needs a file name");
+  std::filesystem::path file(iLine.rest);
+  std::error_code ec;
+  if (file.is_relative() && std::filesystem::exists(iLine.scriptFolder / file, ec))
+    file = iLine.scriptFolder / file;
+  ZORDlgDriver::QueuePath(ZORUnicodeString(file.string()));
+  ioSession.Out() << "  the next file dialog answers " << iLine.rest << "\n";
+  return true;
+}
+
+bool CancelDialog(Session& ioSession, const Line& iLine, std::string& oError) {
+  if (!iLine.rest.empty()) return Fail(oError, "'cancel' takes no argument");
+  ZORDlgDriver::QueueCancel();
+  ioSession.Out() << "  the next dialog is cancelled\n";
+  return true;
+}
+
+// Runs an entry of a table view's context menu, opened on its first row.
+bool RunMenu(Session&, const Line& iLine, std::string& oError) {
+  auto* view = dynamic_cast<ZORFmtVidCtlTableView*>(iLine.widget);
+  if (!view) return Fail(oError, "'" + iLine.widgetName + "' is not a table view");
+  const std::string& entry = iLine.argument;
+  if (entry.empty()) return Fail(oError, "'menu' needs a menu entry");
+  if (!ZORVidUser::OpenCellMenu(view, 0, "Column1")) return Refused(iLine, oError);
+  const ZORListValZORString names = view->GetMenuEntryNames();
+  if (!names.Locate(ZORString(entry))) {
+    std::string offered;
+    for (const ZORString& name : names) offered += " " + name.str();
+    ZORVidUser::Reset();
+    return Fail(oError, "'" + iLine.widgetName + "' offers no entry '" + entry + "' (it offers" +
+                            offered + ")");
+  }
+  return ZORVidUser::RunMenuEntry(view->GetConfiguration().GetMenuLabel(ZORString(entry))) ||
+         Refused(iLine, oError);
+}
+
 // The script actions, in the order the unknown-action message lists them.
 const Action kActions[] = {
     {"type", "WIDGET TEXT", &TypeText},
@@ -129,6 +179,10 @@ const Action kActions[] = {
     {"print", "", &ShowPanel, kAlias},
     {"save", "FILE", &Save},
     {"optional", "NAME SWITCH VALUE", &DeclareOptional},
+    {"open", "PATH", &OpenPanel},
+    {"answer", "FILE", &AnswerFile},
+    {"cancel", "", &CancelDialog},
+    {"menu", "WIDGET ENTRY", &RunMenu},
 };
 
 const Action* FindAction(const std::string& iName) {
@@ -163,8 +217,10 @@ Line Parse(const std::string& iText) {
 }
 
 // Runs one script line; false with the reason in oError.
-bool Perform(Session& ioSession, const std::string& iText, std::string& oError) {
+bool Perform(Session& ioSession, const std::string& iText, const std::filesystem::path& iFolder,
+             std::string& oError) {
   Line line = Parse(iText);
+  line.scriptFolder = iFolder;
   ioSession.Out() << "> " << iText << "\n";
   const Action* action = FindAction(line.verb);
   if (!action) return Fail(oError, "unknown action '" + line.verb + "' (" + ListedActions() + ")");
@@ -180,11 +236,12 @@ bool Perform(Session& ioSession, const std::string& iText, std::string& oError) 
 }  // namespace
 
 int RunScript(Session& ioSession, std::istream& iScript, const std::string& iScriptName) {
+  const std::filesystem::path folder = std::filesystem::path(iScriptName).parent_path();
   std::string line, error;
   for (int number = 1; std::getline(iScript, line); ++number) {
     const size_t first = line.find_first_not_of(" \t\r");
     if (first == std::string::npos || line[first] == '#') continue;
-    if (!Perform(ioSession, line.substr(first), error)) {
+    if (!Perform(ioSession, line.substr(first), folder, error)) {
       ioSession.Out().flush();
       std::cerr << "qelfea: " << iScriptName << ":" << number << ": " << error << "\n";
       return 1;

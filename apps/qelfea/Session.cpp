@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "Print.h"
+#include "QELFeaBCTableFrame.h"
 #include "QELFeaBCValuesFrame.h"
 #include "QELIFea.h"
 #include "ZORDlg.h"
@@ -47,6 +48,34 @@ bool Session::Open(std::string& oError) {
   if (!Build(oError)) return false;
   WatchWrites(dynamic_cast<ZORSpecObject*>(_component->GetImpl()));
   _windowsSeen = ZORDlgDriver::GetRecords().size();
+  return true;
+}
+
+bool Session::OpenOther(const std::string& iPath, std::string& oError) {
+  ZORISpecObject_var next = _model.FindFeature(ZORString(iPath));
+  if (!next) {
+    oError = "no feature at path '" + iPath + "'";
+    return false;
+  }
+  const ZORString previousPath = _path;
+  ZORISpecObject_var previous = _component;
+  const ZORListValZORString combined = _combined, switches = _switches, optionals = _optionals;
+  _path = ZORString(iPath);
+  _component = next;
+  _combined = _switches = _optionals = ZORListValZORString();
+  if (!Build(oError)) {  // keep the panel the user had
+    _path = previousPath;
+    _component = previous;
+    _combined = combined;
+    _switches = switches;
+    _optionals = optionals;
+    std::string ignored;
+    Build(ignored);
+    return false;
+  }
+  for (auto& [parm, cookie] : _listeners) parm->RemoveModifyListener(cookie);
+  _listeners.clear();
+  WatchWrites(dynamic_cast<ZORSpecObject*>(_component->GetImpl()));
   return true;
 }
 
@@ -97,6 +126,8 @@ bool Session::Build(std::string& oError) {
     return false;
   }
   _frame = frame;
+  // qelfea is a host that offers export from its table panels.
+  if (auto* table = dynamic_cast<QELFeaBCTableFrame*>(frame)) table->SetExportOptionFlag(TRUE);
   ListenToFrame();
   return true;
 }

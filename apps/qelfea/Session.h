@@ -34,6 +34,9 @@ class Session {
 
   // Builds the panel; false with the reason in oError.
   bool Open(std::string& oError);
+  // Opens the panel of another component of the model instead; on failure the previous panel
+  // is kept and oError says why.
+  bool OpenOther(const std::string& iPath, std::string& oError);
   // Prints the panel's widget dump.
   void Show();
   // Declares a combined attribute and builds the panel again; on failure the previous panel
@@ -46,6 +49,8 @@ class Session {
   void PrintNewWindows();
 
   ZORModel& GetModel() { return _model; }
+  // The panel's frame (null before Open).
+  ZORVidLayGrid* GetFrame() const { return _frame; }
   std::ostream& Out() { return _out; }
 
  private:

@@ -4,6 +4,11 @@
 //   qelfea features [MODEL]        the features of MODEL with their attributes and values
 //   qelfea show [MODEL] [PATH]     the panel of the component at PATH, as a widget dump
 //   qelfea run MODEL PATH SCRIPT   the panel, driven by the user actions of SCRIPT
+//   qelfea import MODEL PATH FILE [OUT]
+//                                  imports FILE (.csv, .txt, .xlsx, .xls) into the table at
+//                                  PATH, prints the importer's messages and the table, and
+//                                  saves the model to OUT when given
+//   qelfea export MODEL PATH FILE  writes the table at PATH to FILE as semicolon text
 //
 // MODEL defaults to the bundled example, PATH to its pressure load's values. PATH names a
 // basic component by the names from a top feature, separated by backslashes. The panel is
@@ -23,6 +28,12 @@
 //                         declares NAME as a combined attribute: the boolean SWITCH turns the
 //                         optional VALUE on and off. The panel is built again, as a host module
 //                         that declares its combined attributes builds the values frame itself.
+//   open PATH             opens the panel of the component at PATH instead
+//   answer FILE           the next file dialog answers FILE (a relative FILE that exists
+//                         beside the script is taken from there)
+//   cancel                the next dialog is cancelled
+//   menu WIDGET ENTRY     runs the entry ENTRY (ImportFile, ExportToFile, AddRow, ...) of the
+//                         context menu of the table view WIDGET, opened on its first row
 // A bad line stops the script with its line number and what is wrong (exit code 1).
 //
 // Sources: main.cpp (the verbs), Session.cpp (model and panel loading), Script.cpp (the script
@@ -41,8 +52,12 @@
 #include <vector>
 
 #include "Print.h"
+#include "QELFeaBCTableFrame.h"
 #include "Script.h"
 #include "Session.h"
+#include "ZORDlg.h"
+#include "ZORFmt.h"
+#include "ZORVid.h"
 
 namespace {
 
@@ -109,6 +124,60 @@ int Run(const Invocation& iCall) {
   return RunScriptFile(iCall.args[0], ZORString(iCall.args[1]), iCall.args[2]);
 }
 
+// The table view of the session's panel, or null with the reason printed.
+ZORFmtVidCtlTableView* TableView(Session& ioSession, const std::string& iPath) {
+  auto* frame = dynamic_cast<QELFeaBCTableFrame*>(ioSession.GetFrame());
+  if (!frame || !frame->GetTableWidget())
+    std::cerr << "qelfea: the component at '" << iPath << "' is not a table\n";
+  return frame ? frame->GetTableWidget() : nullptr;
+}
+
+// Runs a table view's menu entry with iFile queued for its file dialog; prints the windows.
+bool RunTableEntry(Session& ioSession, ZORFmtVidCtlTableView* iView, const char* iEntry,
+                   const std::string& iFile) {
+  ZORDlgDriver::QueuePath(ZORUnicodeString(iFile));
+  const bool ran = ZORVidUser::OpenCellMenu(iView, 0, "Column1") &&
+                   ZORVidUser::RunMenuEntry(iView->GetConfiguration().GetMenuLabel(iEntry));
+  ioSession.PrintNewWindows();
+  if (!ran) std::cerr << "qelfea: the table offers no " << iEntry << " entry\n";
+  return ran;
+}
+
+// Whether the last message box shown was an error box.
+bool LastBoxWasAnError() {
+  const auto& records = ZORDlgDriver::GetRecords();
+  for (auto r = records.rbegin(); r != records.rend(); ++r)
+    if (r->kind == "MessageBox") return r->icon == ZORDlgErrorIcon;
+  return false;
+}
+
+int Import(const Invocation& iCall) {
+  return WithSession(iCall.args[0], ZORString(iCall.args[1]), [&](Session& ioSession) {
+    ZORFmtVidCtlTableView* view = TableView(ioSession, iCall.args[1]);
+    if (!view || !RunTableEntry(ioSession, view, "ImportFile", iCall.args[2])) return 1;
+    ioSession.Show();
+    if (LastBoxWasAnError()) return 1;
+    if (iCall.args.size() < 4) return 0;
+    std::string error;
+    if (!ioSession.GetModel().Save(iCall.args[3], error)) {
+      std::cerr << "qelfea: cannot save: " << error << "\n";
+      return 1;
+    }
+    std::cout << "saved " << iCall.args[3] << "\n";
+    return 0;
+  });
+}
+
+int Export(const Invocation& iCall) {
+  return WithSession(iCall.args[0], ZORString(iCall.args[1]), [&](Session& ioSession) {
+    ZORFmtVidCtlTableView* view = TableView(ioSession, iCall.args[1]);
+    if (!view || !RunTableEntry(ioSession, view, "ExportToFile", iCall.args[2])) return 1;
+    if (LastBoxWasAnError()) return 1;
+    std::cout << "wrote " << iCall.args[2] << "\n";
+    return 0;
+  });
+}
+
 struct Verb {
   const char* verb;  // empty: the program run without arguments
   const char* arguments;
@@ -121,6 +190,8 @@ const Verb kVerbs[] = {
     {"features", "[MODEL]", &Features},
     {"show", "[MODEL] [PATH]", &Show},
     {"run", "MODEL PATH SCRIPT", &Run},
+    {"import", "MODEL PATH FILE [OUT]", &Import},
+    {"export", "MODEL PATH FILE", &Export},
 };
 
 // Whether iCount arguments fit the verb's usage line.
