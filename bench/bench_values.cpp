@@ -7,7 +7,7 @@
 // - UpdateFrame of all attributes, and of a named half, against reading the same values
 //   through QELFeaObjectAccess and setting them into the widgets directly (bar 2);
 // - SetReadOnlyState over the whole panel (read-only, then editable again) against setting the
-//   read-only flags of the same rows' widgets (labels and editors) directly (bar 10);
+//   flags of exactly the widgets the frame changes directly (bar 10);
 // - destroying the frame against building its widgets directly (bar 3);
 // - one user edit (type a pressure, commit) against the same edit on a 100-attribute frame
 //   (counter "ratio_to_100", bar 2).
@@ -77,7 +77,6 @@ struct DirectPanel {
   const Model& model;
   ZORVidLayGrid* grid;
   std::vector<ZORVidWidget*> widgets;  // the editor of each row
-  std::vector<ZORVidWidget*> labels;
 
   explicit DirectPanel(const Model& iModel)
       : model(iModel), grid(new ZORVidLayGrid(nullptr, "Direct")) {
@@ -90,10 +89,8 @@ struct DirectPanel {
     const ZORString name = NameOf(i);
     const Kind kind = KindOf(i);
     if (kind != Boolean) {
-      QELFeaVidLabel* label =
-          QELFeaVidWidgetFactory::CreateLabel(grid, name + "Label", {0, i, 1, 1, 1, 0, 1, 0});
-      label->SetTitle(ZORUnicodeString(name));
-      labels.push_back(label);
+      QELFeaVidWidgetFactory::CreateLabel(grid, name + "Label", {0, i, 1, 1, 1, 0, 1, 0})
+          ->SetTitle(ZORUnicodeString(name));
     }
     const ZORVidLayGridConstraints cell(1, i, 1, 1, 1, 0, 1, 0);
     switch (kind) {
@@ -176,12 +173,6 @@ struct DirectPanel {
         }
       }
     }
-  }
-
-  // The flags of every widget of the rows, labels included.
-  void SetReadOnly(unsigned char iReadOnly) {
-    for (ZORVidWidget* w : widgets) w->SetReadOnlyFlag(iReadOnly);
-    for (ZORVidWidget* w : labels) w->SetReadOnlyFlag(iReadOnly);
   }
 };
 
@@ -271,23 +262,43 @@ void BM_UpdateNamedHalfVsDirectLoad(benchmark::State& state) {
   UpdateVsDirect(state, 2);
 }
 
+// The widgets under iWidget whose flags a read-only state changed: read-only ones, and
+// disabled ones (buttons).
+void CollectChanged(ZORVidWidget* iWidget, std::vector<ZORVidWidget*>& ioReadOnly,
+                    std::vector<ZORVidWidget*>& ioDisabled) {
+  for (ZORVidWidget* child : iWidget->GetChildWidgets()) {
+    if (child->GetReadOnlyFlag()) ioReadOnly.push_back(child);
+    if (!child->GetEnableFlag()) ioDisabled.push_back(child);
+    CollectChanged(child, ioReadOnly, ioDisabled);
+  }
+}
+
 void BM_SetReadOnlyStateVsDirectFlags(benchmark::State& state) {
   Model model(static_cast<int>(state.range(0)));
   QELFeaBCValuesFrame* frame = BuildFrame(model);
-  DirectPanel direct(model);
+  // The baseline sets the flags of exactly the widgets the frame changes.
+  std::vector<ZORVidWidget*> readOnly, disabled;
+  frame->SetReadOnlyState(TRUE, {});
+  CollectChanged(frame, readOnly, disabled);
+  frame->SetReadOnlyState(FALSE, {});
+  auto setDirectly = [&](unsigned char iReadOnly) {
+    for (ZORVidWidget* w : readOnly) w->SetReadOnlyFlag(iReadOnly);
+    for (ZORVidWidget* w : disabled) w->SetEnableFlag(iReadOnly ? FALSE : TRUE);
+  };
   double frameTime = 0, directTime = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
     frame->SetReadOnlyState(TRUE, {});
     frame->SetReadOnlyState(FALSE, {});
     auto t1 = Clock::now();
-    direct.SetReadOnly(TRUE);
-    direct.SetReadOnly(FALSE);
+    setDirectly(TRUE);
+    setDirectly(FALSE);
     auto t2 = Clock::now();
     frameTime += Seconds(t0, t1);
     directTime += Seconds(t1, t2);
   }
   Report(state, frameTime, directTime);
+  state.counters["widgets"] = static_cast<double>(readOnly.size() + disabled.size());
   frame->Release();
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "QELFeaBaseEditFrame.h"
@@ -169,6 +170,12 @@ class QELFeaBCValuesFrame : public QELFeaBaseEditFrame {
   // reported by its next value-changed, and an unbound literal shows each stored value.
   void WatchParameter(ZORINveParm* ipParm);
   void OnParameterModified(size_t iRow);
+  // The rows UpdateFrame reloads for iNames (iAll: every row), in row order, each with the
+  // sub-level names of its attribute (held by oSubNames or static).
+  void CollectReloadTargets(
+      const ZORListValZORString& iNames, bool iAll, ZORListValZORString& oFirstNames,
+      std::vector<ZORListValZORString>& oSubNames,
+      std::vector<std::pair<size_t, const ZORListValZORString*>>& oTargets) const;
   // Reloads the widgets of the row at iPosition (1-based) from the component.
   HRESULT ReloadRow(int iPosition, const ZORListValZORString& iSubNames,
                     QELFeaObjectAccess& ioAccess);

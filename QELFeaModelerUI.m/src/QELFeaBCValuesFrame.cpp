@@ -234,7 +234,7 @@ HRESULT QELFeaBCValuesFrame::BuildWidgets() {
   // The empty row after the last attribute takes the spare height.
   if (row > 0) SetRowWeight(row, 1.0f);
 
-  QELFEA_RECORD_IF_FAILED(UpdateFrame(ZORListValZORString()));
+  QELFEA_TRY_CALL(UpdateFrame(ZORListValZORString()));
   return S_OK;
 }
 
@@ -545,14 +545,10 @@ HRESULT QELFeaBCValuesFrame::CreateDoubleWidget(const ZORString& iAttrName, int&
       ZORVar<ZORVidLayGridRowIterator> spRowIter;
       if (pEmbeddedGrid)
         spRowIter = ZORVar<ZORVidLayGridRowIterator>::Adopt(pEmbeddedGrid->GetRowIterator());
-      if (!pEmbedded)
-        QELFEA_RECORD_ASSERTION("pEmbeddedWidget != NULL");
-      else if (!pEmbeddedGrid)
-        QELFEA_RECORD_ASSERTION("pEmbeddedGrid != NULL");
-      else if (spRowIter == NULL_var)
-        QELFEA_RECORD_ASSERTION("pGridRowIter != NULL");
-      else if (auto* pLineEditor = dynamic_cast<ZORVidCtlLineEditor*>(spRowIter->Next()))
-        pLineEditor->SetName("Editor");
+      if (QELFEA_TRY_CHECK(pEmbedded != NULL) && QELFEA_TRY_CHECK(pEmbeddedGrid != NULL) &&
+          QELFEA_TRY_CHECK(spRowIter != NULL_var))
+        if (auto* pLineEditor = dynamic_cast<ZORVidCtlLineEditor*>(spRowIter->Next()))
+          pLineEditor->SetName("Editor");
     }
   }
 
@@ -856,6 +852,10 @@ HRESULT QELFeaBCValuesFrame::CreateOptionalWidget(const ZORString& iAttrName,
 
 void QELFeaBCValuesFrame::ExpandCombinedAttributeNames(const ZORListValZORString& iAttrNames,
                                                        ZORListValZORString& oAttrNames) const {
+  if (_combinedAttrNames.IsEmpty()) {  // nothing to expand or drop
+    oAttrNames = iAttrNames;
+    return;
+  }
   oAttrNames.RemoveAll();
   for (const ZORString& path : iAttrNames) {
     ZORString first, rest;
@@ -874,31 +874,58 @@ void QELFeaBCValuesFrame::ExpandCombinedAttributeNames(const ZORListValZORString
 HRESULT QELFeaBCValuesFrame::UpdateFrame(const ZORListValZORString& iAttrNames) {
   QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::UpdateFrame");
   QELFEA_CHECK(NULL_var != _spBasicComponent);
+  // Combined names stand for their switch and optional value.
+  const ZORListValZORString* names = &iAttrNames;
   ZORListValZORString expanded;
-  ExpandCombinedAttributeNames(iAttrNames, expanded);
+  if (!_combinedAttrNames.IsEmpty()) {
+    ExpandCombinedAttributeNames(iAttrNames, expanded);
+    names = &expanded;
+  }
+  // The rows to reload, in row order, each with the sub-level names of its attribute.
+  std::vector<std::pair<size_t, const ZORListValZORString*>> targets;
   ZORListValZORString firstNames;
   std::vector<ZORListValZORString> subNames;
-  QELFeaAttributePath::ParseNames(expanded, firstNames, subNames);
-
-  // The rows to reload, in row order, each with the sub-level names of its attribute.
-  static const ZORListValZORString kWhole;
-  std::vector<std::pair<size_t, const ZORListValZORString*>> targets;
-  if (iAttrNames.IsEmpty()) {
-    for (size_t row = 0; row < _impl->rows.size(); ++row) targets.emplace_back(row, &kWhole);
-  } else {
-    for (int loc = 1; loc <= firstNames.Size(); ++loc) {
-      const auto found = _impl->rowsByName.find(firstNames[loc]);
-      if (found == _impl->rowsByName.end()) continue;
-      for (size_t row : found->second)
-        targets.emplace_back(row, &subNames[static_cast<size_t>(loc - 1)]);
-    }
-    std::sort(targets.begin(), targets.end());
-  }
+  CollectReloadTargets(*names, iAttrNames.IsEmpty(), firstNames, subNames, targets);
   QELFeaObjectAccess access(_spBasicComponent);
   for (const auto& [row, subs] : targets)
     QELFEA_CALL(ReloadRow(static_cast<int>(row) + 1, *subs, access));
   QELFEA_CALL(SetWidgetsState());
   return S_OK;
+}
+
+void QELFeaBCValuesFrame::CollectReloadTargets(
+    const ZORListValZORString& iNames, bool iAll, ZORListValZORString& oFirstNames,
+    std::vector<ZORListValZORString>& oSubNames,
+    std::vector<std::pair<size_t, const ZORListValZORString*>>& oTargets) const {
+  static const ZORListValZORString kWhole;
+  oTargets.clear();
+  if (iAll) {
+    for (size_t row = 0; row < _impl->rows.size(); ++row) oTargets.emplace_back(row, &kWhole);
+    return;
+  }
+  auto addRows = [&](const ZORString& iFirst, const ZORListValZORString* iSubs) {
+    const auto found = _impl->rowsByName.find(iFirst);
+    if (found != _impl->rowsByName.end())
+      for (size_t row : found->second) oTargets.emplace_back(row, iSubs);
+  };
+  const bool subLevels = std::any_of(iNames.begin(), iNames.end(), [](const ZORString& iName) {
+    return iName.str().find('\\') != std::string::npos;
+  });
+  if (subLevels) {
+    // Each nested frame gets the sub-level names of its attribute.
+    QELFeaAttributePath::ParseNames(iNames, oFirstNames, oSubNames);
+    for (int loc = 1; loc <= oFirstNames.Size(); ++loc)
+      addRows(oFirstNames[loc], &oSubNames[static_cast<size_t>(loc - 1)]);
+  } else {
+    for (const ZORString& name : iNames) addRows(name, &kWhole);
+  }
+  // Names given in display order need no sorting.
+  if (!std::is_sorted(oTargets.begin(), oTargets.end()))
+    std::sort(oTargets.begin(), oTargets.end());
+  // A name listed twice reloads its rows once.
+  oTargets.erase(std::unique(oTargets.begin(), oTargets.end(),
+                             [](const auto& a, const auto& b) { return a.first == b.first; }),
+                 oTargets.end());
 }
 
 HRESULT QELFeaBCValuesFrame::ReloadRow(int i, const ZORListValZORString& iSubNames,
@@ -909,7 +936,7 @@ HRESULT QELFeaBCValuesFrame::ReloadRow(int i, const ZORListValZORString& iSubNam
     case Row::NoForm:
       break;
     case Row::NestedForm:
-      QELFEA_RECORD_IF_FAILED(info.nested->UpdateFrame(iSubNames));
+      QELFEA_TRY_CALL(info.nested->UpdateFrame(iSubNames));
       break;
     case Row::LiteralForm: {
       double value = 0.0;
@@ -959,10 +986,8 @@ HRESULT QELFeaBCValuesFrame::ReloadRow(int i, const ZORListValZORString& iSubNam
     }
     case Row::ComboForm: {
       int index = -1;
-      if (FAILED(_attrIndexToEnumSlot.Get(i, index)) || index < 0 || !GetEnumValueList(index)) {
-        QELFEA_RECORD_ASSERTION("index>=0");
-        return E_FAIL;
-      }
+      if (FAILED(_attrIndexToEnumSlot.Get(i, index))) index = -1;
+      QELFEA_CHECK(index >= 0 && GetEnumValueList(index));
       int value = 0;
       if (SUCCEEDED(access.GetInteger(name, value, 0)))
         SelectEnumLine(static_cast<QELFeaVidComboBox*>(info.widget), *GetEnumValueList(index),
@@ -1126,10 +1151,7 @@ ZORVidCtlRadioButton* QELFeaBCValuesFrame::GetRadioButton(const ZORString& iAttr
   ZORListPtrZORBaseUnknown buttons;
   if (FAILED(_radioButtons.Get(iAttrName, buttons)) || iIndex > buttons.Size()) return nullptr;
   ZORBaseUnknown* radioBtnUnk = buttons[iIndex];
-  if (!radioBtnUnk) {
-    QELFEA_RECORD_ASSERTION("radioBtnUnk != NULL");
-    return nullptr;
-  }
+  if (!QELFEA_TRY_CHECK(radioBtnUnk != NULL)) return nullptr;
   return dynamic_cast<ZORVidCtlRadioButton*>(radioBtnUnk);
 }
 
@@ -1149,8 +1171,7 @@ ZORString QELFeaBCValuesFrame::GetCallbackAttrName(ZORCallbackData iData) const 
 }
 
 void QELFeaBCValuesFrame::SendValueChanged(ZORVidWidget* ipWidget) {
-  QELFEA_RECORD_IF_FAILED(
-      PackageAndSendNotification(this, GetValueChangedNotification(), ipWidget));
+  QELFEA_TRY_CALL(PackageAndSendNotification(this, GetValueChangedNotification(), ipWidget));
 }
 
 void QELFeaBCValuesFrame::RestoreShownValue(const ZORString& iAttrName) {
@@ -1219,7 +1240,7 @@ void QELFeaBCValuesFrame::CommitValue(const ZORString& iAttrName,
   typename Value::Type current{};
   QELFEA_CALL_VOID(Value::Get(access, iAttrName, current));
   if (current == iNewValue) return;
-  const HRESULT rc = QELFEA_RECORD_IF_FAILED(Value::Set(access, iAttrName, iNewValue));
+  const HRESULT rc = QELFEA_TRY_CALL(Value::Set(access, iAttrName, iNewValue));
   if (FAILED(rc)) {
     RestoreShownValue(iAttrName);
     return;
@@ -1275,11 +1296,14 @@ void QELFeaBCValuesFrame::OnDoubleValueChanged(ZORCommand* ipCommand, ZORNotific
     return;
   }
   // The bound literal wrote the parameter itself; report only an edit that changed it.
-  for (Row& row : _impl->rows) {
-    if (row.widget != pLiteralEditor) continue;
-    if (row.parm != NULL_var && !std::exchange(row.parmChanged, false)) return;
-    break;
-  }
+  const auto rows = _impl->rowsByName.find(GetCallbackAttrName(iData));
+  if (rows != _impl->rowsByName.end())
+    for (size_t index : rows->second) {
+      Row& row = _impl->rows[index];
+      if (row.widget != pLiteralEditor) continue;
+      if (row.parm != NULL_var && !std::exchange(row.parmChanged, false)) return;
+      break;
+    }
   ReportEdit(pLiteralEditor);
 }
 
@@ -1324,32 +1348,31 @@ void QELFeaBCValuesFrame::OnComponentValueChanged(ZORCommand*, ZORNotification* 
                                                   ZORCallbackData) {
   QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::OnComponentValueChanged");
   QELFEA_CALL_VOID(SetWidgetsState());
-  QELFEA_RECORD_IF_FAILED(
-      PackageAndSendNotification(this, GetValueChangedNotification(), ipNotification));
+  QELFEA_TRY_CALL(PackageAndSendNotification(this, GetValueChangedNotification(), ipNotification));
 }
 
 void QELFeaBCValuesFrame::OnFocusIn(ZORCommand* ipCommand, ZORNotification*, ZORCallbackData) {
   QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::OnFocusIn");
-  QELFEA_RECORD_IF_FAILED(PackageAndSendNotification(GetFather(), GetFocusInNotification(),
-                                                     ZORVidCastToWidget(ipCommand)));
+  QELFEA_TRY_CALL(PackageAndSendNotification(GetFather(), GetFocusInNotification(),
+                                             ZORVidCastToWidget(ipCommand)));
 }
 
 void QELFeaBCValuesFrame::OnFocusOut(ZORCommand* ipCommand, ZORNotification*, ZORCallbackData) {
   QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::OnFocusOut");
-  QELFEA_RECORD_IF_FAILED(PackageAndSendNotification(GetFather(), GetFocusOutNotification(),
-                                                     ZORVidCastToWidget(ipCommand)));
+  QELFEA_TRY_CALL(PackageAndSendNotification(GetFather(), GetFocusOutNotification(),
+                                             ZORVidCastToWidget(ipCommand)));
 }
 
 void QELFeaBCValuesFrame::OnComponentFocusIn(ZORCommand*, ZORNotification* ipNotification,
                                              ZORCallbackData) {
   QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::OnComponentFocusIn");
-  QELFEA_RECORD_IF_FAILED(
+  QELFEA_TRY_CALL(
       PackageAndSendNotification(GetFather(), GetFocusInNotification(), ipNotification));
 }
 
 void QELFeaBCValuesFrame::OnComponentFocusOut(ZORCommand*, ZORNotification* ipNotification,
                                               ZORCallbackData) {
   QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::OnComponentFocusOut");
-  QELFEA_RECORD_IF_FAILED(
+  QELFEA_TRY_CALL(
       PackageAndSendNotification(GetFather(), GetFocusOutNotification(), ipNotification));
 }

@@ -3,6 +3,7 @@
 #include "QELEFeaBCDataSwitcherUI.h"
 #include "QELEFeaBCDataTableUI.h"
 #include "QELEFeaBCValuesUI.h"
+#include "QELEFeaCurveData.h"
 #include "QELFeaBCDataSwitcherCmd.h"
 #include "QELFeaBCDataSwitcherFrame.h"
 #include "QELFeaBCTableFrame.h"
@@ -14,6 +15,7 @@
 #include "QELFeaMaterialTableRow.h"
 #include "QELIFea.h"
 #include "ZORBase.h"
+#include "ZORPlt.h"
 
 ZOR_MODULE_ENTRY(QELFeaModelerUI) {
   ZORExtensionRegistry::Register("ZORSimBCValues", QELIFeaUIProvider::ClassIID(),
@@ -40,6 +42,8 @@ ZOR_MODULE_ENTRY(QELFeaModelerUI) {
   ZORDictionary::RegisterClass(QELFeaBaseEditFrame::MetaObject(),
                                QELIFeaFeatureEditingFrame::ClassIID(),
                                [] { return new QELFeaBaseEditFrame(nullptr, ZORString()); });
+  ZORDictionary::RegisterClass(QELEFeaCurveData::MetaObject(), ZORIPltCurveData::ClassIID(),
+                               [] { return new QELEFeaCurveData; });
   ZORDictionary::RegisterBuilder("QELFeaLengthEditorSYPMetaClassBuilder",
                                  &fctCreateQELFeaLengthEditorSYPMetaClassBuilder);
   for (const char* type : {"ZORSimBCDataTable", "ZORSimBCDataLists"})

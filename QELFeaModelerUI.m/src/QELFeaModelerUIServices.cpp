@@ -41,7 +41,7 @@ int QELFeaModelerUIServices::GetCustomSpacingValue(ZORString iFrameName,
 
 ZORVidWidget* QELFeaModelerUIServices::ConvertToWidgetPtr(ZORBaseUnknown* iObject) {
   // Only a widget's implementation converts: the cast answers what the kind test would.
-  return iObject ? dynamic_cast<ZORVidWidget*>(iObject->GetImpl()) : nullptr;
+  return iObject ? QELFeaWidgetKinds::As<ZORVidWidget>(iObject->GetImpl()) : nullptr;
 }
 
 namespace {
@@ -109,7 +109,7 @@ long QELFeaModelerUIServices::GetNestedWidgets(ZORVidWidget* ipWidget,
         AppendIfNotNull(oWidgets, pHeadered->GetContent());
       return S_OK;
     case Nesting::Control:
-      if (auto* pControl = dynamic_cast<ZORVidCtl*>(ipWidget))
+      if (auto* pControl = QELFeaWidgetKinds::As<ZORVidCtl>(ipWidget))
         AppendIfNotNull(oWidgets, pControl->GetEmbededWidget());
       return S_OK;
     case Nesting::Collection:
@@ -162,8 +162,8 @@ long QELFeaModelerUIServices::GetMousePosition(ZORMathPointf& oPoint) {
 long QELFeaModelerUIServices::GetMousePosition(ZORMathPoint& oPoint) {
   QELFEA_TRACE_SCOPE("QELFeaModelerUIServices::GetMousePosition");
   ZORMathPointf point;
-  const HRESULT rc = GetMousePosition(point);
-  if (FAILED(rc))
+  // The record carries the call text the callers know, spaces included.
+  if (const HRESULT rc = GetMousePosition(point); FAILED(rc))
     return QELFEA_RECORD_CALL(rc, "QELFeaModelerUIServices::GetMousePosition( point )");
   oPoint = ZORToPoint(point);
   return S_OK;

@@ -12,6 +12,7 @@
 
 #include "QELFeaVid.h"
 #include "Session.h"
+#include "ZORCommand.h"
 #include "ZORDlg.h"
 #include "ZORFmt.h"
 #include "ZORVid.h"
@@ -117,17 +118,37 @@ bool Select(Session&, const Line& iLine, std::string& oError) {
   return ZORVidUser::SelectLine(iLine.widget, line) || Refused(iLine, oError);
 }
 
+// Types the new name into the name row of a feature's panel.
+bool Rename(Session& ioSession, const Line& iLine, std::string& oError) {
+  ZORVidWidget* editor = ioSession.FindWidget("AliasEditor");
+  if (!editor) return Fail(oError, "the panel has no name row (open a whole feature)");
+  if (!ZORVidUser::Type(editor, ZORUnicodeString(iLine.rest)))
+    return Fail(oError, "the name row refused the action");
+  ioSession.PrintNewWindows();
+  return true;
+}
+
+// Selects a line of the choice combo of the data switcher frame WIDGET.
+bool Choose(Session& ioSession, const Line& iLine, std::string& oError) {
+  auto* combo = dynamic_cast<ZORVidCtlComboBox*>(iLine.widget->FindCommand("ValuesCombo"));
+  if (!combo) return Fail(oError, "'" + iLine.widgetName + "' shows no choice of data");
+  Line onCombo = iLine;
+  onCombo.widget = combo;
+  onCombo.widgetName = iLine.widgetName + "/ValuesCombo";
+  return Select(ioSession, onCombo, oError);
+}
+
+bool Open(Session& ioSession, const Line& iLine, std::string& oError) {
+  if (iLine.rest.empty()) return Fail(oError, "'open' needs a path");
+  std::string error;
+  if (!ioSession.OpenPath(ZORString(iLine.rest), error)) return Fail(oError, error);
+  ioSession.Out() << "  opened " << iLine.rest << "\n";
+  return true;
+}
+
 bool Focus(Session&, const Line& iLine, std::string& oError) {
   if (!iLine.argument.empty()) return Fail(oError, "'focus' takes only a widget name");
   return ZORVidUser::MoveFocus(iLine.widget) || Refused(iLine, oError);
-}
-
-bool OpenPanel(Session& ioSession, const Line& iLine, std::string& oError) {
-  if (iLine.rest.empty()) return Fail(oError, "'open' needs a component path");
-  std::string error;
-  if (!ioSession.OpenOther(iLine.rest, error)) return Fail(oError, "cannot open: " + error);
-  ioSession.Out() << "  panel of " << iLine.rest << "\n";
-  return true;
 }
 
 // A relative FILE that exists beside the script is taken from there.
@@ -175,11 +196,13 @@ const Action kActions[] = {
     {"check", "WIDGET on|off", &Check},
     {"select", "WIDGET LINE", &Select},
     {"focus", "WIDGET", &Focus},
+    {"rename", "NAME", &Rename},
+    {"choose", "WIDGET LINE", &Choose},
+    {"open", "PATH", &Open},
     {"show", "", &ShowPanel},
     {"print", "", &ShowPanel, kAlias},
     {"save", "FILE", &Save},
     {"optional", "NAME SWITCH VALUE", &DeclareOptional},
-    {"open", "PATH", &OpenPanel},
     {"answer", "FILE", &AnswerFile},
     {"cancel", "", &CancelDialog},
     {"menu", "WIDGET ENTRY", &RunMenu},
@@ -224,12 +247,20 @@ bool Perform(Session& ioSession, const std::string& iText, const std::filesystem
   ioSession.Out() << "> " << iText << "\n";
   const Action* action = FindAction(line.verb);
   if (!action) return Fail(oError, "unknown action '" + line.verb + "' (" + ListedActions() + ")");
-  if (!ActsOnWidget(*action)) return action->handler(ioSession, line, oError);
+  if (!ActsOnWidget(*action)) {
+    if (!action->handler(ioSession, line, oError)) return false;
+    ioSession.PrintSelectionChanges();
+    ZOREventLoop::ProcessPendingEvents();
+    return true;
+  }
   if (line.widgetName.empty()) return Fail(oError, "'" + line.verb + "' needs a widget name");
   line.widget = ioSession.FindWidget(line.widgetName);
   if (!line.widget) return Fail(oError, "no widget named '" + line.widgetName + "' in the panel");
   if (!action->handler(ioSession, line, oError)) return false;
   ioSession.PrintNewWindows();
+  ioSession.PrintSelectionChanges();
+  // As the host's loop does between two user actions: replaced panels go now.
+  ZOREventLoop::ProcessPendingEvents();
   return true;
 }
 

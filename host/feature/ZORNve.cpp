@@ -89,7 +89,7 @@ namespace {
 struct Dictionary {
   std::map<std::string, ZORVar<ZORNveMagnitudeImpl>> magnitudes;
   std::vector<std::string> magnitudeOrder;
-  std::map<std::string, ZORINveType_var> types;
+  std::unordered_map<std::string, ZORINveType_var> types;  // looked up per attribute
 
   ZORNveMagnitudeImpl& Add(const char* iName) {
     auto m = ZORVar<ZORNveMagnitudeImpl>::Adopt(new ZORNveMagnitudeImpl(iName));

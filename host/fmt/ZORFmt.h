@@ -199,6 +199,8 @@ inline constexpr const char* ZORFmtVidCellEditorNoUnitTemplate =
 // A table view over a list model. Columns are declared between CreateTable and EndColumns;
 // cells of editor columns can be typed into (ZORVidUser::TypeCell), label columns are read
 // only. The view shows the rows [first row, first row + screen rows) and reads only those.
+// Besides the widget's own state names, change listeners hear "Model", "Columns", "Rows"
+// (rows inserted or removed, or every cell to be read again) and "Cells" (an item changed).
 class ZORFmtVidCtlTableView : public ZORVidCtl, private ZORFmtVidModelObserver {
   ZOR_DECLARE_CLASS(ZORFmtVidCtlTableView)
  public:

@@ -173,10 +173,12 @@ void ZORFmtVidCtlTableView::OnModelChanged(ZORFmtVidListModel*, bool iReadAgain)
     ReadScreen();
   else
     _screenStale = true;
+  NotifyChanged("Rows");
 }
 
 void ZORFmtVidCtlTableView::OnItemChanged(ZORFmtVidTableItemBase*, const ZORString&) {
   _screenStale = true;
+  NotifyChanged("Cells");
 }
 
 void ZORFmtVidCtlTableView::OnModelDestroyed(ZORFmtVidListModel*) {

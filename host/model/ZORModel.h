@@ -71,7 +71,7 @@ class ZORModel {
   // when the file cannot be read (the system's reason). iDefineMessages false leaves the
   // catalog texts undefined (a model read only to be compared).
   static std::unique_ptr<ZORModel> Load(const std::string& iPath, std::string& oError);
-  static std::unique_ptr<ZORModel> LoadFromText(std::string_view iText,
+  static std::unique_ptr<ZORModel> LoadFromText(const std::string& iText,
                                                 const std::string& iFileName, std::string& oError,
                                                 bool iDefineMessages = true);
   // Writing: the JSON text of the model. SaveToText throws ZORModelError when the model
@@ -198,18 +198,18 @@ class ZORModelBuilder {
   [[noreturn]] void Fail(const std::string& iWhat) const;
   [[noreturn]] void FailAt(const std::string& iWhat, size_t iOffset) const;
   ZORVar<ZORSpecObject> Create(const ZORString& iType, const ZORUnicodeString& iName);
-  // Reserves iName among the sub-features of iFather (null: the top features), then records
-  // the feature under it once created.
-  void ReserveName(const ZORSpecObject* iFather, const ZORUnicodeString& iName);
-  void RecordName(const ZORSpecObject* iFather, ZORSpecObject* iFeature);
+  // Reserves iName among the sub-features of iFather (null: the top features): the slot that
+  // receives the feature once created.
+  ZORSpecObject** ReserveName(const ZORSpecObject* iFather, const ZORUnicodeString& iName);
   ZORSpecObject* FindByPath(const std::string& iPath) const;
   void Resolve();
-  void CheckSwitchers(ZORSpecObject* iFeature);
+  void CheckSwitcher(ZORSpecObject* iFeature, size_t iOffset);
   void Forget();
 
   std::unique_ptr<ZORModel> _model;
   std::vector<Pending> _pending;
-  std::unordered_map<const ZORSpecObject*, size_t> _offsets;  // feature -> offset declared
+  // The data switchers declared, with where, in declaration order.
+  std::vector<std::pair<ZORVar<ZORSpecObject>, size_t>> _switchers;
   // The sub-features of each feature by name (null: the top features), kept unique; the
   // index references are resolved through.
   std::unordered_map<const ZORSpecObject*, std::unordered_map<std::string, ZORSpecObject*>>

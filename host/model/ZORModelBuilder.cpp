@@ -121,18 +121,18 @@ ZORVar<ZORSpecObject> ZORModelBuilder::Create(const ZORString& iType,
   if (iName.IsEmpty()) Fail("a feature needs a name");
   ZORVar<ZORSpecObject> feature = _model->_catalog->CreateFeature(iType, iName);
   if (!feature) Fail("unknown feature type " + Quote(iType) + " of feature " + Quote(iName));
-  _offsets[feature.get()] = _offset;
+  if (_model->_catalog->Derives(iType, "ZORSimBCDataSwitcher"))
+    _switchers.push_back({feature, _offset});  // checked by Build, reported here
   return feature;
 }
 
-void ZORModelBuilder::ReserveName(const ZORSpecObject* iFather, const ZORUnicodeString& iName) {
-  if (!_children[iFather].emplace(iName.str(), nullptr).second)
+ZORSpecObject** ZORModelBuilder::ReserveName(const ZORSpecObject* iFather,
+                                             const ZORUnicodeString& iName) {
+  auto [slot, added] = _children[iFather].emplace(iName.str(), nullptr);
+  if (!added)
     Fail("duplicate feature name " + Quote(iName) +
          (iFather ? " in " + Quote(iFather->GetName()) : std::string()));
-}
-
-void ZORModelBuilder::RecordName(const ZORSpecObject* iFather, ZORSpecObject* iFeature) {
-  _children[iFather][iFeature->GetName().str()] = iFeature;
+  return &slot->second;
 }
 
 ZORSpecObject* ZORModelBuilder::FindByPath(const std::string& iPath) const {
@@ -149,9 +149,9 @@ ZORSpecObject* ZORModelBuilder::FindByPath(const std::string& iPath) const {
 }
 
 ZORFeatureBuilder ZORModelBuilder::Feature(const ZORString& iType, const ZORUnicodeString& iName) {
-  ReserveName(nullptr, iName);
+  ZORSpecObject** slot = ReserveName(nullptr, iName);
   ZORVar<ZORSpecObject> feature = Create(iType, iName);
-  RecordName(nullptr, feature.get());
+  *slot = feature.get();
   _model->_roots.push_back(feature);
   return ZORFeatureBuilder(this, feature.get());
 }
@@ -163,12 +163,10 @@ ZORFeatureBuilder ZORModelBuilder::Startup(const ZORString& iType, const ZORUnic
   return ZORFeatureBuilder(this, feature.get());
 }
 
-void ZORModelBuilder::CheckSwitchers(ZORSpecObject* iFeature) {
-  for (ZORSpecObject* sub : iFeature->GetOwnedFeatures()) CheckSwitchers(sub);
+void ZORModelBuilder::CheckSwitcher(ZORSpecObject* iFeature, size_t iOffset) {
   auto* component = dynamic_cast<ZORBasicComponent*>(iFeature);
   if (!component || !component->IsDataSwitcher()) return;
-  auto known = _offsets.find(iFeature);
-  const size_t line = known == _offsets.end() ? ZORModelError::kNoOffset : known->second;
+  const size_t line = iOffset;
   const std::string what = "data switcher " + Quote(iFeature->GetName());
   ZORISpecAttrKey_var values = iFeature->GetAttrKey("Values");
   if (!values || values->GetType() != tk_integer || !values->GetEnumeration())
@@ -207,7 +205,7 @@ void ZORModelBuilder::CheckSwitchers(ZORSpecObject* iFeature) {
 
 void ZORModelBuilder::Forget() {
   _pending.clear();
-  _offsets.clear();
+  _switchers.clear();
   _children.clear();
   _messageKeys.clear();
 }
@@ -259,8 +257,7 @@ void ZORModelBuilder::Resolve() {
     }
   }
   _pending.clear();
-  for (const auto& s : model->_catalog->GetStartups()) CheckSwitchers(s.get());
-  for (const auto& root : model->_roots) CheckSwitchers(root.get());
+  for (const auto& [switcher, offset] : _switchers) CheckSwitcher(switcher.get(), offset);
 }
 
 // =============================================================================================
@@ -349,9 +346,9 @@ ZORFeatureBuilder& ZORFeatureBuilder::Strings(const ZORString& iName,
 }
 
 ZORFeatureBuilder ZORFeatureBuilder::NewSub(const ZORString& iType, const ZORUnicodeString& iName) {
-  _model->ReserveName(_feature, iName);
+  ZORSpecObject** slot = _model->ReserveName(_feature, iName);
   ZORVar<ZORSpecObject> sub = _model->Create(iType, iName);
-  _model->RecordName(_feature, sub.get());
+  *slot = sub.get();
   return ZORFeatureBuilder(_model, sub.Detach());
 }
 

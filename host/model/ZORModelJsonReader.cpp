@@ -6,6 +6,9 @@
 // Fields may come in any order: a value that needs fields not read yet (attributes before a
 // feature's type and name, features before the types and enumerations) is skipped and read
 // again from its offset once the object it belongs to is complete.
+#if defined(__SSE2__)
+#define RAPIDJSON_SSE2  // whitespace and string scans 16 bytes at a time
+#endif
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 
@@ -33,25 +36,12 @@ constexpr unsigned kFlags = rapidjson::kParseCommentsFlag | rapidjson::kParseNum
   throw ZORModelError(iWhat, iAt);
 }
 
-// The text as RapidJSON reads it: a NUL past the end, offsets from the start of the text.
-class TextStream {
- public:
-  using Ch = char;
-  TextStream(std::string_view iText, size_t iFrom)
-      : _begin(iText.data()), _p(iText.data() + iFrom), _end(iText.data() + iText.size()) {}
-  Ch Peek() const { return _p < _end ? *_p : '\0'; }
-  Ch Take() { return _p < _end ? *_p++ : '\0'; }
-  size_t Tell() const { return static_cast<size_t>(_p - _begin); }
-  Ch* PutBegin() { return nullptr; }
-  void Put(Ch) {}
-  void Flush() {}
-  size_t PutEnd(Ch*) { return 0; }
-
- private:
-  const char* _begin;
-  const char* _p;
-  const char* _end;
-};
+// The text is read through rapidjson::StringStream (NUL-terminated, as std::string keeps it),
+// which RapidJSON scans fastest. It reads strings and numbers through a copy of the stream, so
+// during their events the stream may still stand at the token's first byte: scalar events take
+// the stream's position as their offset (on the token's line either way), container events the
+// byte before it (the bracket just taken).
+using TextStream = rapidjson::StringStream;
 
 struct Token {
   enum Kind { Null, Boolean, Number, String } kind = Null;
@@ -94,25 +84,25 @@ struct Env {
 // RapidJSON's handler: hands each event to the innermost context.
 class Dispatcher {
  public:
-  Dispatcher(Env& iEnv, const TextStream& iStream, Context& iBottom)
-      : _env(iEnv), _stream(iStream), _bottom(iBottom) {}
+  Dispatcher(Env& iEnv, const TextStream& iStream, size_t iBase, Context& iBottom)
+      : _env(iEnv), _stream(iStream), _base(iBase), _bottom(iBottom) {}
 
   bool Null() {
-    return _skip || Do([&] { Top().Scalar({Token::Null, false, {}, At()}); });
+    return _skip || Do([&] { Top().Scalar({Token::Null, false, {}, Here()}); });
   }
   bool Bool(bool iValue) {
-    return _skip || Do([&] { Top().Scalar({Token::Boolean, iValue, {}, At()}); });
+    return _skip || Do([&] { Top().Scalar({Token::Boolean, iValue, {}, Here()}); });
   }
   bool RawNumber(const char* iText, rapidjson::SizeType iLength, bool) {
-    return _skip || Do([&] { Top().Scalar({Token::Number, false, {iText, iLength}, At()}); });
+    return _skip || Do([&] { Top().Scalar({Token::Number, false, {iText, iLength}, Here()}); });
   }
   bool String(const char* iText, rapidjson::SizeType iLength, bool) {
     return _skip || Do([&] {
-             Top().Scalar({Token::String, false, Checked(iText, iLength), At()});
+             Top().Scalar({Token::String, false, Checked(iText, iLength), Here()});
            });
   }
   bool Key(const char* iText, rapidjson::SizeType iLength, bool) {
-    return _skip || Do([&] { Top().Key(Checked(iText, iLength), At()); });
+    return _skip || Do([&] { Top().Key(Checked(iText, iLength), Here()); });
   }
   bool StartObject() {
     return Do([&] { Push(true); });
@@ -146,13 +136,14 @@ class Dispatcher {
     }
     return false;
   }
-  size_t At() const { return _stream.Tell() - 1; }  // the last byte of the token just read
+  size_t Here() const { return _base + _stream.Tell(); }  // a scalar's offset
+  size_t At() const { return Here() - 1; }                // a container's bracket
   Context& Top() { return _stack.empty() ? _bottom : *_stack.back(); }
   std::string_view Checked(const char* iText, size_t iLength) const {
     std::string_view text(iText, iLength);
     size_t bad = 0;
     if (!zormodel::IsValidUtf8(text, bad))
-      Fail(At(), "a text that is not valid UTF-8: " + Quote(text));
+      Fail(Here(), "a text that is not valid UTF-8: " + Quote(text));
     return text;
   }
   void Push(bool iObject) {
@@ -180,6 +171,7 @@ class Dispatcher {
 
   Env& _env;
   const TextStream& _stream;
+  size_t _base;
   Context& _bottom;
   std::vector<std::unique_ptr<Context>> _stack;
   int _skip = 0;  // depth inside a skipped value
@@ -188,14 +180,14 @@ class Dispatcher {
 
 // Parses the value at iFrom into iBottom (iWhole: the value is the rest of the text).
 void Parse(Env& iEnv, size_t iFrom, Context& iBottom, bool iWhole) {
-  TextStream stream(iEnv.text, iFrom);
-  Dispatcher dispatcher(iEnv, stream, iBottom);
+  TextStream stream(iEnv.text.data() + iFrom);
+  Dispatcher dispatcher(iEnv, stream, iFrom, iBottom);
   rapidjson::Reader reader;
   rapidjson::ParseResult result =
       iWhole ? reader.Parse<kFlags>(stream, dispatcher)
              : reader.Parse<kFlags | rapidjson::kParseStopWhenDoneFlag>(stream, dispatcher);
   if (dispatcher.GetError()) throw *dispatcher.GetError();
-  size_t at = result ? stream.Tell() : result.Offset();
+  size_t at = iFrom + (result ? stream.Tell() : result.Offset());
   if (result && (!iWhole || at >= iEnv.text.size())) return;
   if (at < iEnv.text.size() && iEnv.text[at] == '\0') Fail(at, "the file holds a NUL byte");
   Fail(at, std::string("bad JSON: ") + rapidjson::GetParseError_En(result.Code()));
@@ -254,16 +246,17 @@ bool FlagOf(const Token& iToken, std::string_view iField) {
 }
 
 // A double in SI: a number, or a text with a unit of the magnitude ("12mm").
-double QuantityOf(const Token& iToken, const ZORString& iMagnitude, const std::string& iWhat) {
+double QuantityOf(const Token& iToken, const ZORString& iMagnitude,
+                  const std::function<std::string()>& iWhat) {
   if (iToken.kind == Token::Number) return NumberOf(iToken);
-  if (iToken.kind != Token::String) Fail(iToken.at, iWhat + " needs a number");
+  if (iToken.kind != Token::String) Fail(iToken.at, iWhat() + " needs a number");
   double stored = 0.0;
   ZORINveMagnitude_var magnitude = ZORParmDictionary::FindMagnitude(iMagnitude);
   if (!ZORParmDictionary::ParseQuantity(std::string(iToken.text), magnitude.get(), stored) ||
       !std::isfinite(stored))
     Fail(iToken.at, "cannot read " + Quote(iToken.text) + " as a " +
                         (iMagnitude.IsEmpty() ? std::string("number") : iMagnitude.str()) + " (" +
-                        iWhat + ")");
+                        iWhat() + ")");
   return stored;
 }
 
@@ -295,6 +288,27 @@ std::unique_ptr<Context> ObjectsOf(std::string iWhat,
       [refuse](const Token& iToken) { refuse(iToken.at); });
 }
 
+// An array of objects, each read by a new Element(env, iArgument, offset).
+template <class Element, class Argument>
+class ObjectArray : public Context {
+ public:
+  ObjectArray(Env& iEnv, Argument iArgument, const char* iWhat)
+      : _env(iEnv), _argument(std::move(iArgument)), _what(iWhat) {}
+  void Scalar(const Token& iToken) override { Refuse(iToken.at); }
+  std::unique_ptr<Context> Open(bool iObject, size_t iAt) override {
+    if (!iObject) Refuse(iAt);
+    return std::make_unique<Element>(_env, _argument, iAt);
+  }
+
+ private:
+  [[noreturn]] void Refuse(size_t iAt) const {
+    Fail(iAt, std::string(_what) + " must be a JSON object");
+  }
+  Env& _env;
+  Argument _argument;
+  const char* _what;
+};
+
 // An object with a fixed set of fields, each at most once. Values of the current field go to
 // OnScalar / OnOpen.
 class ObjectContext : public Context {
@@ -303,18 +317,18 @@ class ObjectContext : public Context {
     const char* name;
     const char* expected;  // "a string", "an array", ...
   };
-  ObjectContext(Env& iEnv, std::string iWhat, const Field* iFields, int iCount, size_t iStart)
-      : _env(iEnv), _what(std::move(iWhat)), _start(iStart), _fields(iFields), _count(iCount) {}
+  ObjectContext(Env& iEnv, const char* iWhat, const Field* iFields, int iCount, size_t iStart)
+      : _env(iEnv), _what(iWhat), _start(iStart), _fields(iFields), _count(iCount) {}
 
   void Key(std::string_view iKey, size_t iAt) override {
     for (int i = 0; i < _count; ++i) {
       if (iKey != _fields[i].name) continue;
-      if (Seen(i)) Fail(iAt, "duplicate field " + Quote(iKey) + " in " + _what);
+      if (Seen(i)) Fail(iAt, "duplicate field " + Quote(iKey) + " in " + std::string(_what));
       _seen |= 1u << i;
       _field = i;
       return;
     }
-    Fail(iAt, "unknown field " + Quote(iKey) + " in " + _what);
+    Fail(iAt, "unknown field " + Quote(iKey) + " in " + std::string(_what));
   }
   void Scalar(const Token& iToken) override { OnScalar(_field, iToken); }
   std::unique_ptr<Context> Open(bool iObject, size_t iAt) override {
@@ -336,7 +350,7 @@ class ObjectContext : public Context {
   void At(size_t iAt) { _env.builder.SetSourceOffset(iAt); }
 
   Env& _env;
-  std::string _what;
+  const char* _what;
   size_t _start;
 
  private:
@@ -359,8 +373,31 @@ struct TextField {
 };
 
 // --- features -----------------------------------------------------------------------------
-using Creator = std::function<ZORFeatureBuilder(const ZORString&, const ZORUnicodeString&)>;
-std::unique_ptr<Context> MakeFeature(Env& iEnv, std::string iWhat, Creator iCreate, size_t iAt);
+// How a feature read from a file is created: as a top feature or a startup, or under an
+// attribute of its holder.
+struct Creator {
+  enum How { Top, Startup, Component, SpecObject, Child } how;
+  ZORFeatureBuilder holder{nullptr, nullptr};
+  ZORString attribute;
+  ZORFeatureBuilder operator()(ZORModelBuilder& iModel, const ZORString& iType,
+                               const ZORUnicodeString& iName) {
+    switch (how) {
+      case Top:
+        return iModel.Feature(iType, iName);
+      case Startup:
+        return iModel.Startup(iType, iName);
+      case Component:
+        return holder.Component(attribute, iType, iName);
+      case SpecObject:
+        return holder.SpecObject(attribute, iType, iName);
+      default:
+        return holder.Child(attribute, iType, iName);
+    }
+  }
+};
+class FeatureContext;
+using FeatureArray = ObjectArray<FeatureContext, Creator>;
+std::unique_ptr<Context> MakeFeature(Env& iEnv, Creator iCreate, size_t iAt);
 
 // Attribute kinds as files name them.
 enum class Kind { Double, Integer, String, Boolean, Component, SpecObject, Strings, Components };
@@ -463,51 +500,35 @@ class AttributeContext : public ObjectContext {
 };
 
 std::unique_ptr<Context> AttributeContext::OpenValue(Kind iKind, bool iObject, size_t iAt) {
-  const std::string what = What();
   const ZORString name(_name.text);
   At(_start);
   if (iKind == Kind::Component || iKind == Kind::SpecObject) {
-    if (!iObject) Fail(iAt, what + " needs a feature or null");
-    ZORFeatureBuilder feature = _feature;
-    const bool component = iKind == Kind::Component;
+    if (!iObject) Fail(iAt, What() + " needs a feature or null");
     return MakeFeature(
-        _env, "a feature",
-        [feature, name, component](const ZORString& iType, const ZORUnicodeString& iSub) mutable {
-          return component ? feature.Component(name, iType, iSub)
-                           : feature.SpecObject(name, iType, iSub);
-        },
+        _env, {iKind == Kind::Component ? Creator::Component : Creator::SpecObject, _feature, name},
         iAt);
   }
   if (iKind == Kind::Components) {
-    if (iObject) Fail(iAt, what + " needs an array of features");
+    if (iObject) Fail(iAt, What() + " needs an array of features");
     _feature.List(name);
-    ZORFeatureBuilder feature = _feature;
-    Env& env = _env;
-    return ObjectsOf("a feature", [&env, feature, name](size_t iElementAt) mutable {
-      return MakeFeature(
-          env, "a feature",
-          [feature, name](const ZORString& iType, const ZORUnicodeString& iSub) mutable {
-            return feature.Child(name, iType, iSub);
-          },
-          iElementAt);
-    });
+    return std::make_unique<FeatureArray>(_env, Creator{Creator::Child, _feature, name},
+                                          "a feature");
   }
   if (iKind == Kind::Strings && !iObject) {
     return std::make_unique<ArrayContext>(
-        [what](bool, size_t iElementAt) -> std::unique_ptr<Context> {
-          Fail(iElementAt, what + " needs an array of strings");
+        [this](bool, size_t iElementAt) -> std::unique_ptr<Context> {
+          Fail(iElementAt, What() + " needs an array of strings");
         },
-        [this, what](const Token& iToken) {
-          if (iToken.kind != Token::String) Fail(iToken.at, what + " needs an array of strings");
+        [this](const Token& iToken) {
+          if (iToken.kind != Token::String) Fail(iToken.at, What() + " needs an array of strings");
           _strings.emplace_back(iToken.text);
         });
   }
   Apply(iKind, {Token::Null, false, {}, iAt});  // a scalar kind given an object or array fails
-  Fail(iAt, what + " needs a value");
+  Fail(iAt, What() + " needs a value");
 }
 
 void AttributeContext::Apply(Kind iKind, const Token& iValue) {
-  const std::string what = What();
   const ZORString name(_name.text);
   At(_start);
   switch (iKind) {
@@ -515,18 +536,19 @@ void AttributeContext::Apply(Kind iKind, const Token& iValue) {
       const ZORString magnitude = _magnitude.set ? ZORString(_magnitude.text) : ZORString("Real");
       if (!ZORParmDictionary::FindType(magnitude))
         Fail(_magnitude.at, "unknown magnitude " + Quote(magnitude.str()));
-      const double stored = QuantityOf(iValue, magnitude == "Real" ? ZORString() : magnitude, what);
+      const double stored = QuantityOf(iValue, magnitude == "Real" ? ZORString() : magnitude,
+                                       [this] { return What(); });
       _feature.Double(name, magnitude, stored, _formula);
       return;
     }
     case Kind::Integer:
       return ApplyInteger(iValue);
     case Kind::Boolean:
-      if (iValue.kind != Token::Boolean) Fail(iValue.at, what + " needs true or false");
+      if (iValue.kind != Token::Boolean) Fail(iValue.at, What() + " needs true or false");
       _feature.Boolean(name, iValue.boolean, _formula);
       return;
     case Kind::String:
-      if (iValue.kind != Token::String) Fail(iValue.at, what + " needs a string");
+      if (iValue.kind != Token::String) Fail(iValue.at, What() + " needs a string");
       _feature.String(name, ZORUnicodeString(std::string(iValue.text)), _formula);
       return;
     case Kind::Component:
@@ -536,18 +558,17 @@ void AttributeContext::Apply(Kind iKind, const Token& iValue) {
       else if (iValue.kind == Token::String && iKind == Kind::SpecObject)
         _feature.Reference(name, ZORString(std::string(iValue.text)));
       else
-        Fail(iValue.at, what + (iKind == Kind::Component ? " needs a feature or null"
-                                                         : " needs a feature, a path or null"));
+        Fail(iValue.at, What() + (iKind == Kind::Component ? " needs a feature or null"
+                                                           : " needs a feature, a path or null"));
       return;
     case Kind::Strings:
-      Fail(iValue.at, what + " needs an array of strings");
+      Fail(iValue.at, What() + " needs an array of strings");
     case Kind::Components:
-      Fail(iValue.at, what + " needs an array of features");
+      Fail(iValue.at, What() + " needs an array of features");
   }
 }
 
 void AttributeContext::ApplyInteger(const Token& iValue) {
-  const std::string what = What();
   const ZORString name(_name.text);
   int value = 0;
   if (_enumeration.set) {
@@ -557,11 +578,11 @@ void AttributeContext::ApplyInteger(const Token& iValue) {
     else if (iValue.kind == Token::Number && IntegerOf(iValue, value))
       _feature.Enum(name, enumeration, value, _formula);
     else
-      Fail(iValue.at, what + " needs a value name or a position");
+      Fail(iValue.at, What() + " needs a value name or a position");
     return;
   }
   if (iValue.kind != Token::Number || !IntegerOf(iValue, value))
-    Fail(iValue.at, what + " needs an integer");
+    Fail(iValue.at, What() + " needs an integer");
   _feature.Integer(name, value, _formula);
 }
 
@@ -625,7 +646,8 @@ class ColumnContext : public ObjectContext {
   void Store(const Token& iToken, const ZORString& iMagnitude, size_t iIndex) {
     if (iMagnitude.IsEmpty())
       Fail(iToken.at, "integer column " + Quote(_name.text) + " holds integers or null");
-    const double value = QuantityOf(iToken, iMagnitude, "column " + Quote(_name.text));
+    const double value =
+        QuantityOf(iToken, iMagnitude, [this] { return "column " + Quote(_name.text); });
     Check(value, iToken.at);
     _values[iIndex] = value;
   }
@@ -669,8 +691,9 @@ class FeatureContext : public ObjectContext {
     Attributes,
     Columns
   };
-  FeatureContext(Env& iEnv, std::string iWhat, Creator iCreate, size_t iStart)
-      : ObjectContext(iEnv, std::move(iWhat), kFeatureFields, 9, iStart),
+  FeatureContext(Env& iEnv, Creator iCreate, size_t iStart)
+      : ObjectContext(iEnv, iCreate.how == Creator::Startup ? "a startup" : "a feature",
+                      kFeatureFields, 9, iStart),
         _create(std::move(iCreate)) {}
 
   void OnScalar(int iField, const Token& iToken) override {
@@ -707,15 +730,11 @@ class FeatureContext : public ObjectContext {
       _deferred.emplace_back(iField, iAt);  // read once the type and name are known
       return nullptr;
     }
-    ZORFeatureBuilder feature = *_feature;
-    Env& env = _env;
     if (iField == Attributes)
-      return ObjectsOf("an attribute", [&env, feature](size_t iElementAt) {
-        return std::make_unique<AttributeContext>(env, feature, iElementAt);
-      });
-    return ObjectsOf("a column", [&env, feature](size_t iElementAt) {
-      return std::make_unique<ColumnContext>(env, feature, iElementAt);
-    });
+      return std::make_unique<ObjectArray<AttributeContext, ZORFeatureBuilder>>(_env, *_feature,
+                                                                                "an attribute");
+    return std::make_unique<ObjectArray<ColumnContext, ZORFeatureBuilder>>(_env, *_feature,
+                                                                           "a column");
   }
   void Close() override {
     if (!_type.set) Fail(_start, "'type' must be a string");
@@ -738,7 +757,7 @@ class FeatureContext : public ObjectContext {
  private:
   void Create() {
     At(_start);
-    _feature = _create(ZORString(_type.text), ZORUnicodeString(_name.text));
+    _feature = _create(_env.builder, ZORString(_type.text), ZORUnicodeString(_name.text));
   }
 
   Creator _create;
@@ -748,8 +767,8 @@ class FeatureContext : public ObjectContext {
   std::vector<std::pair<int, size_t>> _deferred;
 };
 
-std::unique_ptr<Context> MakeFeature(Env& iEnv, std::string iWhat, Creator iCreate, size_t iAt) {
-  return std::make_unique<FeatureContext>(iEnv, std::move(iWhat), std::move(iCreate), iAt);
+std::unique_ptr<Context> MakeFeature(Env& iEnv, Creator iCreate, size_t iAt) {
+  return std::make_unique<FeatureContext>(iEnv, std::move(iCreate), iAt);
 }
 
 // --- declarations -------------------------------------------------------------------------
@@ -930,15 +949,9 @@ class ModelContext : public ObjectContext {
       return nullptr;
     }
     const bool startups = iField == Startups;
-    return ObjectsOf(startups ? "a startup" : "a feature", [&env, startups](size_t iAt2) {
-      ZORModelBuilder& builder = env.builder;
-      return MakeFeature(
-          env, startups ? "a startup" : "a feature",
-          [&builder, startups](const ZORString& iType, const ZORUnicodeString& iName) {
-            return startups ? builder.Startup(iType, iName) : builder.Feature(iType, iName);
-          },
-          iAt2);
-    });
+    return std::make_unique<FeatureArray>(
+        env, Creator{startups ? Creator::Startup : Creator::Top, {nullptr, nullptr}, ZORString()},
+        startups ? "a startup" : "a feature");
   }
   void Close() override {
     _replaying = true;
@@ -975,14 +988,14 @@ std::string Located(const std::string& iFile, std::string_view iText, const ZORM
 }  // namespace
 
 // =============================================================================================
-std::unique_ptr<ZORModel> ZORModel::LoadFromText(std::string_view iText,
+std::unique_ptr<ZORModel> ZORModel::LoadFromText(const std::string& iText,
                                                  const std::string& iFileName, std::string& oError,
                                                  bool iDefineMessages) {
   try {
     ZORModelBuilder builder;
     Env env{iText, builder};
     FileContext file(env);
-    const size_t start = iText.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;  // a byte-order mark
+    const size_t start = iText.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;  // a byte-order mark
     Parse(env, start, file, true);
     return builder.Build(iDefineMessages);
   } catch (const ZORModelError& e) {

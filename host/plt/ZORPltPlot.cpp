@@ -21,14 +21,14 @@ void ReadPoints(ZORIPltCurveData& d, ZORPltSceneCurve& c) {
   if (FAILED(d.GetNumAbscissa(nx))) nx = 0;
   if (FAILED(d.GetNumOrdinate(ny))) ny = 0;
   int n = std::max(0, std::min(nx, ny));
-  c.x.resize(static_cast<size_t>(n));
-  c.y.resize(static_cast<size_t>(n));
-  const double nan = std::numeric_limits<double>::quiet_NaN();
+  c.x.reserve(static_cast<size_t>(n));
+  c.y.reserve(static_cast<size_t>(n));
+  const float nan = std::numeric_limits<float>::quiet_NaN();
   for (int i = 1; i <= n; ++i) {
     float x = 0, y = 0;
     bool ok = SUCCEEDED(d.GetAbscissa(i, x)) && SUCCEEDED(d.GetOrdinate(i, y));
-    c.x[static_cast<size_t>(i - 1)] = ok ? x : nan;
-    c.y[static_cast<size_t>(i - 1)] = ok ? y : nan;
+    c.x.push_back(ok ? x : nan);  // a point that cannot be read is not drawn
+    c.y.push_back(ok ? y : nan);
   }
   float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
   c.hasRange = SUCCEEDED(d.GetAbscissaRange(x0, x1)) && SUCCEEDED(d.GetOrdinateRange(y0, y1));

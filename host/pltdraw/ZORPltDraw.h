@@ -118,7 +118,9 @@ struct ZORPltLayout {
 // ---------------------------------------------------------------------------------------------
 // What a layout is made from: charts with their curves' points already read.
 struct ZORPltSceneCurve {
-  std::vector<double> x, y;   // the points, in order (non-finite values are skipped)
+  // The points, in order, as the plot component gives them (floats); values that cannot be
+  // drawn (NaN, infinities, beyond the float range) are skipped.
+  std::vector<float> x, y;
   std::vector<int> segments;  // point counts of consecutive pieces; empty: one piece
   bool hasRange = false;      // the curve's own ranges (used when finite and not empty)
   double xMin = 0, xMax = 0, yMin = 0, yMax = 0;

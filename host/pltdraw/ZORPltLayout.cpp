@@ -17,8 +17,9 @@ constexpr double kPixelLimit = 1.0e6;  // pixel coordinates are kept within this
 const ZORPltColor kInk{0, 0, 0, 255};
 const ZORPltColor kDefaultCurve{0, 0, 160, 255};
 
+// False for NaN and infinities too (their comparisons fail).
 bool Drawable(double v) {
-  return std::isfinite(v) && std::fabs(v) < std::numeric_limits<float>::max();
+  return std::fabs(v) < std::numeric_limits<float>::max();
 }
 
 double NextStep(double iStep) {
@@ -123,60 +124,100 @@ double Clamp(double v) {
   return std::clamp(v, -kPixelLimit, kPixelLimit);
 }
 
+// Data to pixels, with the scales computed once.
 struct Mapper {
-  ZORPltRect area;
-  const ZORPltAxisLayout* x;
-  const ZORPltAxisLayout* y;
+  Mapper(const ZORPltRect& iArea, const ZORPltAxisLayout& iX, const ZORPltAxisLayout& iY)
+      : area(iArea),
+        x0(iX.min),
+        y0(iY.min),
+        sx(iArea.width / (iX.max - iX.min)),
+        sy(iArea.height / (iY.max - iY.min)) {}
   ZORPltPoint operator()(double vx, double vy) const {
-    return {Clamp(area.x + (vx - x->min) / (x->max - x->min) * area.width),
-            Clamp(area.Bottom() - (vy - y->min) / (y->max - y->min) * area.height)};
+    return {Clamp(area.x + (vx - x0) * sx), Clamp(area.Bottom() - (vy - y0) * sy)};
   }
+  ZORPltRect area;
+  double x0, y0, sx, sy;
+};
+
+// Collects pixel points into pieces. With decimation it keeps, per run of points in one pixel
+// column, the first, lowest, highest and last point, in their order along the curve, so that
+// a long curve never has to be held whole in pixels.
+class PieceBuilder {
+ public:
+  PieceBuilder(bool iDecimate, double iLeft) : _decimate(iDecimate), _left(iLeft) {}
+
+  void Add(const ZORPltPoint& p) {
+    ++_index;
+    if (!_decimate) {
+      _pieces.back().push_back(p);
+      return;
+    }
+    double offset = p.x - _left;
+    if (_run.open && offset >= _run.column && offset < _run.column + 1) {
+      if (p.y > _run.lo.second.y) _run.lo = {_index, p};  // pixel y grows downwards
+      if (p.y < _run.hi.second.y) _run.hi = {_index, p};
+      _run.last = {_index, p};
+      return;
+    }
+    Flush();
+    _run = {true, std::floor(offset), {_index, p}, {_index, p}, {_index, p}, {_index, p}};
+  }
+  void Break() {
+    Flush();
+    if (!_pieces.back().empty()) _pieces.emplace_back();
+  }
+  std::vector<std::vector<ZORPltPoint>> Finish() {
+    Flush();
+    if (_pieces.back().empty()) _pieces.pop_back();
+    return std::move(_pieces);
+  }
+
+ private:
+  using Indexed = std::pair<size_t, ZORPltPoint>;
+  struct Run {
+    bool open = false;
+    double column = 0;
+    Indexed first, lo, hi, last;
+  };
+  void Flush() {
+    if (!_run.open) return;
+    const Indexed* keep[4] = {&_run.first, _run.lo.first < _run.hi.first ? &_run.lo : &_run.hi,
+                              _run.lo.first < _run.hi.first ? &_run.hi : &_run.lo, &_run.last};
+    for (int k = 0; k < 4; ++k)
+      if (k == 0 || keep[k]->first != keep[k - 1]->first) _pieces.back().push_back(keep[k]->second);
+    _run.open = false;
+  }
+
+  bool _decimate;
+  double _left;
+  size_t _index = 0;
+  Run _run;
+  std::vector<std::vector<ZORPltPoint>> _pieces{1};
 };
 
 // The curve's drawable points as pixel pieces: split at segment ends and at points that
 // cannot be drawn.
 std::vector<std::vector<ZORPltPoint>> Pieces(const ZORPltSceneCurve& c, const Mapper& map,
-                                             int& oCount) {
-  std::vector<std::vector<ZORPltPoint>> pieces(1);
+                                             bool iDecimate, int& oCount) {
+  PieceBuilder pieces(iDecimate, map.area.x);
+  oCount = 0;
   size_t n = std::min(c.x.size(), c.y.size());
   size_t segment = 0, leftInSegment = c.segments.empty() ? n : 0;
-  oCount = 0;
   for (size_t i = 0; i < n; ++i) {
     while (!c.segments.empty() && leftInSegment == 0 && segment < c.segments.size()) {
       leftInSegment = static_cast<size_t>(std::max(c.segments[segment++], 0));
-      if (!pieces.back().empty()) pieces.emplace_back();
+      pieces.Break();
     }
     if (leftInSegment == 0) leftInSegment = n;  // points past the segments: one last piece
     --leftInSegment;
-    if (!Drawable(c.x[i]) || !Drawable(c.y[i])) {
-      if (!pieces.back().empty()) pieces.emplace_back();
-      continue;
+    if (Drawable(c.x[i]) && Drawable(c.y[i])) {
+      pieces.Add(map(c.x[i], c.y[i]));
+      ++oCount;
+    } else {
+      pieces.Break();
     }
-    pieces.back().push_back(map(c.x[i], c.y[i]));
-    ++oCount;
   }
-  if (pieces.back().empty()) pieces.pop_back();
-  return pieces;
-}
-
-// Min/max decimation: per run of points in one pixel column, the first, lowest, highest and
-// last point, in their order along the curve.
-std::vector<ZORPltPoint> Decimate(const std::vector<ZORPltPoint>& iPoints, double iLeft) {
-  std::vector<ZORPltPoint> out;
-  size_t i = 0;
-  while (i < iPoints.size()) {
-    double column = std::floor(iPoints[i].x - iLeft);
-    size_t first = i, lo = i, hi = i;
-    for (++i; i < iPoints.size() && std::floor(iPoints[i].x - iLeft) == column; ++i) {
-      if (iPoints[i].y > iPoints[lo].y) lo = i;  // pixel y grows downwards
-      if (iPoints[i].y < iPoints[hi].y) hi = i;
-    }
-    size_t last = i - 1;
-    size_t keep[4] = {first, std::min(lo, hi), std::max(lo, hi), last};
-    for (int k = 0; k < 4; ++k)
-      if (k == 0 || keep[k] != keep[k - 1]) out.push_back(iPoints[keep[k]]);
-  }
-  return out;
+  return pieces.Finish();
 }
 
 ZORPltPen CurvePen(const ZORPltSceneCurve& c) {
@@ -196,12 +237,10 @@ ZORPltCurveLayout LayOutCurve(const ZORPltSceneCurve& c, const Mapper& map) {
   out.legend = c.legend;
   out.markerShape = c.markersVisible ? c.markerShape : ZORPltMarkerNone;
   out.markerColor = c.markerColor ? ZORPltColor::FromRGBA(c.markerColor) : out.pen.color;
-  out.pieces = Pieces(c, map, out.pointCount);
-  out.decimated = out.pointCount > static_cast<int>(map.area.width);
-  if (out.decimated) {
-    for (auto& piece : out.pieces) piece = Decimate(piece, map.area.x);
-    return out;
-  }
+  // More points than pixel columns: min/max per column.
+  out.decimated = std::min(c.x.size(), c.y.size()) > static_cast<size_t>(map.area.width);
+  out.pieces = Pieces(c, map, out.decimated, out.pointCount);
+  if (out.decimated) return out;
   if (out.markerShape != ZORPltMarkerNone)
     for (const auto& piece : out.pieces)
       out.markers.insert(out.markers.end(), piece.begin(), piece.end());
@@ -289,7 +328,7 @@ ZORPltChartLayout LayOutChart(const ZORPltSceneChart& c, const ZORPltRect& frame
   ch.ordinate = OrdinateAxis(ry, height, m);
   double left = kPad + (c.ordinateTitle.empty() ? 0 : titleH + kPad) +
                 MaxLabelWidth(ch.ordinate, m) + kTickLength + 3;
-  double right = 2 * kPad;
+  double right = 3 * kPad;
   ch.abscissa = AbscissaAxis(rx, std::max(frame.width - left - right, 10.0), m);
   if (!ch.abscissa.ticks.empty())
     right = std::max(right, m.TextWidth(ch.abscissa.ticks.back().label, kTickFont) / 2 + kPad);
@@ -300,7 +339,7 @@ ZORPltChartLayout LayOutChart(const ZORPltSceneChart& c, const ZORPltRect& frame
   ch.abscissa.title = c.abscissaTitle;
   ch.ordinate.title = c.ordinateTitle;
   AxisTexts(ch, frame, m);
-  Mapper map{ch.area, &ch.abscissa, &ch.ordinate};
+  Mapper map(ch.area, ch.abscissa, ch.ordinate);
   for (const auto& curve : c.curves) ch.curves.push_back(LayOutCurve(curve, map));
   if (c.legendVisible) LayOutLegend(ch, m, c.curves);
   return ch;

@@ -113,7 +113,7 @@ TEST(QelfeaTables, ScriptsAnswerFileDialogsAndRunMenuEntries) {
   EXPECT_EQ(1, Qel("run '" + Example("static_case.json") +
                        "' 'StaticCase\\PressureLoad\\PressureValues' '" + files.stem + ".qel'",
                    out));
-  ExpectAll(out, {"panel of StaticCase\\Steel\\ElasticProperties", "the next dialog is cancelled",
+  ExpectAll(out, {"opened StaticCase\\Steel\\ElasticProperties", "the next dialog is cancelled",
                   "    cancelled\n", "chose " + Example("displacement_history.xlsx"),
                   // The history has two columns, the steel's table four.
                   "column 3 was asked for; the file has 2 columns",

@@ -247,3 +247,17 @@ TEST_F(TableViewTest, ConfigurationReadsSettingsTextsAndMenuLabels) {
   EXPECT_EQ(cfg.GetMenuLabel("XYPlot"), "XYPlot");
   EXPECT_EQ(E_FAIL, ZORFmtVidCfg().GetResource("DefaultNumRows", value));
 }
+
+// What a rendering backend follows: rows coming and going, and items announcing changes.
+TEST_F(TableViewTest, ListenersHearRowAndCellChanges) {
+  ZORFmtVidCtlTableView* view = MakeView();
+  Strings heard;
+  int cookie = view->AddChangeListener(
+      [&heard](ZORVidWidget*, const ZORString& what) { heard.push_back(what.str()); });
+  Append("4", "40");
+  ZORCast<TestItem>(model->GetItem(0))->Announce();
+  model->RemoveItems({1});
+  model->UpdateFromRoot();
+  EXPECT_EQ(heard, (Strings{"Rows", "Cells", "Rows", "Rows"}));
+  view->RemoveChangeListener(cookie);
+}

@@ -9,7 +9,7 @@
 #include "ZORPltDraw.h"
 
 namespace {
-ZORPltScene OneCurve(std::vector<double> x, std::vector<double> y, std::uint32_t color = 0xFF0000FF,
+ZORPltScene OneCurve(std::vector<float> x, std::vector<float> y, std::uint32_t color = 0xFF0000FF,
                      int width = 3) {
   ZORPltScene scene;
   ZORPltSceneChart chart;
@@ -81,7 +81,7 @@ TEST(PlotTicks, LabelsNeverOverlapWhateverTheRangeAndSize) {
   ZORPltTextMetrics metrics;
   for (double span : {1.0, 7.3, 123456.0, 0.000123, 9.9e7}) {
     for (int width : {120, 300, 800, 1600}) {
-      ZORPltScene scene = OneCurve({-span / 3, span}, {1e5, 1e5 + span});
+      ZORPltScene scene = OneCurve({float(-span / 3), float(span)}, {1e5f, float(1e5 + span)});
       scene.width = width;
       scene.height = width * 3 / 4;
       ZORPltLayout layout = ZORPltLayOut(scene);
@@ -151,8 +151,8 @@ TEST(PlotSvg, KnownCurveHasItsPointsTicksAndTitles) {
 }
 
 TEST(PlotSvg, ValuesThatCannotBeDrawnBreakTheLineAndNeverReachThePicture) {
-  ZORPltLayout layout = ZORPltLayOut(
-      OneCurve({0, 1, 2, 3, 4, 5}, {1, 2, NAN, 4, static_cast<double>(INFINITY), DBL_MAX}));
+  ZORPltLayout layout =
+      ZORPltLayOut(OneCurve({0, 1, 2, 3, 4, 5}, {1, 2, NAN, 4, INFINITY, FLT_MAX}));
   const ZORPltCurveLayout& c = layout.charts.at(0).curves.at(0);
   EXPECT_EQ(c.pointCount, 3);
   ASSERT_EQ(c.pieces.size(), 2u);
@@ -183,10 +183,10 @@ TEST(PlotLayout, SegmentsSplitTheCurveAndMarkersSitOnThePoints) {
 
 TEST(PlotLayout, LongCurvesAreDecimatedPerPixelColumnKeepingTheirExtremes) {
   const size_t n = 1000000;
-  std::vector<double> x(n), y(n);
+  std::vector<float> x(n), y(n);
   for (size_t i = 0; i < n; ++i) {
-    x[i] = static_cast<double>(i);
-    y[i] = std::sin(static_cast<double>(i) * 0.001) + (i == 123457 ? 5.0 : 0.0);
+    x[i] = static_cast<float>(i);
+    y[i] = static_cast<float>(std::sin(static_cast<double>(i) * 0.001) + (i == 123457 ? 5.0 : 0.0));
   }
   ZORPltLayout layout = ZORPltLayOut(OneCurve(x, y));
   const ZORPltChartLayout& ch = layout.charts[0];
@@ -200,7 +200,8 @@ TEST(PlotLayout, LongCurvesAreDecimatedPerPixelColumnKeepingTheirExtremes) {
     return ch.area.Bottom() -
            (v - ch.ordinate.min) / (ch.ordinate.max - ch.ordinate.min) * ch.area.height;
   };
-  EXPECT_NEAR(top, py(std::sin(123457 * 0.001) + 5.0), 1e-6);  // the one spike survives
+  EXPECT_NEAR(top, py(static_cast<float>(std::sin(123457 * 0.001) + 5.0)),
+              1e-6);  // the one spike survives
   EXPECT_NEAR(bottom, py(-1.0), 0.01);
   EXPECT_TRUE(c.markers.empty());
 }

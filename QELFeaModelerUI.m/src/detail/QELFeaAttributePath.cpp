@@ -91,15 +91,15 @@ void ParseNames(const ZORListValZORString& iPaths, ZORListValZORString& oFirsts,
                 std::vector<ZORListValZORString>& oSubs) {
   oFirsts.RemoveAll();
   oSubs.clear();
-  NameIndex index;
-  index.Reserve(iPaths.Size());
+  // First-level name (a view into iPaths) -> its 1-based position in oFirsts.
+  std::unordered_map<std::string_view, int> index;
+  index.reserve(static_cast<size_t>(iPaths.Size()));
   for (const ZORString& path : iPaths) {
     if (path.IsEmpty()) continue;
     const Parts parts = Split(path.str());
-    const ZORString first(parts.first);
-    const int pos = index.Add(first);
+    const int pos = index.try_emplace(parts.first, oFirsts.Size() + 1).first->second;
     if (pos > oFirsts.Size()) {
-      oFirsts.Append(first);
+      oFirsts.Append(ZORString(parts.first));
       oSubs.emplace_back();
     }
     if (!parts.sub.empty()) oSubs[static_cast<size_t>(pos - 1)].Append(ZORString(parts.sub));
@@ -193,34 +193,30 @@ std::vector<std::pair<ZORString, ZORListValZORString>> GroupSubNames(
     const ZORListValZORString& iPaths) {
   std::vector<std::pair<ZORString, ZORListValZORString>> groups;
   groups.reserve(static_cast<size_t>(iPaths.Size()));
-  // Per first-level name (views into iPaths): its group, whether it stands for the whole
-  // attribute, and the sub-level names it holds.
+  // Per first-level name (a view into iPaths): its group, and whether it stands for the whole
+  // attribute. A group holds few sub-level names: they are searched in place.
   struct Entry {
     size_t group;
     bool whole;
-    std::unordered_set<std::string_view> held;
   };
   std::unordered_map<std::string_view, Entry> entries;
   entries.reserve(static_cast<size_t>(iPaths.Size()));
   for (const ZORString& path : iPaths) {
     const Parts parts = Split(path.str());
-    auto [it, added] =
-        entries.try_emplace(parts.first, Entry{groups.size(), parts.sub.empty(), {}});
+    auto [it, added] = entries.try_emplace(parts.first, Entry{groups.size(), parts.sub.empty()});
     Entry& entry = it->second;
     if (added) {
       groups.emplace_back(ZORString(parts.first), ZORListValZORString());
-      if (!parts.sub.empty()) {
-        groups.back().second.Append(ZORString(parts.sub));
-        entry.held.insert(parts.sub);
-      }
+      if (!parts.sub.empty()) groups.back().second.Append(ZORString(parts.sub));
       continue;
     }
     if (entry.whole) continue;
+    ZORListValZORString& subs = groups[entry.group].second;
     if (parts.sub.empty()) {
       entry.whole = true;
-      groups[entry.group].second.RemoveAll();
-    } else if (entry.held.insert(parts.sub).second) {
-      groups[entry.group].second.Append(ZORString(parts.sub));
+      subs.RemoveAll();
+    } else if (const ZORString sub(parts.sub); !subs.Locate(sub)) {
+      subs.Append(sub);
     }
   }
   return groups;

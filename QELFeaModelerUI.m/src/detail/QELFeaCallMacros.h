@@ -1,5 +1,5 @@
-// The module's calling convention for code that returns no code (widget handlers) or goes on
-// after a failure: records whose call texts come from the code, like QELFEA_CALL's.
+// The module's calling convention for code that returns no code (widget handlers): records
+// whose texts come from the code, like QELFEA_CHECK's and QELFEA_CALL's.
 #pragma once
 
 #include "QELFeaSibling.h"
@@ -22,7 +22,3 @@
       return;                                   \
     }                                           \
   } while (0)
-
-// A failing call is recorded with its text and code, and the work goes on; the expression's
-// value is the call's code.
-#define QELFEA_RECORD_IF_FAILED(call) QELFEA_RECORD_CALL((call), #call)

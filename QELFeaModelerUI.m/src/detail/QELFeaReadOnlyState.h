@@ -12,7 +12,7 @@
 // One ordered list of distinct names with constant-time membership.
 class QELFeaReadOnlyNames {
  public:
-  bool Contains(const ZORString& iName) const { return _members.count(iName) != 0; }
+  bool Contains(const ZORString& iName) const { return _positions.count(iName) != 0; }
   const ZORListValZORString& List() const { return _names; }
   bool IsEmpty() const { return _names.IsEmpty(); }
   // Appends the absent names (iReadOnly) or removes the present ones; oChanged receives the
@@ -21,7 +21,7 @@ class QELFeaReadOnlyNames {
 
  private:
   ZORListValZORString _names;
-  std::unordered_set<ZORString> _members;
+  std::unordered_map<ZORString, size_t> _positions;  // 0-based position of each name
 };
 
 // The specified (owner's) and forced (frame's) names. The effective set is the specified names

@@ -2,6 +2,8 @@
 // dynamic type so that walking large widget trees tests no kind names.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -21,6 +23,25 @@ auto ForClass(const ZORBaseUnknown& iObject, Classify iClassify) {
   auto found = answers.find(type);
   if (found == answers.end()) found = answers.emplace(type, iClassify(iObject)).first;
   return found->second;
+}
+
+// iObject as a T (a class with one T base), or null: the cast of the first object of each class
+// is kept as an offset, which the class fixes even through virtual bases.
+template <class T>
+T* As(ZORBaseUnknown* iObject) {
+  if (!iObject) return nullptr;
+  static std::unordered_map<const std::type_info*, std::ptrdiff_t> offsets;
+  constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
+  const std::type_info* type = &typeid(*iObject);
+  auto found = offsets.find(type);
+  if (found == offsets.end()) {
+    T* cast = dynamic_cast<T*>(iObject);
+    const std::ptrdiff_t offset =
+        cast ? reinterpret_cast<char*>(cast) - reinterpret_cast<char*>(iObject) : kNone;
+    found = offsets.emplace(type, offset).first;
+  }
+  if (found->second == kNone) return nullptr;
+  return reinterpret_cast<T*>(reinterpret_cast<char*>(iObject) + found->second);
 }
 
 }  // namespace QELFeaWidgetKinds

@@ -1,0 +1,94 @@
+// The curve data the module hands to the plot component: abscissa and ordinate values with
+// float copies for the plot, quantity types, ranges, axis labels, marker texts, a legend and
+// an optional segmentation.
+#pragma once
+
+#include <memory>
+
+#include "ZORBase.h"
+#include "ZORFeature.h"
+#include "ZORPlt.h"
+
+class QELEFeaCurveData : public ZORExtIPltCurveData {
+  ZOR_DECLARE_CLASS(QELEFeaCurveData)
+ public:
+  QELEFeaCurveData() = default;
+  ~QELEFeaCurveData() override;
+  QELEFeaCurveData(const QELEFeaCurveData&) = delete;
+  QELEFeaCurveData& operator=(const QELEFeaCurveData&) = delete;
+
+  // --- Setters (each S_OK). Setting values rebuilds the float copy and the range.
+  HRESULT SetAbscissaData(const ZORRawColldouble& iValues);
+  HRESULT SetOrdinateData(const ZORRawColldouble& iValues);
+  // The same, taking the list over instead of copying it.
+  HRESULT SetAbscissaData(ZORRawColldouble&& iValues);
+  HRESULT SetOrdinateData(ZORRawColldouble&& iValues);
+  HRESULT SetAbscissaQuantityType(ZORINveMagnitude_var& iMagnitude, ZORINveUnit_var& iUnit,
+                                  ZORUnicodeString& iTitle);
+  HRESULT SetOrdinateQuantityType(ZORINveMagnitude_var& iMagnitude, ZORINveUnit_var& iUnit,
+                                  ZORUnicodeString& iTitle);
+  HRESULT SetAbscissaRange(double iMin, double iMax);
+  HRESULT SetOrdinateRange(double iMin, double iMax);
+  HRESULT SetNLSLabelDataForAbsAxis(const ZORListValZORUnicodeString& iLabels);
+  HRESULT SetNLSLabelDataForOrdAxis(const ZORListValZORUnicodeString& iLabels);
+  // One text per abscissa value, lines separated by a line feed.
+  HRESULT SetMarkerInformation(const ZORListValZORUnicodeString& iInfo);
+  HRESULT SetLegendLabel(ZORUnicodeString iLabel);
+  HRESULT SetCurveCoordinatesVisibility(bool iVisible);
+  HRESULT SetSegments(ZORRawCollint& iSegments);
+
+  // --- The plot component's queries.
+  HRESULT GetDataFlags(int& oFlags) override;
+  HRESULT GetLegendLabel(ZORUnicodeString& oLabel) override;
+  HRESULT GetNumAbscissa(int& oCount) override;
+  HRESULT GetAbscissaQuantityType(ZORINveMagnitude_var& oMagnitude, ZORINveUnit_var& oUnit,
+                                  ZORUnicodeString& oTitle) override;
+  HRESULT GetAbscissaQuantityType(ZORINveMagnitude_var& oMagnitude,
+                                  ZORINveUnit_var& oUnit) override;
+  HRESULT GetAbscissaRange(float& oMin, float& oMax) override;
+  HRESULT GetNumOrdinate(int& oCount) override;
+  HRESULT GetOrdinateQuantityType(ZORINveMagnitude_var& oMagnitude, ZORINveUnit_var& oUnit,
+                                  ZORUnicodeString& oTitle) override;
+  HRESULT GetOrdinateQuantityType(ZORINveMagnitude_var& oMagnitude,
+                                  ZORINveUnit_var& oUnit) override;
+  HRESULT GetOrdinateRange(float& oMin, float& oMax) override;
+  // Value iIndex (1-based) as float; E_FAIL (oValue unchanged) outside 1..count.
+  HRESULT GetAbscissa(int iIndex, float& oValue) override;
+  HRESULT GetOrdinate(int iIndex, float& oValue) override;
+  // The lines of the marker text of the first abscissa exactly equal to iX.
+  HRESULT GetDataInformation(float iX, float iY, ZORListValZORUnicodeString& oInfo) override;
+  using ZORExtIPltCurveData::GetDataInformation;
+  HRESULT GetNLSLabelDataForAbsAxis(int& oCount, const float*& oValues,
+                                    ZORListValZORUnicodeString& oLabels) override;
+  HRESULT GetNLSLabelDataForOrdAxis(int& oCount, const float*& oValues,
+                                    ZORListValZORUnicodeString& oLabels) override;
+  // A new array (the caller's, released with delete[]) when there are segments; else the
+  // adaptor's answer.
+  HRESULT GetSegments(const int*& oSegments, int& oCount) override;
+  HRESULT GetCurveCoordinatesVisibility(bool& oVisible) override;
+
+  // The float arrays (kept by the object); oCount is set to 0.
+  HRESULT GetAbscissaData(float*& oData, int& oCount);
+  HRESULT GetOrdinateData(float*& oData, int& oCount);
+
+ private:
+  struct Series {
+    ZORRawColldouble values;
+    std::unique_ptr<float[]> floats;
+    ZORListValZORUnicodeString labels;
+    double min = 0.0, max = 0.0;
+    ZORINveMagnitude_var magnitude;
+    ZORINveUnit_var unit;
+    ZORUnicodeString title;
+  };
+  static void SetData(Series& ioSeries, ZORRawColldouble iValues);
+  static HRESULT GetValue(const Series& iSeries, int iIndex, float& oValue);
+  static HRESULT GetLabelData(const Series& iSeries, int& oCount, const float*& oValues,
+                              ZORListValZORUnicodeString& oLabels);
+
+  Series _abscissa, _ordinate;
+  ZORListValZORUnicodeString _markerInformation;
+  ZORUnicodeString _legendLabel;
+  bool _coordinatesVisible = true;
+  ZORRawCollint _segments;
+};

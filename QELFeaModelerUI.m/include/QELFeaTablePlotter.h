@@ -1,0 +1,51 @@
+// Turns two columns of a basic component's table into an XY curve and shows it in a plot
+// window with its own panel; problems the user can fix are shown in a blocking message window
+// (catalog "QELFeaTableXYPlot") and kept in a message list.
+#pragma once
+
+#include <cstdint>
+
+#include "ZORBase.h"
+#include "ZORFeature.h"
+#include "ZORPlt.h"
+
+class QELEFeaCurveData;
+
+class QELFeaTablePlotter {
+ public:
+  explicit QELFeaTablePlotter(ZORISimBCTable_var iTable);
+  virtual ~QELFeaTablePlotter();
+  // A copy shares table, plot manager, curve data and messages with its source.
+  QELFeaTablePlotter(const QELFeaTablePlotter& iOther);
+  QELFeaTablePlotter& operator=(const QELFeaTablePlotter& iOther);
+
+  // Builds the curve data of column iAbsIndex against column iOrdIndex (1-based), in the
+  // columns' display units. A failure keeps the previous curve data.
+  HRESULT CreatePlotCurveData(int iAbsIndex, int iOrdIndex);
+  // The curve data as plot interface (null before a successful CreatePlotCurveData). S_OK.
+  HRESULT GetPlotCurveData(ZORIPltCurveData_var& oCurveData);
+  // Shows the curve data in a new plot window; oPlot is set on success only.
+  HRESULT Plot(ZORIPltVidPlot_var& oPlot);
+  // The feature's alias up to its first "." (the whole alias without one).
+  HRESULT GetPlotPanelTitle(ZORUnicodeString& oTitle);
+  // The feature that owns the table.
+  HRESULT GetFeature(ZORISpecObject_var& oFeature);
+  // Every message displayed so far, in order. S_OK.
+  HRESULT GetListOfErrorMessages(ZORListValZORUnicodeString& oMessages);
+  // Shows the message in a blocking notification window when there is an application (the
+  // window's answer, else 0) and appends it to the message list.
+  int DisplayMessage(const ZORString& iWindowName, const ZORUnicodeString& iTitle,
+                     const ZORUnicodeString& iMessage, std::uint64_t iStyle);
+
+ private:
+  struct Column;
+  HRESULT ReadColumn(int iIndex, const ZORString& iName, ZORISpecObject_var& iFeature,
+                     Column& oColumn);
+  HRESULT ConvertColumn(Column& ioColumn, bool iStopAtEmptyCell, int& ioEmptyRow);
+  int ShowError(const ZORString& iKey, const ZORUnicodeString* iParams = nullptr, int iCount = 0);
+
+  ZORISimBCTable_var _spBCDataTable;
+  QELEFeaCurveData* _pCurveData = nullptr;
+  ZORIPltManager_var _spltManager;
+  ZORListValZORUnicodeString _errorMessages;
+};

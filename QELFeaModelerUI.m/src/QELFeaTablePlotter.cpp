@@ -1,0 +1,227 @@
+// The table plotter: column checks, unit conversion, the curve data and the plot chain.
+#include "QELFeaTablePlotter.h"
+
+#include "QELEFeaCurveData.h"
+#include "QELFeaSibling.h"
+#include "QELFeaXYPlotServices.h"
+#include "ZORCatalog.h"
+#include "ZORDlg.h"
+
+namespace {
+constexpr const char* kCatalog = "QELFeaTableXYPlot";
+constexpr const char* kWindowName = "QELFeaFeaXYPlotWindow";
+constexpr std::uint64_t kErrorStyle = 0x10140000;
+
+ZORUnicodeString Message(const ZORString& iKey, const ZORUnicodeString* iParams = nullptr,
+                         int iCount = 0) {
+  return ZORMsgCatalog::BuildMessage(kCatalog, iKey, iParams, iCount, ZORUnicodeString(iKey));
+}
+}  // namespace
+
+// One plotted column: its values, title, magnitude and unit.
+struct QELFeaTablePlotter::Column {
+  ZORRawColldouble values;
+  ZORUnicodeString title;
+  ZORString magnitudeName;
+  ZORINveMagnitude_var magnitude;
+  ZORINveUnit_var unit;
+};
+
+QELFeaTablePlotter::QELFeaTablePlotter(ZORISimBCTable_var iTable)
+    : _spBCDataTable(std::move(iTable)) {}
+
+QELFeaTablePlotter::~QELFeaTablePlotter() {
+  if (_pCurveData) _pCurveData->Release();
+}
+
+QELFeaTablePlotter::QELFeaTablePlotter(const QELFeaTablePlotter& iOther)
+    : _spBCDataTable(iOther._spBCDataTable),
+      _pCurveData(iOther._pCurveData),
+      _spltManager(iOther._spltManager),
+      _errorMessages(iOther._errorMessages) {
+  if (_pCurveData) _pCurveData->AddRef();
+}
+
+QELFeaTablePlotter& QELFeaTablePlotter::operator=(const QELFeaTablePlotter& iOther) {
+  if (this == &iOther) return *this;
+  if (iOther._pCurveData) iOther._pCurveData->AddRef();
+  if (_pCurveData) _pCurveData->Release();
+  _pCurveData = iOther._pCurveData;
+  _spBCDataTable = iOther._spBCDataTable;
+  _spltManager = iOther._spltManager;
+  _errorMessages = iOther._errorMessages;
+  return *this;
+}
+
+int QELFeaTablePlotter::ShowError(const ZORString& iKey, const ZORUnicodeString* iParams,
+                                  int iCount) {
+  return DisplayMessage(kWindowName, Message("ERR_XYPLOT_ERROR.Title"),
+                        Message(iKey, iParams, iCount), kErrorStyle);
+}
+
+HRESULT QELFeaTablePlotter::ReadColumn(int iIndex, const ZORString& iName,
+                                       ZORISpecObject_var& iFeature, Column& oColumn) {
+  ZORISpecObject_var spColumn;
+  QELFEA_CALL(QELFeaObjectAccess(_spBCDataTable)
+                  .GetObjectFromListByName("Values", ZORUnicodeString(iName), spColumn, 0, 1));
+  QELFEA_CHECK(NULL_var != spColumn);
+  ZORSimBCNlsServices::GetResourceValue(spColumn, iFeature, "Title",
+                                        ZORSimBCNlsServices::GetResourceNamePrefix(spColumn),
+                                        oColumn.title);
+  QELFEA_CALL(_spBCDataTable->GetColumnMagnitudeName(iIndex, oColumn.magnitudeName));
+  return S_OK;
+}
+
+// Converts the values into the magnitude's current unit; the first empty cell met (when none
+// was found before) gives ioEmptyRow, and with iStopAtEmptyCell the scan ends there.
+HRESULT QELFeaTablePlotter::ConvertColumn(Column& ioColumn, bool iStopAtEmptyCell,
+                                          int& ioEmptyRow) {
+  ioColumn.magnitude = ZORParmDictionary::FindMagnitude(ioColumn.magnitudeName);
+  QELFEA_CHECK(NULL_var != ioColumn.magnitude);
+  ioColumn.unit =
+      ioColumn.magnitude->GetCurrentUnit(ZORParmDictionary::GetScaleOfObject(_spBCDataTable.get()));
+  QELFEA_CHECK(NULL_var != ioColumn.unit);
+  const ZORINveUnit* unit = ioColumn.unit.get();
+  std::vector<double>& values = ioColumn.values.Items();
+  for (size_t i = 0; i < values.size(); ++i) {
+    values[i] = unit->Convert(values[i]);
+    if (values[i] == ZOREmptyCellValue && ioEmptyRow == 0) {
+      ioEmptyRow = static_cast<int>(i) + 1;
+      if (iStopAtEmptyCell) break;
+    }
+  }
+  return S_OK;
+}
+
+HRESULT QELFeaTablePlotter::CreatePlotCurveData(int iAbsIndex, int iOrdIndex) {
+  QELFEA_TRACE_SCOPE("QELFeaTablePlotter::CreatePlotCurveData");
+  QELFEA_CHECK(NULL_var != _spBCDataTable);
+  ZORListValZORString names;
+  QELFEA_CALL(_spBCDataTable->GetColumnAttributeNames(names));
+  QELFEA_CHECK(iAbsIndex >= 1 && iAbsIndex <= names.Size());
+  QELFEA_CHECK(iOrdIndex >= 1 && iOrdIndex <= names.Size());
+  if (_spBCDataTable->GetNumberOfValues(iAbsIndex) !=
+      _spBCDataTable->GetNumberOfValues(iOrdIndex)) {
+    ShowError("ERR_XYPLOT_INSUFFICIENTDATA");
+    return E_FAIL;
+  }
+  Column abs, ord;
+  const int nbColumns = _spBCDataTable->GetNumberOfColumns();
+  if (iAbsIndex <= nbColumns && iOrdIndex <= nbColumns &&
+      (FAILED(_spBCDataTable->GetColumnDoubleValues(iAbsIndex, abs.values)) ||
+       FAILED(_spBCDataTable->GetColumnDoubleValues(iOrdIndex, ord.values)))) {
+    ShowError("ERR_XYPLOT_INSUFFICIENTDATA");
+    return E_FAIL;
+  }
+  ZORISpecObject_var spFeature;
+  QELFEA_CALL(GetFeature(spFeature));
+  QELFEA_CALL(ReadColumn(iAbsIndex, names[iAbsIndex], spFeature, abs));
+  QELFEA_CALL(ReadColumn(iOrdIndex, names[iOrdIndex], spFeature, ord));
+  ZORUnicodeString legend =
+      abs.title + Message("XYPLOT_LEGEND_HIPHEN") + ord.title + Message("XYPLOT_LEGEND_CURVE");
+  int emptyRow = 0;
+  QELFEA_CALL(ConvertColumn(abs, true, emptyRow));
+  QELFEA_CALL(ConvertColumn(ord, false, emptyRow));
+  if (emptyRow != 0) {
+    ZORUnicodeString row(std::to_string(emptyRow));
+    ShowError("ERR_XYPLOT_EMPTYCELLS", &row, 1);
+    return E_FAIL;
+  }
+  if (_pCurveData) _pCurveData->Release();
+  _pCurveData = new QELEFeaCurveData;
+  QELFEA_CALL(_pCurveData->SetAbscissaData(std::move(abs.values)));
+  QELFEA_CALL(_pCurveData->SetAbscissaQuantityType(abs.magnitude, abs.unit, abs.title));
+  QELFEA_CALL(_pCurveData->SetOrdinateData(std::move(ord.values)));
+  QELFEA_CALL(_pCurveData->SetOrdinateQuantityType(ord.magnitude, ord.unit, ord.title));
+  QELFEA_CALL(_pCurveData->SetLegendLabel(legend));
+  return S_OK;
+}
+
+HRESULT QELFeaTablePlotter::GetPlotCurveData(ZORIPltCurveData_var& oCurveData) {
+  QELFEA_TRACE_SCOPE("QELFeaTablePlotter::GetPlotCurveData");
+  oCurveData = _pCurveData;
+  return S_OK;
+}
+
+HRESULT QELFeaTablePlotter::Plot(ZORIPltVidPlot_var& oPlot) {
+  QELFEA_TRACE_SCOPE("QELFeaTablePlotter::Plot");
+  ZORISpecObject_var spFeature;
+  QELFEA_CALL(GetFeature(spFeature));
+  if (NULL_var == _spltManager) {
+    QELFEA_CALL(QELFeaXYPlotServices::GetXYPlotManager(spFeature, _spltManager));
+    QELFEA_CHECK(NULL_var != _spltManager);
+  }
+  ZORIPltChart_var spChart;
+  QELFEA_CALL(_spltManager->CreateChart(spChart, 0));
+  QELFEA_CHECK(NULL_var != spChart);
+  QELFEA_CHECK(nullptr != _pCurveData);
+  ZORListValZORBaseUnknown_var curves;
+  curves.Append(ZORBaseUnknown_var(_pCurveData));
+  QELFEA_CALL(spChart->AddCurves(curves, TRUE));
+  QELFEA_CALL(spChart->SetLegendVisibility(FALSE));
+  spChart->SetGridVisibility(TRUE);
+  ZORIPltCurve_var oCurve;
+  QELFEA_CALL(spChart->GetCurve(oCurve, 1));
+  QELFEA_CHECK(NULL_var != oCurve);
+
+  int color = 0, width = 1, style = 1;
+  QELFeaXYPlotServices::GetLinePropertiesFromResource("QELFeaBCTableFrame", "Line", "XYPlot", color,
+                                                      width, style);
+  QELFEA_CALL(oCurve->SetCurveProperties(color, width, style));
+  QELFEA_CALL(oCurve->SetMarkerProperties(color, FULLCIRCLE));
+  oCurve->SetMarkersVisibility(TRUE);
+
+  ZORListValZORBaseUnknown_var charts;
+  charts.Append(ZORBaseUnknown_var(spChart.get()));
+  ZORIPltPlot_var spPlot;
+  QELFEA_CALL(_spltManager->CreatePlot(charts, spPlot, 0, 0, 0));
+  QELFEA_CHECK(NULL_var != spPlot);
+  QELFEA_CALL(spPlot->SetContextualMenuVisibility(FALSE));
+  ZORIPltVidPlot_var spVidPlot(spPlot);
+  QELFEA_CHECK(NULL_var != spVidPlot);
+  ZORUnicodeString title;
+  QELFEA_CALL(GetPlotPanelTitle(title));
+  QELFEA_CALL(spVidPlot->CreateVidPanel(title, ZORPltVidToolbar_Inside, nullptr));
+  oPlot = spVidPlot;
+  return S_OK;
+}
+
+HRESULT QELFeaTablePlotter::GetPlotPanelTitle(ZORUnicodeString& oTitle) {
+  QELFEA_TRACE_SCOPE("QELFeaTablePlotter::GetPlotPanelTitle");
+  ZORISpecObject_var spFeature;
+  QELFEA_CALL(GetFeature(spFeature));
+  ZORIAlias_var featAlias(spFeature);
+  QELFEA_CHECK(NULL_var != featAlias);
+  const std::string alias = featAlias->GetAlias().str();
+  oTitle = ZORUnicodeString(alias.substr(0, alias.find('.')));
+  return S_OK;
+}
+
+HRESULT QELFeaTablePlotter::GetFeature(ZORISpecObject_var& oFeature) {
+  QELFEA_TRACE_SCOPE("QELFeaTablePlotter::GetFeature");
+  ZORISamBasicComponent_var spBCComp(_spBCDataTable);
+  QELFEA_CHECK(spBCComp);
+  ZORISpecObject_var piFather;
+  QELFEA_CHECK(SUCCEEDED(spBCComp->GetDefinedEntity(piFather)));
+  QELFEA_CHECK(NULL_var != piFather);
+  oFeature = piFather;
+  return S_OK;
+}
+
+HRESULT QELFeaTablePlotter::GetListOfErrorMessages(ZORListValZORUnicodeString& oMessages) {
+  QELFEA_TRACE_SCOPE("QELFeaTablePlotter::GetListOfErrorMessages");
+  oMessages = _errorMessages;
+  return S_OK;
+}
+
+int QELFeaTablePlotter::DisplayMessage(const ZORString& iWindowName, const ZORUnicodeString& iTitle,
+                                       const ZORUnicodeString& iMessage, std::uint64_t iStyle) {
+  QELFEA_TRACE_SCOPE("QELFeaTablePlotter::DisplayMessage");
+  _errorMessages.Append(iMessage);
+  ZORApplication* pApplication = ZORApplication::GetApplication();
+  if (!pApplication) return 0;
+  auto* pNotify = new ZORDlgNotify(pApplication, iWindowName, iStyle);
+  int result = pNotify->DisplayBlocked(iMessage, iTitle);
+  pNotify->RequestDelayedDestruction();
+  return result;
+}
