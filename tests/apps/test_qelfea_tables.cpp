@@ -77,7 +77,7 @@ TEST(QelfeaTables, AFailedImportExitsNonZeroAndChangesNothing) {
   EXPECT_EQ(1, Qel("import '" + Example("static_case.json") + "' " + kSteel + " '" + files.stem +
                        ".csv' '" + files.stem + ".json'",
                    out));
-  ExpectAll(out, {"Import error", ":3:2: text \"x\" in a data row",
+  ExpectAll(out, {"Table import failed", ":3:2: text \"x\" in a data row",
                   "1: \"1\" \"20\" \"210000\" \"0.3\" \"0.000012\""});
   EXPECT_FALSE(std::filesystem::exists(files.stem + ".json"));
 }
@@ -105,10 +105,12 @@ TEST(QelfeaTables, ScriptsAnswerFileDialogsAndRunMenuEntries) {
   Scratch files;
   std::ofstream(files.stem + ".qel") << "open StaticCase\\Steel\\ElasticProperties\n"
                                      << "cancel\n"
-                                     << "menu ElasticPropertiesFrameTableView ImportFile\n"
+                                     << "menu ElasticPropertiesFrameTableView 1\n"
+                                     << "entry Import from a file...\n"
                                      << "answer " << Example("displacement_history.xlsx") << "\n"
-                                     << "menu ElasticPropertiesFrameTableView ImportFile\n"
-                                     << "menu ElasticPropertiesFrameTableView Nothing\n";
+                                     << "menu ElasticPropertiesFrameTableView 1\n"
+                                     << "entry Import from a file...\n"
+                                     << "answer\n";
   std::string out;
   EXPECT_EQ(1, Qel("run '" + Example("static_case.json") +
                        "' 'StaticCase\\PressureLoad\\PressureValues' '" + files.stem + ".qel'",
@@ -116,8 +118,7 @@ TEST(QelfeaTables, ScriptsAnswerFileDialogsAndRunMenuEntries) {
   ExpectAll(out, {"opened StaticCase\\Steel\\ElasticProperties", "the next dialog is cancelled",
                   "    cancelled\n", "chose " + Example("displacement_history.xlsx"),
                   // The history has two columns, the steel's table four.
-                  "column 3 was asked for; the file has 2 columns",
-                  "offers no entry 'Nothing' (it offers AddRow DeleteRow ImportFile ExportToFile"});
+                  "column 3 was asked for; the file has 2 columns", "'answer' needs a file name"});
 }
 
 TEST(QelfeaTables, TheBundledSessionImportsASample) {
