@@ -6,12 +6,14 @@
 #include "Script.h"
 
 #include <charconv>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 
 #include "QELFeaVid.h"
 #include "Session.h"
 #include "ZORCommand.h"
+#include "ZORDlg.h"
 #include "ZORFmt.h"
 #include "ZORVid.h"
 
@@ -21,6 +23,7 @@ namespace {
 // a widget, the widget's name, the text after it and the widget.
 struct Line {
   std::string verb, rest, widgetName, argument;
+  std::filesystem::path scriptFolder;
   ZORVidWidget* widget = nullptr;
 };
 
@@ -222,6 +225,27 @@ bool TypeCell(Session&, const Line& iLine, std::string& oError) {
          Refused(iLine, oError);
 }
 
+// ---- File dialogs
+
+// A relative FILE that exists beside the script is taken from there.
+bool AnswerFile(Session& ioSession, const Line& iLine, std::string& oError) {
+  if (iLine.rest.empty()) return Fail(oError, "'answer' needs a file name");
+  std::filesystem::path file(iLine.rest);
+  std::error_code ec;
+  if (file.is_relative() && std::filesystem::exists(iLine.scriptFolder / file, ec))
+    file = iLine.scriptFolder / file;
+  ZORDlgDriver::QueuePath(ZORUnicodeString(file.string()));
+  ioSession.Out() << "  the next file dialog answers " << iLine.rest << "\n";
+  return true;
+}
+
+bool CancelDialog(Session& ioSession, const Line& iLine, std::string& oError) {
+  if (!iLine.rest.empty()) return Fail(oError, "'cancel' takes no argument");
+  ZORDlgDriver::QueueCancel();
+  ioSession.Out() << "  the next dialog is cancelled\n";
+  return true;
+}
+
 // The script actions, in the order the unknown-action message lists them.
 const Action kActions[] = {
     {"type", "WIDGET TEXT", &TypeText},
@@ -240,6 +264,8 @@ const Action kActions[] = {
     {"entry", "ENTRY", &RunEntry},
     {"rows", "WIDGET ROW...", &SelectRows},
     {"cell", "WIDGET ROW COLUMN TEXT", &TypeCell},
+    {"answer", "FILE", &AnswerFile},
+    {"cancel", "", &CancelDialog},
 };
 
 const Action* FindAction(const std::string& iName) {
@@ -274,8 +300,10 @@ Line Parse(const std::string& iText) {
 }
 
 // Runs one script line; false with the reason in oError.
-bool Perform(Session& ioSession, const std::string& iText, std::string& oError) {
+bool Perform(Session& ioSession, const std::string& iText, const std::filesystem::path& iFolder,
+             std::string& oError) {
   Line line = Parse(iText);
+  line.scriptFolder = iFolder;
   ioSession.Out() << "> " << iText << "\n";
   const Action* action = FindAction(line.verb);
   if (!action) return Fail(oError, "unknown action '" + line.verb + "' (" + ListedActions() + ")");
@@ -299,11 +327,12 @@ bool Perform(Session& ioSession, const std::string& iText, std::string& oError) 
 }  // namespace
 
 int RunScript(Session& ioSession, std::istream& iScript, const std::string& iScriptName) {
+  const std::filesystem::path folder = std::filesystem::path(iScriptName).parent_path();
   std::string line, error;
   for (int number = 1; std::getline(iScript, line); ++number) {
     const size_t first = line.find_first_not_of(" \t\r");
     if (first == std::string::npos || line[first] == '#') continue;
-    if (!Perform(ioSession, line.substr(first), error)) {
+    if (!Perform(ioSession, line.substr(first), folder, error)) {
       ioSession.Out().flush();
       std::cerr << "qelfea: " << iScriptName << ":" << number << ": " << error << "\n";
       return 1;

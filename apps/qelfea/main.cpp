@@ -4,6 +4,11 @@
 //   qelfea features [MODEL]        the features of MODEL with their attributes and values
 //   qelfea show [MODEL] [PATH]     the panel of the component at PATH, as a widget dump
 //   qelfea run MODEL PATH SCRIPT   the panel, driven by the user actions of SCRIPT
+//   qelfea import MODEL PATH FILE [OUT]
+//                                  imports FILE (.csv, .txt, .xlsx, .xls) into the table at
+//                                  PATH, prints the importer's messages and the table, and
+//                                  saves the model to OUT when given
+//   qelfea export MODEL PATH FILE  writes the table at PATH to FILE as semicolon text
 //   qelfea check MODEL [OUT]       saves MODEL (to OUT, or to a temporary file), loads the saved
 //                                  file and compares; exit 0 only when the model round-trips
 //
@@ -39,6 +44,9 @@
 //   cell TABLE ROW COLUMN TEXT
 //                         types TEXT into a cell; COLUMN is a view column name ("Column2") or
 //                         a data column number
+//   answer FILE           the next file dialog answers FILE (a relative FILE that exists
+//                         beside the script is taken from there)
+//   cancel                the next dialog is cancelled
 // WIDGET is a widget name; "A/B" names the widget B inside the widget A (two switchers both
 // have a "ValuesCombo"). A bad line stops the script with its line number and what is wrong
 // (exit code 1).
@@ -63,8 +71,12 @@
 #include <vector>
 
 #include "Print.h"
+#include "QELFeaBCTableFrame.h"
 #include "Script.h"
 #include "Session.h"
+#include "ZORDlg.h"
+#include "ZORFmt.h"
+#include "ZORVid.h"
 
 namespace {
 
@@ -134,6 +146,63 @@ int Run(const Invocation& iCall) {
   return RunScriptFile(iCall.args[0], ZORString(iCall.args[1]), iCall.args[2]);
 }
 
+// The table view of the session's panel, or null with the reason printed.
+ZORFmtVidCtlTableView* TableView(Session& ioSession, const std::string& iPath) {
+  auto* frame = dynamic_cast<QELFeaBCTableFrame*>(ioSession.GetFrame());
+  if (!frame || !frame->GetTableWidget())
+    std::cerr << "qelfea: the component at '" << iPath << "' is not a table\n";
+  return frame ? frame->GetTableWidget() : nullptr;
+}
+
+// Runs a table view's menu entry with iFile queued for its file dialog; prints the windows.
+bool RunTableEntry(Session& ioSession, ZORFmtVidCtlTableView* iView, const char* iEntry,
+                   const std::string& iFile) {
+  ZORDlgDriver::QueuePath(ZORUnicodeString(iFile));
+  const bool ran = ZORVidUser::OpenCellMenu(iView, 0, "Column1") &&
+                   ZORVidUser::RunMenuEntry(iView->GetConfiguration().GetMenuLabel(iEntry));
+  ioSession.PrintNewWindows();
+  if (!ran) std::cerr << "qelfea: the table offers no " << iEntry << " entry\n";
+  return ran;
+}
+
+// Whether the last message box shown was an error box.
+bool LastBoxWasAnError() {
+  const auto& records = ZORDlgDriver::GetRecords();
+  for (auto r = records.rbegin(); r != records.rend(); ++r)
+    if (r->kind == "MessageBox") return r->icon == ZORDlgErrorIcon;
+  return false;
+}
+
+int Import(const Invocation& iCall) {
+  return WithSession(iCall.args[0], ZORString(iCall.args[1]), [&](Session& ioSession) {
+    ZORFmtVidCtlTableView* view = TableView(ioSession, iCall.args[1]);
+    if (!view || !RunTableEntry(ioSession, view, "ImportFile", iCall.args[2])) return 1;
+    ioSession.Show();
+    if (LastBoxWasAnError()) return 1;
+    if (iCall.args.size() < 4) return 0;
+    std::string error;
+    if (!ioSession.GetModel().Save(iCall.args[3], error)) {
+      std::cerr << "qelfea: cannot save: " << error << "\n";
+      return 1;
+    }
+    std::cout << "saved " << iCall.args[3] << "\n";
+    return 0;
+  });
+}
+
+int Export(const Invocation& iCall) {
+  return WithSession(iCall.args[0], ZORString(iCall.args[1]), [&](Session& ioSession) {
+    ZORFmtVidCtlTableView* view = TableView(ioSession, iCall.args[1]);
+    if (!view) return 1;
+    // The host offers the export entry.
+    dynamic_cast<QELFeaBCTableFrame*>(ioSession.GetFrame())->SetExportOptionFlag(TRUE);
+    if (!RunTableEntry(ioSession, view, "ExportToFile", iCall.args[2])) return 1;
+    if (LastBoxWasAnError()) return 1;
+    std::cout << "wrote " << iCall.args[2] << "\n";
+    return 0;
+  });
+}
+
 // Prints what differs between two models; true when nothing does.
 bool Same(const ZORModel& iA, const ZORModel& iB, const std::string& iWhere) {
   const std::vector<std::string> differences = ZORModel::Compare(iA, iB);
@@ -180,9 +249,13 @@ struct Verb {
 
 // The verbs, in the order the usage message lists them.
 const Verb kVerbs[] = {
-    {"", "", &BundledSession},         {"features", "[MODEL]", &Features},
-    {"show", "[MODEL] [PATH]", &Show}, {"run", "MODEL PATH SCRIPT", &Run},
+    {"", "", &BundledSession},
+    {"features", "[MODEL]", &Features},
+    {"show", "[MODEL] [PATH]", &Show},
+    {"run", "MODEL PATH SCRIPT", &Run},
     {"check", "MODEL [OUT]", &Check},
+    {"import", "MODEL PATH FILE [OUT]", &Import},
+    {"export", "MODEL PATH FILE", &Export},
 };
 
 // Whether iCount arguments fit the verb's usage line.

@@ -1,5 +1,6 @@
 // Table importer: delimited text (.csv, .txt): delimiter detection and quote-aware records.
 #include <array>
+#include <cstring>
 #include <deque>
 
 #include "ZORSimTableImporterInternal.h"
@@ -26,6 +27,7 @@ class RecordReader {
   // False at the end of the text or on a quoted field that is never closed (see Unclosed).
   bool Next(Record& oRecord);
   int Unclosed() const { return _unclosedLine; }
+  size_t Position() const { return _pos; }
 
  private:
   bool AtEnd() const { return _pos >= _text.size(); }
@@ -34,6 +36,7 @@ class RecordReader {
   bool IsFieldBlank(char c) const { return c == ' ' || (c == '\t' && _delimiter != '\t'); }
   void SkipLineEnd();
   bool SkipBlankOrCommentLine();
+  bool NextOnOneLine(Record& oRecord);
   bool ReadField(std::string_view& oField);
   bool ReadQuoted(std::string_view& oField);
 
@@ -68,6 +71,7 @@ bool RecordReader::Next(Record& oRecord) {
   while (!AtEnd() && SkipBlankOrCommentLine()) {
   }
   if (AtEnd()) return false;
+  if (_delimiter != kBlanks && NextOnOneLine(oRecord)) return true;
   oRecord.line = _line;
   oRecord.fields.clear();
   _copiesUsed = 0;
@@ -92,6 +96,33 @@ bool RecordReader::Next(Record& oRecord) {
       }
     }
   }
+}
+
+// The common record: one line without quotes or carriage returns inside, split with memchr.
+// False (nothing read) for any other record.
+bool RecordReader::NextOnOneLine(Record& oRecord) {
+  const char* base = _text.data();
+  const char* begin = base + _pos;
+  const char* end = base + _text.size();
+  const char* newline = static_cast<const char*>(std::memchr(begin, '\n', end - begin));
+  const char* lineEnd = newline ? newline : end;
+  const char* contentEnd = lineEnd > begin && lineEnd[-1] == '\r' ? lineEnd - 1 : lineEnd;
+  const size_t length = static_cast<size_t>(contentEnd - begin);
+  if (std::memchr(begin, '"', length) || std::memchr(begin, '\r', length)) return false;
+  oRecord.line = _line;
+  oRecord.fields.clear();
+  for (const char* field = begin;;) {
+    const char* d = static_cast<const char*>(std::memchr(field, _delimiter, contentEnd - field));
+    if (!d) {
+      oRecord.fields.emplace_back(field, contentEnd - field);
+      break;
+    }
+    oRecord.fields.emplace_back(field, d - field);
+    field = d + 1;
+  }
+  _pos = newline ? static_cast<size_t>(newline - base) + 1 : _text.size();
+  if (newline) ++_line;
+  return true;
 }
 
 // Reads one field and stops on its delimiter, a line end or the end of the text.
@@ -256,6 +287,23 @@ void AddField(TableBuilder& ioBuilder, int iColumn, std::string_view iField, boo
   }
 }
 
+// The number of lines of the text, judged from its first 64 KiB.
+size_t EstimateRows(std::string_view iText) {
+  const std::string_view sample = iText.substr(0, 1 << 16);
+  size_t lines = 1;
+  for (char c : sample) lines += c == '\n';
+  return static_cast<size_t>(static_cast<double>(iText.size()) / sample.size() * lines) + 16;
+}
+
+// A data row of numbers only (the common case) skips the general cell path.
+bool ReadAllNumbers(const Record& iRecord, bool iDecimalComma, std::vector<double>& oNumbers) {
+  oNumbers.resize(iRecord.fields.size());
+  for (size_t i = 0; i < iRecord.fields.size(); ++i)
+    if (ReadNumber(iRecord.fields[i], iDecimalComma, oNumbers[i]) != NumberRead::Number)
+      return false;
+  return true;
+}
+
 }  // namespace
 
 bool ReadDelimited(std::string_view iText, Report& ioReport, TableData& oData) {
@@ -267,9 +315,15 @@ bool ReadDelimited(std::string_view iText, Report& ioReport, TableData& oData) {
     ioReport.Information(std::string("fields are separated by ") + DelimiterName(choice.delimiter) +
                          (decimalComma ? "; a decimal comma is accepted" : ""));
   TableBuilder builder(ioReport, true);
+  builder.ExpectRows(EstimateRows(iText));
   RecordReader reader(iText, choice.delimiter);
   Record record;
+  std::vector<double> numbers;
   while (reader.Next(record)) {
+    if (builder.InData() && ReadAllNumbers(record, decimalComma, numbers)) {
+      if (!builder.AddNumberRow(record.line, numbers)) break;
+      continue;
+    }
     builder.BeginRow(record.line);
     for (size_t i = 0; i < record.fields.size(); ++i)
       AddField(builder, static_cast<int>(i) + 1, record.fields[i], decimalComma);

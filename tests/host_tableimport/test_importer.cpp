@@ -5,14 +5,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 
 #include "QELXlsxWriter.h"
 #include "ZORSimTableImporter.h"
+#include "ZORSimTableImporterInternal.h"
 
 namespace fs = std::filesystem;
 
@@ -652,6 +655,45 @@ TEST_F(ImporterTest, ExampleFiles) {
     EXPECT_EQ(r.columns[2][3], 0.31);
     EXPECT_EQ(r.columns[3][0], 1.2e-5);
     EXPECT_EQ(r.names[1], "YoungModulus");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A crafted workbook on which libfreexl reads past a buffer (found by the fuzz target): the
+// library runs in a child process, so the import ends with a message whatever it does.
+TEST_F(ImporterTest, AWorkbookThatUpsetsTheXlsLibraryEndsWithAMessage) {
+  const std::string data = std::string(QEL_SOURCE_DIR) + "/tests/host_tableimport/data/";
+  const Imported r = Import(data + "library_overread.xls");
+  if (r.rc == S_OK) return;  // read as a table: acceptable
+  ASSERT_TRUE(r.HasFailure());
+  EXPECT_FALSE(FirstFailure(r).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The fast path for short decimals gives exactly what the correctly rounded reading gives.
+TEST(NumberReading, ShortDecimalsReadExactlyAsFromChars) {
+  std::mt19937_64 random(42);
+  for (int i = 0; i < 200000; ++i) {
+    const int digits = 1 + static_cast<int>(random() % 17);
+    std::string text = random() % 2 ? "-" : "";
+    std::string mantissa;
+    for (int d = 0; d < digits; ++d) mantissa += static_cast<char>('0' + random() % 10);
+    const size_t point = random() % (mantissa.size() + 1);
+    text += mantissa.substr(0, point) + "." + mantissa.substr(point);
+    if (random() % 3 == 0) text += "e" + std::to_string(static_cast<int>(random() % 61) - 30);
+    double expected = 0.0, read = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), expected);
+    ASSERT_EQ(ZORSimTableImport::ReadNumber(text, false, read),
+              ZORSimTableImport::NumberRead::Number)
+        << text;
+    ASSERT_EQ(read, expected) << text;
+    ASSERT_EQ(std::signbit(read), std::signbit(expected)) << text;
   }
 }
 
