@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 #include "QELFeaMeasureAction.h"
@@ -32,8 +31,6 @@ struct QELFeaBCValuesFrame::Impl {
   std::vector<size_t> optionalRows;
   // Attribute name -> its rows (one per creation).
   std::unordered_map<ZORString, std::vector<size_t>> rowsByName;
-  // The first-level names this frame mapped widgets under.
-  std::unordered_set<ZORString> mappedKeys;
   // The names SetWidgetsState forced read-only last time.
   ZORListValZORString forcedByState;
 
@@ -286,16 +283,16 @@ void QELFeaBCValuesFrame::AppendAttribute(const ZORISpecAttrKey_var& iKey, ZORVi
 
 HRESULT QELFeaBCValuesFrame::MapWidget(const ZORString& iAttrName, ZORVidWidget* ipWidget) {
   // Attribute names here are first-level names.
-  ZORListPtrZORBaseUnknown before;
-  const bool known = !_impl->mappedKeys.insert(iAttrName).second;
-  if (known) QELFEA_CALL(GetWidgetFromMap(iAttrName, before));
   QELFEA_CALL(AppendWidgetToMap(iAttrName, ipWidget));
-  _impl->Undo([this, iAttrName, known, before] {
+  _impl->Undo([this, iAttrName, ipWidget] {
+    // The other widgets of the name stay mapped.
+    ZORListPtrZORBaseUnknown widgets;
+    if (FAILED(GetWidgetFromMap(iAttrName, widgets))) return;
     RemoveKeyFromWidgetMap(iAttrName);
-    if (!known) _impl->mappedKeys.erase(iAttrName);
-    if (known)
-      for (ZORBaseUnknown* widget : before)
-        AppendWidgetToMap(iAttrName, QELFeaModelerUIServices::ConvertToWidgetPtr(widget));
+    for (ZORBaseUnknown* widget : widgets)
+      if (ZORVidWidget* other = QELFeaModelerUIServices::ConvertToWidgetPtr(widget);
+          other != ipWidget)
+        AppendWidgetToMap(iAttrName, other);
   });
   return S_OK;
 }
