@@ -266,7 +266,6 @@ void QELFeaBCValuesFrame::AppendAttribute(const ZORISpecAttrKey_var& iKey, ZORVi
   if (row.form == Row::NestedForm) row.nested = QELIFeaFeatureEditingFrame_var(ipWidget).get();
   if (row.form == Row::NestedForm && !row.nested) row.form = Row::NoForm;
   row.optional = _optionalAtrrNames.IsEmpty() ? 0 : _optionalAtrrNames.Locate(row.name);
-  row.isSwitch = !_booleanAttrNames.IsEmpty() && _booleanAttrNames.Locate(row.name) != 0;
   _impl->rowsByName[row.name].push_back(_impl->rows.size());
   _impl->rows.push_back(std::move(row));
   if (_impl->rows.back().optional) _impl->optionalRows.push_back(_impl->rows.size() - 1);
