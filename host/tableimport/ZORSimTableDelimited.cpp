@@ -292,6 +292,7 @@ void AddField(TableBuilder& ioBuilder, int iColumn, std::string_view iField, boo
 // The number of lines of the text, judged from its first 64 KiB.
 size_t EstimateRows(std::string_view iText) {
   const std::string_view sample = iText.substr(0, 1 << 16);
+  if (sample.empty()) return 0;
   size_t lines = 1;
   for (char c : sample) lines += c == '\n';
   return static_cast<size_t>(static_cast<double>(iText.size()) / sample.size() * lines) + 16;
