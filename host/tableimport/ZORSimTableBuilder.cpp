@@ -267,9 +267,9 @@ void TableBuilder::EndDataRow() {
   ++_data.rows;
 }
 
-bool TableBuilder::AddNumberRow(int iLine, const std::vector<double>& iNumbers) {
+bool TableBuilder::AddNumberRow(int iLine, const double* iNumbers, size_t iCount) {
   _line = iLine;
-  const int fields = static_cast<int>(iNumbers.size());
+  const int fields = static_cast<int>(iCount);
   if (fields > kMaxColumns || _stored > kMaxValues) {
     _cells.clear();
     _cells.push_back({fields, 0, 0.0, {}, {}});

@@ -70,7 +70,7 @@ class TableBuilder {
   // Once data rows started: a whole row of numbers, columns 1..size, in one call.
   bool InData() const { return _inData; }
   // False when the row is refused (too wide, or the table too large) and reading should stop.
-  bool AddNumberRow(int iLine, const std::vector<double>& iNumbers);
+  bool AddNumberRow(int iLine, const double* iNumbers, size_t iCount);
   // The table; an error when it holds no data row. False after any error.
   bool Finish(TableData& oData);
 

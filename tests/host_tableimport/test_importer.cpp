@@ -698,3 +698,39 @@ TEST(NumberReading, ShortDecimalsReadExactlyAsFromChars) {
 }
 
 }  // namespace
+
+namespace {
+
+// A large file is read by several threads past its header: rows, line numbers in messages and
+// the rows that need the general path come out as they would one by one.
+TEST_F(ImporterTest, ALargeFileReadsAsASmallOneWould) {
+  std::string text = "# rig\nT;F\n";
+  const int rows = 120000;
+  for (int i = 1; i <= rows; ++i) {
+    if (i == 70000) text += "\n# a comment deep inside\n";
+    if (i == 90000) text += ";\n";
+    text += std::to_string(i) + ";" + std::to_string(i) + ",5" + (i == 100000 ? ";7" : "") + "\r\n";
+  }
+  const Imported r = Import(Write("large.csv", text));
+  ASSERT_EQ(r.rc, S_OK) << FirstFailure(r);
+  ASSERT_EQ(r.columns.size(), 3u);
+  ASSERT_EQ(r.columns[0].size(), static_cast<size_t>(rows));
+  for (int i = 1; i <= rows; ++i) {
+    ASSERT_EQ(r.columns[0][i - 1], i);
+    ASSERT_EQ(r.columns[1][i - 1], i + 0.5);
+  }
+  // Line of row i: i + 2 header lines, + 2 after the blank line and comment, + 1 after ";".
+  EXPECT_EQ(r.Of(ZORSimTableMessage::Warning),
+            (std::vector<std::string>{"90004:0: line holds no value and is skipped",
+                                      "100005:0: line has 3 fields where 2 were expected"}));
+  EXPECT_EQ(r.columns[2].size(), 100000u);
+  EXPECT_EQ(r.columns[2].back(), 7);
+
+  text.replace(text.find("\r\n110000;"), 9, "\r\n110000x;");
+  const Imported bad = Import(Write("large_bad.csv", text));
+  EXPECT_EQ(bad.rc, E_FAIL);
+  EXPECT_EQ(bad.Of(ZORSimTableMessage::Error),
+            (std::vector<std::string>{"110005:1: text \"110000x\" in a data row"}));
+}
+
+}  // namespace
