@@ -245,6 +245,7 @@ struct ZORVidQtBackend::Impl {
         dynamic_cast<ZORFmtVidCtlTableView*>(iWidget),
         [this, key](const std::function<bool(ZORVidWidget*)>& action) { Act(key, action); }, table);
     table->setModel(ioPeer.table);
+    zorvidqt::FitColumnsToTitles(*table);
     table->verticalHeader()->hide();  // the view has its own index column
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -368,6 +369,7 @@ struct ZORVidQtBackend::Impl {
     if (peer->table && (iWhat == "Rows" || iWhat == "Model" || iWhat == "Columns")) {
       ++updating;
       peer->table->Reset();
+      if (iWhat != "Rows") zorvidqt::FitColumnsToTitles(*static_cast<QTableView*>(peer->qt.data()));
       --updating;
       FollowScreen(iWidget);
     }
