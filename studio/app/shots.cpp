@@ -1,5 +1,6 @@
-// qelfea-studio-shots DIR: renders the studio's pictures for the documentation into DIR, on
-// whatever Qt platform runs it (scripts/studio-images.sh uses the offscreen one).
+// qelfea-studio-shots DIR: renders the documentation's pictures of the studio into DIR.
+//
+// It runs on whatever Qt platform is chosen; scripts/studio-images.sh uses the offscreen one.
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>

@@ -1,5 +1,4 @@
-// The peer tree: one Qt widget per headless widget, kept in line through change listeners, and
-// Qt input turned into ZORVidUser actions.
+// The peer tree: one Qt widget per headless widget, following it, its input as user actions.
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,5 +1,4 @@
-// Private helpers of the Qt backend: the peer kind of each widget class and the translations
-// of cells, weights, read-only state, combo lines and menu owners.
+// Private parts of the Qt backend: peer kinds, state translations, table and plot widgets.
 #pragma once
 
 #include <QAbstractTableModel>

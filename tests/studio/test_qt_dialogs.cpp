@@ -1,5 +1,7 @@
-// The host's windows as Qt dialogs: message boxes answered by clicking, non-modal windows open
-// until answered, and plot windows painting the plot, with point tooltips and a saved picture.
+// The host's windows as Qt dialogs, plot windows, and the 3D view widget.
+//
+// Message boxes answered by clicking, non-modal windows open until answered, file dialogs,
+// plot windows painting the plot with point tooltips and a saved picture, zoom and pan.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>

@@ -1,6 +1,8 @@
-// qelfea-studio driven with real Qt input: edits reach the model through the same user actions
-// as the headless tests, the 3D view measures with the mouse, and files are opened and saved
-// without losing anything.
+// qelfea-studio driven with real Qt input.
+//
+// Edits reach the model through the same user actions as the headless tests, the 3D view
+// measures with the mouse, tables and plots work, and files are opened and saved without
+// losing anything.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
