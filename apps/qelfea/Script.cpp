@@ -9,6 +9,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "Plot.h"
 #include "QELFeaVid.h"
 #include "Session.h"
 #include "ZORVid.h"
@@ -54,6 +55,14 @@ bool Save(Session& ioSession, const Line& iLine, std::string& oError) {
   std::string error;
   if (!ioSession.GetModel().Save(iLine.rest, error)) return Fail(oError, "cannot save: " + error);
   ioSession.Out() << "  saved " << iLine.rest << "\n";
+  return true;
+}
+
+bool WritePlot(Session& ioSession, const Line& iLine, std::string& oError) {
+  if (iLine.rest.empty()) return Fail(oError, "'writeplot' needs a file name");
+  std::string error;
+  if (!WriteOpenPlot(iLine.rest, error)) return Fail(oError, "cannot write the plot: " + error);
+  ioSession.Out() << "  plot written to " << iLine.rest << "\n";
   return true;
 }
 
@@ -120,15 +129,11 @@ bool Focus(Session&, const Line& iLine, std::string& oError) {
 
 // The script actions, in the order the unknown-action message lists them.
 const Action kActions[] = {
-    {"type", "WIDGET TEXT", &TypeText},
-    {"click", "WIDGET", &Click},
-    {"check", "WIDGET on|off", &Check},
-    {"select", "WIDGET LINE", &Select},
-    {"focus", "WIDGET", &Focus},
-    {"show", "", &ShowPanel},
-    {"print", "", &ShowPanel, kAlias},
-    {"save", "FILE", &Save},
-    {"optional", "NAME SWITCH VALUE", &DeclareOptional},
+    {"type", "WIDGET TEXT", &TypeText}, {"click", "WIDGET", &Click},
+    {"check", "WIDGET on|off", &Check}, {"select", "WIDGET LINE", &Select},
+    {"focus", "WIDGET", &Focus},        {"show", "", &ShowPanel},
+    {"print", "", &ShowPanel, kAlias},  {"save", "FILE", &Save},
+    {"writeplot", "FILE", &WritePlot},  {"optional", "NAME SWITCH VALUE", &DeclareOptional},
 };
 
 const Action* FindAction(const std::string& iName) {

@@ -4,6 +4,9 @@
 //   qelfea features [MODEL]        the features of MODEL with their attributes and values
 //   qelfea show [MODEL] [PATH]     the panel of the component at PATH, as a widget dump
 //   qelfea run MODEL PATH SCRIPT   the panel, driven by the user actions of SCRIPT
+//   qelfea plot MODEL PATH OUT [ABS] [ORD]
+//                                  the XY plot of columns ABS (default 1) and ORD (default 2)
+//                                  of the table component at PATH, written to OUT (.svg, .png)
 //
 // MODEL defaults to the bundled example, PATH to its pressure load's values. PATH names a
 // basic component by the names from a top feature, separated by backslashes. The panel is
@@ -19,6 +22,7 @@
 //   focus WIDGET          gives the keyboard focus to WIDGET
 //   show                  prints the panel
 //   save FILE             saves the model to FILE (the model file only when FILE names it)
+//   writeplot FILE        writes the plot window opened last to FILE (.svg or .png)
 //   optional NAME SWITCH VALUE
 //                         declares NAME as a combined attribute: the boolean SWITCH turns the
 //                         optional VALUE on and off. The panel is built again, as a host module
@@ -31,6 +35,7 @@
 // {verb, arguments, handler}. The arguments text is the verb's usage line: each word is one
 // argument, a [BRACKETED] one may be left out. To add a script action, add a handler and one
 // line to kActions in Script.cpp.
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -40,6 +45,7 @@
 #include <string>
 #include <vector>
 
+#include "Plot.h"
 #include "Print.h"
 #include "Script.h"
 #include "Session.h"
@@ -109,6 +115,30 @@ int Run(const Invocation& iCall) {
   return RunScriptFile(iCall.args[0], ZORString(iCall.args[1]), iCall.args[2]);
 }
 
+// A column position: a whole number from 1.
+bool ReadColumn(const std::string& iText, int& oColumn) {
+  const char* end = iText.data() + iText.size();
+  const auto [stop, error] = std::from_chars(iText.data(), end, oColumn);
+  return error == std::errc() && stop == end && oColumn >= 1;
+}
+
+int Plot(const Invocation& iCall) {
+  int abs = 0, ord = 0;
+  if (!ReadColumn(iCall.Arg(3, "1"), abs) || !ReadColumn(iCall.Arg(4, "2"), ord)) {
+    std::cerr << "qelfea: column positions are whole numbers from 1\n";
+    return 2;
+  }
+  std::unique_ptr<ZORModel> model = LoadModel(iCall.args[0]);
+  if (!model) return 1;
+  std::string error;
+  if (!PlotTableComponent(*model, ZORString(iCall.args[1]), abs, ord, iCall.args[2], std::cout,
+                          error)) {
+    std::cerr << "qelfea: " << error << "\n";
+    return 1;
+  }
+  return 0;
+}
+
 struct Verb {
   const char* verb;  // empty: the program run without arguments
   const char* arguments;
@@ -121,6 +151,7 @@ const Verb kVerbs[] = {
     {"features", "[MODEL]", &Features},
     {"show", "[MODEL] [PATH]", &Show},
     {"run", "MODEL PATH SCRIPT", &Run},
+    {"plot", "MODEL PATH OUT [ABS] [ORD]", &Plot},
 };
 
 // Whether iCount arguments fit the verb's usage line.
