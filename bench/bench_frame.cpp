@@ -1,6 +1,10 @@
-// Attribute ordering and read-only pushes on large frames. Each benchmark runs at 100 and
-// 1,000 attributes; compare the two sizes of one benchmark (the ratio shows how it scales).
+// Attribute ordering, parsing and read-only pushes on large frames, at 100, 1,000 and 10,000
+// attributes. Each measure also runs at a tenth of its size in the same run; counter "growth"
+// is the time at the size over the time at the tenth (bar 12 for the path algorithms from
+// 1,000 to 10,000: linear growth is 10).
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <string>
 
@@ -39,6 +43,9 @@ class BenchFrame : public QELFeaBaseEditFrame {
     return S_OK;
   }
   using QELFeaBaseEditFrame::AppendWidgetToMap;
+  using QELFeaBaseEditFrame::ParseAttributeNames;
+  // Every path of the frame, the owner's visible ones mixed in: what a refresh might name.
+  const ZORListValZORString& Paths() const { return _all; }
   using QELFeaBaseEditFrame::GetOrderedAttributes;
   using QELFeaBaseEditFrame::GetUniqueAttributes;
 
@@ -47,29 +54,76 @@ class BenchFrame : public QELFeaBaseEditFrame {
 };
 ZOR_IMPLEMENT_CLASS(BenchFrame, QELFeaBaseEditFrame)
 
-void BM_GetOrderedAttributes(benchmark::State& state) {
-  auto* frame = new BenchFrame(nullptr, static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    ZORListValZORListValZORString full, subs, excls;
-    ZORListValZORString firsts;
-    frame->GetOrderedAttributes(full, firsts, subs, excls);
-    benchmark::DoNotOptimize(firsts);
-  }
-  ZORCommandDeletion(frame);
+// Process CPU time, so that other work on the machine does not count.
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
-BENCHMARK(BM_GetOrderedAttributes)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
-void BM_GetUniqueAttributes(benchmark::State& state) {
-  auto* frame = new BenchFrame(nullptr, static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    ZORListValZORListValZORString full, subs, excls;
-    ZORListValZORString firsts;
-    frame->GetUniqueAttributes(full, firsts, subs, excls);
-    benchmark::DoNotOptimize(firsts);
-  }
+// CPU seconds per call of iRun on a frame of iCount attributes, over at least 100 ms.
+template <class Run>
+double TimePerCall(int iCount, Run iRun) {
+  auto* frame = new BenchFrame(nullptr, iCount);
+  int calls = 0;
+  const double start = CpuSeconds();
+  double now = start;
+  do {
+    iRun(*frame);
+    ++calls;
+    now = CpuSeconds();
+  } while (now - start < 0.1);
   ZORCommandDeletion(frame);
+  return (now - start) / calls;
 }
-BENCHMARK(BM_GetUniqueAttributes)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+template <class Run>
+void MeasureGrowth(benchmark::State& state, Run iRun) {
+  const int count = static_cast<int>(state.range(0));
+  auto* frame = new BenchFrame(nullptr, count);
+  for (auto _ : state) iRun(*frame);
+  ZORCommandDeletion(frame);
+  const double atSize = TimePerCall(count, iRun);
+  const double atTenth = TimePerCall(count / 10, iRun);
+  state.counters["growth"] = atSize / atTenth;
+}
+
+void OrderedAttributes(BenchFrame& ioFrame) {
+  ZORListValZORListValZORString full, subs, excls;
+  ZORListValZORString firsts;
+  ioFrame.GetOrderedAttributes(full, firsts, subs, excls);
+  benchmark::DoNotOptimize(firsts);
+}
+
+void UniqueAttributes(BenchFrame& ioFrame) {
+  ZORListValZORListValZORString full, subs, excls;
+  ZORListValZORString firsts;
+  ioFrame.GetUniqueAttributes(full, firsts, subs, excls);
+  benchmark::DoNotOptimize(firsts);
+}
+
+void ParseNames(BenchFrame& ioFrame) {
+  ZORListValZORString firsts;
+  ZORListValZORString* subs = nullptr;
+  ioFrame.ParseAttributeNames(ioFrame.Paths(), firsts, subs);
+  delete[] subs;
+}
+
+void BM_GetOrderedAttributes(benchmark::State& state) {
+  MeasureGrowth(state, OrderedAttributes);
+}
+void BM_GetUniqueAttributes(benchmark::State& state) {
+  MeasureGrowth(state, UniqueAttributes);
+}
+void BM_ParseAttributeNames(benchmark::State& state) {
+  MeasureGrowth(state, ParseNames);
+}
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK(BM_GetOrderedAttributes)->Apply(Sizes);
+BENCHMARK(BM_GetUniqueAttributes)->Apply(Sizes);
+BENCHMARK(BM_ParseAttributeNames)->Apply(Sizes);
 
 // Every attribute mapped to one editor inside a grid (n widgets in the tree), all made
 // read-only and editable again.
@@ -86,7 +140,7 @@ void BM_SetReadOnlyStateAll(benchmark::State& state) {
   }
   ZORCommandDeletion(frame);
 }
-BENCHMARK(BM_SetReadOnlyStateAll)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SetReadOnlyStateAll)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,12 +1,13 @@
-// The values frame at 100, 1,000 and 10,000 attributes of mixed kinds, each measure against
-// its baseline in the same run (counter "ratio"):
+// The values frame at 100, 1,000 and 10,000 attributes, each measure against its baseline.
+//
+// Attributes of mixed kinds; each baseline runs in the same process (counter "ratio"):
 // - building the frame against creating the same widgets directly with QELFeaVidWidgetFactory
 //   (labels, editors, combos with their lines, check boxes, literals bound to their parameters
 //   with the measure entry on lengths) and setting their values (bar 3);
 // - UpdateFrame of all attributes, and of a named half, against reading the same values
 //   through QELFeaObjectAccess and setting them into the widgets directly (bar 2);
 // - SetReadOnlyState over the whole panel (read-only, then editable again) against setting the
-//   read-only flags of the same editors directly (bar 10);
+//   flags of exactly the widgets the frame changes directly (bar 10);
 // - destroying the frame against building its widgets directly (bar 3);
 // - one user edit (type a pressure, commit) against the same edit on a 100-attribute frame
 //   (counter "ratio_to_100", bar 2).
@@ -75,7 +76,7 @@ struct Model {
 struct DirectPanel {
   const Model& model;
   ZORVidLayGrid* grid;
-  std::vector<ZORVidWidget*> widgets;
+  std::vector<ZORVidWidget*> widgets;  // the editor of each row
 
   explicit DirectPanel(const Model& iModel)
       : model(iModel), grid(new ZORVidLayGrid(nullptr, "Direct")) {
@@ -87,9 +88,10 @@ struct DirectPanel {
   ZORVidWidget* CreateRow(int i) {
     const ZORString name = NameOf(i);
     const Kind kind = KindOf(i);
-    if (kind != Boolean)
+    if (kind != Boolean) {
       QELFeaVidWidgetFactory::CreateLabel(grid, name + "Label", {0, i, 1, 1, 1, 0, 1, 0})
           ->SetTitle(ZORUnicodeString(name));
+    }
     const ZORVidLayGridConstraints cell(1, i, 1, 1, 1, 0, 1, 0);
     switch (kind) {
       case Length:
@@ -171,10 +173,6 @@ struct DirectPanel {
         }
       }
     }
-  }
-
-  void SetReadOnly(unsigned char iReadOnly) {
-    for (ZORVidWidget* w : widgets) w->SetReadOnlyFlag(iReadOnly);
   }
 };
 
@@ -264,23 +262,43 @@ void BM_UpdateNamedHalfVsDirectLoad(benchmark::State& state) {
   UpdateVsDirect(state, 2);
 }
 
+// The widgets under iWidget whose flags a read-only state changed: read-only ones, and
+// disabled ones (buttons).
+void CollectChanged(ZORVidWidget* iWidget, std::vector<ZORVidWidget*>& ioReadOnly,
+                    std::vector<ZORVidWidget*>& ioDisabled) {
+  for (ZORVidWidget* child : iWidget->GetChildWidgets()) {
+    if (child->GetReadOnlyFlag()) ioReadOnly.push_back(child);
+    if (!child->GetEnableFlag()) ioDisabled.push_back(child);
+    CollectChanged(child, ioReadOnly, ioDisabled);
+  }
+}
+
 void BM_SetReadOnlyStateVsDirectFlags(benchmark::State& state) {
   Model model(static_cast<int>(state.range(0)));
   QELFeaBCValuesFrame* frame = BuildFrame(model);
-  DirectPanel direct(model);
+  // The baseline sets the flags of exactly the widgets the frame changes.
+  std::vector<ZORVidWidget*> readOnly, disabled;
+  frame->SetReadOnlyState(TRUE, {});
+  CollectChanged(frame, readOnly, disabled);
+  frame->SetReadOnlyState(FALSE, {});
+  auto setDirectly = [&](unsigned char iReadOnly) {
+    for (ZORVidWidget* w : readOnly) w->SetReadOnlyFlag(iReadOnly);
+    for (ZORVidWidget* w : disabled) w->SetEnableFlag(iReadOnly ? FALSE : TRUE);
+  };
   double frameTime = 0, directTime = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
     frame->SetReadOnlyState(TRUE, {});
     frame->SetReadOnlyState(FALSE, {});
     auto t1 = Clock::now();
-    direct.SetReadOnly(TRUE);
-    direct.SetReadOnly(FALSE);
+    setDirectly(TRUE);
+    setDirectly(FALSE);
     auto t2 = Clock::now();
     frameTime += Seconds(t0, t1);
     directTime += Seconds(t1, t2);
   }
   Report(state, frameTime, directTime);
+  state.counters["widgets"] = static_cast<double>(readOnly.size() + disabled.size());
   frame->Release();
 }
 

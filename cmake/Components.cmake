@@ -5,11 +5,21 @@
 # process-wide registries (meta-objects, extensions, catalogs) exist exactly once whatever
 # links them. PUBLIC names the components whose headers the public header includes; PRIVATE
 # those only the sources use. Every library links with --no-undefined, so a missing link is
-# an error at build time, not at load time. A component without sources yet is a
-# header-only interface library.
+# an error at build time, not at load time. Configuring stops on a source of the folder that
+# SOURCES does not list. A component without sources yet is a header-only interface library.
 function(zor_add_component target dir)
   cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC;PRIVATE" ${ARGN})
   set(folder ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "zor_add_component(${target}): unknown arguments "
+                        "'${ARG_UNPARSED_ARGUMENTS}' (it takes SOURCES, PUBLIC and PRIVATE)")
+  endif()
+  file(GLOB present RELATIVE ${folder} ${folder}/*.cpp)
+  foreach(source IN LISTS present)
+    if(NOT source IN_LIST ARG_SOURCES)
+      message(FATAL_ERROR "zor_add_component(${target}): ${dir}/${source} is not in SOURCES")
+    endif()
+  endforeach()
   if(ARG_SOURCES)
     list(TRANSFORM ARG_SOURCES PREPEND ${folder}/)
     add_library(${target} SHARED ${ARG_SOURCES})

@@ -79,6 +79,8 @@ class QELFeaBCDataSwitcherFrame : public QELFeaBaseEditFrame {
   HRESULT GetOrderedListOfNLSStrings(ZORListValZORUnicodeString& oTexts) const;
   int GetCurrentSelectionIndex() const;
   void ClearDataFrame();
+  // Selects no line and shows no data frame.
+  HRESULT ShowNoChoice();
 
   // Drops shown names that have no position or no displayed text in the enumeration.
   void DropUnknownChoices(const ZORListValZORString& iEnumNames,

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "QELFeaBaseEditFrame.h"
@@ -136,20 +138,25 @@ class QELFeaBCValuesFrame : public QELFeaBaseEditFrame {
                              int iValue);
   // Value-changed notification from the frame to itself for one of its widgets.
   void SendValueChanged(ZORVidWidget* ipWidget);
-  // How the principal widget of an attribute shows its value.
-  enum WidgetForm {
-    NoForm,
-    LiteralForm,
-    CheckBoxForm,
-    RadioForm,
-    EditorForm,
-    ComboForm,
-    NestedForm
-  };
+  // The commit path of the value handlers: read the stored value, write iNewValue when it
+  // differs (a refused write reloads the attribute's widgets), reload what a switch governs,
+  // update the read-only states and report the edit. Value gives the type, read and write.
+  template <class Value>
+  void CommitValue(const ZORString& iAttrName, const typename Value::Type& iNewValue,
+                   ZORVidWidget* ipSender);
+  // The last steps of every accepted edit: read-only states, then the value-changed report.
+  void ReportEdit(ZORVidWidget* ipSender);
   // Appends a created attribute: its key and principal widget.
-  void AppendAttribute(const ZORISpecAttrKey_var& iKey, ZORVidWidget* ipWidget, WidgetForm iForm);
-  // AppendWidgetToMap, remembering the name for DiscardPartialAttribute.
+  void AppendAttribute(const ZORISpecAttrKey_var& iKey, ZORVidWidget* ipWidget, int iForm);
+  // AppendWidgetToMap, undone when the attribute's creation fails.
   HRESULT MapWidget(const ZORString& iAttrName, ZORVidWidget* ipWidget);
+  // A widget placed in the frame's grids for the attribute being created, deleted when its
+  // creation fails.
+  template <class W>
+  W* Created(W* ipWidget);
+  // Records a callback of the attribute being created under iKey of ioMap.
+  void RecordCallback(QELFeaMapOfStringToCallback& ioMap, const ZORString& iKey, int iCookie);
+  void RecordCallbackIndex(int iCBIndex, const ZORUnicodeString& iAttrName);
   // Connects a widget notification to a handler with the callback index as client data.
   template <void (QELFeaBCValuesFrame::*Handler)(ZORCommand*, ZORNotification*, ZORCallbackData)>
   int Connect(ZORCommand* ipSender, ZORNotification* ipNotification, int iCBIndex) {
@@ -159,23 +166,23 @@ class QELFeaBCValuesFrame : public QELFeaBaseEditFrame {
         [this](ZORCommand* s, ZORNotification* n, ZORCallbackData d) { (this->*Handler)(s, n, d); },
         reinterpret_cast<ZORCallbackData>(static_cast<std::intptr_t>(iCBIndex)));
   }
-  // Follows the parameter behind a bound literal: its changes are reported by the next
-  // value-changed of the literal, and only those.
-  void WatchBoundParameter(const ZORString& iAttrName, ZORINveParm* ipParm);
+  // Follows the parameter of the double about to be appended: a bound literal's changes are
+  // reported by its next value-changed, and an unbound literal shows each stored value.
+  void WatchParameter(ZORINveParm* ipParm);
+  void OnParameterModified(size_t iRow);
+  // The rows UpdateFrame reloads for iNames (iAll: every row), in row order, each with the
+  // sub-level names of its attribute (held by oSubNames or static).
+  void CollectReloadTargets(
+      const ZORListValZORString& iNames, bool iAll, ZORListValZORString& oFirstNames,
+      std::vector<ZORListValZORString>& oSubNames,
+      std::vector<std::pair<size_t, const ZORListValZORString*>>& oTargets) const;
+  // Reloads the widgets of the row at iPosition (1-based) from the component.
+  HRESULT ReloadRow(int iPosition, const ZORListValZORString& iSubNames,
+                    QELFeaObjectAccess& ioAccess);
   // Reloads one attribute's widgets after a refused write, so they show the stored value.
   void RestoreShownValue(const ZORString& iAttrName);
-
-  // What one attribute's creation added, to undo it when the creation fails part-way.
-  struct CreationMark {
-    size_t parentChildCount = 0;
-    int attrCount = 0;
-    int cbIndex = 0;
-    int measureActionCount = 0;
-    size_t mappedNameCount = 0;
-    int boundParmCount = 0;
-  };
-  CreationMark MarkCreation(ZORVidLayGrid* iParent, int iCBIndex) const;
-  void DiscardPartialAttribute(const CreationMark& iMark, ZORVidLayGrid* iParent, int& ioCBIndex);
+  // Creates one attribute's widgets; when that fails part-way nothing of it remains.
+  bool CreateRow(int iPosition, int& ioCBIndex, ZORVidLayGrid* iParentFrame, int iRow);
 
   ZORISamBasicComponent_var _spBasicComponent;
   // The component seen as a spec object (null when it is none), read once.
@@ -201,21 +208,7 @@ class QELFeaBCValuesFrame : public QELFeaBaseEditFrame {
   QELFeaMapOfUnicodeStringToInt _radioButtonParams;
   QELFeaMapOfStringToListOfZORBaseUnknown _radioButtons;
 
-  struct BoundParm {
-    ZORString attrName;
-    ZORINveParm_var parm;
-    int cookie = 0;
-    bool changed = false;
-  };
-  std::vector<BoundParm> _boundParms;
-  // Per position of _attrKeys: what reloads and state updates need, read once at creation.
-  struct AttrInfo {
-    ZORString name;
-    ZORTypeKind kind = tk_unknown;
-    WidgetForm form = NoForm;
-    ZORVidWidget* widget = nullptr;                // held by _attrWidgets
-    QELIFeaFeatureEditingFrame* nested = nullptr;  // the same object as a nested frame
-  };
-  std::vector<AttrInfo> _attrInfo;
-  std::vector<ZORString> _mappedNames;
+  // The rows of the created attributes and the other private state (see the source).
+  struct Impl;
+  std::unique_ptr<Impl> _impl;
 };

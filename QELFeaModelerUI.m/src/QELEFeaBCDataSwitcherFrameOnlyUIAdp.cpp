@@ -2,14 +2,9 @@
 #include "QELEFeaBCDataSwitcherFrameOnlyUIAdp.h"
 
 #include "QELFeaSibling.h"
+#include "detail/QELFeaDataSwitcherFrameBuild.h"
 
 ZOR_IMPLEMENT_CLASS(QELEFeaBCDataSwitcherFrameOnlyUIAdp, QELEFeaUIProviderAdaptor)
-
-HRESULT QELFeaBuildDataSwitcherFrame(ZORBaseUnknown* ipExtended, const ZORString& iResourceFile,
-                                     ZORCommand* iFather, const ZORString& iName,
-                                     const ZORListValZORString& iAttrNames,
-                                     const ZORListValZORString& iExclAttrPathNames,
-                                     ZORVidLayGrid*& oFrame);
 
 HRESULT QELEFeaBCDataSwitcherFrameOnlyUIAdp::GetFrame(ZORCommand* iFather, const ZORString& iName,
                                                       const ZORListValZORString& iAttrNames,

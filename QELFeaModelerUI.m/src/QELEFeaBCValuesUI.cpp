@@ -1,3 +1,4 @@
+// The UI provider of values components: creates, configures and builds their values frame.
 #include "QELEFeaBCValuesUI.h"
 
 #include "QELFeaBCValuesFrame.h"
@@ -25,12 +26,11 @@ HRESULT QELEFeaBCValuesUI::GetFrame(ZORCommand* iFather, const ZORString& iName,
     return iRc;
   };
   pFrame->SetResourceFile(GetResourceFile());
-  if (HRESULT rc = pFrame->SetVisibleAttributes(iAttrNames); FAILED(rc))
-    return discard(QELFEA_RECORD_CALL(rc, "pFrame->SetVisibleAttributes(iAttrNames)"));
-  if (HRESULT rc = pFrame->SetExcludedAttributes(iExclAttrPathNames); FAILED(rc))
-    return discard(QELFEA_RECORD_CALL(rc, "pFrame->SetExcludedAttributes(iExclAttrPathNames)"));
-  if (HRESULT rc = pFrame->BuildWidgets(); FAILED(rc))
-    return discard(QELFEA_RECORD_CALL(rc, "pFrame->BuildWidgets()"));
+  if (HRESULT rc = QELFEA_TRY_CALL(pFrame->SetVisibleAttributes(iAttrNames)); FAILED(rc))
+    return discard(rc);
+  if (HRESULT rc = QELFEA_TRY_CALL(pFrame->SetExcludedAttributes(iExclAttrPathNames)); FAILED(rc))
+    return discard(rc);
+  if (HRESULT rc = QELFEA_TRY_CALL(pFrame->BuildWidgets()); FAILED(rc)) return discard(rc);
   oFrame = pFrame;
   return S_OK;
 }

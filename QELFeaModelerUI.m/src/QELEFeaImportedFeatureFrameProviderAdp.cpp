@@ -1,3 +1,4 @@
+// The provider adaptor for frames of imported features.
 #include "QELEFeaImportedFeatureFrameProviderAdp.h"
 
 #include "QELFeaSibling.h"

@@ -1,3 +1,4 @@
+// The base of UI providers: "not provided" defaults and attribute and component path walks.
 #include "QELEFeaUIProviderAdaptor.h"
 
 #include "QELFeaSibling.h"

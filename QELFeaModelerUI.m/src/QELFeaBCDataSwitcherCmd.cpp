@@ -178,6 +178,10 @@ bool QELFeaBCDataSwitcherCmd::OnComponentValueChanged(void*) {
     // Removing an agent drops its transitions, so the old sub-commands never fire again.
     for (int pos = _pModifyState->GetAgentCount(); pos > _nbFixedAgents; --pos)
       _pModifyState->RemoveDialogAgent(_pModifyState->GetAgent(pos));
+    // The two agents accept the old sub-commands' notifications only: forget them all, so the
+    // pairs of frames about to go neither fire nor pile up.
+    _pSelectFocusAgent->IgnoreAllOnNotify();
+    _pComponentCmdAgent->IgnoreAllOnNotify();
     WireSubCommands();
     SendToFather(GetValueChangedNotification(), spHeld.get());
   }

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "QELFeaModelerUIServices.h"
 #include "QELFeaSibling.h"
 #include "QELIFea.h"
 #include "ZORCatalog.h"
+#include "detail/QELFeaAttributePath.h"
 
 ZOR_IMPLEMENT_CLASS(QELFeaBCDataSwitcherFrame, QELFeaBaseEditFrame)
 
@@ -167,11 +169,7 @@ HRESULT QELFeaBCDataSwitcherFrame::ComputeWidgetVisibility(
     oNeedSubBcUI = false;
     const ZORListValZORString excluded = oSubExcl[at];
     QELFEA_CALL(GetOrderedListOfDefaultAttributes(oFirst));
-    for (const ZORString& path : excluded) {
-      ZORString first, rest;
-      GetFirstAndSubAttributes(path, first, rest);
-      oFirst.RemoveValue(first);
-    }
+    for (const ZORString& path : excluded) oFirst.RemoveValue(QELFeaAttributePath::FirstOf(path));
     oSub = ZORListValZORListValZORString(std::vector<ZORListValZORString>(oFirst.Size()));
     oSubExcl = oSub;
     return S_OK;
@@ -365,9 +363,12 @@ HRESULT QELFeaBCDataSwitcherFrame::UpdateFrame(const ZORListValZORString& iAttrN
   const int shown = GetCurrentSelectionIndex();
   int curValue = 0;
   QELFEA_CALL(GetCurrentDataSelection(curValue));
-  QELFEA_CHECK(_enumToComboMapping.Find(curValue));
   int newSelection = 0;
-  QELFEA_CALL(_enumToComboMapping.Get(curValue, newSelection));
+  if (FAILED(_enumToComboMapping.Get(curValue, newSelection))) {
+    // The active choice is not listed (the owner shows other choices): no line, no data.
+    QELFEA_RECORD_ASSERTION("_enumToComboMapping.Find(curValue)");
+    return ShowNoChoice();
+  }
   if (newSelection != shown || !_pValuesCombo) {
     if (_pValuesCombo) _pValuesCombo->SetSelect(newSelection);
     if (_pContainerFrame && newSelection != shown)
@@ -376,15 +377,12 @@ HRESULT QELFeaBCDataSwitcherFrame::UpdateFrame(const ZORListValZORString& iAttrN
   ZORVidLayGrid* pDataFrame = GetDataFrame();
   if (QELIFeaFeatureEditingFrame_var spEditFrame(pDataFrame); NULL_var != spEditFrame) {
     ZORListValZORString firstNames;
-    ZORListValZORString* pSubNames = nullptr;
-    ParseAttributeNames(iAttrNames, firstNames, pSubNames);
+    std::vector<ZORListValZORString> subNamesOf;
+    QELFeaAttributePath::ParseNames(iAttrNames, firstNames, subNamesOf);
     const ZORString& frameName = pDataFrame->GetName();
     const ZORString dataName = frameName.SubString(0, std::max(0, frameName.GetLengthInChar() - 5));
     const int at = firstNames.Locate(dataName);
-    const ZORListValZORString subNames =
-        at && pSubNames ? pSubNames[at - 1] : ZORListValZORString();
-    delete[] pSubNames;
-    spEditFrame->UpdateFrame(subNames);
+    spEditFrame->UpdateFrame(at ? subNamesOf[at - 1] : ZORListValZORString());
   }
   SetWidgetsState();
   return S_OK;
@@ -501,6 +499,17 @@ void QELFeaBCDataSwitcherFrame::ShowDataFrame(ZORVidLayGrid* ipFrame,
     _pGroupBox->SetVisibleFlag(1);
   }
   _pContainerFrame->SetVisibleFlag(1);
+}
+
+HRESULT QELFeaBCDataSwitcherFrame::ShowNoChoice() {
+  if (_pValuesCombo) _pValuesCombo->SetSelect(-1);
+  if (_pContainerFrame) {
+    ReplaceStateCommands(nullptr, nullptr);
+    ClearDataFrame();
+    ShowDataFrame(nullptr, ZORISpecObject_var());
+  }
+  SetWidgetsState();
+  return S_OK;
 }
 
 void QELFeaBCDataSwitcherFrame::ClearDataFrame() {

@@ -1,9 +1,13 @@
+// The values frame: one row of widgets per attribute of a basic component, its reloads, edits
+// and read-only states.
 #include "QELFeaBCValuesFrame.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "QELFeaMeasureAction.h"
 #include "QELFeaModelerUIServices.h"
@@ -11,25 +15,32 @@
 #include "QELFeaVid.h"
 #include "QELIFea.h"
 #include "ZORDialog.h"
+#include "detail/QELFeaAttributePath.h"
+#include "detail/QELFeaCallMacros.h"
+#include "detail/QELFeaUndoLog.h"
+#include "detail/QELFeaValuesRow.h"
 
 ZOR_IMPLEMENT_CLASS(QELFeaBCValuesFrame, QELFeaBaseEditFrame)
 
-// Handlers return nothing: a failure is recorded and ends the handler.
-#define QELFEA_CHECK_VOID(condition)       \
-  do {                                     \
-    if (!(condition)) [[unlikely]] {       \
-      QELFEA_RECORD_ASSERTION(#condition); \
-      return;                              \
-    }                                      \
-  } while (0)
-#define QELFEA_CALL_VOID(call)                  \
-  do {                                          \
-    const HRESULT qelfeaVoidRc_ = (call);       \
-    if (FAILED(qelfeaVoidRc_)) [[unlikely]] {   \
-      QELFEA_RECORD_CALL(qelfeaVoidRc_, #call); \
-      return;                                   \
-    }                                           \
-  } while (0)
+using Row = QELFeaValuesRow;
+
+struct QELFeaBCValuesFrame::Impl {
+  std::vector<Row> rows;  // one per position of _attrKeys
+  // The undo log of the attribute being created, null outside a creation.
+  QELFeaUndoLog* creation = nullptr;
+  // Rows whose read-only state a switch governs.
+  std::vector<size_t> optionalRows;
+  // Attribute name -> its rows (one per creation).
+  std::unordered_map<ZORString, std::vector<size_t>> rowsByName;
+  // The first-level names this frame mapped widgets under.
+  std::unordered_set<ZORString> mappedKeys;
+  // The names SetWidgetsState forced read-only last time.
+  ZORListValZORString forcedByState;
+
+  void Undo(std::function<void()> iInverse) {
+    if (creation) creation->Push(std::move(iInverse));
+  }
+};
 
 namespace {
 constexpr int kBucketCount = 12;
@@ -72,7 +83,8 @@ QELFeaBCValuesFrame::QELFeaBCValuesFrame(const ZORISamBasicComponent_var& iBasic
       _focusOutCallbacks(kBucketCount, kLoadFactor),
       _valueChangedCallbacks(kBucketCount, kLoadFactor),
       _radioButtonParams(kBucketCount, kLoadFactor),
-      _radioButtons(kBucketCount, kLoadFactor) {}
+      _radioButtons(kBucketCount, kLoadFactor),
+      _impl(std::make_unique<Impl>()) {}
 
 QELFeaBCValuesFrame::~QELFeaBCValuesFrame() {
   _enumValueLists.clear();
@@ -89,9 +101,9 @@ QELFeaBCValuesFrame::~QELFeaBCValuesFrame() {
     _measureActions.RemovePosition(_measureActions.Size());
     if (action) action->Release();
   }
-  for (BoundParm& bound : _boundParms)
-    if (bound.parm != NULL_var && bound.cookie) bound.parm->RemoveModifyListener(bound.cookie);
-  _boundParms.clear();
+  for (Row& row : _impl->rows)
+    if (row.parm != NULL_var && row.parmCookie) row.parm->RemoveModifyListener(row.parmCookie);
+  _impl->rows.clear();
 }
 
 // =============================================================================================
@@ -203,7 +215,11 @@ HRESULT QELFeaBCValuesFrame::BuildWidgets() {
 
   _attrKeys.RemoveAll();
   _attrWidgets.RemoveAll();
-  _attrInfo.clear();
+  for (Row& row : _impl->rows)
+    if (row.parm != NULL_var && row.parmCookie) row.parm->RemoveModifyListener(row.parmCookie);
+  _impl->rows.clear();
+  _impl->rowsByName.clear();
+  _impl->optionalRows.clear();
   _enumValueLists.assign(2 * static_cast<size_t>(_firstNames.Size()), ZORRawCollint());
   SetCellSpacing(GetFrameCellSpacing());
   SetColumnWeight(1, 1.0f);
@@ -213,136 +229,123 @@ HRESULT QELFeaBCValuesFrame::BuildWidgets() {
   int callbackIndex = 1;
   int row = 0;
   ZORVidLayGrid* parentFrame = GetParentFrame();
-  for (int i = 1; i <= _firstNames.Size(); ++i) {
-    const CreationMark mark = MarkCreation(parentFrame, callbackIndex);
-    if (SUCCEEDED(CreateWidget(_firstNames[i], _lastNames[i], _exclLastNames[i], callbackIndex,
-                               parentFrame, row, FALSE)))
-      ++row;
-    else
-      DiscardPartialAttribute(mark, parentFrame, callbackIndex);
-  }
+  for (int i = 1; i <= _firstNames.Size(); ++i)
+    if (CreateRow(i, callbackIndex, parentFrame, row)) ++row;
   // The empty row after the last attribute takes the spare height.
   if (row > 0) SetRowWeight(row, 1.0f);
 
-  QELFEA_RECORD_CALL(UpdateFrame(ZORListValZORString()), "UpdateFrame(ZORListValZORString())");
+  QELFEA_TRY_CALL(UpdateFrame(ZORListValZORString()));
   return S_OK;
 }
 
-QELFeaBCValuesFrame::CreationMark QELFeaBCValuesFrame::MarkCreation(ZORVidLayGrid* iParent,
-                                                                    int iCBIndex) const {
-  CreationMark mark;
-  if (iParent) mark.parentChildCount = iParent->GetChildWidgetCount();
-  mark.attrCount = _attrKeys.Size();
-  mark.cbIndex = iCBIndex;
-  mark.measureActionCount = _measureActions.Size();
-  mark.mappedNameCount = _mappedNames.size();
-  mark.boundParmCount = static_cast<int>(_boundParms.size());
-  return mark;
-}
-
-void QELFeaBCValuesFrame::DiscardPartialAttribute(const CreationMark& iMark, ZORVidLayGrid* iParent,
-                                                  int& ioCBIndex) {
-  // Callbacks of the widgets about to go, and the names their indices were recorded under.
-  for (int index = iMark.cbIndex; index < ioCBIndex; ++index) {
-    ZORUnicodeString name;
-    if (FAILED(_callbackIndexToAttrName.Get(index, name))) continue;
-    const ZORString attr = name.ConvertToString();
-    for (QELFeaMapOfStringToCallback* map :
-         {&_focusInCallbacks, &_focusOutCallbacks, &_valueChangedCallbacks}) {
-      for (const ZORString& key : {attr, attr + "Rad1", attr + "Rad2"}) {
-        int cookie = 0;
-        if (SUCCEEDED(map->Get(key, cookie))) {
-          if (cookie) RemoveAnalyseNotificationCB(cookie);
-          map->Remove(key);
-        }
-      }
-    }
-    _radioButtons.Remove(attr);
-    _callbackIndexToAttrName.Remove(index);
-    if (index - 1 < static_cast<int>(_enumValueLists.size()))
-      _enumValueLists[index - 1].RemoveAll();
+bool QELFeaBCValuesFrame::CreateRow(int iPosition, int& ioCBIndex, ZORVidLayGrid* iParentFrame,
+                                    int iRow) {
+  QELFeaUndoLog log;
+  _impl->creation = &log;
+  const int firstCBIndex = ioCBIndex;
+  const HRESULT rc = CreateWidget(_firstNames[iPosition], _lastNames[iPosition],
+                                  _exclLastNames[iPosition], ioCBIndex, iParentFrame, iRow, FALSE);
+  _impl->creation = nullptr;
+  if (SUCCEEDED(rc)) {
+    log.Release();
+    return true;
   }
-  ioCBIndex = iMark.cbIndex;
-  for (int position = iMark.attrCount + 1; position <= _attrKeys.Size() + 1; ++position)
-    _attrIndexToEnumSlot.Remove(position);
-  while (_attrKeys.Size() > iMark.attrCount) _attrKeys.RemovePosition(_attrKeys.Size());
-  while (_attrWidgets.Size() > iMark.attrCount) _attrWidgets.RemovePosition(_attrWidgets.Size());
-  _attrInfo.resize(static_cast<size_t>(iMark.attrCount));
-  while (_measureActions.Size() > iMark.measureActionCount) {
-    ZORBaseUnknown* action = _measureActions[_measureActions.Size()];
-    _measureActions.RemovePosition(_measureActions.Size());
-    if (action) action->Release();
-  }
-  while (static_cast<int>(_boundParms.size()) > iMark.boundParmCount) {
-    BoundParm& bound = _boundParms.back();
-    if (bound.parm != NULL_var && bound.cookie) bound.parm->RemoveModifyListener(bound.cookie);
-    _boundParms.pop_back();
-  }
-  if (!iParent) return;
-
-  // The widgets the attribute added, and everything inside them.
-  std::unordered_set<ZORVidWidget*> doomed;
-  // Widgets laid out in the parent are kept in the order they were attached: the new ones
-  // come last (a nested command's frame among them, although the command owns it).
-  const std::vector<ZORVidWidget*> children = iParent->GetChildWidgets();
-  std::vector<ZORVidWidget*> added(children.begin() + static_cast<std::ptrdiff_t>(std::min(
-                                                          iMark.parentChildCount, children.size())),
-                                   children.end());
-  std::vector<ZORVidWidget*> pending = added;
-  while (!pending.empty()) {
-    ZORVidWidget* widget = pending.back();
-    pending.pop_back();
-    if (!doomed.insert(widget).second) continue;
-    for (ZORVidWidget* child : widget->GetChildWidgets()) pending.push_back(child);
-  }
-  // The widget map holds plain pointers: it forgets the widgets before they go.
-  std::vector<ZORString> names(
-      _mappedNames.begin() + static_cast<std::ptrdiff_t>(iMark.mappedNameCount),
-      _mappedNames.end());
-  _mappedNames.resize(iMark.mappedNameCount);
-  std::sort(names.begin(), names.end());
-  names.erase(std::unique(names.begin(), names.end()), names.end());
-  for (const ZORString& name : names) {
-    ZORListPtrZORBaseUnknown widgets;
-    if (FAILED(GetWidgetFromMap(name, widgets))) continue;
-    RemoveKeyFromWidgetMap(name);
-    for (ZORBaseUnknown* widget : widgets)
-      if (!doomed.count(dynamic_cast<ZORVidWidget*>(widget)))
-        AppendWidgetToMap(name, dynamic_cast<ZORVidWidget*>(widget));
-  }
-  for (ZORVidWidget* child : added) ZORCommandDeletion(child);
+  // Its widgets, callbacks, map entries and measure actions go; the next attribute takes its row.
+  log.Undo();
+  ioCBIndex = firstCBIndex;
+  return false;
 }
 
 void QELFeaBCValuesFrame::AppendAttribute(const ZORISpecAttrKey_var& iKey, ZORVidWidget* ipWidget,
-                                          WidgetForm iForm) {
+                                          int iForm) {
   _attrKeys.Append(ZORBaseUnknown_var(iKey));
   _attrWidgets.Append(ZORBaseUnknown_var(ipWidget));
-  AttrInfo info;
-  info.name = iKey->GetName().ConvertToString();
-  info.kind = iKey->GetType();
-  info.form = iForm;
-  info.widget = ipWidget;
-  if (iForm == NestedForm) info.nested = QELIFeaFeatureEditingFrame_var(ipWidget).get();
-  if (iForm == NestedForm && !info.nested) info.form = NoForm;
-  _attrInfo.push_back(info);
+  Row row;
+  row.name = iKey->GetName().ConvertToString();
+  row.kind = iKey->GetType();
+  row.form = static_cast<Row::Form>(iForm);
+  row.widget = ipWidget;
+  if (row.form == Row::NestedForm) row.nested = QELIFeaFeatureEditingFrame_var(ipWidget).get();
+  if (row.form == Row::NestedForm && !row.nested) row.form = Row::NoForm;
+  row.optional = _optionalAtrrNames.IsEmpty() ? 0 : _optionalAtrrNames.Locate(row.name);
+  row.isSwitch = !_booleanAttrNames.IsEmpty() && _booleanAttrNames.Locate(row.name) != 0;
+  _impl->rowsByName[row.name].push_back(_impl->rows.size());
+  _impl->rows.push_back(std::move(row));
+  if (_impl->rows.back().optional) _impl->optionalRows.push_back(_impl->rows.size() - 1);
+  _impl->Undo([this] {
+    if (_impl->rows.back().optional) _impl->optionalRows.pop_back();
+    std::vector<size_t>& rows = _impl->rowsByName[_impl->rows.back().name];
+    rows.pop_back();
+    if (rows.empty()) _impl->rowsByName.erase(_impl->rows.back().name);
+    _impl->rows.pop_back();
+    _attrKeys.RemovePosition(_attrKeys.Size());
+    _attrWidgets.RemovePosition(_attrWidgets.Size());
+  });
 }
 
 HRESULT QELFeaBCValuesFrame::MapWidget(const ZORString& iAttrName, ZORVidWidget* ipWidget) {
   // Attribute names here are first-level names.
+  ZORListPtrZORBaseUnknown before;
+  const bool known = !_impl->mappedKeys.insert(iAttrName).second;
+  if (known) QELFEA_CALL(GetWidgetFromMap(iAttrName, before));
   QELFEA_CALL(AppendWidgetToMap(iAttrName, ipWidget));
-  _mappedNames.push_back(iAttrName);
+  _impl->Undo([this, iAttrName, known, before] {
+    RemoveKeyFromWidgetMap(iAttrName);
+    if (!known) _impl->mappedKeys.erase(iAttrName);
+    if (known)
+      for (ZORBaseUnknown* widget : before)
+        AppendWidgetToMap(iAttrName, QELFeaModelerUIServices::ConvertToWidgetPtr(widget));
+  });
   return S_OK;
 }
 
-void QELFeaBCValuesFrame::WatchBoundParameter(const ZORString& iAttrName, ZORINveParm* ipParm) {
-  if (!ipParm) return;
-  const size_t slot = _boundParms.size();
-  BoundParm bound;
-  bound.attrName = iAttrName;
-  bound.parm = ipParm;
-  _boundParms.push_back(bound);
-  _boundParms[slot].cookie =
-      ipParm->AddModifyListener([this, slot] { _boundParms[slot].changed = true; });
+template <class W>
+W* QELFeaBCValuesFrame::Created(W* ipWidget) {
+  if (ipWidget) _impl->Undo([ipWidget] { ZORCommandDeletion(ipWidget); });
+  return ipWidget;
+}
+
+void QELFeaBCValuesFrame::RecordCallback(QELFeaMapOfStringToCallback& ioMap, const ZORString& iKey,
+                                         int iCookie) {
+  ioMap.Put(iKey, iCookie);
+  _impl->Undo([this, &ioMap, iKey, iCookie] {
+    if (iCookie) RemoveAnalyseNotificationCB(iCookie);
+    ioMap.Remove(iKey);
+  });
+}
+
+void QELFeaBCValuesFrame::RecordCallbackIndex(int iCBIndex, const ZORUnicodeString& iAttrName) {
+  _callbackIndexToAttrName.Put(iCBIndex, iAttrName);
+  _impl->Undo([this, iCBIndex] {
+    _callbackIndexToAttrName.Remove(iCBIndex);
+    if (ZORRawCollint* pEnumList = GetEnumValueList(iCBIndex - 1)) pEnumList->RemoveAll();
+  });
+}
+
+void QELFeaBCValuesFrame::WatchParameter(ZORINveParm* ipParm) {
+  if (!ipParm || _impl->rows.empty()) return;
+  const size_t index = _impl->rows.size() - 1;
+  Row& row = _impl->rows[index];
+  row.parm = ipParm;
+  row.bound = ZORGetEnv("QEL_KW_FORMULAS") == nullptr;
+  row.parmCookie = ipParm->AddModifyListener([this, index] { OnParameterModified(index); });
+  _impl->Undo([this, index] {
+    Row& watched = _impl->rows[index];
+    watched.parm->RemoveModifyListener(watched.parmCookie);
+    watched.parm = NULL_var;
+    watched.parmCookie = 0;
+  });
+}
+
+void QELFeaBCValuesFrame::OnParameterModified(size_t iRow) {
+  Row& row = _impl->rows[iRow];
+  row.parmChanged = true;
+  // A literal bound to the parameter shows it by itself; an unbound one is told the new value.
+  auto* pLiteral = dynamic_cast<QELFeaVidLiteral*>(row.widget);
+  if (!pLiteral || row.bound) return;
+  double value = 0.0;
+  if (SUCCEEDED(QELFeaObjectAccess(_spBasicComponent).GetDouble(row.name, value, 0)))
+    pLiteral->SetValue(value);
 }
 
 HRESULT QELFeaBCValuesFrame::CreateWidget(const ZORString& iAttrName,
@@ -399,25 +402,24 @@ HRESULT QELFeaBCValuesFrame::CreateBooleanWidget(const ZORString& iAttrName, int
   int radioParam = 0;
   if (FAILED(_radioButtonParams.Get(ZORUnicodeString(iAttrName), radioParam))) {
     QELFeaVidCheckBox* pCheckBox =
-        QELFeaVidWidgetFactory::CreateCheckBox(iParentFrame, iAttrName + "Button", cell);
+        Created(QELFeaVidWidgetFactory::CreateCheckBox(iParentFrame, iAttrName + "Button", cell));
     QELFEA_CHECK(NULL != pCheckBox);
     ZORUnicodeString label;
     GetResourceValue(spSpecObject, iAttrName + ".Label", ZORUnicodeString(), label);
     pCheckBox->GetButton()->SetTitle(label);
     const int cookie = Connect<&QELFeaBCValuesFrame::OnBooleanValueChanged>(
         pCheckBox, pCheckBox->GetButton()->GetClickNotification(), ioCBIndex);
-    _valueChangedCallbacks.Put(iAttrName, cookie);
-    _callbackIndexToAttrName.Put(ioCBIndex, keyName);
+    RecordCallback(_valueChangedCallbacks, iAttrName, cookie);
+    RecordCallbackIndex(ioCBIndex, keyName);
     ++ioCBIndex;
     QELFEA_CALL(MapWidget(iAttrName, pCheckBox));
-    AppendAttribute(spKey, pCheckBox, CheckBoxForm);
+    AppendAttribute(spKey, pCheckBox, Row::CheckBoxForm);
     return S_OK;
   }
 
   // Radio form: a label beside two exclusive buttons.
-  ZORVidLayGrid* pRadioFrame = CreateGrid(iParentFrame, iAttrName + "RadioFrame", cell);
+  ZORVidLayGrid* pRadioFrame = Created(CreateGrid(iParentFrame, iAttrName + "RadioFrame", cell));
   pRadioFrame->SetColumnWeight(2, 1.0f);
-  QELFEA_CALL(MapWidget(iAttrName, pRadioFrame));
 
   QELFeaVidLabel* pLabel = QELFeaVidWidgetFactory::CreateLabel(pRadioFrame, iAttrName + "Label",
                                                                Cell(0, 1, 1, 1, 1, 1, 1, 1));
@@ -441,20 +443,23 @@ HRESULT QELFeaBCValuesFrame::CreateBooleanWidget(const ZORString& iAttrName, int
   buttons.Append(pButton1);
   buttons.Append(pButton2);
   _radioButtons.Put(iAttrName, buttons);
+  _impl->Undo([this, iAttrName] { _radioButtons.Remove(iAttrName); });
 
-  _valueChangedCallbacks.Put(iAttrName + "Rad1",
-                             Connect<&QELFeaBCValuesFrame::OnRadioBooleanValueChanged>(
-                                 pButton1, pButton1->GetClickNotification(), ioCBIndex));
-  _valueChangedCallbacks.Put(iAttrName + "Rad2",
-                             Connect<&QELFeaBCValuesFrame::OnRadioBooleanValueChanged>(
-                                 pButton2, pButton2->GetClickNotification(), ioCBIndex));
-  _callbackIndexToAttrName.Put(ioCBIndex, keyName);
+  RecordCallback(_valueChangedCallbacks, iAttrName + "Rad1",
+                 Connect<&QELFeaBCValuesFrame::OnRadioBooleanValueChanged>(
+                     pButton1, pButton1->GetClickNotification(), ioCBIndex));
+  RecordCallback(_valueChangedCallbacks, iAttrName + "Rad2",
+                 Connect<&QELFeaBCValuesFrame::OnRadioBooleanValueChanged>(
+                     pButton2, pButton2->GetClickNotification(), ioCBIndex));
+  RecordCallbackIndex(ioCBIndex, keyName);
   ++ioCBIndex;
 
   auto* pSpacer = new ZORVidSpacer(pRadioFrame, iAttrName + "Spacer");
   pRadioFrame->SetConstraints(pSpacer, Cell(2, 0, 1, 1, 1, 1, 1, 1));
+  // Mapped once complete, so that a read-only state asked for earlier reaches its buttons.
+  QELFEA_CALL(MapWidget(iAttrName, pRadioFrame));
 
-  AppendAttribute(spKey, pRadioBox, RadioForm);
+  AppendAttribute(spKey, pRadioBox, Row::RadioForm);
   return S_OK;
 }
 
@@ -483,16 +488,17 @@ HRESULT QELFeaBCValuesFrame::CreateDoubleWidget(const ZORString& iAttrName, int&
   QELFEA_CHECK(NULL != iParentFrame);
   QELFeaVidLabel* pLabel = nullptr;
   if (!iIsOptionalValue) {
-    pLabel = QELFeaVidWidgetFactory::CreateLabel(iParentFrame, iAttrName + "Label",
-                                                 Cell(0, iYlocation, 1, 1, 1, 0, 1, 0));
+    pLabel = Created(QELFeaVidWidgetFactory::CreateLabel(iParentFrame, iAttrName + "Label",
+                                                         Cell(0, iYlocation, 1, 1, 1, 0, 1, 0)));
     QELFEA_CHECK(NULL != pLabel);
   } else {
-    auto* pSpacer = new ZORVidSpacer(iParentFrame, iAttrName + "Spacer");
+    auto* pSpacer = Created(new ZORVidSpacer(iParentFrame, iAttrName + "Spacer"));
     pSpacer->SetMinimumDimensions(static_cast<float>(GetDefaultCellSpacing()), 0.0f);
     iParentFrame->SetConstraints(pSpacer, Cell(0, iYlocation, 1, 1, 1, 1, 0, 0));
   }
 
-  auto* pLiteral = new QELFeaVidLiteral(iParentFrame, iAttrName + "Editor", magnitude, FALSE, 0.0);
+  auto* pLiteral =
+      Created(new QELFeaVidLiteral(iParentFrame, iAttrName + "Editor", magnitude, FALSE, 0.0));
   QELFEA_CALL(pLiteral->SetConstraints(Cell(1, iYlocation, 1, 1, 1, 1, 1, 0)));
   if (iIsOptionalValue) {
     const int columns = iParentFrame->GetNumberOfColumns();
@@ -502,18 +508,18 @@ HRESULT QELFeaBCValuesFrame::CreateDoubleWidget(const ZORString& iAttrName, int&
   if (!ZORGetEnv("QEL_KW_FORMULAS")) {
     // The literal edits the parameter itself.
     QELFEA_CALL(pLiteral->SetNveParm(spParm));
-    WatchBoundParameter(iAttrName, spParm);
   }
 
-  _focusInCallbacks.Put(iAttrName, Connect<&QELFeaBCValuesFrame::OnFocusIn>(
-                                       pLiteral, pLiteral->GetFocusInNotification(), ioCBIndex));
-  _focusOutCallbacks.Put(iAttrName,
-                         Connect<&QELFeaBCValuesFrame::OnFocusOut>(
-                             pLiteral, pLiteral->GetExitEditModeNotification(), ioCBIndex));
-  _valueChangedCallbacks.Put(iAttrName,
-                             Connect<&QELFeaBCValuesFrame::OnDoubleValueChanged>(
-                                 pLiteral, pLiteral->GetModifyFeatureNotification(), ioCBIndex));
-  _callbackIndexToAttrName.Put(ioCBIndex, keyName);
+  RecordCallback(_focusInCallbacks, iAttrName,
+                 Connect<&QELFeaBCValuesFrame::OnFocusIn>(
+                     pLiteral, pLiteral->GetFocusInNotification(), ioCBIndex));
+  RecordCallback(_focusOutCallbacks, iAttrName,
+                 Connect<&QELFeaBCValuesFrame::OnFocusOut>(
+                     pLiteral, pLiteral->GetExitEditModeNotification(), ioCBIndex));
+  RecordCallback(_valueChangedCallbacks, iAttrName,
+                 Connect<&QELFeaBCValuesFrame::OnDoubleValueChanged>(
+                     pLiteral, pLiteral->GetModifyFeatureNotification(), ioCBIndex));
+  RecordCallbackIndex(ioCBIndex, keyName);
   ++ioCBIndex;
 
   if (pLabel) {
@@ -527,6 +533,11 @@ HRESULT QELFeaBCValuesFrame::CreateDoubleWidget(const ZORString& iAttrName, int&
     auto* pAction = new QELFeaMeasureAction(spParm, spSpecObject);
     pLiteral->AppendCustomMenuItem(pAction);
     _measureActions.Append(pAction);  // the creation reference
+    _impl->Undo([this] {
+      ZORBaseUnknown* action = _measureActions[_measureActions.Size()];
+      _measureActions.RemovePosition(_measureActions.Size());
+      if (action) action->Release();
+    });
     if (ZORGetEnv("QELFEA_EXSLITERAL_SETEDITORNAME")) {
       // The line editor inside the literal answers to "Editor" for recorded scenarios.
       auto* pEmbedded = dynamic_cast<QELExsVidLiteral*>(pLiteral->GetEmbededWidget());
@@ -534,19 +545,17 @@ HRESULT QELFeaBCValuesFrame::CreateDoubleWidget(const ZORString& iAttrName, int&
       ZORVar<ZORVidLayGridRowIterator> spRowIter;
       if (pEmbeddedGrid)
         spRowIter = ZORVar<ZORVidLayGridRowIterator>::Adopt(pEmbeddedGrid->GetRowIterator());
-      if (!pEmbedded)
-        QELFEA_RECORD_ASSERTION("pEmbeddedWidget != NULL");
-      else if (!pEmbeddedGrid)
-        QELFEA_RECORD_ASSERTION("pEmbeddedGrid != NULL");
-      else if (spRowIter == NULL_var)
-        QELFEA_RECORD_ASSERTION("pGridRowIter != NULL");
-      else if (auto* pLineEditor = dynamic_cast<ZORVidCtlLineEditor*>(spRowIter->Next()))
-        pLineEditor->SetName("Editor");
+      if (QELFEA_TRY_CHECK(pEmbedded != NULL) && QELFEA_TRY_CHECK(pEmbeddedGrid != NULL) &&
+          QELFEA_TRY_CHECK(spRowIter != NULL_var))
+        if (auto* pLineEditor = dynamic_cast<ZORVidCtlLineEditor*>(spRowIter->Next()))
+          pLineEditor->SetName("Editor");
     }
   }
 
   QELFEA_CALL(MapWidget(iAttrName, pLiteral));
-  AppendAttribute(spKey, pLiteral, LiteralForm);
+  AppendAttribute(spKey, pLiteral, Row::LiteralForm);
+  // Followed bound or not: the literal then shows every stored value, a measured one included.
+  WatchParameter(spParm);
   return S_OK;
 }
 
@@ -618,12 +627,12 @@ HRESULT QELFeaBCValuesFrame::CreateIntegerWidget(const ZORString& iAttrName,
   if (spEnum != NULL_var) QELFEA_CALL(ResolveEnumPositions(spEnum, iLastNames, positions));
 
   QELFEA_CHECK(NULL != iParentFrame);
-  QELFeaVidLabel* pLabel = QELFeaVidWidgetFactory::CreateLabel(
-      iParentFrame, iAttrName + "Label", Cell(0, iYlocation, 1, 1, 1, 0, 1, 0));
+  QELFeaVidLabel* pLabel = Created(QELFeaVidWidgetFactory::CreateLabel(
+      iParentFrame, iAttrName + "Label", Cell(0, iYlocation, 1, 1, 1, 0, 1, 0)));
   QELFEA_CHECK(NULL != pLabel);
   int editorColumn = 1;
   if (iIsOptionalValue) {
-    auto* pSpacer = new ZORVidSpacer(iParentFrame, iAttrName + "Spacer");
+    auto* pSpacer = Created(new ZORVidSpacer(iParentFrame, iAttrName + "Spacer"));
     pSpacer->SetMinimumDimensions(static_cast<float>(GetDefaultCellSpacing()), 1.0f);
     iParentFrame->SetConstraints(pSpacer, Cell(1, iYlocation, 1, 1, 1, 0, 1, 0));
     editorColumn = 2;
@@ -633,36 +642,38 @@ HRESULT QELFeaBCValuesFrame::CreateIntegerWidget(const ZORString& iAttrName,
   ZORVidWidget* pWidget = nullptr;
   if (spEnum == NULL_var) {
     QELFeaVidEditor* pEditor =
-        QELFeaVidWidgetFactory::CreateEditor(iParentFrame, iAttrName + "Editor", cell);
+        Created(QELFeaVidWidgetFactory::CreateEditor(iParentFrame, iAttrName + "Editor", cell));
     QELFEA_CHECK(NULL != pEditor);
     pEditor->SetDataType(QELFeaVidEditor::IntegerType);
-    _focusInCallbacks.Put(iAttrName,
-                          Connect<&QELFeaBCValuesFrame::OnFocusIn>(
-                              pEditor, pEditor->GetEditFocusInNotification(), ioCBIndex));
-    _focusOutCallbacks.Put(iAttrName,
-                           Connect<&QELFeaBCValuesFrame::OnFocusOut>(
-                               pEditor, pEditor->GetEditFocusOutNotification(), ioCBIndex));
-    _valueChangedCallbacks.Put(iAttrName,
-                               Connect<&QELFeaBCValuesFrame::OnIntegerValueChanged>(
-                                   pEditor, pEditor->GetEditModifyNotification(), ioCBIndex));
-    _callbackIndexToAttrName.Put(ioCBIndex, keyName);
+    RecordCallback(_focusInCallbacks, iAttrName,
+                   Connect<&QELFeaBCValuesFrame::OnFocusIn>(
+                       pEditor, pEditor->GetEditFocusInNotification(), ioCBIndex));
+    RecordCallback(_focusOutCallbacks, iAttrName,
+                   Connect<&QELFeaBCValuesFrame::OnFocusOut>(
+                       pEditor, pEditor->GetEditFocusOutNotification(), ioCBIndex));
+    RecordCallback(_valueChangedCallbacks, iAttrName,
+                   Connect<&QELFeaBCValuesFrame::OnIntegerValueChanged>(
+                       pEditor, pEditor->GetEditModifyNotification(), ioCBIndex));
+    RecordCallbackIndex(ioCBIndex, keyName);
     ++ioCBIndex;
     pWidget = pEditor;
   } else {
     const int slot = ioCBIndex - 1;
     ZORRawCollint* pEnumList = GetEnumValueList(slot);
     QELFEA_CHECK(NULL != pEnumList);
-    _attrIndexToEnumSlot.Put(_attrKeys.Size() + 1, slot);
+    const int position = _attrKeys.Size() + 1;
+    _attrIndexToEnumSlot.Put(position, slot);
+    _impl->Undo([this, position] { _attrIndexToEnumSlot.Remove(position); });
     QELFeaVidComboBox* pCombo =
-        QELFeaVidWidgetFactory::CreateComboBox(iParentFrame, iAttrName + "Combo", cell);
+        Created(QELFeaVidWidgetFactory::CreateComboBox(iParentFrame, iAttrName + "Combo", cell));
     QELFEA_CHECK(NULL != pCombo);
     *pEnumList = positions;
     QELFEA_CALL(FillCombo(pCombo, spEnum, positions));
     const int cookie = Connect<&QELFeaBCValuesFrame::OnEnumereValueChanged>(
         pCombo, pCombo->GetSelectNotification(), ioCBIndex);
-    _callbackIndexToAttrName.Put(ioCBIndex, keyName);
+    RecordCallbackIndex(ioCBIndex, keyName);
     ++ioCBIndex;
-    _valueChangedCallbacks.Put(iAttrName, cookie);
+    RecordCallback(_valueChangedCallbacks, iAttrName, cookie);
     pWidget = pCombo;
   }
 
@@ -671,7 +682,7 @@ HRESULT QELFeaBCValuesFrame::CreateIntegerWidget(const ZORString& iAttrName,
   GetResourceValue(spSpecObject, iAttrName + ".Label", ZORUnicodeString(), label);
   pLabel->SetTitle(label);
   QELFEA_CALL(MapWidget(iAttrName, pLabel));
-  AppendAttribute(spKey, pWidget, spEnum == NULL_var ? EditorForm : ComboForm);
+  AppendAttribute(spKey, pWidget, spEnum == NULL_var ? Row::EditorForm : Row::ComboForm);
   return S_OK;
 }
 
@@ -688,30 +699,31 @@ HRESULT QELFeaBCValuesFrame::CreateStringWidget(const ZORString& iAttrName, int&
   QELFEA_CHECK(tk_string == spKey->GetType());
 
   QELFEA_CHECK(NULL != iParentFrame);
-  QELFeaVidLabel* pLabel = QELFeaVidWidgetFactory::CreateLabel(
-      iParentFrame, iAttrName + "Label", Cell(0, iYlocation, 1, 1, 1, 0, 1, 0));
+  QELFeaVidLabel* pLabel = Created(QELFeaVidWidgetFactory::CreateLabel(
+      iParentFrame, iAttrName + "Label", Cell(0, iYlocation, 1, 1, 1, 0, 1, 0)));
   QELFEA_CHECK(NULL != pLabel);
   int editorColumn = 1;
   if (iIsOptionalValue) {
-    auto* pSpacer = new ZORVidSpacer(iParentFrame, iAttrName + "Spacer");
+    auto* pSpacer = Created(new ZORVidSpacer(iParentFrame, iAttrName + "Spacer"));
     pSpacer->SetMinimumDimensions(static_cast<float>(GetDefaultCellSpacing()), 1.0f);
     iParentFrame->SetConstraints(pSpacer, Cell(1, iYlocation, 1, 1, 1, 0, 1, 0));
     editorColumn = 2;
   }
 
-  QELFeaVidEditor* pEditor = QELFeaVidWidgetFactory::CreateEditor(
-      iParentFrame, iAttrName + "Editor", Cell(editorColumn, iYlocation, 1, 1, 1, 1, 1, 0));
+  QELFeaVidEditor* pEditor = Created(QELFeaVidWidgetFactory::CreateEditor(
+      iParentFrame, iAttrName + "Editor", Cell(editorColumn, iYlocation, 1, 1, 1, 1, 1, 0)));
   QELFEA_CHECK(NULL != pEditor);
   pEditor->SetDataType(QELFeaVidEditor::TextType);
-  _focusInCallbacks.Put(iAttrName, Connect<&QELFeaBCValuesFrame::OnFocusIn>(
-                                       pEditor, pEditor->GetEditFocusInNotification(), ioCBIndex));
-  _focusOutCallbacks.Put(iAttrName,
-                         Connect<&QELFeaBCValuesFrame::OnFocusOut>(
-                             pEditor, pEditor->GetEditFocusOutNotification(), ioCBIndex));
-  _valueChangedCallbacks.Put(iAttrName,
-                             Connect<&QELFeaBCValuesFrame::OnStringValueChanged>(
-                                 pEditor, pEditor->GetEditModifyNotification(), ioCBIndex));
-  _callbackIndexToAttrName.Put(ioCBIndex, keyName);
+  RecordCallback(_focusInCallbacks, iAttrName,
+                 Connect<&QELFeaBCValuesFrame::OnFocusIn>(
+                     pEditor, pEditor->GetEditFocusInNotification(), ioCBIndex));
+  RecordCallback(_focusOutCallbacks, iAttrName,
+                 Connect<&QELFeaBCValuesFrame::OnFocusOut>(
+                     pEditor, pEditor->GetEditFocusOutNotification(), ioCBIndex));
+  RecordCallback(_valueChangedCallbacks, iAttrName,
+                 Connect<&QELFeaBCValuesFrame::OnStringValueChanged>(
+                     pEditor, pEditor->GetEditModifyNotification(), ioCBIndex));
+  RecordCallbackIndex(ioCBIndex, keyName);
   ++ioCBIndex;
 
   ZORUnicodeString label;
@@ -719,7 +731,7 @@ HRESULT QELFeaBCValuesFrame::CreateStringWidget(const ZORString& iAttrName, int&
   pLabel->SetTitle(label);
   QELFEA_CALL(MapWidget(iAttrName, pLabel));
   QELFEA_CALL(MapWidget(iAttrName, pEditor));
-  AppendAttribute(spKey, pEditor, EditorForm);
+  AppendAttribute(spKey, pEditor, Row::EditorForm);
   return S_OK;
 }
 
@@ -786,23 +798,23 @@ HRESULT QELFeaBCValuesFrame::CreateFeatureWidget(const ZORString& iAttrName,
 
   if (SUCCEEDED(rc) && pFrame) {
     QELFEA_CHECK(NULL != iParentFrame);
+    RecordCallback(_focusInCallbacks, iAttrName, focusInCookie);
+    RecordCallback(_focusOutCallbacks, iAttrName, focusOutCookie);
+    RecordCallback(_valueChangedCallbacks, iAttrName, valueChangedCookie);
+    Created(pFrame);
     QELFEA_CALL(iParentFrame->SetConstraints(
         pFrame, Cell(0, iYlocation, iIsOptionalValue ? 3 : 2, 1, 1, 1, 1, 1)));
     QELFEA_CALL(MapWidget(iAttrName, pFrame));
-    _focusInCallbacks.Put(iAttrName, focusInCookie);
-    _focusOutCallbacks.Put(iAttrName, focusOutCookie);
-    _valueChangedCallbacks.Put(iAttrName, valueChangedCookie);
-    _callbackIndexToAttrName.Put(ioCBIndex, keyName);
+    RecordCallbackIndex(ioCBIndex, keyName);
     ++ioCBIndex;
-    AppendAttribute(spKey, pFrame, NestedForm);
+    AppendAttribute(spKey, pFrame, Row::NestedForm);
     return rc;
   }
   // Nothing is shown for the attribute: its callbacks go with it.
   for (int cookie : {focusInCookie, focusOutCookie, valueChangedCookie})
     if (cookie) RemoveAnalyseNotificationCB(cookie);
-  if (FAILED(rc))
-    return QELFeaErrorManager::CreateErrorOnCall(__FILE__, __func__, __LINE__, "GetFrame", rc);
-  QELFEA_RECORD_ASSERTION("NULL != pFrame");
+  QELFEA_CALL(rc);
+  QELFEA_CHECK(NULL != pFrame);
   return E_FAIL;
 }
 
@@ -821,8 +833,8 @@ HRESULT QELFeaBCValuesFrame::CreateOptionalWidget(const ZORString& iAttrName,
   QELFEA_CHECK(tk_boolean == spSwitchKey->GetType());
   QELFEA_CHECK(NULL != iParentFrame);
 
-  ZORVidLayGrid* pOuterFrame =
-      CreateGrid(iParentFrame, iAttrName + "OuterFrame", Cell(0, iYlocation, 2, 1, 1, 1, 1, 1));
+  ZORVidLayGrid* pOuterFrame = Created(
+      CreateGrid(iParentFrame, iAttrName + "OuterFrame", Cell(0, iYlocation, 2, 1, 1, 1, 1, 1)));
   pOuterFrame->SetColumnWeight(1, 1.0f);
 
   ZORVidLayGrid* pInnerFrame1 =
@@ -840,6 +852,10 @@ HRESULT QELFeaBCValuesFrame::CreateOptionalWidget(const ZORString& iAttrName,
 
 void QELFeaBCValuesFrame::ExpandCombinedAttributeNames(const ZORListValZORString& iAttrNames,
                                                        ZORListValZORString& oAttrNames) const {
+  if (_combinedAttrNames.IsEmpty()) {  // nothing to expand or drop
+    oAttrNames = iAttrNames;
+    return;
+  }
   oAttrNames.RemoveAll();
   for (const ZORString& path : iAttrNames) {
     ZORString first, rest;
@@ -858,91 +874,127 @@ void QELFeaBCValuesFrame::ExpandCombinedAttributeNames(const ZORListValZORString
 HRESULT QELFeaBCValuesFrame::UpdateFrame(const ZORListValZORString& iAttrNames) {
   QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::UpdateFrame");
   QELFEA_CHECK(NULL_var != _spBasicComponent);
-  const bool restricted = !iAttrNames.IsEmpty();
+  // Combined names stand for their switch and optional value.
+  const ZORListValZORString* names = &iAttrNames;
   ZORListValZORString expanded;
-  ExpandCombinedAttributeNames(iAttrNames, expanded);
+  if (!_combinedAttrNames.IsEmpty()) {
+    ExpandCombinedAttributeNames(iAttrNames, expanded);
+    names = &expanded;
+  }
+  // The rows to reload, in row order, each with the sub-level names of its attribute.
+  std::vector<std::pair<size_t, const ZORListValZORString*>> targets;
   ZORListValZORString firstNames;
-  ZORListValZORString* subNames = nullptr;
-  QELFEA_CALL(ParseAttributeNames(expanded, firstNames, subNames));
-  // The array is ours; std::unique_ptr frees it on every way out.
-  std::unique_ptr<ZORListValZORString[]> subNamesOwner(subNames);
-
+  std::vector<ZORListValZORString> subNames;
+  CollectReloadTargets(*names, iAttrNames.IsEmpty(), firstNames, subNames, targets);
   QELFeaObjectAccess access(_spBasicComponent);
-  for (int i = 1; i <= static_cast<int>(_attrInfo.size()); ++i) {
-    const AttrInfo& info = _attrInfo[static_cast<size_t>(i - 1)];
-    const ZORString& name = info.name;
-    const int loc = restricted ? firstNames.Locate(name) : 0;
-    if (restricted && loc == 0) continue;
+  for (const auto& [row, subs] : targets)
+    QELFEA_CALL(ReloadRow(static_cast<int>(row) + 1, *subs, access));
+  QELFEA_CALL(SetWidgetsState());
+  return S_OK;
+}
 
-    switch (info.form) {
-      case NoForm:
-        break;
-      case NestedForm:
-        QELFEA_RECORD_CALL(
-            info.nested->UpdateFrame(loc ? subNames[loc - 1] : ZORListValZORString()),
-            "info.nested->UpdateFrame(subNames)");
-        break;
-      case LiteralForm: {
-        double value = 0.0;
-        if (info.kind == tk_double && SUCCEEDED(access.GetDouble(name, value, 0)))
-          static_cast<QELFeaVidLiteral*>(info.widget)->SetValue(value);
-        break;
-      }
-      case CheckBoxForm: {
+void QELFeaBCValuesFrame::CollectReloadTargets(
+    const ZORListValZORString& iNames, bool iAll, ZORListValZORString& oFirstNames,
+    std::vector<ZORListValZORString>& oSubNames,
+    std::vector<std::pair<size_t, const ZORListValZORString*>>& oTargets) const {
+  static const ZORListValZORString kWhole;
+  oTargets.clear();
+  if (iAll) {
+    for (size_t row = 0; row < _impl->rows.size(); ++row) oTargets.emplace_back(row, &kWhole);
+    return;
+  }
+  auto addRows = [&](const ZORString& iFirst, const ZORListValZORString* iSubs) {
+    const auto found = _impl->rowsByName.find(iFirst);
+    if (found != _impl->rowsByName.end())
+      for (size_t row : found->second) oTargets.emplace_back(row, iSubs);
+  };
+  const bool subLevels = std::any_of(iNames.begin(), iNames.end(), [](const ZORString& iName) {
+    return iName.str().find('\\') != std::string::npos;
+  });
+  if (subLevels) {
+    // Each nested frame gets the sub-level names of its attribute.
+    QELFeaAttributePath::ParseNames(iNames, oFirstNames, oSubNames);
+    for (int loc = 1; loc <= oFirstNames.Size(); ++loc)
+      addRows(oFirstNames[loc], &oSubNames[static_cast<size_t>(loc - 1)]);
+  } else {
+    for (const ZORString& name : iNames) addRows(name, &kWhole);
+  }
+  // Names given in display order need no sorting.
+  if (!std::is_sorted(oTargets.begin(), oTargets.end()))
+    std::sort(oTargets.begin(), oTargets.end());
+  // A name listed twice reloads its rows once.
+  oTargets.erase(std::unique(oTargets.begin(), oTargets.end(),
+                             [](const auto& a, const auto& b) { return a.first == b.first; }),
+                 oTargets.end());
+}
+
+HRESULT QELFeaBCValuesFrame::ReloadRow(int i, const ZORListValZORString& iSubNames,
+                                       QELFeaObjectAccess& access) {
+  const Row& info = _impl->rows[static_cast<size_t>(i - 1)];
+  const ZORString& name = info.name;
+  switch (info.form) {
+    case Row::NoForm:
+      break;
+    case Row::NestedForm:
+      QELFEA_TRY_CALL(info.nested->UpdateFrame(iSubNames));
+      break;
+    case Row::LiteralForm: {
+      double value = 0.0;
+      if (info.kind == tk_double && SUCCEEDED(access.GetDouble(name, value, 0)))
+        static_cast<QELFeaVidLiteral*>(info.widget)->SetValue(value);
+      break;
+    }
+    case Row::CheckBoxForm: {
+      unsigned char value = FALSE;
+      if (SUCCEEDED(access.GetBoolean(name, value, 0)))
+        static_cast<QELFeaVidCheckBox*>(info.widget)->GetButton()->SetCheckState(value ? 1 : 0);
+      break;
+    }
+    case Row::RadioForm: {
+      ZORVidCtlRadioButton* pButton1 = GetRadioButton(name, 1);
+      ZORVidCtlRadioButton* pButton2 = GetRadioButton(name, 2);
+      if (!pButton1 || !pButton2) break;
+      if (info.kind == tk_boolean) {
         unsigned char value = FALSE;
-        if (SUCCEEDED(access.GetBoolean(name, value, 0)))
-          static_cast<QELFeaVidCheckBox*>(info.widget)->GetButton()->SetCheckState(value ? 1 : 0);
-        break;
-      }
-      case RadioForm: {
-        ZORVidCtlRadioButton* pButton1 = GetRadioButton(name, 1);
-        ZORVidCtlRadioButton* pButton2 = GetRadioButton(name, 2);
-        if (!pButton1 || !pButton2) break;
-        if (info.kind == tk_boolean) {
-          unsigned char value = FALSE;
-          if (FAILED(access.GetBoolean(name, value, 0))) break;
-          pButton1->SetCheckState(value ? 0 : 1);
-          pButton2->SetCheckState(value ? 1 : 0);
-        } else {
-          // Values other than 1 and 2 are shown by neither button: both stay as they are.
-          int value = 0;
-          if (FAILED(access.GetInteger(name, value, 0))) break;
-          if (value == 1) {
-            pButton1->SetCheckState(1);
-            pButton2->SetCheckState(0);
-          } else if (value == 2) {
-            pButton2->SetCheckState(1);
-            pButton1->SetCheckState(0);
-          }
-        }
-        break;
-      }
-      case EditorForm: {
-        auto* pEditor = static_cast<QELFeaVidEditor*>(info.widget);
-        if (info.kind == tk_string) {
-          ZORUnicodeString value;
-          if (SUCCEEDED(access.GetString(name, value, 0))) pEditor->SetText(value);
-        } else {
-          int value = 0;
-          if (SUCCEEDED(access.GetInteger(name, value, 0))) pEditor->SetIntegerValue(value);
-        }
-        break;
-      }
-      case ComboForm: {
-        int index = -1;
-        if (FAILED(_attrIndexToEnumSlot.Get(i, index)) || index < 0 || !GetEnumValueList(index)) {
-          QELFEA_RECORD_ASSERTION("index>=0");
-          return E_FAIL;
-        }
+        if (FAILED(access.GetBoolean(name, value, 0))) break;
+        pButton1->SetCheckState(value ? 0 : 1);
+        pButton2->SetCheckState(value ? 1 : 0);
+      } else {
+        // Values other than 1 and 2 are shown by neither button: both stay as they are.
         int value = 0;
-        if (SUCCEEDED(access.GetInteger(name, value, 0)))
-          SelectEnumLine(static_cast<QELFeaVidComboBox*>(info.widget), *GetEnumValueList(index),
-                         value);
-        break;
+        if (FAILED(access.GetInteger(name, value, 0))) break;
+        if (value == 1) {
+          pButton1->SetCheckState(1);
+          pButton2->SetCheckState(0);
+        } else if (value == 2) {
+          pButton2->SetCheckState(1);
+          pButton1->SetCheckState(0);
+        }
       }
+      break;
+    }
+    case Row::EditorForm: {
+      auto* pEditor = static_cast<QELFeaVidEditor*>(info.widget);
+      if (info.kind == tk_string) {
+        ZORUnicodeString value;
+        if (SUCCEEDED(access.GetString(name, value, 0))) pEditor->SetText(value);
+      } else {
+        int value = 0;
+        if (SUCCEEDED(access.GetInteger(name, value, 0))) pEditor->SetIntegerValue(value);
+      }
+      break;
+    }
+    case Row::ComboForm: {
+      int index = -1;
+      if (FAILED(_attrIndexToEnumSlot.Get(i, index))) index = -1;
+      QELFEA_CHECK(index >= 0 && GetEnumValueList(index));
+      int value = 0;
+      if (SUCCEEDED(access.GetInteger(name, value, 0)))
+        SelectEnumLine(static_cast<QELFeaVidComboBox*>(info.widget), *GetEnumValueList(index),
+                       value);
+      break;
     }
   }
-  QELFEA_CALL(SetWidgetsState());
   return S_OK;
 }
 
@@ -955,30 +1007,53 @@ HRESULT QELFeaBCValuesFrame::GetOptionalValueReadOnlyState(const ZORString& iBoo
   return S_OK;
 }
 
+namespace {
+// Why a row's value is forced read-only; any rule that says so decides.
+struct ForcedReadOnlyRule {
+  // Whether the rule applies to rows of this form at all.
+  bool (*concerns)(const Row& iRow, bool iFormulas);
+};
+constexpr ForcedReadOnlyRule kFormulaRule{
+    // Driven by a formula (asked only when formulas are shown).
+    [](const Row& iRow, bool iFormulas) { return iFormulas && iRow.form != Row::NestedForm; }};
+constexpr ForcedReadOnlyRule kOptionalRule{
+    // An optional value whose switch is off.
+    [](const Row& iRow, bool) { return iRow.optional != 0; }};
+}  // namespace
+
 HRESULT QELFeaBCValuesFrame::SetWidgetsState() {
   QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::SetWidgetsState");
   QELFEA_CALL(QELFeaBaseEditFrame::SetWidgetsState());
   QELFEA_CHECK(NULL_var != _spBasicComponent);
 
   const bool formulas = ZORGetEnv("QEL_KW_FORMULAS") != nullptr;
-  ZORListValZORString formulaAttrs, editableAttrs;
-  for (const AttrInfo& info : _attrInfo) {
-    const ZORString& name = info.name;
-    const int optional = _optionalAtrrNames.IsEmpty() ? 0 : _optionalAtrrNames.Locate(name);
-    const bool nested = info.form == NestedForm;
-    if (nested && !optional) continue;
-
-    unsigned char isFormula = FALSE;
-    if (!nested && formulas)
-      IsAttributeValueByFormula(_spBasicComponent, ZORUnicodeString(name), isFormula);
-    unsigned char readOnlyOptional = FALSE;
-    if (optional)
-      QELFEA_CALL(GetOptionalValueReadOnlyState(_booleanAttrNames[optional], readOnlyOptional));
-    (isFormula || readOnlyOptional ? formulaAttrs : editableAttrs).Append(name);
+  // Only rows some rule concerns can be forced: the others stay editable, so an edit costs
+  // the same on any panel. Without formulas those are the optional values.
+  std::vector<size_t> all;
+  if (formulas) {
+    all.resize(_impl->rows.size());
+    for (size_t i = 0; i < all.size(); ++i) all[i] = i;
   }
+  ZORListValZORString formulaAttrs, editableAttrs;
+  for (size_t index : formulas ? all : _impl->optionalRows) {
+    const Row& row = _impl->rows[index];
+    unsigned char isFormula = FALSE;
+    if (kFormulaRule.concerns(row, formulas))
+      IsAttributeValueByFormula(_spBasicComponent, ZORUnicodeString(row.name), isFormula);
+    unsigned char readOnlyOptional = FALSE;
+    if (kOptionalRule.concerns(row, formulas))
+      QELFEA_CALL(GetOptionalValueReadOnlyState(_booleanAttrNames[row.optional], readOnlyOptional));
+    if (!kFormulaRule.concerns(row, formulas) && !kOptionalRule.concerns(row, formulas)) continue;
+    (isFormula || readOnlyOptional ? formulaAttrs : editableAttrs).Append(row.name);
+  }
+  // What was forced last time and is no longer stays forced by no rule.
+  const QELFeaAttributePath::NameIndex forcedNow(formulaAttrs);
+  for (const ZORString& name : _impl->forcedByState)
+    if (!forcedNow.Locate(name)) editableAttrs.Append(name);
   QELFEA_CALL(ModifyForcedReadOnlyAndEditableLists(formulaAttrs, editableAttrs));
   QELFEA_CALL(SetForcedReadOnlyAttributes(FALSE, editableAttrs));
   QELFEA_CALL(SetForcedReadOnlyAttributes(TRUE, formulaAttrs));
+  _impl->forcedByState = formulaAttrs;
   QELFEA_CALL(QELFeaBaseEditFrame::SetWidgetsState());
   return S_OK;
 }
@@ -1076,10 +1151,7 @@ ZORVidCtlRadioButton* QELFeaBCValuesFrame::GetRadioButton(const ZORString& iAttr
   ZORListPtrZORBaseUnknown buttons;
   if (FAILED(_radioButtons.Get(iAttrName, buttons)) || iIndex > buttons.Size()) return nullptr;
   ZORBaseUnknown* radioBtnUnk = buttons[iIndex];
-  if (!radioBtnUnk) {
-    QELFEA_RECORD_ASSERTION("radioBtnUnk != NULL");
-    return nullptr;
-  }
+  if (!QELFEA_TRY_CHECK(radioBtnUnk != NULL)) return nullptr;
   return dynamic_cast<ZORVidCtlRadioButton*>(radioBtnUnk);
 }
 
@@ -1099,14 +1171,84 @@ ZORString QELFeaBCValuesFrame::GetCallbackAttrName(ZORCallbackData iData) const 
 }
 
 void QELFeaBCValuesFrame::SendValueChanged(ZORVidWidget* ipWidget) {
-  QELFEA_RECORD_CALL(PackageAndSendNotification(this, GetValueChangedNotification(), ipWidget),
-                     "PackageAndSendNotification(this, GetValueChangedNotification(), widget)");
+  QELFEA_TRY_CALL(PackageAndSendNotification(this, GetValueChangedNotification(), ipWidget));
 }
 
 void QELFeaBCValuesFrame::RestoreShownValue(const ZORString& iAttrName) {
   ZORListValZORString names;
   names.Append(iAttrName);
   UpdateFrame(names);
+}
+
+void QELFeaBCValuesFrame::ReportEdit(ZORVidWidget* ipSender) {
+  QELFEA_CALL_VOID(SetWidgetsState());
+  SendValueChanged(ipSender);
+}
+
+namespace {
+// How each kind of value is read and written through QELFeaObjectAccess.
+struct BooleanValue {
+  using Type = unsigned char;
+  static HRESULT Get(QELFeaObjectAccess& a, const ZORString& n, Type& v) {
+    return a.GetBoolean(n, v, 0);
+  }
+  static HRESULT Set(QELFeaObjectAccess& a, const ZORString& n, Type v) {
+    return a.SetBoolean(n, v, 0);
+  }
+};
+struct IntegerValue {
+  using Type = int;
+  static HRESULT Get(QELFeaObjectAccess& a, const ZORString& n, Type& v) {
+    return a.GetInteger(n, v, 0);
+  }
+  static HRESULT Set(QELFeaObjectAccess& a, const ZORString& n, Type v) {
+    return a.SetInteger(n, v, 0);
+  }
+};
+// A radio pair on an integer: an unreadable value counts as 0.
+struct RadioIntegerValue : IntegerValue {
+  static HRESULT Get(QELFeaObjectAccess& a, const ZORString& n, Type& v) {
+    if (FAILED(a.GetInteger(n, v, 0))) v = 0;
+    return S_OK;
+  }
+};
+struct DoubleValue {
+  using Type = double;
+  static HRESULT Get(QELFeaObjectAccess& a, const ZORString& n, Type& v) {
+    return a.GetDouble(n, v, 0);
+  }
+  static HRESULT Set(QELFeaObjectAccess& a, const ZORString& n, Type v) {
+    return a.SetDouble(n, v, 0);
+  }
+};
+struct StringValue {
+  using Type = ZORUnicodeString;
+  static HRESULT Get(QELFeaObjectAccess& a, const ZORString& n, Type& v) {
+    return a.GetString(n, v, 0);
+  }
+  static HRESULT Set(QELFeaObjectAccess& a, const ZORString& n, const Type& v) {
+    return a.SetString(n, v, 0);
+  }
+};
+}  // namespace
+
+template <class Value>
+void QELFeaBCValuesFrame::CommitValue(const ZORString& iAttrName,
+                                      const typename Value::Type& iNewValue,
+                                      ZORVidWidget* ipSender) {
+  QELFeaObjectAccess access(_spBasicComponent);
+  typename Value::Type current{};
+  QELFEA_CALL_VOID(Value::Get(access, iAttrName, current));
+  if (current == iNewValue) return;
+  const HRESULT rc = QELFEA_TRY_CALL(Value::Set(access, iAttrName, iNewValue));
+  if (FAILED(rc)) {
+    RestoreShownValue(iAttrName);
+    return;
+  }
+  // A switch reloads everything, so its optional value shows the stored value.
+  if (!_booleanAttrNames.IsEmpty() && _booleanAttrNames.Locate(iAttrName))
+    QELFEA_CALL_VOID(UpdateFrame(ZORListValZORString()));
+  ReportEdit(ipSender);
 }
 
 void QELFeaBCValuesFrame::OnBooleanValueChanged(ZORCommand* ipCommand, ZORNotification*,
@@ -1116,22 +1258,8 @@ void QELFeaBCValuesFrame::OnBooleanValueChanged(ZORCommand* ipCommand, ZORNotifi
   QELFEA_CHECK_VOID(pButton != NULL);
   const int attrIndex = FromCallbackData(iData);
   QELFEA_CHECK_VOID(attrIndex >= 0);
-  const ZORString name = GetCallbackAttrName(iData);
-
   const unsigned char newValue = pButton->GetButton()->GetCheckState() ? TRUE : FALSE;
-  QELFeaObjectAccess access(_spBasicComponent);
-  unsigned char current = FALSE;
-  QELFEA_CALL_VOID(access.GetBoolean(name, current, 0));
-  if (current == newValue) return;
-  if (const HRESULT rc = access.SetBoolean(name, newValue, 0); FAILED(rc)) {
-    QELFEA_RECORD_CALL(rc, "access.SetBoolean(name, newValue, 0)");
-    RestoreShownValue(name);
-    return;
-  }
-  // A switch reloads everything, so its optional value shows the stored value.
-  if (_booleanAttrNames.Locate(name)) QELFEA_CALL_VOID(UpdateFrame(ZORListValZORString()));
-  QELFEA_CALL_VOID(SetWidgetsState());
-  SendValueChanged(pButton);
+  CommitValue<BooleanValue>(GetCallbackAttrName(iData), newValue, pButton);
 }
 
 void QELFeaBCValuesFrame::OnRadioBooleanValueChanged(ZORCommand* ipCommand, ZORNotification*,
@@ -1141,45 +1269,18 @@ void QELFeaBCValuesFrame::OnRadioBooleanValueChanged(ZORCommand* ipCommand, ZORN
   QELFEA_CHECK_VOID(pButton != NULL);
   const int attrIndex = FromCallbackData(iData);
   QELFEA_CHECK_VOID(attrIndex >= 0);
-  if (!pButton->GetCheckState()) return;
+  if (!pButton->GetCheckState()) return;  // a click that clears a button
   const ZORString name = GetCallbackAttrName(iData);
-
-  ZORVidCtlRadioButton* pButton1 = GetRadioButton(name, 1);
-  ZORVidCtlRadioButton* pButton2 = GetRadioButton(name, 2);
-  // Only the attribute's own buttons stand for a value.
-  if (pButton != pButton1 && pButton != pButton2) return;
-  const bool second = pButton == pButton2;
+  // Only the attribute's own buttons stand for a value: the second TRUE or 2, the first FALSE or 1.
+  const bool second = pButton == GetRadioButton(name, 2);
+  if (!second && pButton != GetRadioButton(name, 1)) return;
   ZORISpecAttrKey_var spKey;
   QELFEA_CALL_VOID(GetSubComponent(name, spKey));
   QELFEA_CHECK_VOID(NULL_var != spKey);
-
-  QELFeaObjectAccess access(_spBasicComponent);
-  if (spKey->GetType() == tk_boolean) {
-    const unsigned char newValue = second ? TRUE : FALSE;
-    unsigned char current = FALSE;
-    QELFEA_CALL_VOID(access.GetBoolean(name, current, 0));
-    if (current == newValue) return;
-    if (const HRESULT rc = access.SetBoolean(name, newValue, 0); FAILED(rc)) {
-      QELFEA_RECORD_CALL(rc, "access.SetBoolean(name, newValue, 0)");
-      RestoreShownValue(name);
-      return;
-    }
-    if (_booleanAttrNames.Locate(name)) QELFEA_CALL_VOID(UpdateFrame(ZORListValZORString()));
-  } else if (spKey->GetType() == tk_integer) {
-    const int newValue = second ? 2 : 1;
-    int current = 0;
-    if (FAILED(access.GetInteger(name, current, 0))) current = 0;
-    if (current == newValue) return;
-    if (const HRESULT rc = access.SetInteger(name, newValue, 0); FAILED(rc)) {
-      QELFEA_RECORD_CALL(rc, "access.SetInteger(name, newValue, 0)");
-      RestoreShownValue(name);
-      return;
-    }
-  } else {
-    return;
-  }
-  QELFEA_CALL_VOID(SetWidgetsState());
-  SendValueChanged(pButton);
+  if (spKey->GetType() == tk_boolean)
+    CommitValue<BooleanValue>(name, second ? TRUE : FALSE, pButton);
+  else if (spKey->GetType() == tk_integer)
+    CommitValue<RadioIntegerValue>(name, second ? 2 : 1, pButton);
 }
 
 void QELFeaBCValuesFrame::OnDoubleValueChanged(ZORCommand* ipCommand, ZORNotification*,
@@ -1189,33 +1290,21 @@ void QELFeaBCValuesFrame::OnDoubleValueChanged(ZORCommand* ipCommand, ZORNotific
   QELFEA_CHECK_VOID(pLiteralEditor != NULL);
   const int attrIndex = FromCallbackData(iData);
   QELFEA_CHECK_VOID(attrIndex >= 0);
-  const ZORString name = GetCallbackAttrName(iData);
-
-  if (!ZORGetEnv("QEL_KW_FORMULAS")) {
-    // The bound literal wrote the parameter; report only an edit that changed it.
-    auto bound = std::find_if(_boundParms.begin(), _boundParms.end(),
-                              [&](const BoundParm& b) { return b.attrName == name; });
-    if (bound != _boundParms.end()) {
-      if (!bound->changed) return;
-      bound->changed = false;
+  if (ZORGetEnv("QEL_KW_FORMULAS")) {
+    CommitValue<DoubleValue>(GetCallbackAttrName(iData), pLiteralEditor->GetValue(),
+                             pLiteralEditor);
+    return;
+  }
+  // The bound literal wrote the parameter itself; report only an edit that changed it.
+  const auto rows = _impl->rowsByName.find(GetCallbackAttrName(iData));
+  if (rows != _impl->rowsByName.end())
+    for (size_t index : rows->second) {
+      Row& row = _impl->rows[index];
+      if (row.widget != pLiteralEditor) continue;
+      if (row.parm != NULL_var && !std::exchange(row.parmChanged, false)) return;
+      break;
     }
-    QELFEA_CALL_VOID(SetWidgetsState());
-    SendValueChanged(pLiteralEditor);
-    return;
-  }
-
-  const double newValue = pLiteralEditor->GetValue();
-  QELFeaObjectAccess access(_spBasicComponent);
-  double current = 0.0;
-  QELFEA_CALL_VOID(access.GetDouble(name, current, 0));
-  if (current == newValue) return;
-  if (const HRESULT rc = access.SetDouble(name, newValue, 0); FAILED(rc)) {
-    QELFEA_RECORD_CALL(rc, "access.SetDouble(name, newValue, 0)");
-    RestoreShownValue(name);
-    return;
-  }
-  QELFEA_CALL_VOID(SetWidgetsState());
-  SendValueChanged(pLiteralEditor);
+  ReportEdit(pLiteralEditor);
 }
 
 void QELFeaBCValuesFrame::OnEnumereValueChanged(ZORCommand* ipCommand, ZORNotification*,
@@ -1225,8 +1314,6 @@ void QELFeaBCValuesFrame::OnEnumereValueChanged(ZORCommand* ipCommand, ZORNotifi
   QELFEA_CHECK_VOID(pCombo != NULL);
   const int attrIndex = FromCallbackData(iData);
   QELFEA_CHECK_VOID(attrIndex >= 0);
-  const ZORString name = GetCallbackAttrName(iData);
-
   ZORRawCollint* pEnumMap = GetEnumValueList(attrIndex - 1);
   QELFEA_CHECK_VOID(pEnumMap != NULL);
   const ZORRawCollint& enumMap = *pEnumMap;
@@ -1234,19 +1321,7 @@ void QELFeaBCValuesFrame::OnEnumereValueChanged(ZORCommand* ipCommand, ZORNotifi
   QELFEA_CHECK_VOID(indexCheck <= enumMap.Size());
   // A combo without a selected line stands for no value: nothing to write.
   if (indexCheck < 1) return;
-  const int newValue = enumMap[indexCheck];
-
-  QELFeaObjectAccess access(_spBasicComponent);
-  int current = 0;
-  QELFEA_CALL_VOID(access.GetInteger(name, current, 0));
-  if (current == newValue) return;
-  if (const HRESULT rc = access.SetInteger(name, newValue, 0); FAILED(rc)) {
-    QELFEA_RECORD_CALL(rc, "access.SetInteger(name, newValue, 0)");
-    RestoreShownValue(name);
-    return;
-  }
-  QELFEA_CALL_VOID(SetWidgetsState());
-  SendValueChanged(pCombo);
+  CommitValue<IntegerValue>(GetCallbackAttrName(iData), enumMap[indexCheck], pCombo);
 }
 
 void QELFeaBCValuesFrame::OnIntegerValueChanged(ZORCommand* ipCommand, ZORNotification*,
@@ -1256,20 +1331,7 @@ void QELFeaBCValuesFrame::OnIntegerValueChanged(ZORCommand* ipCommand, ZORNotifi
   QELFEA_CHECK_VOID(pEditor != NULL);
   const int attrIndex = FromCallbackData(iData);
   QELFEA_CHECK_VOID(attrIndex >= 0);
-  const ZORString name = GetCallbackAttrName(iData);
-
-  const int newValue = pEditor->GetIntegerValue();
-  QELFeaObjectAccess access(_spBasicComponent);
-  int current = 0;
-  QELFEA_CALL_VOID(access.GetInteger(name, current, 0));
-  if (current == newValue) return;
-  if (const HRESULT rc = access.SetInteger(name, newValue, 0); FAILED(rc)) {
-    QELFEA_RECORD_CALL(rc, "access.SetInteger(name, newValue, 0)");
-    RestoreShownValue(name);
-    return;
-  }
-  QELFEA_CALL_VOID(SetWidgetsState());
-  SendValueChanged(pEditor);
+  CommitValue<IntegerValue>(GetCallbackAttrName(iData), pEditor->GetIntegerValue(), pEditor);
 }
 
 void QELFeaBCValuesFrame::OnStringValueChanged(ZORCommand* ipCommand, ZORNotification*,
@@ -1279,57 +1341,38 @@ void QELFeaBCValuesFrame::OnStringValueChanged(ZORCommand* ipCommand, ZORNotific
   QELFEA_CHECK_VOID(pEditor != NULL);
   const int attrIndex = FromCallbackData(iData);
   QELFEA_CHECK_VOID(attrIndex >= 0);
-  const ZORString name = GetCallbackAttrName(iData);
-
-  const ZORUnicodeString newValue = pEditor->GetText();
-  QELFeaObjectAccess access(_spBasicComponent);
-  ZORUnicodeString current;
-  QELFEA_CALL_VOID(access.GetString(name, current, 0));
-  if (current == newValue) return;
-  if (const HRESULT rc = access.SetString(name, newValue, 0); FAILED(rc)) {
-    QELFEA_RECORD_CALL(rc, "access.SetString(name, newValue, 0)");
-    RestoreShownValue(name);
-    return;
-  }
-  QELFEA_CALL_VOID(SetWidgetsState());
-  SendValueChanged(pEditor);
+  CommitValue<StringValue>(GetCallbackAttrName(iData), pEditor->GetText(), pEditor);
 }
 
 void QELFeaBCValuesFrame::OnComponentValueChanged(ZORCommand*, ZORNotification* ipNotification,
                                                   ZORCallbackData) {
   QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::OnComponentValueChanged");
   QELFEA_CALL_VOID(SetWidgetsState());
-  QELFEA_RECORD_CALL(
-      PackageAndSendNotification(this, GetValueChangedNotification(), ipNotification),
-      "PackageAndSendNotification(this, GetValueChangedNotification(), ipNotification)");
+  QELFEA_TRY_CALL(PackageAndSendNotification(this, GetValueChangedNotification(), ipNotification));
 }
 
 void QELFeaBCValuesFrame::OnFocusIn(ZORCommand* ipCommand, ZORNotification*, ZORCallbackData) {
   QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::OnFocusIn");
-  QELFEA_RECORD_CALL(PackageAndSendNotification(GetFather(), GetFocusInNotification(),
-                                                ZORVidCastToWidget(ipCommand)),
-                     "PackageAndSendNotification(GetFather(), GetFocusInNotification(), widget)");
+  QELFEA_TRY_CALL(PackageAndSendNotification(GetFather(), GetFocusInNotification(),
+                                             ZORVidCastToWidget(ipCommand)));
 }
 
 void QELFeaBCValuesFrame::OnFocusOut(ZORCommand* ipCommand, ZORNotification*, ZORCallbackData) {
   QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::OnFocusOut");
-  QELFEA_RECORD_CALL(PackageAndSendNotification(GetFather(), GetFocusOutNotification(),
-                                                ZORVidCastToWidget(ipCommand)),
-                     "PackageAndSendNotification(GetFather(), GetFocusOutNotification(), widget)");
+  QELFEA_TRY_CALL(PackageAndSendNotification(GetFather(), GetFocusOutNotification(),
+                                             ZORVidCastToWidget(ipCommand)));
 }
 
 void QELFeaBCValuesFrame::OnComponentFocusIn(ZORCommand*, ZORNotification* ipNotification,
                                              ZORCallbackData) {
   QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::OnComponentFocusIn");
-  QELFEA_RECORD_CALL(
-      PackageAndSendNotification(GetFather(), GetFocusInNotification(), ipNotification),
-      "PackageAndSendNotification(GetFather(), GetFocusInNotification(), ipNotification)");
+  QELFEA_TRY_CALL(
+      PackageAndSendNotification(GetFather(), GetFocusInNotification(), ipNotification));
 }
 
 void QELFeaBCValuesFrame::OnComponentFocusOut(ZORCommand*, ZORNotification* ipNotification,
                                               ZORCallbackData) {
   QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::OnComponentFocusOut");
-  QELFEA_RECORD_CALL(
-      PackageAndSendNotification(GetFather(), GetFocusOutNotification(), ipNotification),
-      "PackageAndSendNotification(GetFather(), GetFocusOutNotification(), ipNotification)");
+  QELFEA_TRY_CALL(
+      PackageAndSendNotification(GetFather(), GetFocusOutNotification(), ipNotification));
 }

@@ -38,8 +38,7 @@ HRESULT QELFeaBaseEditCommand::UpdateFrame(const ZORListValZORString& iAttrNames
   QELFEA_TRACE_SCOPE("QELFeaBaseEditCommand::UpdateFrame");
   QELIFeaFeatureEditingFrame_var spEditFrame(GetEditFrame());
   QELFEA_CHECK(NULL_var != spEditFrame);
-  const HRESULT rc = spEditFrame->UpdateFrame(iAttrNames);
-  return QELFEA_RECORD_CALL(rc, "spEditFrame->UpdateFrame(iAttrNames)");
+  return QELFEA_TRY_CALL(spEditFrame->UpdateFrame(iAttrNames));
 }
 
 HRESULT QELFeaBaseEditCommand::EnableSelection() {

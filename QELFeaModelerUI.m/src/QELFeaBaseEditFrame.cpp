@@ -789,9 +789,9 @@ HRESULT QELFeaBaseEditFrame::SetReadOnlyStateOnAttributes(unsigned char iReadOnl
   for (const auto& [first, subNames] : QELFeaAttributePath::GroupSubNames(iAttrNames)) {
     const ZORListPtrZORBaseUnknown* widgets = _attrWidgetMap.FindValue(first);
     if (!widgets) continue;  // no widget: nothing to do
-    // A copy: a nested frame's answer may change this frame's map.
-    const ZORListPtrZORBaseUnknown held = *widgets;
-    for (ZORBaseUnknown* pWidgetUnk : held) {
+    // By position: the map keeps its values in place, and a nested frame only changes its own.
+    for (int k = 1; k <= widgets->Size(); ++k) {
+      ZORBaseUnknown* pWidgetUnk = (*widgets)[k];
       QELFEA_CHECK(pWidgetUnk);
       ZORVidWidget* pWidget = QELFeaModelerUIServices::ConvertToWidgetPtr(pWidgetUnk);
       QELFEA_CHECK(pWidget);

@@ -11,6 +11,7 @@
 #include "QELFeaUINotification.h"
 #include "QELIFea.h"
 #include "ZORDialog.h"
+#include "detail/QELFeaAttributePath.h"
 
 ZOR_IMPLEMENT_CLASS(QELFeaBasicEntityFrame, QELFeaBaseEditFrame)
 
@@ -165,7 +166,8 @@ HRESULT QELFeaBasicEntityFrame::CreateSubComponentRow(const ZORString& iName,
     }
     ++ioRow;
   }
-  _subFrames.Append(SUCCEEDED(rc) ? pFrame : nullptr);
+  if (FAILED(rc)) pFrame = nullptr;
+  _subFrames.Append(pFrame);
   return S_OK;
 }
 
@@ -347,7 +349,7 @@ HRESULT QELFeaBasicEntityFrame::ChangeVisibleAttributes(const ZORString& iAttrPa
   QELFEA_CALL(GetWidgetFromMap(iAttrPath, frames));
   QELFEA_CHECK(!frames.IsEmpty());
   ZORString first, rest;
-  QELFEA_CALL(GetFirstAndSubAttributes(iAttrPath, first, rest));
+  QELFeaAttributePath::Decompose(iAttrPath, first, rest);
   auto* pFrame = dynamic_cast<QELFeaBaseEditFrame*>(frames[1]);
   QELFEA_CHECK(NULL != pFrame);
   QELFEA_CALL(pFrame->ChangeVisibleAttributes(rest, iVisibleNames));

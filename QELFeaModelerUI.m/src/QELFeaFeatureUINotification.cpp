@@ -1,3 +1,4 @@
+// The UI notification that carries a feature.
 #include "QELFeaFeatureUINotification.h"
 
 ZOR_IMPLEMENT_CLASS(QELFeaFeatureUINotification, ZORNotification)

@@ -1,3 +1,4 @@
+// The length editor: a literal whose context menu offers the measurement.
 #include "QELFeaLengthEditor.h"
 
 #include "QELFeaMeasureAction.h"
@@ -39,15 +40,9 @@ HRESULT QELFeaLengthEditor::SetLiteralData(ZORINveParm_var& iParm, ZORISpecObjec
 // Gives the line editor the user types in the name "Editor" (record and replay find it so).
 void QELFeaLengthEditor::NameInnerEditor() {
   ZORVidLayGrid* pEmbeddedGrid = GetEmbeddedGrid();
-  if (!pEmbeddedGrid) {
-    QELFEA_RECORD_ASSERTION("pEmbeddedGrid != NULL");
-    return;
-  }
+  if (!QELFEA_TRY_CHECK(pEmbeddedGrid != NULL)) return;
   auto spGridRowIter = ZORVar<ZORVidLayGridRowIterator>::Adopt(pEmbeddedGrid->GetRowIterator());
-  if (!spGridRowIter) {
-    QELFEA_RECORD_ASSERTION("pGridRowIter != NULL");
-    return;
-  }
+  if (!QELFEA_TRY_CHECK(spGridRowIter != NULL_var)) return;
   ZORVidWidget* pFirst = spGridRowIter->Next();
   if (pFirst && pFirst->IsAKindOf("ZORVidCtlLineEditor")) pFirst->SetName("Editor");
 }

@@ -1,3 +1,4 @@
+// The measure action of a length literal's menu: starts the length measurement.
 #include "QELFeaMeasureAction.h"
 
 #include "QELFeaMeasureLengthCmd.h"

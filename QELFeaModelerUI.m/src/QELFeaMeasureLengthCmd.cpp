@@ -1,3 +1,4 @@
+// The two-point length measurement: picks, rubber band and the write of the distance.
 #include "QELFeaMeasureLengthCmd.h"
 
 #include <cmath>
@@ -65,14 +66,9 @@ void QELFeaMeasureLengthCmd::BuildGraph() {
 
   ZORDialogState* pFirstState = GetInitialState("SelectPoint1State");
   ZORDialogState* pSecondState = AddDialogState("SelectPoint2State");
-  if (!pFirstState || !pSecondState) {
-    QELFEA_RECORD_ASSERTION("pFirstState && pSecondState");
-    return;
-  }
-  QELFEA_RECORD_CALL(pFirstState->AddDialogAgent(_spSelectPoint1Agent),
-                     "pFirstState->AddDialogAgent(_spSelectPoint1Agent)");
-  QELFEA_RECORD_CALL(pSecondState->AddDialogAgent(_spSelectPoint2Agent),
-                     "pSecondState->AddDialogAgent(_spSelectPoint2Agent)");
+  if (!QELFEA_TRY_CHECK(pFirstState && pSecondState)) return;
+  QELFEA_TRY_CALL(pFirstState->AddDialogAgent(_spSelectPoint1Agent));
+  QELFEA_TRY_CALL(pSecondState->AddDialogAgent(_spSelectPoint2Agent));
 
   AddTransition(pFirstState, pSecondState, IsOutputSetCondition(_spSelectPoint1Agent),
                 Action(&QELFeaMeasureLengthCmd::OnFirstIndication));
@@ -102,37 +98,24 @@ bool QELFeaMeasureLengthCmd::IsOtherResourceFile(int iLevel) const {
 
 bool QELFeaMeasureLengthCmd::OnFirstIndication(void*) {
   QELFEA_TRACE_SCOPE("QELFeaMeasureLengthCmd::OnFirstIndication");
-  if (!_spSelectPoint1Agent) {
-    QELFEA_RECORD_ASSERTION("_spSelectPoint1Agent != NULL_var");
-    return false;
-  }
-  const HRESULT rc = _spSelectPoint1Agent->GetIndication(_firstPoint);
-  if (FAILED(rc)) {
-    QELFEA_RECORD_CALL(rc, "_spSelectPoint1Agent->GetIndication(_firstPoint)");
-    return false;
-  }
+  if (!QELFEA_TRY_CHECK(_spSelectPoint1Agent != NULL_var)) return false;
+  if (FAILED(QELFEA_TRY_CALL(_spSelectPoint1Agent->GetIndication(_firstPoint)))) return false;
   return true;
 }
 
 bool QELFeaMeasureLengthCmd::OnMove(void*) {
   QELFEA_TRACE_SCOPE("QELFeaMeasureLengthCmd::OnMove");
-  if (!_spSelectPoint2Agent) {
-    QELFEA_RECORD_ASSERTION("_spSelectPoint2Agent != NULL_var");
-    return false;
-  }
+  if (!QELFEA_TRY_CHECK(_spSelectPoint2Agent != NULL_var)) return false;
   ZORMathPoint p2;
-  HRESULT rc = _spSelectPoint2Agent->GetIndication(p2);
-  if (FAILED(rc)) {
-    QELFEA_RECORD_CALL(rc, "_spSelectPoint2Agent->GetIndication(p2)");
-    return false;
-  }
+  if (FAILED(QELFEA_TRY_CALL(_spSelectPoint2Agent->GetIndication(p2)))) return false;
   const ZORMathPoint& p1 = _firstPoint;
   const double dx = p2.x - p1.x, dy = p2.y - p1.y, dz = p2.z - p1.z;
   const double dist = std::sqrt(dx * dx + dy * dy + dz * dz);
 
   _distInMKS = 0.0;
   ZORUnicodeString distTextInCur;
-  rc = GetLengthTextWithUnit(dist, _distInMKS, distTextInCur);
+  // The record carries the call text the callers know, spaces included.
+  const HRESULT rc = GetLengthTextWithUnit(dist, _distInMKS, distTextInCur);
   if (FAILED(rc)) {
     QELFEA_RECORD_CALL(rc, "GetLengthTextWithUnit( dist, _distInMKS, distTextInCur )");
     return false;
@@ -156,15 +139,14 @@ bool QELFeaMeasureLengthCmd::OnMove(void*) {
   spRep->AddGP(new ZOR3DMarkerGP(ends, 2, kMarkerSymbol, 1), kShapeAttributes);
   spRep->AddGP(new ZOR3DLineGP(ends, 2, 1, 0), kShapeAttributes);
   _spRubberBand = spRep;
-  QELFEA_RECORD_CALL(pViewer->AddRep(_spRubberBand), "pViewer->AddRep(_spRubberBand)");
+  QELFEA_TRY_CALL(pViewer->AddRep(_spRubberBand));
   pViewer->Draw();
   return true;
 }
 
 bool QELFeaMeasureLengthCmd::OnSecondIndication(void*) {
   QELFEA_TRACE_SCOPE("QELFeaMeasureLengthCmd::OnSecondIndication");
-  if (_spParm != NULL_var)
-    QELFEA_RECORD_CALL(_spParm->Valuate(_distInMKS), "_spParm->Valuate(_distInMKS)");
+  if (_spParm != NULL_var) QELFEA_TRY_CALL(_spParm->Valuate(_distInMKS));
   RemoveAnnotation();
   RequestDelayedDestruction();
   return true;

@@ -1,14 +1,18 @@
 // Registration of the module's classes and extensions; runs once when the library loads.
 #include "QELEFeaBCDataSwitcherFrameOnlyUIAdp.h"
 #include "QELEFeaBCDataSwitcherUI.h"
+#include "QELEFeaBCDataTableUI.h"
 #include "QELEFeaBCValuesUI.h"
 #include "QELEFeaCurveData.h"
 #include "QELFeaBCDataSwitcherCmd.h"
 #include "QELFeaBCDataSwitcherFrame.h"
+#include "QELFeaBCTableFrame.h"
+#include "QELFeaBCTableModelRow.h"
 #include "QELFeaBCValuesFrame.h"
 #include "QELFeaBaseEditFrame.h"
 #include "QELFeaBasicEntityFrame.h"
 #include "QELFeaLengthEditor.h"
+#include "QELFeaMaterialTableRow.h"
 #include "QELIFea.h"
 #include "ZORBase.h"
 #include "ZORPlt.h"
@@ -42,4 +46,15 @@ ZOR_MODULE_ENTRY(QELFeaModelerUI) {
                                [] { return new QELEFeaCurveData; });
   ZORDictionary::RegisterBuilder("QELFeaLengthEditorSYPMetaClassBuilder",
                                  &fctCreateQELFeaLengthEditorSYPMetaClassBuilder);
+  for (const char* type : {"ZORSimBCDataTable", "ZORSimBCDataLists"})
+    ZORExtensionRegistry::Register(type, QELIFeaUIProvider::ClassIID(),
+                                   QELEFeaBCDataTableUI::MetaObject(),
+                                   [] { return new QELEFeaBCDataTableUI; });
+  ZORDictionary::RegisterClass(
+      QELFeaBCTableFrame::MetaObject(), QELIFeaFeatureEditingFrame::ClassIID(),
+      [] { return new QELFeaBCTableFrame(NULL_var, nullptr, ZORString(), TRUE, FALSE); });
+  ZORDictionary::RegisterBuilder("QELFeaBCTableModelRowSYPMetaClassBuilder",
+                                 &fctCreateQELFeaBCTableModelRowSYPMetaClassBuilder);
+  ZORDictionary::RegisterBuilder("QELFeaMaterialTableRowSYPMetaClassBuilder",
+                                 &fctCreateQELFeaMaterialTableRowSYPMetaClassBuilder);
 }

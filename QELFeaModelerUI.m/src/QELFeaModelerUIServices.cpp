@@ -1,8 +1,11 @@
+// Widget and layout services: cell spacing callback, widget conversion, nested-widget walks,
+// grid labels and the other helpers frames share.
 #include "QELFeaModelerUIServices.h"
 
 #include "QELFeaSibling.h"
 #include "QELFeaVid.h"
 #include "QELIFea.h"
+#include "detail/QELFeaWidgetKinds.h"
 
 QELFeaModelerUIServices::CellSpacingCB QELFeaModelerUIServices::_CellSpacingCB = nullptr;
 
@@ -37,58 +40,86 @@ int QELFeaModelerUIServices::GetCustomSpacingValue(ZORString iFrameName,
 }
 
 ZORVidWidget* QELFeaModelerUIServices::ConvertToWidgetPtr(ZORBaseUnknown* iObject) {
-  if (!iObject || !iObject->IsAKindOf("ZORVidWidget")) return nullptr;
-  return dynamic_cast<ZORVidWidget*>(iObject->GetImpl());
+  // Only a widget's implementation converts: the cast answers what the kind test would.
+  return iObject ? QELFeaWidgetKinds::As<ZORVidWidget>(iObject->GetImpl()) : nullptr;
 }
+
+namespace {
+// What a widget is made of, for walking widget trees; tested in this order.
+enum class Nesting {
+  Whole,  // a literal or line editor: one widget, whatever it is made of
+  Layer,  // a layer: its content only in the enhanced walk, and not for radio boxes
+  LayerContainer,
+  Headered,    // its content
+  Control,     // its embedded widget
+  Collection,  // its laid-out children
+  Leaf,
+};
+
+Nesting NestingOf(const ZORBaseUnknown& iWidget) {
+  if (iWidget.IsAKindOf("QELFeaVidLiteral") || iWidget.IsAKindOf("QELExsVidLiteral") ||
+      iWidget.IsAKindOf("ZORVidCtlLineEditor"))
+    return Nesting::Whole;
+  if (iWidget.IsAKindOf("ZORVidLayLayer"))
+    return iWidget.IsAKindOf("QELFeaVidContainer") && !iWidget.IsAKindOf("QELFeaVidRadioBox")
+               ? Nesting::LayerContainer
+               : Nesting::Layer;
+  if (iWidget.IsAKindOf("ZORVidCtlHeaderedContent")) return Nesting::Headered;
+  if (iWidget.IsAKindOf("ZORVidCtl")) return Nesting::Control;
+  if (iWidget.IsAKindOf("ZORVidLayCollection")) return Nesting::Collection;
+  return Nesting::Leaf;
+}
+
+bool IsEnhancedWalk() {
+  return ZORGetEnv("QEL_FEA_ENHANCED_DUMP") != nullptr || QELFeaRecordTool::IsRecordLevel(2017041);
+}
+}  // namespace
 
 long QELFeaModelerUIServices::GetNestedWidgets(ZORVidWidget* ipWidget,
                                                ZORListPtrZORBaseUnknown& oWidgets) {
   QELFEA_TRACE_SCOPE("QELFeaModelerUIServices::GetNestedWidgets");
   oWidgets.RemoveAll();
   QELFEA_CHECK(ipWidget);
-  const bool enhanced =
-      ZORGetEnv("QEL_FEA_ENHANCED_DUMP") != nullptr || QELFeaRecordTool::IsRecordLevel(2017041);
-
-  // A literal or line editor is handled as one widget, whatever it is made of.
-  if (ipWidget->IsAKindOf("QELFeaVidLiteral") || ipWidget->IsAKindOf("QELExsVidLiteral") ||
-      ipWidget->IsAKindOf("ZORVidCtlLineEditor"))
-    return S_OK;
-
-  if (ipWidget->IsAKindOf("ZORVidLayLayer")) {
-    if (enhanced && ipWidget->IsAKindOf("QELFeaVidContainer") &&
-        !ipWidget->IsAKindOf("QELFeaVidRadioBox")) {
-      if (auto* pContainer = dynamic_cast<QELFeaVidContainer*>(ipWidget))
-        AppendIfNotNull(oWidgets, pContainer->GetContent());
-    }
-    return S_OK;
-  }
-
-  if (ipWidget->IsAKindOf("ZORVidCtlHeaderedContent")) {
-    if (auto* pHeadered = dynamic_cast<ZORVidCtlHeaderedContent*>(ipWidget))
-      AppendIfNotNull(oWidgets, pHeadered->GetContent());
-    return S_OK;
-  }
-
-  if (enhanced && ipWidget->IsAKindOf("ZORVidCtlTab")) {
+  const Nesting nesting = QELFeaWidgetKinds::ForClass(
+      *ipWidget, [](const ZORBaseUnknown& iWidget) { return NestingOf(iWidget); });
+  // A tab shows its pages in the enhanced walk, and is walked as what else it is otherwise.
+  const bool tab = nesting != Nesting::Whole && nesting != Nesting::Layer &&
+                   nesting != Nesting::LayerContainer && nesting != Nesting::Headered &&
+                   QELFeaWidgetKinds::ForClass(*ipWidget, [](const ZORBaseUnknown& iWidget) {
+                     return iWidget.IsAKindOf("ZORVidCtlTab");
+                   });
+  if (tab && IsEnhancedWalk()) {
     if (auto* pTab = dynamic_cast<ZORVidCtlTab*>(ipWidget))
       for (int page = 0; page < pTab->GetPageCount(); ++page)
         AppendIfNotNull(oWidgets, pTab->GetPage(page));
     return S_OK;
   }
-
-  if (ipWidget->IsAKindOf("ZORVidCtl")) {
-    if (auto* pControl = dynamic_cast<ZORVidCtl*>(ipWidget))
-      AppendIfNotNull(oWidgets, pControl->GetEmbededWidget());
-    return S_OK;
+  switch (nesting) {
+    case Nesting::Whole:
+    case Nesting::Layer:
+    case Nesting::Leaf:
+      return S_OK;
+    case Nesting::LayerContainer:
+      if (IsEnhancedWalk())
+        if (auto* pContainer = dynamic_cast<QELFeaVidContainer*>(ipWidget))
+          AppendIfNotNull(oWidgets, pContainer->GetContent());
+      return S_OK;
+    case Nesting::Headered:
+      if (auto* pHeadered = dynamic_cast<ZORVidCtlHeaderedContent*>(ipWidget))
+        AppendIfNotNull(oWidgets, pHeadered->GetContent());
+      return S_OK;
+    case Nesting::Control:
+      if (auto* pControl = QELFeaWidgetKinds::As<ZORVidCtl>(ipWidget))
+        AppendIfNotNull(oWidgets, pControl->GetEmbededWidget());
+      return S_OK;
+    case Nesting::Collection:
+      break;
   }
-
-  if (ipWidget->IsAKindOf("ZORVidLayCollection")) {
-    auto* pCollection = dynamic_cast<ZORVidLayCollection*>(ipWidget);
-    ZORVidLayIterator* iter = pCollection ? pCollection->GetIterator() : nullptr;
-    QELFEA_CHECK(iter);
-    IteratorHolder holder{iter};
-    while (ZORVidWidget* pChild = iter->Next()) oWidgets.Append(pChild);
-  }
+  auto* pCollection = dynamic_cast<ZORVidLayCollection*>(ipWidget);
+  ZORVidLayIterator* iter = pCollection ? pCollection->GetIterator() : nullptr;
+  QELFEA_CHECK(iter);
+  IteratorHolder holder{iter};
+  while (ZORVidWidget* pChild = iter->Next()) oWidgets.Append(pChild);
   return S_OK;
 }
 
@@ -131,8 +162,8 @@ long QELFeaModelerUIServices::GetMousePosition(ZORMathPointf& oPoint) {
 long QELFeaModelerUIServices::GetMousePosition(ZORMathPoint& oPoint) {
   QELFEA_TRACE_SCOPE("QELFeaModelerUIServices::GetMousePosition");
   ZORMathPointf point;
-  const HRESULT rc = GetMousePosition(point);
-  if (FAILED(rc))
+  // The record carries the call text the callers know, spaces included.
+  if (const HRESULT rc = GetMousePosition(point); FAILED(rc))
     return QELFEA_RECORD_CALL(rc, "QELFeaModelerUIServices::GetMousePosition( point )");
   oPoint = ZORToPoint(point);
   return S_OK;

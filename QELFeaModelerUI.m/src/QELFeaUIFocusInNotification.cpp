@@ -1,3 +1,4 @@
+// The focus-in UI notification.
 #include "QELFeaUIFocusInNotification.h"
 
 ZOR_IMPLEMENT_CLASS(QELFeaUIFocusInNotification, QELFeaUINotification)

@@ -1,3 +1,4 @@
+// The base UI notification and its weakly held originators.
 #include "QELFeaUINotification.h"
 
 #include "ZORDialog.h"

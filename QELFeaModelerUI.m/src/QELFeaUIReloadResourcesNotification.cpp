@@ -1,3 +1,4 @@
+// The reload-resources UI notification.
 #include "QELFeaUIReloadResourcesNotification.h"
 
 ZOR_IMPLEMENT_CLASS(QELFeaUIReloadResourcesNotification, QELFeaUINotification)

@@ -12,6 +12,7 @@
 #include "Plot.h"
 #include "QELFeaVid.h"
 #include "Session.h"
+#include "ZORCommand.h"
 #include "ZORVid.h"
 
 namespace {
@@ -122,6 +123,34 @@ bool Select(Session&, const Line& iLine, std::string& oError) {
   return ZORVidUser::SelectLine(iLine.widget, line) || Refused(iLine, oError);
 }
 
+// Types the new name into the name row of a feature's panel.
+bool Rename(Session& ioSession, const Line& iLine, std::string& oError) {
+  ZORVidWidget* editor = ioSession.FindWidget("AliasEditor");
+  if (!editor) return Fail(oError, "the panel has no name row (open a whole feature)");
+  if (!ZORVidUser::Type(editor, ZORUnicodeString(iLine.rest)))
+    return Fail(oError, "the name row refused the action");
+  ioSession.PrintNewWindows();
+  return true;
+}
+
+// Selects a line of the choice combo of the data switcher frame WIDGET.
+bool Choose(Session& ioSession, const Line& iLine, std::string& oError) {
+  auto* combo = dynamic_cast<ZORVidCtlComboBox*>(iLine.widget->FindCommand("ValuesCombo"));
+  if (!combo) return Fail(oError, "'" + iLine.widgetName + "' shows no choice of data");
+  Line onCombo = iLine;
+  onCombo.widget = combo;
+  onCombo.widgetName = iLine.widgetName + "/ValuesCombo";
+  return Select(ioSession, onCombo, oError);
+}
+
+bool Open(Session& ioSession, const Line& iLine, std::string& oError) {
+  if (iLine.rest.empty()) return Fail(oError, "'open' needs a path");
+  std::string error;
+  if (!ioSession.OpenPath(ZORString(iLine.rest), error)) return Fail(oError, error);
+  ioSession.Out() << "  opened " << iLine.rest << "\n";
+  return true;
+}
+
 bool Focus(Session&, const Line& iLine, std::string& oError) {
   if (!iLine.argument.empty()) return Fail(oError, "'focus' takes only a widget name");
   return ZORVidUser::MoveFocus(iLine.widget) || Refused(iLine, oError);
@@ -129,11 +158,19 @@ bool Focus(Session&, const Line& iLine, std::string& oError) {
 
 // The script actions, in the order the unknown-action message lists them.
 const Action kActions[] = {
-    {"type", "WIDGET TEXT", &TypeText}, {"click", "WIDGET", &Click},
-    {"check", "WIDGET on|off", &Check}, {"select", "WIDGET LINE", &Select},
-    {"focus", "WIDGET", &Focus},        {"show", "", &ShowPanel},
-    {"print", "", &ShowPanel, kAlias},  {"save", "FILE", &Save},
-    {"writeplot", "FILE", &WritePlot},  {"optional", "NAME SWITCH VALUE", &DeclareOptional},
+    {"type", "WIDGET TEXT", &TypeText},
+    {"click", "WIDGET", &Click},
+    {"check", "WIDGET on|off", &Check},
+    {"select", "WIDGET LINE", &Select},
+    {"focus", "WIDGET", &Focus},
+    {"rename", "NAME", &Rename},
+    {"choose", "WIDGET LINE", &Choose},
+    {"open", "PATH", &Open},
+    {"show", "", &ShowPanel},
+    {"print", "", &ShowPanel, kAlias},
+    {"save", "FILE", &Save},
+    {"writeplot", "FILE", &WritePlot},
+    {"optional", "NAME SWITCH VALUE", &DeclareOptional},
 };
 
 const Action* FindAction(const std::string& iName) {
@@ -173,12 +210,20 @@ bool Perform(Session& ioSession, const std::string& iText, std::string& oError) 
   ioSession.Out() << "> " << iText << "\n";
   const Action* action = FindAction(line.verb);
   if (!action) return Fail(oError, "unknown action '" + line.verb + "' (" + ListedActions() + ")");
-  if (!ActsOnWidget(*action)) return action->handler(ioSession, line, oError);
+  if (!ActsOnWidget(*action)) {
+    if (!action->handler(ioSession, line, oError)) return false;
+    ioSession.PrintSelectionChanges();
+    ZOREventLoop::ProcessPendingEvents();
+    return true;
+  }
   if (line.widgetName.empty()) return Fail(oError, "'" + line.verb + "' needs a widget name");
   line.widget = ioSession.FindWidget(line.widgetName);
   if (!line.widget) return Fail(oError, "no widget named '" + line.widgetName + "' in the panel");
   if (!action->handler(ioSession, line, oError)) return false;
   ioSession.PrintNewWindows();
+  ioSession.PrintSelectionChanges();
+  // As the host's loop does between two user actions: replaced panels go now.
+  ZOREventLoop::ProcessPendingEvents();
   return true;
 }
 

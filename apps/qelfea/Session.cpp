@@ -1,15 +1,43 @@
 // Session: qelfea's model loading and the panel it builds for one component, as a host builds it.
 #include "Session.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 
 #include "Print.h"
 #include "QELFeaBCValuesFrame.h"
+#include "QELFeaBasicEntityFrame.h"
 #include "QELIFea.h"
+#include "ZORDialog.h"
 #include "ZORDlg.h"
 #include "ZORVid.h"
+
+namespace {
+// The editing command a host module opens on a whole feature: it runs the state commands of
+// the feature's panel (a data switcher's, say) as agents of its one state.
+class QelfeaEditCmd : public ZORSimFeatureCmd {
+  ZOR_DECLARE_CLASS(QelfeaEditCmd)
+ public:
+  explicit QelfeaEditCmd(const ZORString& iName) : ZORSimFeatureCmd(iName) {}
+  void SetPanel(ZORVidLayGrid* iFrame) { _panel = iFrame; }
+  void BuildGraph() override {
+    ZORDialogState* state = GetInitialState("EditState");
+    QELIFeaFeatureEditingFrame_var editing(_panel.Peek());
+    if (!editing) return;
+    ZORListPtrZORBaseUnknown commands;
+    editing->GetAttributeStateCommands(commands);
+    for (ZORBaseUnknown* command : commands)
+      if (auto* stateCommand = ZORCast<ZORStateCommand>(command))
+        state->AddDialogAgent(stateCommand);
+  }
+
+ private:
+  ZORBaseUnknown_WR _panel;
+};
+}  // namespace
+ZOR_IMPLEMENT_CLASS(QelfeaEditCmd, ZORSimFeatureCmd)
 
 std::string BundledFile(const char* iArgv0, const char* iName) {
   std::filesystem::path bundled = std::filesystem::path(QEL_SOURCE_DIR) / "examples" / iName;
@@ -31,7 +59,8 @@ Session::Session(ZORModel& iModel, const ZORString& iPath, std::ostream& oOut)
     : _model(iModel), _path(iPath), _out(oOut) {}
 
 Session::~Session() {
-  for (auto& [parm, cookie] : _listeners) parm->RemoveModifyListener(cookie);
+  StopWatchingWrites();
+  DestroyFrame();
   if (_top) ZORCommandDeletion(_top);
   ZOREventLoop::ProcessPendingEvents();
   ZORVidUser::Reset();
@@ -47,7 +76,66 @@ bool Session::Open(std::string& oError) {
   if (!Build(oError)) return false;
   WatchWrites(dynamic_cast<ZORSpecObject*>(_component->GetImpl()));
   _windowsSeen = ZORDlgDriver::GetRecords().size();
+  _selections = ReadSelections();
   return true;
+}
+
+bool Session::OpenPath(const ZORString& iPath, std::string& oError) {
+  ZORISpecObject_var component = _model.FindFeature(iPath);
+  if (!component) {
+    oError = "no feature at path '" + iPath.str() + "'";
+    return false;
+  }
+  const ZORString previousPath = _path;
+  ZORISpecObject_var previous = _component;
+  // Combined attributes were declared for the previous panel.
+  ZORListValZORString combined, switches, optionals;
+  std::swap(combined, _combined);
+  std::swap(switches, _switches);
+  std::swap(optionals, _optionals);
+  _path = iPath;
+  _component = component;
+  if (!Build(oError)) {
+    _path = previousPath;
+    _component = previous;
+    _combined = combined;
+    _switches = switches;
+    _optionals = optionals;
+    std::string ignored;
+    Build(ignored);
+    return false;
+  }
+  StopWatchingWrites();
+  WatchWrites(dynamic_cast<ZORSpecObject*>(_component->GetImpl()));
+  _selections = ReadSelections();
+  return true;
+}
+
+std::vector<std::pair<ZORBaseUnknown_WR, bool>> Session::ReadSelections() const {
+  std::vector<std::pair<ZORBaseUnknown_WR, bool>> states;
+  std::vector<ZORCommand*> pending{_top};
+  while (!pending.empty()) {
+    ZORCommand* command = pending.back();
+    pending.pop_back();
+    if (QELIFeaFeatureEditingCommand_var editing{command})
+      states.emplace_back(command, editing->IsSelectionEnabled() != 0);
+    const auto& children = command->GetChildren();
+    pending.insert(pending.end(), children.rbegin(), children.rend());
+  }
+  return states;
+}
+
+void Session::PrintSelectionChanges() {
+  auto states = ReadSelections();
+  for (const auto& [command, enabled] : states) {
+    bool before = false;
+    for (const auto& [known, was] : _selections)
+      if (known.Peek() == command.Peek()) before = was;
+    if (enabled != before)
+      _out << "  selection " << (enabled ? "on " : "off ")
+           << dynamic_cast<ZORCommand*>(command.Peek())->GetName() << "\n";
+  }
+  _selections = std::move(states);
 }
 
 void Session::Show() {
@@ -71,7 +159,13 @@ bool Session::DeclareOptional(const std::string& iCombined, const std::string& i
 }
 
 ZORVidWidget* Session::FindWidget(const std::string& iName) const {
-  return dynamic_cast<ZORVidWidget*>(_frame->FindCommand(iName));
+  ZORCommand* found = _frame;
+  for (size_t from = 0; found && from <= iName.size();) {
+    const size_t slash = std::min(iName.find('/', from), iName.size());
+    found = found->FindCommand(ZORString(iName.substr(from, slash - from)));
+    from = slash + 1;
+  }
+  return dynamic_cast<ZORVidWidget*>(found);
 }
 
 void Session::PrintNewWindows() {
@@ -106,13 +200,41 @@ void Session::DestroyFrame() {
   for (int cookie : _frameCallbacks) _top->RemoveAnalyseNotificationCB(cookie);
   _frameCallbacks.clear();
   ZORVidUser::Reset();
-  ZORCommandDeletion(_frame);
+  if (_editCommand) {
+    // The editing command owns the panel.
+    ZORDialogEngine::Get().Deactivate(_editCommand);
+    ZORCommandDeletion(std::exchange(_editCommand, nullptr));
+  } else {
+    ZORCommandDeletion(_frame);
+  }
   _frame = nullptr;
   ZOREventLoop::ProcessPendingEvents();
 }
 
+HRESULT Session::CreateEntityFrame(const ZORString& iName, ZORVidLayGrid*& oFrame) {
+  auto* edit = new QelfeaEditCmd(_component->GetName().ConvertToString() + "EditCmd");
+  edit->SetFather(_top);
+  edit->SetFeature(_component);
+  auto* entity = new QELFeaBasicEntityFrame(_component, edit, iName);
+  ZORString catalog;
+  ZORSpecResourceFile(_component, catalog);
+  entity->SetResourceFile(catalog);
+  HRESULT rc = entity->BuildWidgets();
+  if (FAILED(rc)) {
+    ZORCommandDeletion(edit);
+    return rc;
+  }
+  edit->SetPanel(entity);
+  _editCommand = edit;
+  ZORDialogEngine::Get().Activate(edit);
+  oFrame = entity;
+  return S_OK;
+}
+
 // The frame under the top command; oError is set only when the component cannot have one.
 HRESULT Session::CreateFrame(const ZORString& iName, ZORVidLayGrid*& oFrame, std::string& oError) {
+  if (_combined.IsEmpty() && !ZORISamBasicComponent_var(_component))
+    return CreateEntityFrame(iName, oFrame);
   if (_combined.IsEmpty()) {
     QELIFeaUIProvider_var provider(_component);
     if (!provider) {
@@ -146,6 +268,11 @@ void Session::ListenToFrame() {
         _frame, n, [this](ZORCommand*, ZORNotification* in, ZORCallbackData) {
           PrintNotification(in, _out);
         }));
+}
+
+void Session::StopWatchingWrites() {
+  for (auto& [parm, cookie] : _listeners) parm->RemoveModifyListener(cookie);
+  _listeners.clear();
 }
 
 // Every scalar attribute of the component and of the features it holds reports its writes.

@@ -12,6 +12,7 @@
 #include "ZORModel.h"
 
 class ZORCommand;
+class ZORStateCommand;
 class ZORVidLayGrid;
 class ZORVidWidget;
 
@@ -40,10 +41,15 @@ class Session {
   // is kept and oError says why.
   bool DeclareOptional(const std::string& iCombined, const std::string& iSwitch,
                        const std::string& iValue, std::string& oError);
-  // The panel's widget of that name, or null.
+  // The panel's widget of that name, or null. "A/B" is the widget B inside the widget A.
   ZORVidWidget* FindWidget(const std::string& iName) const;
   // Prints the windows shown since the last call.
   void PrintNewWindows();
+  // Prints each editing command whose selection was switched on or off since the last call.
+  void PrintSelectionChanges();
+  // Replaces the panel by the panel of the component or feature at iPath; on failure the
+  // previous panel is kept and oError says why.
+  bool OpenPath(const ZORString& iPath, std::string& oError);
 
   ZORModel& GetModel() { return _model; }
   std::ostream& Out() { return _out; }
@@ -54,15 +60,22 @@ class Session {
   HRESULT CreateFrame(const ZORString& iName, ZORVidLayGrid*& oFrame, std::string& oError);
   void ListenToFrame();
   void WatchWrites(ZORSpecObject* iFeature);
+  void StopWatchingWrites();
+  // The panel of a whole feature: an entity frame under an editing command of qelfea's own.
+  HRESULT CreateEntityFrame(const ZORString& iName, ZORVidLayGrid*& oFrame);
+  // The selection state of every editing command of the panel, in tree order.
+  std::vector<std::pair<ZORBaseUnknown_WR, bool>> ReadSelections() const;
 
   ZORModel& _model;
   ZORString _path;
   std::ostream& _out;
   ZORISpecObject_var _component;
   ZORCommand* _top = nullptr;
+  ZORStateCommand* _editCommand = nullptr;
   ZORVidLayGrid* _frame = nullptr;
   std::vector<int> _frameCallbacks;
   ZORListValZORString _combined, _switches, _optionals;
   size_t _windowsSeen = 0;
   std::vector<std::pair<ZORINveParm_var, int>> _listeners;
+  std::vector<std::pair<ZORBaseUnknown_WR, bool>> _selections;
 };

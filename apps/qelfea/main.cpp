@@ -9,10 +9,13 @@
 //                                  of the table component at PATH, written to OUT (.svg, .png)
 //
 // MODEL defaults to the bundled example, PATH to its pressure load's values. PATH names a
-// basic component by the names from a top feature, separated by backslashes. The panel is
-// built as a host builds it: the component is asked for its UI provider, which builds the
-// frame under a top command. While a script runs, every notification that reaches the top
-// command, every window shown and every attribute written is printed.
+// basic component, or a whole feature, by the names from a top feature, separated by
+// backslashes. The panel is built as a host builds it: a component is asked for its UI
+// provider, which builds the frame under a top command; a whole feature gets an entity frame
+// (its name row and one nested panel per sub-component) under an editing command. While a
+// script runs, every notification that reaches the top command, every window shown, every
+// attribute written and every change of selection (an editing command switched on or off) is
+// printed.
 //
 // Script lines (blank lines and lines starting with '#' are skipped):
 //   type WIDGET TEXT      types TEXT into the editor or literal WIDGET and leaves it
@@ -20,6 +23,9 @@
 //   check WIDGET on|off   sets a check box (nothing happens when it has that state)
 //   select WIDGET LINE    selects the combo line whose text is LINE, or line number LINE
 //   focus WIDGET          gives the keyboard focus to WIDGET
+//   rename NAME           types NAME into the name row of a whole feature's panel
+//   choose WIDGET LINE    selects LINE in the choice combo of the data switcher WIDGET
+//   open PATH             replaces the panel by the panel of PATH
 //   show                  prints the panel
 //   save FILE             saves the model to FILE (the model file only when FILE names it)
 //   writeplot FILE        writes the plot window opened last to FILE (.svg or .png)
@@ -27,7 +33,9 @@
 //                         declares NAME as a combined attribute: the boolean SWITCH turns the
 //                         optional VALUE on and off. The panel is built again, as a host module
 //                         that declares its combined attributes builds the values frame itself.
-// A bad line stops the script with its line number and what is wrong (exit code 1).
+// WIDGET is a widget name; "A/B" names the widget B inside the widget A (two switchers both
+// have a "ValuesCombo"). A bad line stops the script with its line number and what is wrong
+// (exit code 1).
 //
 // Sources: main.cpp (the verbs), Session.cpp (model and panel loading), Script.cpp (the script
 // actions), Print.cpp (feature trees, notifications and windows as printed).

@@ -65,6 +65,9 @@ class ZORDialogAgent : public ZORCommand {
   void AcceptOnNotify(ZORCommand* iSender, ZORNotification* iNotification);
   // Stops accepting the pair given to AcceptOnNotify.
   void IgnoreOnNotify(ZORCommand* iSender, ZORNotification* iNotification);
+  // Stops accepting every pair, those whose sender is gone included.
+  void IgnoreAllOnNotify();
+  int GetAcceptedCount() const { return static_cast<int>(_accepted.size()); }
 
   // The notification that valued the agent, or null (not valued, or valued by a pick).
   ZORNotification* GetCurrentNotification() const { return _currentNotification.get(); }

@@ -95,6 +95,11 @@ void ZORDialogAgent::IgnoreOnNotify(ZORCommand* iSender, ZORNotification* iNotif
   RegisterAll();
 }
 
+void ZORDialogAgent::IgnoreAllOnNotify() {
+  UnregisterAll();
+  _accepted.clear();
+}
+
 void ZORDialogAgent::InitializeAcquisition() {
   _outputSet = false;
   _currentNotification = nullptr;

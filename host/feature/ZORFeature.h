@@ -163,7 +163,11 @@ class ZORIEnumere : public virtual ZORBaseUnknown {
 // Parameter factory for values not held by a feature.
 class ZORNveVolatileFactory {
  public:
+  // A "String" parameter. Unnamed ones are small pooled objects (table cells create a million
+  // of them): the type is shared, short texts are held inline, listeners kept aside.
   ZORINveParm_var CreateString(const ZORUnicodeString& iName, const ZORUnicodeString& iValue) const;
+  // Bytes taken by one unnamed text parameter.
+  static size_t GetTextParmSize();
   // iTypeName: "Real", a magnitude name, "Integer", "Boolean" or "String"; null when unknown.
   ZORINveParm_var CreateParm(const ZORUnicodeString& iName, const ZORString& iTypeName) const;
 };
@@ -369,6 +373,7 @@ class ZORFeatureCatalog : public std::enable_shared_from_this<ZORFeatureCatalog>
   std::unordered_map<std::string, ZORIEnumere_var> _enums;
   std::vector<std::string> _enumOrder;
   std::vector<ZORVar<ZORSpecObject>> _startups;
+  std::unordered_map<std::string, size_t> _startupIndex;  // by name when added
   ZORNveScale _scale = ZORNveScaleNormal;
   std::unordered_map<std::string, ZORBaseUnknown_var> _attached;
 };
@@ -440,6 +445,9 @@ class ZORSpecObject : public virtual ZORISpecObject,
   std::vector<ZORSpecObject*> GetOwnedFeatures() const;
   // An owned sub-feature by name, or null.
   ZORSpecObject* FindOwnedFeature(const ZORUnicodeString& iName) const;
+  // The feature a component or spec-object attribute owns; null when it is empty or refers to
+  // a feature held elsewhere (even one held by another attribute of this feature).
+  ZORSpecObject* GetHeldObject(const ZORString& iName) const;
 
   // --- Identity and resources (model builder).
   ZORSpecObject* GetFatherObject() const;

@@ -135,7 +135,7 @@ class ZOREnumereImpl : public virtual ZORIEnumere {
 class ZORSpecAttrKeyImpl : public virtual ZORISpecAttrKey {
   ZOR_DECLARE_CLASS(ZORSpecAttrKeyImpl)
  public:
-  explicit ZORSpecAttrKeyImpl(const ZORSpecObject::AttrDecl& iDecl) : _decl(iDecl) {}
+  explicit ZORSpecAttrKeyImpl(ZORSpecObject::AttrDecl iDecl) : _decl(std::move(iDecl)) {}
   ZORUnicodeString GetName() const override { return ZORUnicodeString(_decl.name); }
   ZORTypeKind GetType() const override { return _decl.kind; }
   ZORTypeKind GetElementType() const override { return _decl.elementKind; }

@@ -98,8 +98,13 @@ std::vector<std::string> ZORFeatureCatalog::GetAncestry(const ZORString& iName) 
 }
 
 bool ZORFeatureCatalog::Derives(const ZORString& iType, const ZORString& iBase) const {
-  for (const auto& t : GetAncestry(iType))
-    if (iBase == t) return true;
+  // Types are declared after their parents, so the walk always ends.
+  for (const std::string* type = &iType.str(); !type->empty();) {
+    auto it = _parents.find(*type);
+    if (it == _parents.end()) return false;
+    if (*type == iBase.str()) return true;
+    type = &it->second;
+  }
   return false;
 }
 
@@ -161,16 +166,22 @@ bool ZORFeatureCatalog::AddStartup(ZORSpecObject* iStartup, std::string& oError)
     oError = "null startup";
     return false;
   }
-  if (FindStartup(iStartup->GetName().ConvertToString())) {
-    oError = "duplicate startup " + Quote(iStartup->GetName().str());
+  const std::string name = iStartup->GetName().str();
+  auto known = _startupIndex.find(name);
+  if (known != _startupIndex.end() && _startups[known->second]->GetName().str() == name) {
+    oError = "duplicate startup " + Quote(name);
     return false;
   }
+  _startupIndex[name] = _startups.size();
   _startups.emplace_back(iStartup);
   return true;
 }
 
 ZORVar<ZORSpecObject> ZORFeatureCatalog::FindStartup(const ZORString& iName) const {
-  for (const auto& s : _startups)
+  auto known = _startupIndex.find(iName.str());
+  if (known != _startupIndex.end() && _startups[known->second]->GetName().str() == iName.str())
+    return _startups[known->second];
+  for (const auto& s : _startups)  // a startup renamed since it was added
     if (s->GetName().str() == iName.str()) return s;
   return nullptr;
 }
@@ -186,6 +197,7 @@ ZORVar<ZORSpecObject> ZORFeatureCatalog::Instantiate(const ZORString& iStartup) 
 void ZORFeatureCatalog::ReleaseStartups() {
   std::vector<ZORVar<ZORSpecObject>> startups;
   startups.swap(_startups);
+  _startupIndex.clear();
 }
 
 // =============================================================================================
@@ -276,12 +288,21 @@ HRESULT ZORSpecObject::SetAlias(const ZORUnicodeString& iName) {
 }
 
 ZORSpecObject::Attr* ZORSpecObject::FindAttr(const ZORString& iName) const {
+  if (_attrIndex.empty()) {  // few attributes: a scan is faster than hashing
+    for (const auto& a : _attrs)
+      if (a->Decl().name == iName) return a.get();
+    return nullptr;
+  }
   auto it = _attrIndex.find(iName.str());
   return it == _attrIndex.end() ? nullptr : _attrs[it->second].get();
 }
 
+namespace {
+constexpr size_t kScannedAttributes = 8;  // features with more attributes index them by name
+}
+
 bool ZORSpecObject::DeclareAttribute(const AttrDecl& iDecl, std::string& oError) {
-  const std::string where = " of attribute " + Quote(iDecl.name.str());
+  auto where = [&] { return " of attribute " + Quote(iDecl.name.str()); };
   if (iDecl.name.IsEmpty()) {
     oError = "an attribute needs a name";
     return false;
@@ -292,15 +313,14 @@ bool ZORSpecObject::DeclareAttribute(const AttrDecl& iDecl, std::string& oError)
   }
   AttrDecl decl = iDecl;
   ZORString parmType;
+  ZORINveType_var type;
   switch (decl.kind) {
     case tk_double:
       if (decl.parmType.IsEmpty()) decl.parmType = "Real";
-      {
-        ZORINveType_var type = ZORParmDictionary::FindType(decl.parmType);
-        if (!type || !type->IsRealType()) {
-          oError = "unknown magnitude " + Quote(decl.parmType.str()) + where;
-          return false;
-        }
+      type = ZORParmDictionary::FindType(decl.parmType);
+      if (!type || !type->IsRealType()) {
+        oError = "unknown magnitude " + Quote(decl.parmType.str()) + where();
+        return false;
       }
       parmType = decl.parmType;
       break;
@@ -319,12 +339,12 @@ bool ZORSpecObject::DeclareAttribute(const AttrDecl& iDecl, std::string& oError)
     case tk_list:
       if (decl.elementKind != tk_string && decl.elementKind != tk_component &&
           decl.elementKind != tk_specobject) {
-        oError = "a list holds strings or spec objects" + where;
+        oError = "a list holds strings or spec objects" + where();
         return false;
       }
       break;
     default:
-      oError = "unknown kind" + where;
+      oError = "unknown kind" + where();
       return false;
   }
   if (decl.kind != tk_integer) decl.enumeration = nullptr;
@@ -334,14 +354,19 @@ bool ZORSpecObject::DeclareAttribute(const AttrDecl& iDecl, std::string& oError)
     decl.parmType = ZORString();
 
   auto attr = std::make_unique<Attr>();
-  attr->key = ZORVar<ZORSpecAttrKeyImpl>::Adopt(new ZORSpecAttrKeyImpl(decl));
   if (!parmType.IsEmpty()) {
-    attr->parm = ZORVar<ZORNveParmImpl>::Adopt(
-        new ZORNveParmImpl(ZORParmDictionary::FindType(parmType), ZORUnicodeString(decl.name)));
+    attr->parm = ZORVar<ZORNveParmImpl>::Adopt(new ZORNveParmImpl(
+        type ? type : ZORParmDictionary::FindType(parmType), ZORUnicodeString(decl.name)));
     attr->parm->Bind(this, decl.name);
   }
-  _attrIndex[decl.name.str()] = _attrs.size();
+  attr->key = ZORVar<ZORSpecAttrKeyImpl>::Adopt(new ZORSpecAttrKeyImpl(std::move(decl)));
   _attrs.push_back(std::move(attr));
+  if (_attrs.size() > kScannedAttributes) {
+    if (_attrIndex.empty())
+      for (size_t i = 0; i + 1 < _attrs.size(); ++i)
+        _attrIndex.emplace(_attrs[i]->Decl().name.str(), i);
+    _attrIndex.emplace(_attrs.back()->Decl().name.str(), _attrs.size() - 1);
+  }
   return true;
 }
 
@@ -527,6 +552,12 @@ ZORSpecObject* ZORSpecObject::FindOwnedFeature(const ZORUnicodeString& iName) co
       if (o->GetName() == iName) return o.get();
   }
   return nullptr;
+}
+
+ZORSpecObject* ZORSpecObject::GetHeldObject(const ZORString& iName) const {
+  Attr* a = FindAttr(iName);
+  if (!a || !a->owned || a->owned->GetFatherObject() != this) return nullptr;
+  return a->owned.get();
 }
 
 void ZORSpecObject::OnAttributeChanged(const ZORString&) {}

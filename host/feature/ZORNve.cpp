@@ -89,7 +89,7 @@ namespace {
 struct Dictionary {
   std::map<std::string, ZORVar<ZORNveMagnitudeImpl>> magnitudes;
   std::vector<std::string> magnitudeOrder;
-  std::map<std::string, ZORINveType_var> types;
+  std::unordered_map<std::string, ZORINveType_var> types;  // looked up per attribute
 
   ZORNveMagnitudeImpl& Add(const char* iName) {
     auto m = ZORVar<ZORNveMagnitudeImpl>::Adopt(new ZORNveMagnitudeImpl(iName));
@@ -253,13 +253,6 @@ bool ZORParmDictionary::ParseQuantity(const std::string& iText, const ZORINveMag
   if (!unit) return false;
   oStoredValue = unit->ConvertToStored(value);
   return true;
-}
-
-ZORINveParm_var ZORNveVolatileFactory::CreateString(const ZORUnicodeString& iName,
-                                                    const ZORUnicodeString& iValue) const {
-  ZORINveParm_var parm = CreateParm(iName, "String");
-  parm->ValuateFromString(iValue);
-  return parm;
 }
 
 ZORINveParm_var ZORNveVolatileFactory::CreateParm(const ZORUnicodeString& iName,

@@ -13,11 +13,15 @@
 // A model file is refused whole, with "file:line: what is wrong", when it is malformed or
 // inconsistent; nothing of it remains loaded (catalog texts are defined only on success).
 // Values in files are SI numbers; a text such as "12mm" or "20degC" is read with its unit.
+// Files are read in one streaming pass (no document tree); saving writes a temporary file
+// beside the target, checks that it loads back to the same model and renames it over the
+// target, so a failed save leaves the old file as it was.
 #pragma once
 
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -25,14 +29,17 @@
 
 #include "ZORFeature.h"
 
+// An error of a model being built or read; the position is the byte offset in the file text
+// the error is about (kNoOffset when it is about no place in a file).
 class ZORModelError : public std::runtime_error {
  public:
-  explicit ZORModelError(const std::string& iWhat, int iLine = 0)
-      : std::runtime_error(iWhat), _line(iLine) {}
-  int GetLine() const { return _line; }
+  static constexpr size_t kNoOffset = static_cast<size_t>(-1);
+  explicit ZORModelError(const std::string& iWhat, size_t iOffset = kNoOffset)
+      : std::runtime_error(iWhat), _offset(iOffset) {}
+  size_t GetOffset() const { return _offset; }
 
  private:
-  int _line;
+  size_t _offset;
 };
 
 struct ZORModelMessage {
@@ -57,21 +64,35 @@ class ZORModel {
   ZORNveScale GetScale() const { return _catalog->GetScale(); }
   // Catalog texts the model declares.
   const std::vector<ZORModelMessage>& GetMessages() const { return _messages; }
+  // The model's name (the "model" field of its file; may be empty).
+  const std::string& GetName() const { return _name; }
 
-  // Reading: null with the message ("file:line: what is wrong") in oError.
+  // Reading: null with the message in oError: "file:line: what is wrong", or "file: reason"
+  // when the file cannot be read (the system's reason). iDefineMessages false leaves the
+  // catalog texts undefined (a model read only to be compared).
   static std::unique_ptr<ZORModel> Load(const std::string& iPath, std::string& oError);
   static std::unique_ptr<ZORModel> LoadFromText(const std::string& iText,
-                                                const std::string& iFileName, std::string& oError);
-  // Writing: the JSON text of the model; SaveToText throws ZORModelError when a reference
-  // cannot be written (it leads out of the model).
+                                                const std::string& iFileName, std::string& oError,
+                                                bool iDefineMessages = true);
+  // Writing: the JSON text of the model. SaveToText throws ZORModelError when the model
+  // cannot be written faithfully (a reference leading out of the model, a text that is not
+  // UTF-8, a number that is not finite).
   std::string SaveToText() const;
+  // Writes the file through a temporary file beside it (flushed to disk, then renamed over
+  // it) after checking that the text loads back to this model; false with "file: reason".
   bool Save(const std::string& iPath, std::string& oError) const;
+
+  // What differs between two models ("StaticCase\\Load: attribute 'Pressure': 1 / 2"), at
+  // most iLimit lines; empty when they are the same model.
+  static std::vector<std::string> Compare(const ZORModel& iA, const ZORModel& iB,
+                                          size_t iLimit = 20);
 
  private:
   friend class ZORModelBuilder;
   std::shared_ptr<ZORFeatureCatalog> _catalog;
   std::vector<ZORVar<ZORSpecObject>> _roots;
   std::vector<ZORModelMessage> _messages;
+  std::string _name;
 };
 
 class ZORModelBuilder;
@@ -151,18 +172,20 @@ class ZORModelBuilder {
   ZORModelBuilder& Message(const ZORString& iCatalog, const ZORString& iKey,
                            const ZORUnicodeString& iText);
   ZORModelBuilder& Scale(ZORNveScale iScale);
+  ZORModelBuilder& Name(const std::string& iName);
   // A top feature of the model, and a startup (a template instances are made from).
   ZORFeatureBuilder Feature(const ZORString& iType, const ZORUnicodeString& iName);
   ZORFeatureBuilder Startup(const ZORString& iType, const ZORUnicodeString& iName);
 
-  // The source line that errors of the next calls report (the JSON reader sets it).
-  void SetLine(int iLine) { _line = iLine; }
-  int GetLine() const { return _line; }
+  // The byte offset in the file text that errors of the next calls report (the JSON reader
+  // sets it).
+  void SetSourceOffset(size_t iOffset) { _offset = iOffset; }
+  size_t GetSourceOffset() const { return _offset; }
 
   // Resolves references and startups, checks the data switchers (creating the "Data" of
-  // those without one), defines the catalog texts and answers the model. Throws
-  // ZORModelError; the builder is spent either way.
-  std::unique_ptr<ZORModel> Build();
+  // those without one), defines the catalog texts (unless told not to) and answers the
+  // model. Throws ZORModelError; the builder is spent either way.
+  std::unique_ptr<ZORModel> Build(bool iDefineMessages = true);
 
  private:
   friend class ZORFeatureBuilder;
@@ -170,17 +193,27 @@ class ZORModelBuilder {
     enum What { Reference, Startup, ResourceOwner } what;
     ZORVar<ZORSpecObject> feature;
     ZORString attr, target;
-    int line;
+    size_t offset;
   };
-  [[noreturn]] void Fail(const std::string& iWhat, int iLine = -1) const;
+  [[noreturn]] void Fail(const std::string& iWhat) const;
+  [[noreturn]] void FailAt(const std::string& iWhat, size_t iOffset) const;
   ZORVar<ZORSpecObject> Create(const ZORString& iType, const ZORUnicodeString& iName);
+  // Reserves iName among the sub-features of iFather (null: the top features): the slot that
+  // receives the feature once created.
+  ZORSpecObject** ReserveName(const ZORSpecObject* iFather, const ZORUnicodeString& iName);
+  ZORSpecObject* FindByPath(const std::string& iPath) const;
   void Resolve();
-  void CheckSwitchers(ZORSpecObject* iFeature);
+  void CheckSwitcher(ZORSpecObject* iFeature, size_t iOffset);
+  void Forget();
 
   std::unique_ptr<ZORModel> _model;
   std::vector<Pending> _pending;
-  std::unordered_map<const ZORSpecObject*, int> _lines;  // feature -> line declared
-  // Names of the sub-features of each feature (null: the top features), kept unique.
-  std::unordered_map<const ZORSpecObject*, std::unordered_set<std::string>> _childNames;
-  int _line = 0;
+  // The data switchers declared, with where, in declaration order.
+  std::vector<std::pair<ZORVar<ZORSpecObject>, size_t>> _switchers;
+  // The sub-features of each feature by name (null: the top features), kept unique; the
+  // index references are resolved through.
+  std::unordered_map<const ZORSpecObject*, std::unordered_map<std::string, ZORSpecObject*>>
+      _children;
+  std::unordered_set<std::string> _messageKeys;  // catalog + '\n' + key
+  size_t _offset = ZORModelError::kNoOffset;
 };

@@ -69,8 +69,12 @@ ZORString ZORModel::GetPath(const ZORSpecObject* iFeature) const {
 ZORModelBuilder::ZORModelBuilder() : _model(std::make_unique<ZORModel>()) {}
 ZORModelBuilder::~ZORModelBuilder() = default;
 
-void ZORModelBuilder::Fail(const std::string& iWhat, int iLine) const {
-  throw ZORModelError(iWhat, iLine < 0 ? _line : iLine);
+void ZORModelBuilder::Fail(const std::string& iWhat) const {
+  throw ZORModelError(iWhat, _offset);
+}
+
+void ZORModelBuilder::FailAt(const std::string& iWhat, size_t iOffset) const {
+  throw ZORModelError(iWhat, iOffset);
 }
 
 ZORModelBuilder& ZORModelBuilder::Type(const ZORString& iName, const ZORString& iParent) {
@@ -95,10 +99,14 @@ ZORModelBuilder& ZORModelBuilder::Enumeration(
 ZORModelBuilder& ZORModelBuilder::Message(const ZORString& iCatalog, const ZORString& iKey,
                                           const ZORUnicodeString& iText) {
   if (iCatalog.IsEmpty() || iKey.IsEmpty()) Fail("a catalog text needs a catalog and a key");
-  for (const auto& m : _model->_messages)
-    if (m.catalog == iCatalog.str() && m.key == iKey.str())
-      Fail("duplicate key " + Quote(iKey) + " in catalog " + Quote(iCatalog));
+  if (!_messageKeys.insert(iCatalog.str() + '\n' + iKey.str()).second)
+    Fail("duplicate key " + Quote(iKey) + " in catalog " + Quote(iCatalog));
   _model->_messages.push_back({iCatalog.str(), iKey.str(), iText.str()});
+  return *this;
+}
+
+ZORModelBuilder& ZORModelBuilder::Name(const std::string& iName) {
+  _model->_name = iName;
   return *this;
 }
 
@@ -113,14 +121,37 @@ ZORVar<ZORSpecObject> ZORModelBuilder::Create(const ZORString& iType,
   if (iName.IsEmpty()) Fail("a feature needs a name");
   ZORVar<ZORSpecObject> feature = _model->_catalog->CreateFeature(iType, iName);
   if (!feature) Fail("unknown feature type " + Quote(iType) + " of feature " + Quote(iName));
-  _lines[feature.get()] = _line;
+  if (_model->_catalog->Derives(iType, "ZORSimBCDataSwitcher"))
+    _switchers.push_back({feature, _offset});  // checked by Build, reported here
   return feature;
 }
 
+ZORSpecObject** ZORModelBuilder::ReserveName(const ZORSpecObject* iFather,
+                                             const ZORUnicodeString& iName) {
+  auto [slot, added] = _children[iFather].emplace(iName.str(), nullptr);
+  if (!added)
+    Fail("duplicate feature name " + Quote(iName) +
+         (iFather ? " in " + Quote(iFather->GetName()) : std::string()));
+  return &slot->second;
+}
+
+ZORSpecObject* ZORModelBuilder::FindByPath(const std::string& iPath) const {
+  const ZORSpecObject* father = nullptr;
+  ZORSpecObject* found = nullptr;
+  for (const std::string& name : SplitPath(iPath)) {
+    auto children = _children.find(father);
+    if (children == _children.end()) return nullptr;
+    auto it = children->second.find(name);
+    if (it == children->second.end() || !it->second) return nullptr;
+    father = found = it->second;
+  }
+  return found;
+}
+
 ZORFeatureBuilder ZORModelBuilder::Feature(const ZORString& iType, const ZORUnicodeString& iName) {
-  if (!_childNames[nullptr].insert(iName.str()).second)
-    Fail("duplicate feature name " + Quote(iName));
+  ZORSpecObject** slot = ReserveName(nullptr, iName);
   ZORVar<ZORSpecObject> feature = Create(iType, iName);
+  *slot = feature.get();
   _model->_roots.push_back(feature);
   return ZORFeatureBuilder(this, feature.get());
 }
@@ -132,29 +163,28 @@ ZORFeatureBuilder ZORModelBuilder::Startup(const ZORString& iType, const ZORUnic
   return ZORFeatureBuilder(this, feature.get());
 }
 
-void ZORModelBuilder::CheckSwitchers(ZORSpecObject* iFeature) {
-  for (ZORSpecObject* sub : iFeature->GetOwnedFeatures()) CheckSwitchers(sub);
+void ZORModelBuilder::CheckSwitcher(ZORSpecObject* iFeature, size_t iOffset) {
   auto* component = dynamic_cast<ZORBasicComponent*>(iFeature);
   if (!component || !component->IsDataSwitcher()) return;
-  const int line = _lines.count(iFeature) ? _lines[iFeature] : 0;
+  const size_t line = iOffset;
   const std::string what = "data switcher " + Quote(iFeature->GetName());
   ZORISpecAttrKey_var values = iFeature->GetAttrKey("Values");
   if (!values || values->GetType() != tk_integer || !values->GetEnumeration())
-    Fail(what + " needs an enumerated integer 'Values'", line);
+    FailAt(what + " needs an enumerated integer 'Values'", line);
   ZORListValZORString startups;
   if (FAILED(iFeature->GetListString("Startups", startups)))
-    Fail(what + " needs a list of strings 'Startups'", line);
+    FailAt(what + " needs a list of strings 'Startups'", line);
   ZORISpecAttrKey_var data = iFeature->GetAttrKey("Data");
   if (!data || (data->GetType() != tk_specobject && data->GetType() != tk_component))
-    Fail(what + " needs a spec object 'Data'", line);
+    FailAt(what + " needs a spec object 'Data'", line);
   const int n = values->GetEnumeration()->GetSize();
   if (startups.Size() != n)
-    Fail(what + " has " + std::to_string(startups.Size()) + " startups for " + std::to_string(n) +
-             " choices",
-         line);
+    FailAt(what + " has " + std::to_string(startups.Size()) + " startups for " + std::to_string(n) +
+               " choices",
+           line);
   for (const auto& s : startups)
     if (!s.IsEmpty() && !_model->_catalog->FindStartup(s))
-      Fail("unknown startup " + Quote(s) + " in 'Startups' of " + what, line);
+      FailAt("unknown startup " + Quote(s) + " in 'Startups' of " + what, line);
   int choice = 0;
   iFeature->GetInteger("Values", choice);
   const ZORString expected = choice >= 1 ? startups[choice] : ZORString();
@@ -162,32 +192,37 @@ void ZORModelBuilder::CheckSwitchers(ZORSpecObject* iFeature) {
   iFeature->GetSpecObject("Data", current);
   if (!current) {
     if (!expected.IsEmpty() && FAILED(component->ReplaceSwitcherData()))
-      Fail("cannot instantiate startup " + Quote(expected) + " for " + what, line);
+      FailAt("cannot instantiate startup " + Quote(expected) + " for " + what, line);
     return;
   }
   ZORISpecObject_var reference = current->GetReferenceObject();
   if (expected.IsEmpty() || !reference || reference->GetName().str() != expected.str())
-    Fail("the 'Data' of " + what + " is not an instance of the startup " +
-             Quote(expected.IsEmpty() ? std::string("(none)") : expected.str()) +
-             " of its current choice",
-         line);
+    FailAt("the 'Data' of " + what + " is not an instance of the startup " +
+               Quote(expected.IsEmpty() ? std::string("(none)") : expected.str()) +
+               " of its current choice",
+           line);
 }
 
-std::unique_ptr<ZORModel> ZORModelBuilder::Build() {
+void ZORModelBuilder::Forget() {
+  _pending.clear();
+  _switchers.clear();
+  _children.clear();
+  _messageKeys.clear();
+}
+
+std::unique_ptr<ZORModel> ZORModelBuilder::Build(bool iDefineMessages) {
   if (!_model) throw ZORModelError("the model was built already");
   try {
     Resolve();
   } catch (...) {
-    _pending.clear();
-    _lines.clear();
-    _childNames.clear();
+    Forget();
     _model.reset();  // nothing of a refused model remains
     throw;
   }
-  for (const auto& m : _model->_messages)
-    ZORMsgCatalog::DefineMessage(m.catalog, m.key, ZORUnicodeString(m.text));
-  _lines.clear();
-  _childNames.clear();
+  if (iDefineMessages)
+    for (const auto& m : _model->_messages)
+      ZORMsgCatalog::DefineMessage(m.catalog, m.key, ZORUnicodeString(m.text));
+  Forget();
   return std::move(_model);
 }
 
@@ -200,30 +235,29 @@ void ZORModelBuilder::Resolve() {
         if (!startup)
           throw ZORModelError(
               "unknown startup " + Quote(p.target) + " of feature " + Quote(p.feature->GetName()),
-              p.line);
+              p.offset);
         p.feature->SetReferenceObject(startup.get());
         break;
       }
       case Pending::Reference:
       case Pending::ResourceOwner: {
-        ZORSpecObject* target = model->FindFeatureObject(p.target);
+        ZORSpecObject* target = FindByPath(p.target.str());
         if (!target)
           throw ZORModelError("no feature at " + Quote(p.target) + " (referred to by " +
                                   Quote(p.feature->GetName()) + ")",
-                              p.line);
+                              p.offset);
         if (p.what == Pending::ResourceOwner)
           p.feature->SetResourceOwnerObject(target);
         else if (FAILED(p.feature->SetSpecObject(p.attr, target)))
           throw ZORModelError("attribute " + Quote(p.attr) + " of " + Quote(p.feature->GetName()) +
                                   " cannot refer to " + Quote(p.target),
-                              p.line);
+                              p.offset);
         break;
       }
     }
   }
   _pending.clear();
-  for (const auto& s : model->_catalog->GetStartups()) CheckSwitchers(s.get());
-  for (const auto& root : model->_roots) CheckSwitchers(root.get());
+  for (const auto& [switcher, offset] : _switchers) CheckSwitcher(switcher.get(), offset);
 }
 
 // =============================================================================================
@@ -312,9 +346,10 @@ ZORFeatureBuilder& ZORFeatureBuilder::Strings(const ZORString& iName,
 }
 
 ZORFeatureBuilder ZORFeatureBuilder::NewSub(const ZORString& iType, const ZORUnicodeString& iName) {
-  if (!_model->_childNames[_feature].insert(iName.str()).second)
-    _model->Fail("duplicate feature name " + Quote(iName) + " in " + Quote(_feature->GetName()));
-  return ZORFeatureBuilder(_model, _model->Create(iType, iName).Detach());
+  ZORSpecObject** slot = _model->ReserveName(_feature, iName);
+  ZORVar<ZORSpecObject> sub = _model->Create(iType, iName);
+  *slot = sub.get();
+  return ZORFeatureBuilder(_model, sub.Detach());
 }
 
 ZORFeatureBuilder ZORFeatureBuilder::Component(const ZORString& iAttr, const ZORString& iType,
@@ -348,7 +383,7 @@ ZORFeatureBuilder& ZORFeatureBuilder::Reference(const ZORString& iAttr, const ZO
   Declare({iAttr, tk_specobject, tk_unknown, ZORString(), nullptr});
   if (!iPath.IsEmpty())
     _model->_pending.push_back({ZORModelBuilder::Pending::Reference,
-                                ZORVar<ZORSpecObject>(_feature), iAttr, iPath, _model->_line});
+                                ZORVar<ZORSpecObject>(_feature), iAttr, iPath, _model->_offset});
   return *this;
 }
 
@@ -390,7 +425,7 @@ ZORFeatureBuilder& ZORFeatureBuilder::IntegerColumn(const ZORString& iName,
 
 ZORFeatureBuilder& ZORFeatureBuilder::Startup(const ZORString& iStartup) {
   _model->_pending.push_back({ZORModelBuilder::Pending::Startup, ZORVar<ZORSpecObject>(_feature),
-                              ZORString(), iStartup, _model->_line});
+                              ZORString(), iStartup, _model->_offset});
   return *this;
 }
 
@@ -406,7 +441,8 @@ ZORFeatureBuilder& ZORFeatureBuilder::ResourceName(const ZORString& iName) {
 
 ZORFeatureBuilder& ZORFeatureBuilder::ResourceOwner(const ZORString& iPath) {
   _model->_pending.push_back({ZORModelBuilder::Pending::ResourceOwner,
-                              ZORVar<ZORSpecObject>(_feature), ZORString(), iPath, _model->_line});
+                              ZORVar<ZORSpecObject>(_feature), ZORString(), iPath,
+                              _model->_offset});
   return *this;
 }
 

@@ -113,6 +113,9 @@ class ZORVidWidget : public ZORCommand {
   virtual void DescribeState(std::vector<std::string>& oFields) const;
   // False for composite widgets shown as one line in the dump (their inner widgets hidden).
   virtual bool DumpChildren() const { return true; }
+  // Lines the dump prints below the widget's own line (each starting with iIndent): the
+  // content of views that are more than one state line (a table's columns and rows).
+  virtual void DumpContent(const std::string& /*iIndent*/, std::string& /*ioText*/) const {}
 
   // The widget that takes the keyboard when the user aims at this one (itself by default; a
   // composite editor answers its inner editor).
@@ -139,6 +142,17 @@ class ZORVidWidget : public ZORCommand {
   virtual void UserClick() {}
   virtual bool UserSelect(int /*iIndex*/) { return false; }
   virtual void UserStep(int /*iSteps*/) {}
+  // Cells of views (0-based rows, column names): a right-click that builds the widget's
+  // context menu for that cell, a selection of rows (the last one clicked), typing into a
+  // cell. False when the widget has no such cell or refuses the action.
+  virtual bool UserCellMenu(int /*iRow*/, const ZORString& /*iColumn*/) { return false; }
+  virtual bool UserSelectRows(const ZORRawCollint& /*iRows*/, const ZORString& /*iColumn*/) {
+    return false;
+  }
+  virtual bool UserTypeCell(int /*iRow*/, const ZORString& /*iColumn*/,
+                            const ZORUnicodeString& /*iText*/) {
+    return false;
+  }
 
  private:
   friend class ZORVidLayGrid;
@@ -684,6 +698,17 @@ class ZORVidUser {
   // menu is open, no entry has that text or the entry is disabled (the menu then stays open).
   static bool RunMenuEntry(const ZORUnicodeString& iText);
   static bool IsMenuOpen();
+
+  // Views with cells (tables; rows 0-based, columns by name). Right-clicks a cell: the view
+  // builds its menu for that cell, which opens as OpenContextMenu does (oEntries: the entry
+  // texts in order). Selects rows as by clicks, the last one being the clicked row. Types a
+  // text into a cell and commits it. Each takes the focus away from a focused editor first.
+  static bool OpenCellMenu(ZORVidWidget* iView, int iRow, const ZORString& iColumn,
+                           ZORListValZORUnicodeString* oEntries = nullptr);
+  static bool SelectRows(ZORVidWidget* iView, const ZORRawCollint& iRows,
+                         const ZORString& iColumn = "Index");
+  static bool TypeCell(ZORVidWidget* iView, int iRow, const ZORString& iColumn,
+                       const ZORUnicodeString& iText);
 
   // Forgets the focus and the open menu without firing anything (between tests).
   static void Reset();

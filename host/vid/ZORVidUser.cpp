@@ -159,6 +159,35 @@ bool ZORVidUser::RunMenuEntry(const ZORUnicodeString& iText) {
   return false;
 }
 
+bool ZORVidUser::OpenCellMenu(ZORVidWidget* iView, int iRow, const ZORString& iColumn,
+                              ZORListValZORUnicodeString* oEntries) {
+  if (oEntries) oEntries->RemoveAll();
+  if (!iView || !iView->IsInteractive()) return false;
+  ZORBaseUnknown_var keep(static_cast<ZORBaseUnknown*>(iView));
+  CloseMenu();
+  MoveFocus(nullptr);
+  if (!iView->IsInteractive() || !iView->UserCellMenu(iRow, iColumn)) return false;
+  return OpenContextMenu(iView, oEntries);
+}
+
+bool ZORVidUser::SelectRows(ZORVidWidget* iView, const ZORRawCollint& iRows,
+                            const ZORString& iColumn) {
+  if (!iView || !iView->IsInteractive()) return false;
+  ZORBaseUnknown_var keep(static_cast<ZORBaseUnknown*>(iView));
+  CloseMenu();
+  MoveFocus(nullptr);
+  return iView->IsInteractive() && iView->UserSelectRows(iRows, iColumn);
+}
+
+bool ZORVidUser::TypeCell(ZORVidWidget* iView, int iRow, const ZORString& iColumn,
+                          const ZORUnicodeString& iText) {
+  if (!iView || !iView->IsInteractive()) return false;
+  ZORBaseUnknown_var keep(static_cast<ZORBaseUnknown*>(iView));
+  CloseMenu();
+  MoveFocus(nullptr);
+  return iView->IsInteractive() && iView->UserTypeCell(iRow, iColumn, iText);
+}
+
 bool ZORVidUser::IsMenuOpen() {
   return State().menuOpen;
 }
@@ -201,6 +230,7 @@ void DumpWidget(const ZORVidWidget* iWidget, int iDepth, std::string& ioText) {
   if (iWidget->GetReadOnlyFlag()) fields.push_back("readonly");
   for (const std::string& field : fields) line += " " + field;
   ioText += line + "\n";
+  iWidget->DumpContent(std::string(2 * iDepth + 2, ' '), ioText);
   if (!iWidget->DumpChildren()) return;
   for (ZORVidWidget* child : iWidget->GetChildWidgets()) DumpWidget(child, iDepth + 1, ioText);
 }

@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "QELFeaBasicEntityFrame.h"
 #include "QELFeaUIFocusInNotification.h"
 #include "QELFeaUIFocusOutNotification.h"
 #include "QELFeaUINotification.h"
@@ -114,6 +115,8 @@ QELFeaStudioWindow::QELFeaStudioWindow(const QString& iSettingsFile, QWidget* iP
   main->addWidget(_tree);
   main->addWidget(right);
   main->setStretchFactor(1, 1);
+  main->setSizes({320, 780});
+  right->setSizes({400, 350});
   setCentralWidget(main);
   _status = new QLabel;
   _status->setObjectName("StatusText");
@@ -263,6 +266,7 @@ void QELFeaStudioWindow::BuildTree() {
 void QELFeaStudioWindow::BuildScene() {
   ZORVizViewer* viewer = _view->GetViewer();
   viewer->ClearScene();
+  while (viewer->GetRepCount() > 0) viewer->RemoveRep(viewer->GetRep(1));
   std::vector<ZORSpecObject*> faces;
   for (const auto& root : _model->GetRootFeatures()) CollectFaces(root.get(), faces);
   for (size_t i = 0; i < faces.size(); ++i) {
@@ -272,6 +276,13 @@ void QELFeaStudioWindow::BuildScene() {
     viewer->AddRectangle(x, 0, x + 100, 80, 0, path);
   }
   if (faces.empty()) viewer->AddRectangle(0, 0, 200, 100, 0, nullptr);
+  // Each plate is named by a text at its corner.
+  auto names = ZOR3DCustomRep_var::Adopt(new ZOR3DCustomRep);
+  for (size_t i = 0; i < faces.size(); ++i) {
+    const ZORMathPointf corner{static_cast<float>(120.0 * static_cast<double>(i)), 80.0f, 0.0f};
+    names->AddGP(new ZOR3DAnnotationTextGP(corner, faces[i]->GetName(), 0));
+  }
+  viewer->AddRep(names);
   _view->FitScene();
   viewer->Draw();
 }
@@ -306,10 +317,30 @@ void QELFeaStudioWindow::ShowPanel(QTreeWidgetItem* iItem) {
   _panelArea->setWidget(holder);
 }
 
+// A whole feature gets an entity frame under a feature command of the studio.
+bool QELFeaStudioWindow::BuildEntityFrame(const ZORISpecObject_var& iFeature) {
+  const ZORString name = iFeature->GetName().ConvertToString();
+  auto* command = new ZORSimFeatureCmd(name + "Cmd");
+  command->SetFeature(iFeature);
+  command->SetFather(_top);
+  _editCommand = command;
+  auto* frame = new QELFeaBasicEntityFrame(iFeature, command, name + "Frame");
+  if (ZORString catalog; SUCCEEDED(ZORSpecResourceFile(iFeature, catalog)) && !catalog.IsEmpty())
+    frame->SetResourceFile(catalog);
+  return SUCCEEDED(frame->BuildWidgets()) && (_frame = frame);
+}
+
 // The component's provider builds the panel under an editing command: the provider's own
 // command when it offers one, else a feature command of the studio.
 bool QELFeaStudioWindow::BuildFrame(const QString& iPath, QString& oError) {
   ZORISpecObject_var component = _model->FindFeature(ZORString(iPath.toStdString()));
+  ZORSpecObject* object = _model->FindFeatureObject(ZORString(iPath.toStdString()));
+  if (object && object->IsEntity()) {
+    if (BuildEntityFrame(component)) return true;
+    oError = "No panel could be built for " + iPath;
+    ClosePanel();
+    return false;
+  }
   QELIFeaUIProvider_var provider(component);
   if (!component || !provider) {
     oError = "No panel for " + iPath;
@@ -344,7 +375,7 @@ bool QELFeaStudioWindow::BuildFrame(const QString& iPath, QString& oError) {
 }
 
 void QELFeaStudioWindow::ClosePanel() {
-  if (_panelArea) _panelArea->takeWidget()->deleteLater();
+  if (QWidget* panel = _panelArea ? _panelArea->takeWidget() : nullptr) panel->deleteLater();
   ZORVidUser::Reset();
   _frame = nullptr;
   if (_editCommand) ZORCommandDeletion(_editCommand);

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <memory>
 
+#include "ZORFeature.h"
+
 class QLabel;
 class QMenu;
 class QScrollArea;
@@ -60,6 +62,7 @@ class QELFeaStudioWindow : public QMainWindow {
   void ShowPanel(QTreeWidgetItem* iItem);
   void ClosePanel();
   bool BuildFrame(const QString& iPath, QString& oError);
+  bool BuildEntityFrame(const ZORISpecObject_var& iFeature);
   void OnNotification(ZORCommand* iSender, const class ZORNotification* iNotification);
   void RememberRecent(const QString& iPath);
   void FillRecentMenu();

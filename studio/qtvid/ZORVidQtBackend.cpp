@@ -9,12 +9,15 @@
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -64,6 +67,7 @@ struct ZORVidQtBackend::Impl {
     QPointer<QWidget> content;  // where child peers go (containers, expanders, group boxes)
     QGridLayout* layout = nullptr;
     QToolButton* expanderButton = nullptr;
+    zorvidqt::TableModel* table = nullptr;
     int cookie = 0;
   };
 
@@ -207,6 +211,8 @@ struct ZORVidQtBackend::Impl {
         });
         return tabs;
       }
+      case PeerKind::Table:
+        return MakeTable(iWidget, ioPeer, iParent);
       case PeerKind::Group:
         return MakeContainer(ioPeer, iParent, new QGroupBox(iParent));
       case PeerKind::Spacer:
@@ -215,6 +221,43 @@ struct ZORVidQtBackend::Impl {
         break;
     }
     return MakeContainer(ioPeer, iParent);
+  }
+
+  QWidget* MakeTable(ZORVidWidget* iWidget, Peer& ioPeer, QWidget* iParent) {
+    const ZORVidWidget* key = iWidget;
+    auto* table = new QTableView(iParent);
+    ioPeer.table = new zorvidqt::TableModel(
+        dynamic_cast<ZORFmtVidCtlTableView*>(iWidget),
+        [this, key](const std::function<bool(ZORVidWidget*)>& action) { Act(key, action); }, table);
+    table->setModel(ioPeer.table);
+    table->verticalHeader()->hide();  // the view has its own index column
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed);
+    owners[table->viewport()] = key;
+    table->viewport()->installEventFilter(filter.get());
+    QObject::connect(table->verticalScrollBar(), &QScrollBar::valueChanged, context.get(),
+                     [this, key](int) { FollowScreen(key); });
+    QObject::connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, context.get(),
+                     [this, key, table] {
+                       if (updating) return;
+                       const ZORRawCollint rows = zorvidqt::SelectedRows(*table);
+                       const QModelIndex current = table->currentIndex();
+                       if (rows.IsEmpty() || !current.isValid()) return;
+                       Act(key, [&](ZORVidWidget* w) {
+                         auto* view = dynamic_cast<ZORFmtVidCtlTableView*>(w);
+                         return ZORVidUser::SelectRows(w, rows,
+                                                       view->GetColumnName(current.column() + 1));
+                       });
+                     });
+    return table;
+  }
+
+  void FollowScreen(const ZORVidWidget* iKey) {
+    Peer* peer = Find(iKey);
+    auto* view = dynamic_cast<ZORFmtVidCtlTableView*>(Live(iKey));
+    if (peer && view) zorvidqt::FollowScreen(*static_cast<QTableView*>(peer->qt.data()), *view);
   }
 
   // --- structure -------------------------------------------------------------------------
@@ -298,6 +341,13 @@ struct ZORVidQtBackend::Impl {
     Peer* peer = Find(iWidget);
     if (!peer) return;
     if (iWhat == "Children" || iWhat == "Pages") return MarkDirty(iWidget);
+    if (peer->table && (iWhat == "Rows" || iWhat == "Model" || iWhat == "Columns")) {
+      ++updating;
+      peer->table->Reset();
+      --updating;
+      FollowScreen(iWidget);
+    }
+    if (peer->table && iWhat == "Cells") peer->table->CellsChanged();
     if (iWhat == "Layout") {
       MarkDirty(iWidget->GetParentWidget());
       if (peer->content) MarkDirty(iWidget);
@@ -396,6 +446,13 @@ struct ZORVidQtBackend::Impl {
         if (tabs->count() == tab->GetPageCount()) tabs->setCurrentIndex(tab->GetSelectedPage());
         break;
       }
+      case PeerKind::Table: {
+        auto* table = static_cast<QTableView*>(ioPeer.qt.data());
+        auto* view = dynamic_cast<ZORFmtVidCtlTableView*>(iWidget);
+        table->horizontalHeader()->setStretchLastSection(view->GetStretchLastColumnFlag());
+        zorvidqt::ShowSelection(*view, *table);
+        break;
+      }
       case PeerKind::Group:
         static_cast<QGroupBox*>(ioPeer.qt.data())->setTitle(title);
         break;
@@ -455,19 +512,52 @@ struct ZORVidQtBackend::Impl {
       case QEvent::FocusOut:
         if (static_cast<QFocusEvent*>(iEvent)->reason() != Qt::PopupFocusReason) Commit(key);
         return false;
-      case QEvent::ContextMenu:
-        return OpenMenu(key, static_cast<QContextMenuEvent*>(iEvent)->globalPos());
+      case QEvent::ContextMenu: {
+        auto* event = static_cast<QContextMenuEvent*>(iEvent);
+        if (Peer* peer = Find(key); peer && peer->table)
+          return OpenCellMenu(key, *peer, event->pos(), event->globalPos());
+        return OpenMenu(key, event->globalPos());
+      }
+      case QEvent::Resize:
+        if (Peer* peer = Find(key); peer && peer->table) FollowScreen(key);
+        return false;
       default:
         return false;
     }
+  }
+
+  // A right-click on a table cell: the view builds its menu for that cell.
+  bool OpenCellMenu(const ZORVidWidget* iKey, Peer& ioPeer, const QPoint& iAt,
+                    const QPoint& iWhere) {
+    auto* view = dynamic_cast<ZORFmtVidCtlTableView*>(Live(iKey));
+    auto* table = static_cast<QTableView*>(ioPeer.qt.data());
+    const QModelIndex index = table->indexAt(iAt);
+    if (!view || !index.isValid()) return true;
+    ZORBaseUnknown_var keep(static_cast<ZORBaseUnknown*>(view));
+    ZORListValZORUnicodeString entries;
+    const bool open = ZORVidUser::OpenCellMenu(view, index.row(),
+                                               view->GetColumnName(index.column() + 1), &entries);
+    AfterAction();
+    if (open) ShowMenu(iKey, view, entries, iWhere);
+    return true;
   }
 
   bool OpenMenu(const ZORVidWidget* iKey, const QPoint& iWhere) {
     ZORVidWidget* owner = zorvidqt::MenuOwner(Live(iKey));
     ZORListValZORUnicodeString entries;
     if (!owner || !ZORVidUser::OpenContextMenu(owner, &entries)) return true;
+    ShowMenu(iKey, owner, entries, iWhere);
+    return true;
+  }
+
+  void ShowMenu(const ZORVidWidget* iKey, ZORVidWidget* iOwner,
+                const ZORListValZORUnicodeString& iEntries, const QPoint& iWhere) {
+    Peer* peer = Find(iKey);
+    if (!peer) return;
+    ZORVidWidget* owner = iOwner;
+    const ZORListValZORUnicodeString& entries = iEntries;
     if (menu) menu->close();
-    menu = new QMenu(Find(iKey)->qt);
+    menu = new QMenu(peer->qt);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     std::vector<ZORVidAction*> actions = owner->GetContextMenuItems();
     for (const ZORUnicodeString& entry : entries) {
@@ -480,7 +570,6 @@ struct ZORVidQtBackend::Impl {
       });
     }
     menu->popup(iWhere);
-    return true;
   }
 };
 

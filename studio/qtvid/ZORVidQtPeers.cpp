@@ -17,6 +17,7 @@ PeerKind KindOf(const ZORVidWidget* iWidget) {
   if (dynamic_cast<const ZORVidCtlLabel*>(iWidget)) return PeerKind::Label;
   if (dynamic_cast<const ZORVidCtlExpander*>(iWidget)) return PeerKind::Expander;
   if (dynamic_cast<const ZORVidCtlTab*>(iWidget)) return PeerKind::Tab;
+  if (dynamic_cast<const ZORFmtVidCtlTableView*>(iWidget)) return PeerKind::Table;
   if (auto* radios = dynamic_cast<const QELFeaVidRadioBox*>(iWidget))
     return radios->GetFramedFlag() ? PeerKind::Group : PeerKind::Container;
   if (dynamic_cast<const ZORVidCtlHeaderedContent*>(iWidget)) return PeerKind::Group;
@@ -32,6 +33,7 @@ bool DisablesWhenReadOnly(PeerKind iKind) {
     case PeerKind::Combo:
     case PeerKind::Expander:
     case PeerKind::Tab:
+    case PeerKind::Table:
       return true;
     default:
       return false;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -38,11 +39,14 @@ TEST(Qelfea, PrintsTheFeaturesOfTheBundledExample) {
 }
 
 TEST(Qelfea, ABadModelExitsNonZeroWithFileLineAndReason) {
-  const std::string path = ::testing::TempDir() + "/qelfea_bad_model.json";
+  // Named after this process: other builds may run the same test at the same time.
+  const std::string path =
+      ::testing::TempDir() + "/qelfea_bad_model_" + std::to_string(getpid()) + ".json";
   std::ofstream(path) << "{\"features\": [\n {\"type\": \"NoSuchType\", \"name\": \"A\"}]}\n";
   std::string out;
   EXPECT_NE(RunCommand("'" + Qelfea() + "' features '" + path + "'", out), 0);
   EXPECT_NE(out.find(path + ":2: unknown feature type 'NoSuchType'"), std::string::npos) << out;
+  std::filesystem::remove(path);
 }
 
 }  // namespace

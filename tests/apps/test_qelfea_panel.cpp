@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -39,11 +40,12 @@ std::string Read(const std::string& iPath) {
   return s.str();
 }
 
-// A copy of the example and a script in the temporary folder, named after the running test
-// (ctest runs the tests of this file in parallel).
+// A copy of the example and a script in the temporary folder, named after the running test and
+// process (ctest runs the tests of this file in parallel, other builds may run them at once).
 struct Files {
   std::string stem = ::testing::TempDir() + "/qelfea_" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name();
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                     std::to_string(getpid());
   std::string model = stem + "_model.json";
   std::string script = stem + ".qel";
   std::string saved = stem + "_saved.json";
@@ -51,6 +53,9 @@ struct Files {
     std::filesystem::copy_file(Example(), model, std::filesystem::copy_options::overwrite_existing);
     std::filesystem::remove(saved);
     std::ofstream(script) << iScript << "save " << saved << "\n";
+  }
+  ~Files() {
+    for (const std::string& path : {model, script, saved}) std::filesystem::remove(path);
   }
 };
 
@@ -78,11 +83,66 @@ TEST(QelfeaPanel, ShowRefusesPathsWithoutAPanel) {
   EXPECT_EQ(1, Qel("show '" + Example() + "' 'StaticCase\\Nowhere'", out));
   ExpectAll(out, {"no feature at path 'StaticCase\\Nowhere'"});
   out.clear();
-  EXPECT_EQ(1, Qel("show '" + Example() + "' 'StaticCase\\PressureLoad'", out));
-  ExpectAll(out, {"has no UI provider"});
+  EXPECT_EQ(1, Qel("show '" + Example() + "' 'StaticCase\\LidFace'", out));
+  ExpectAll(out, {"no frame could be built for 'StaticCase\\LidFace'"});
   out.clear();
   EXPECT_EQ(2, Qel("show a b c", out));
   ExpectAll(out, {"usage:"});
+}
+
+TEST(QelfeaPanel, AWholeFeatureShowsItsNameRowAndTheNestedPanelOfEachSubComponent) {
+  std::string out;
+  ASSERT_EQ(0, Qel("show '" + Example() + "' 'StaticCase\\PressureLoad'", out)) << out;
+  ExpectAll(out, {"PressureLoadFrame (QELFeaBasicEntityFrame) rowweights=2:1\n",
+                  "  AliasFrame (ZORVidLayGrid) cell=0,0 attach=LRT",
+                  "    AliasLabel (QELFeaVidLabel) cell=0,0 attach=LRT title=\"Name\"\n",
+                  "    AliasEditor (QELFeaVidEditor) cell=1,0 attach=LRT text=\"PressureLoad\"\n",
+                  "  PressureValuesFrame (QELFeaBCValuesFrame) cell=0,1 attach=LRT",
+                  "    PressureEditor (QELFeaVidLiteral)", "  Filler (ZORVidSpacer) cell=0,2\n"});
+  out.clear();
+  ASSERT_EQ(0, Qel("show '" + Example() + "' 'StaticCase\\FixedEdge'", out)) << out;
+  ExpectAll(out, {"  DisplacementFrame (QELFeaBCDataSwitcherFrame) cell=0,1",
+                  "lines=[\"Free\",\"Constant value\",\"Time table\"] select=1",
+                  "      ConstantDisplacementFrame (QELFeaBCValuesFrame) cell=0,0"});
+}
+
+TEST(QelfeaPanel, RunOnAWholeFeatureRenamesSwitchesDataAndReportsSelection) {
+  Files files(
+      "rename Left edge\n"
+      "rename\n"
+      "focus DisplacementFrame/DisplacementEditor\n"
+      "type DisplacementFrame/DisplacementEditor 1mm\n"
+      "choose DisplacementFrame Free\n"
+      "choose DisplacementFrame Free\n"
+      "show\n");
+  std::string out;
+  ASSERT_EQ(0, Qel("run '" + files.model + "' 'StaticCase\\FixedEdge' '" + files.script + "'", out))
+      << out;
+  ExpectAll(out, {"> rename Left edge\n  notification ValueChanged command=- frame=FixedEdgeFrame "
+                  "widget=AliasEditor\n",
+                  "window Notify \"Invalid name\": A feature needs a name",
+                  "notification FocusIn command=DisplacementCmd frame=ConstantDisplacementFrame "
+                  "widget=DisplacementEditor",
+                  "write StaticCase\\FixedEdge\\Displacement\\ConstantDisplacement\\Displacement = "
+                  "0.001m",
+                  "notification ValueChanged command=- frame=ConstantDisplacementFrame "
+                  "widget=DisplacementEditor",
+                  "  selection off DisplacementCmd\n",
+                  "write StaticCase\\FixedEdge\\Displacement\\Values = 1",
+                  "notification ValueChanged command=- frame=DisplacementFrame widget=ValuesCombo",
+                  "> choose DisplacementFrame Free\n> show\n",
+                  "ContainerFrame (ZORVidLayGrid) cell=0,1 span=2x1 spacing=4 hidden\n  Filler",
+                  "text=\"Left edge\""});
+  EXPECT_NE(Read(files.saved).find("\"Left edge\""), std::string::npos);
+  // A widget name that is not in the panel, and a name row on a panel that has none.
+  Files bad("choose DisplacementFrame/Nowhere Free\n");
+  out.clear();
+  EXPECT_EQ(1, Qel("run '" + bad.model + "' 'StaticCase\\FixedEdge' '" + bad.script + "'", out));
+  ExpectAll(out, {":1: no widget named 'DisplacementFrame/Nowhere'"});
+  Files noName("rename Lid\n");
+  out.clear();
+  EXPECT_EQ(1, Qel("run '" + noName.model + "' " + kValues + " '" + noName.script + "'", out));
+  ExpectAll(out, {":1: the panel has no name row"});
 }
 
 TEST(QelfeaPanel, RunPerformsTheScriptAndReportsWhatReachesTheTop) {
@@ -186,5 +246,8 @@ TEST(QelfeaPanel, WithoutArgumentsRunsTheBundledSession) {
             "RampTimeEditor (QELFeaVidLiteral) cell=1,0 attach=LRT value=\"2 s\" "
             "magnitude=TIME readonly\n",
             "RampTimeEditor (QELFeaVidLiteral) cell=1,0 attach=LRT value=\"2 s\" "
-            "magnitude=TIME\n"});
+            "magnitude=TIME\n",
+            "> open StaticCase\\FixedEdge\n", "== panel StaticCase\\FixedEdge",
+            "write StaticCase\\FixedEdge\\Displacement\\Values = 3",
+            "lines=[\"Free\",\"Constant value\",\"Time table\"] select=2"});
 }

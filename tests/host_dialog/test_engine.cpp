@@ -246,6 +246,30 @@ TEST_F(DialogTest, AgentIsValuedByANotificationTravellingUpTheTree) {
   other->Release();
 }
 
+TEST_F(DialogTest, IgnoringEveryPairForgetsSendersThatAreGoneToo) {
+  auto* cmd = new FocusCmd;
+  auto* frame = new ZORCommand(cmd, "frame");
+  auto* gone = new ZORCommand(frame, "gone");
+  auto* kept = new ZORCommand(frame, "kept");
+  auto* focusIn = new ZORNotification;
+  ASSERT_EQ(S_OK, driver.Activate(cmd));
+  cmd->_focus->AcceptOnNotify(gone, focusIn);
+  cmd->_focus->AcceptOnNotify(kept, focusIn);
+  ZORCommandDeletion(gone);
+  EXPECT_EQ(2, cmd->_focus->GetAcceptedCount());
+  cmd->_focus->IgnoreAllOnNotify();
+  EXPECT_EQ(0, cmd->_focus->GetAcceptedCount());
+  driver.Notify(kept, focusIn);
+  EXPECT_TRUE(cmd->seen.empty());
+  // Accepting again works as before.
+  cmd->_focus->AcceptOnNotify(kept, focusIn);
+  driver.Notify(kept, focusIn);
+  EXPECT_EQ(1u, cmd->seen.size());
+  ZORDialogEngine::Get().Deactivate(cmd);
+  ZORCommandDeletion(cmd);
+  focusIn->Release();
+}
+
 // A command nested as an agent in another command's state: its end is the agent's output.
 class ChildCmd : public ZORStateCommand {
   ZOR_DECLARE_CLASS(ChildCmd)

@@ -103,7 +103,7 @@ TEST(Model, BadFilesAreRefusedWholeWithFileLineAndReason) {
        3, "1 startups for 2 choices"},
       {"duplicate catalog key",
        "{\"catalogs\": [{\"name\": \"C\", \"messages\": {\"k\": \"a\",\n \"k\": \"b\"}}]}", 2,
-       "bad JSON"},
+       "duplicate key 'k' in catalog 'C'"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -124,7 +124,7 @@ TEST(Model, ARefusedModelDefinesNoCatalogTexts) {
   EXPECT_FALSE(ZORMsgCatalog::HasMessage("RefusedNLS", "Key"));
   std::string missing;
   EXPECT_FALSE(ZORModel::Load("/no/such/model.json", missing));
-  EXPECT_EQ(missing, "/no/such/model.json:0: cannot open the file");
+  EXPECT_EQ(missing, "/no/such/model.json: cannot open the file: No such file or directory");
 }
 
 TEST(Model, LoadEditSaveLoadGivesTheSameModel) {

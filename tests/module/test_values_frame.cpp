@@ -644,3 +644,61 @@ TEST_F(ValuesFrameTest, DestructionRemovesParameterListenersAndGetFeatureNamesTh
   frame = nullptr;
   EXPECT_EQ(S_OK, parm->Valuate(0.5));  // no listener of the frame is left to run
 }
+
+// The owner may ask for a read-only state before the widgets exist: the widgets come up with
+// it, whether the request named attributes or all of them, and the user cannot edit them.
+TEST_F(ValuesFrameTest, ReadOnlyRequestedBeforeBuildingReachesTheNewWidgets) {
+  struct Case {
+    const char* label;
+    Strings requested;
+    std::vector<const char*> readOnly, editable;
+  };
+  const std::vector<Case> cases = {
+      {"named", {"Depth", "Count", "Active"}, {"DepthEditor", "CountEditor"}, {"FactorEditor"}},
+      {"all", {}, {"DepthEditor", "CountEditor", "FactorEditor", "CommentEditor"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    frame = new TestValuesFrame(component, root, "Frame");
+    frame->SetResourceFile("ValuesNLS");
+    frame->SetRadioButtonParams("Active", 1);
+    ASSERT_EQ(S_OK, frame->SetReadOnlyState(TRUE, c.requested));
+    ASSERT_EQ(S_OK, frame->BuildWidgets());
+    for (const char* name : c.readOnly) {
+      EXPECT_EQ(TRUE, Find(name)->GetReadOnlyFlag()) << name;
+      EXPECT_FALSE(ZORVidUser::Type(Find(name), "7")) << name;
+    }
+    for (const char* name : c.editable) EXPECT_EQ(FALSE, Find(name)->GetReadOnlyFlag()) << name;
+    // The radio pair of a read-only boolean sits in a read-only box: no button can be picked.
+    EXPECT_EQ(TRUE, Find("ActiveRadioBox")->GetReadOnlyFlag());
+    EXPECT_FALSE(ZORVidUser::PickRadio(Find("ActiveRadioBox2")));
+    EXPECT_EQ(3, Integer("Count"));
+    // Made editable again, the widgets take edits.
+    ASSERT_EQ(S_OK, frame->SetReadOnlyState(FALSE, c.requested));
+    EXPECT_TRUE(ZORVidUser::Type(Find("CountEditor"), "4"));
+    EXPECT_EQ(4, Integer("Count"));
+    Access().SetInteger("Count", 3, 0);
+    ZORVidUser::Reset();
+    ZORCommandDeletion(frame);
+    frame = nullptr;
+  }
+}
+
+// With formulas shown the literals are not bound to their parameters; a measurement writes the
+// parameter directly, and the field must then show the stored value, so that typing over it
+// is a real edit rather than an undoing of the measurement.
+TEST_F(ValuesFrameTest, UnboundLiteralShowsAMeasuredValue) {
+  ScopedEnv formulas("QEL_KW_FORMULAS");
+  Build();
+  auto* literal = Find<QELFeaVidLiteral>("DepthEditor");
+  ASSERT_NE(nullptr, literal);
+  ZORINveParm_var parm;
+  ASSERT_EQ(S_OK, Access().GetParameter("Depth", parm));
+  ASSERT_EQ(S_OK, parm->Valuate(0.05));  // what the measure command writes: 50 mm
+  EXPECT_DOUBLE_EQ(0.05, literal->GetValue());
+  // Typing the shown value again writes and reports nothing.
+  received.clear();
+  ASSERT_TRUE(ZORVidUser::Type(literal, literal->GetText()));
+  EXPECT_DOUBLE_EQ(0.05, Double("Depth"));
+  for (const Received& r : received) EXPECT_NE("QELFeaUIValueChangedNotification", r.kind);
+}

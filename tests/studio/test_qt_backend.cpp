@@ -1,5 +1,6 @@
-// Qt peers of the headless widgets: what they show, how they follow the tree, and Qt input
-// turned into the toolkit's user actions.
+// Qt peers of the headless widgets.
+//
+// What they show, how they follow the tree, and Qt input turned into the toolkit's user actions.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>

@@ -39,6 +39,7 @@ void CombineWithKnown(const ZORListValZORString& iVisible, const ZORListValZORSt
   oCombined.RemoveAll();
   // Related paths share their first-level name: only those are compared, in display order.
   std::unordered_map<std::string_view, std::vector<const ZORString*>> knownOf;
+  knownOf.reserve(static_cast<size_t>(iKnown.Size()));
   for (const ZORString& known : iKnown) knownOf[Split(known.str()).first].push_back(&known);
   for (const ZORString& visible : iVisible) {
     auto found = knownOf.find(Split(visible.str()).first);
@@ -90,14 +91,15 @@ void ParseNames(const ZORListValZORString& iPaths, ZORListValZORString& oFirsts,
                 std::vector<ZORListValZORString>& oSubs) {
   oFirsts.RemoveAll();
   oSubs.clear();
-  NameIndex index;
+  // First-level name (a view into iPaths) -> its 1-based position in oFirsts.
+  std::unordered_map<std::string_view, int> index;
+  index.reserve(static_cast<size_t>(iPaths.Size()));
   for (const ZORString& path : iPaths) {
     if (path.IsEmpty()) continue;
     const Parts parts = Split(path.str());
-    const ZORString first(parts.first);
-    const int pos = index.Add(first);
+    const int pos = index.try_emplace(parts.first, oFirsts.Size() + 1).first->second;
     if (pos > oFirsts.Size()) {
-      oFirsts.Append(first);
+      oFirsts.Append(ZORString(parts.first));
       oSubs.emplace_back();
     }
     if (!parts.sub.empty()) oSubs[static_cast<size_t>(pos - 1)].Append(ZORString(parts.sub));
@@ -110,17 +112,20 @@ ExclusionIndex::ExclusionIndex(const ZORListValZORString& iExclusions) {
   std::sort(_sorted.begin(), _sorted.end());
   for (const auto& entry : _sorted) {
     _texts.insert(std::string_view(entry.first));
-    _longest = std::max(_longest, entry.first.size());
+    _lengths.push_back(entry.first.size());
   }
+  std::sort(_lengths.begin(), _lengths.end());
+  _lengths.erase(std::unique(_lengths.begin(), _lengths.end()), _lengths.end());
 }
 
 bool ExclusionIndex::Survives(const ZORString& iPath, ZORListValZORString& oSubExcl) const {
   oSubExcl.RemoveAll();
   if (_sorted.empty()) return true;
   const std::string_view path(iPath.str());
-  const size_t longest = std::min(_longest, path.size());
-  for (size_t length = 0; length <= longest; ++length)
+  for (size_t length : _lengths) {
+    if (length > path.size()) break;
     if (_texts.count(path.substr(0, length))) return false;
+  }
   std::vector<std::pair<int, const std::string*>> extending;
   auto it = std::lower_bound(
       _sorted.begin(), _sorted.end(), path,
@@ -187,31 +192,31 @@ void MergeByFirst(const Groups& iGroups, Groups& ioMerged) {
 std::vector<std::pair<ZORString, ZORListValZORString>> GroupSubNames(
     const ZORListValZORString& iPaths) {
   std::vector<std::pair<ZORString, ZORListValZORString>> groups;
-  // Per group, whether it stands for the whole attribute, and the sub-level names it holds.
-  std::vector<bool> whole;
-  std::vector<std::unordered_set<std::string_view>> held;
-  NameIndex index;
+  groups.reserve(static_cast<size_t>(iPaths.Size()));
+  // Per first-level name (a view into iPaths): its group, and whether it stands for the whole
+  // attribute. A group holds few sub-level names: they are searched in place.
+  struct Entry {
+    size_t group;
+    bool whole;
+  };
+  std::unordered_map<std::string_view, Entry> entries;
+  entries.reserve(static_cast<size_t>(iPaths.Size()));
   for (const ZORString& path : iPaths) {
     const Parts parts = Split(path.str());
-    const ZORString first(parts.first);
-    const size_t pos = static_cast<size_t>(index.Add(first));
-    if (pos > groups.size()) {
-      groups.emplace_back(first, ZORListValZORString());
-      whole.push_back(parts.sub.empty());
-      held.emplace_back();
-      if (!parts.sub.empty()) {
-        groups.back().second.Append(ZORString(parts.sub));
-        held.back().insert(parts.sub);
-      }
+    auto [it, added] = entries.try_emplace(parts.first, Entry{groups.size(), parts.sub.empty()});
+    Entry& entry = it->second;
+    if (added) {
+      groups.emplace_back(ZORString(parts.first), ZORListValZORString());
+      if (!parts.sub.empty()) groups.back().second.Append(ZORString(parts.sub));
       continue;
     }
-    const size_t g = pos - 1;
-    if (whole[g]) continue;
+    if (entry.whole) continue;
+    ZORListValZORString& subs = groups[entry.group].second;
     if (parts.sub.empty()) {
-      whole[g] = true;
-      groups[g].second.RemoveAll();
-    } else if (held[g].insert(parts.sub).second) {
-      groups[g].second.Append(ZORString(parts.sub));
+      entry.whole = true;
+      subs.RemoveAll();
+    } else if (const ZORString sub(parts.sub); !subs.Locate(sub)) {
+      subs.Append(sub);
     }
   }
   return groups;

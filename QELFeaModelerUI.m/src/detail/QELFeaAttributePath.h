@@ -42,6 +42,7 @@ class NameIndex {
   // Appends iName when absent; answers its position either way.
   int Add(const ZORString& iName);
   bool IsEmpty() const { return _positions.empty(); }
+  void Reserve(int iCount) { _positions.reserve(static_cast<size_t>(iCount > 0 ? iCount : 0)); }
 
  private:
   std::unordered_map<ZORString, int> _positions;
@@ -63,7 +64,7 @@ class ExclusionIndex {
  private:
   std::vector<std::pair<std::string, int>> _sorted;  // (text, 1-based position)
   std::unordered_set<std::string_view> _texts;
-  size_t _longest = 0;
+  std::vector<size_t> _lengths;  // the distinct lengths of the exclusions, ascending
 };
 
 // The four parallel outputs of the ordering operations, one entry per group.

@@ -9,22 +9,36 @@
 void QELFeaReadOnlyNames::Change(bool iReadOnly, const ZORListValZORString& iNames,
                                  ZORListValZORString& oChanged) {
   oChanged.RemoveAll();
+  std::vector<ZORString>& items = _names.Items();
   if (iReadOnly) {
     for (const ZORString& name : iNames)
-      if (_members.insert(name).second) {
-        _names.Append(name);
+      if (_positions.try_emplace(name, items.size()).second) {
+        items.push_back(name);
         oChanged.Append(name);
       }
     return;
   }
-  bool removed = false;
-  for (const ZORString& name : iNames) removed = _members.erase(name) != 0 || removed;
-  if (!removed) return;
-  std::vector<ZORString>& items = _names.Items();
-  auto kept = std::stable_partition(items.begin(), items.end(),
-                                    [&](const ZORString& name) { return Contains(name); });
-  for (auto it = kept; it != items.end(); ++it) oChanged.Append(std::move(*it));
-  items.erase(kept, items.end());
+  std::vector<size_t> removed;
+  for (const ZORString& name : iNames) {
+    const auto found = _positions.find(name);
+    if (found == _positions.end()) continue;
+    removed.push_back(found->second);
+    _positions.erase(found);
+  }
+  if (removed.empty()) return;
+  // The removed names in list order, then the others closed up with their positions updated.
+  std::sort(removed.begin(), removed.end());
+  size_t kept = removed.front();
+  for (size_t position = removed.front(), next = 0; position < items.size(); ++position) {
+    if (next < removed.size() && removed[next] == position) {
+      oChanged.Append(std::move(items[position]));
+      ++next;
+      continue;
+    }
+    _positions[items[position]] = kept;
+    items[kept++] = std::move(items[position]);
+  }
+  items.resize(kept);
 }
 
 QELFeaReadOnlyState::Difference QELFeaReadOnlyState::Change(QELFeaReadOnlyNames& ioList,
@@ -32,11 +46,15 @@ QELFeaReadOnlyState::Difference QELFeaReadOnlyState::Change(QELFeaReadOnlyNames&
                                                             const ZORListValZORString& iNames) {
   ZORListValZORString changed;
   ioList.Change(iReadOnly, iNames, changed);
-  Index(changed, iReadOnly);
+  if (!changed.IsEmpty()) _indexed = false;
   // A name the other list holds stays read-only whatever this list does.
   const QELFeaReadOnlyNames& other = &ioList == &_specified ? _forced : _specified;
   Difference difference;
   ZORListValZORString& target = iReadOnly ? difference.readOnly : difference.editable;
+  if (other.IsEmpty()) {
+    target = std::move(changed);
+    return difference;
+  }
   for (const ZORString& name : changed)
     if (!other.Contains(name)) target.Append(name);
   return difference;
@@ -50,25 +68,18 @@ ZORListValZORString QELFeaReadOnlyState::Effective() const {
 
 bool QELFeaReadOnlyState::NamesUnder(const ZORString& iFirst, ZORListValZORString& oNames) const {
   oNames.RemoveAll();
+  if (IsEmpty()) return false;
+  if (!_indexed) {
+    _namesUnder.clear();
+    for (const QELFeaReadOnlyNames* list : {&_specified, &_forced})
+      for (const ZORString& name : list->List())
+        _namesUnder[QELFeaAttributePath::FirstOf(name)].push_back(name);
+    _indexed = true;
+  }
   const auto found = _namesUnder.find(iFirst);
   if (found == _namesUnder.end()) return false;
   for (const ZORString& name : found->second) oNames.Append(name);
   return true;
-}
-
-void QELFeaReadOnlyState::Index(const ZORListValZORString& iNames, bool iAdd) {
-  for (const ZORString& name : iNames) {
-    const ZORString first = QELFeaAttributePath::FirstOf(name);
-    if (iAdd) {
-      _namesUnder[first].push_back(name);
-      continue;
-    }
-    auto found = _namesUnder.find(first);
-    if (found == _namesUnder.end()) continue;
-    std::vector<ZORString>& names = found->second;
-    if (auto it = std::find(names.begin(), names.end(), name); it != names.end()) names.erase(it);
-    if (names.empty()) _namesUnder.erase(found);
-  }
 }
 
 namespace QELFeaWidgetReadOnly {

@@ -12,7 +12,7 @@
 // One ordered list of distinct names with constant-time membership.
 class QELFeaReadOnlyNames {
  public:
-  bool Contains(const ZORString& iName) const { return _members.count(iName) != 0; }
+  bool Contains(const ZORString& iName) const { return _positions.count(iName) != 0; }
   const ZORListValZORString& List() const { return _names; }
   bool IsEmpty() const { return _names.IsEmpty(); }
   // Appends the absent names (iReadOnly) or removes the present ones; oChanged receives the
@@ -21,7 +21,7 @@ class QELFeaReadOnlyNames {
 
  private:
   ZORListValZORString _names;
-  std::unordered_set<ZORString> _members;
+  std::unordered_map<ZORString, size_t> _positions;  // 0-based position of each name
 };
 
 // The specified (owner's) and forced (frame's) names. The effective set is the specified names
@@ -42,12 +42,11 @@ class QELFeaReadOnlyState {
   bool NamesUnder(const ZORString& iFirst, ZORListValZORString& oNames) const;
 
  private:
-  void Index(const ZORListValZORString& iNames, bool iAdd);
-
   QELFeaReadOnlyNames _specified;
   QELFeaReadOnlyNames _forced;
-  // First-level name -> the effective names below it (a name held by both lists twice).
-  std::unordered_map<ZORString, std::vector<ZORString>> _namesUnder;
+  // First-level name -> the effective names below it, built when first asked after a change.
+  mutable std::unordered_map<ZORString, std::vector<ZORString>> _namesUnder;
+  mutable bool _indexed = true;
 };
 
 // How a plain widget shows a read-only state, decided by the first rule whose kind the widget

@@ -1,0 +1,145 @@
+// Edit frame of a basic component that holds a table: one table view with an index column and
+// one data column per visible attribute, each bound to a column of the component's table
+// (ZORISimBCTable). The view's rows are QELFeaBCTableModelRow objects that read and write the
+// table directly; the view always shows at least a minimum number of rows ("DefaultNumRows" of
+// the frame's resource file, 10 by default) so that a short table can be filled in place.
+//
+// Its context menu adds, deletes and clears rows, imports and exports files and opens an XY
+// plot; an edited cell is written back to the table; every change sends the frame's
+// value-changed notification to its parent command, and selections send the row-selected
+// notification once it has been requested.
+//
+// Handlers bound to the view get the clicked or edited row in their arguments
+// (ZORFmtAdvEventArgs::GetItem(), a QELFeaBCTableModelRow whose GetIndex() is the table row),
+// the view column name ("Index", "Column<i>" for visible position i; GetVsbColMap() maps i to
+// the table column), and read the selection with GetTableWidget()->GetSelection().
+#pragma once
+
+#include <vector>
+
+#include "QELFeaBaseEditFrame.h"
+#include "QELFeaSibling.h"
+#include "ZORBase.h"
+#include "ZORFeature.h"
+#include "ZORFmt.h"
+
+class QELFeaBCTableModelRow;
+
+class QELFeaBCTableFrame : public QELFeaBaseEditFrame {
+  ZOR_DECLARE_CLASS(QELFeaBCTableFrame)
+ public:
+  // iBuildMenu enables the editing entries of the context menu; iUseDefaultNames names the
+  // view and its configuration "QELFeaBCTableFrame" (otherwise the view is "<frame>TableView"
+  // and the configuration is the resource file). Builds no widgets.
+  QELFeaBCTableFrame(const ZORISamBasicComponent_var& iBasicComponent, ZORCommand* iParentCommand,
+                     const ZORString& iFrameName, unsigned char iBuildMenu,
+                     unsigned char iUseDefaultNames);
+  ~QELFeaBCTableFrame() override;
+
+  // Flags, taking effect at the next build of the view or the next context menu.
+  void SetAutoStretchLastColumnFlag(unsigned char iFlag) { _autoStretchLastColumn = iFlag; }
+  void SetExportOptionFlag(unsigned char iFlag) { _exportOption = iFlag; }
+  void SetXYPlotFlag(unsigned char iFlag) { _xyPlotFlag = iFlag; }
+  void SetXYPlotAbsOrdColIndex(int iAbs, int iOrd);
+  void SetNonFixedNumberOfRowsFlag(unsigned char iFlag) { _fixedNumberOfRows = !iFlag; }
+  // Minimum view size; a value of 0 or less gives the default (300 by 200).
+  void SetMinimumSize(float iWidth, float iHeight);
+
+  ZORISimBCTable* GetBCTable() const { return _spBCTable.get(); }
+  ZORFmtVidCtlTableView* GetTableWidget() const { return _pTableView; }
+  // Visible data-column position (1-based) to table column number (1-based).
+  const QELFeaMapOfIntToInt& GetVsbColMap() const { return _vsbColMap; }
+
+  HRESULT BuildWidgets() override;
+  // "_All" in the list: the model is completed to its minimum rows and every view re-reads
+  // its cells.
+  HRESULT UpdateFrame(const ZORListValZORString& iAttrNames) override;
+  HRESULT IsResizable(unsigned char& oWidth, unsigned char& oHeight) override;
+  virtual HRESULT BuildTableWidget();
+
+  // Edits the table of another component: column information, model and view are rebuilt.
+  HRESULT UpdateBasicComponent(const ZORISamBasicComponent_var& iBasicComponent);
+
+  // Validity of a whole row (1-based model position).
+  HRESULT GetRowValidity(int iRowIndex, ZORFmtListCellValidity& oValidity);
+  HRESULT SetRowValidity(int iRowIndex, ZORFmtListCellValidity iValidity);
+
+  // Created on first request, owned by the frame; until then selections send nothing.
+  ZORNotification* GetTableRowSelectedNotification();
+
+ protected:
+  // The table's column attribute names.
+  HRESULT GetOrderedListOfAllAttributes(ZORListValZORString& oAttrNames) const override;
+  // Enables or disables the view when iAttrNames is exactly the full list; else nothing.
+  HRESULT SetReadOnlyStateOnAttributes(unsigned char iReadOnly,
+                                       const ZORListValZORString& iAttrNames) override;
+
+  virtual HRESULT BuildTableModel(unsigned char iRebuildColumnInfo);
+  virtual HRESULT BuildTableColumnInfo();
+  // A new row numbered iRowNumber with one cell per visible column (one reference, the
+  // caller's); null on failure.
+  virtual QELFeaBCTableModelRow* CreateTableModelRow(int iRowNumber);
+  virtual int GetMinNumberOfRows();
+  // The length of the longest table column.
+  int GetMaxNumberOfRows();
+  // Appends rows up to max(stored rows, minimum rows); never removes any.
+  HRESULT CompleteTableModelRows();
+  // Moves the row numbers of model positions iStart..iEnd (1-based; -1: the last) by iShift.
+  HRESULT UpdateTableModelRowIds(int iStartRowIndex, int iEndRowIndex, int iShift);
+  ZORUnicodeString GetColumnTitle(const ZORString& iAttrName,
+                                  const ZORListValZORString& iColumnAttrNames,
+                                  const ZORISpecObject_var& iEntity);
+  // Severity 1 information, 2 warning, anything else error: a modal message box.
+  HRESULT DisplayErrorMessage(const ZORUnicodeString& iText, int iSeverity);
+  // Called after an edited value was stored (row, visible position, table column, empty text,
+  // the stored text); does nothing here.
+  virtual HRESULT CustomValueChangedAction(int iRowIndex, int iVisibleColIndex, int iTableColIndex,
+                                           const ZORUnicodeString& iOldValue,
+                                           const ZORUnicodeString& iNewValue);
+  virtual HRESULT ImportFile();
+  virtual HRESULT ReadTableFromFile(const ZORUnicodeString& iPath);
+  // Asks for a file and writes the table to it (the "ExportToFile" entry): S_OK when written,
+  // S_FALSE when the dialog was cancelled, E_FAIL after an error box.
+  HRESULT ExportToFile();
+
+ private:
+  QELFeaBCTableModelRow* GetTableModelRowQ(int iRowIndex);
+  void AddMenuEntry(const ZORString& iEntryName);
+  HRESULT SendValueChanged();
+  // Empties the table and writes the imported columns (index: visible position).
+  HRESULT WriteImportedColumns(const std::vector<ZORRawColldouble>& iValues);
+
+  // View handlers.
+  void OnContextMenu(ZORBaseUnknown* ipSender, ZORFmtAdvEventArgs* ipArgs);
+  void OnItemEvent(ZORBaseUnknown* ipSender, ZORFmtCompoundEventArgs* ipCompArgs);
+  void OnSelection(ZORBaseUnknown* ipSender, ZORFmtAdvEventArgs* ipArgs);
+  // Menu entries.
+  void OnAddRow(ZORBaseUnknown* ipSender, ZORFmtAdvEventArgs* ipArgs);
+  void OnDeleteRow(ZORBaseUnknown* ipSender, ZORFmtAdvEventArgs* ipArgs);
+  void OnXYPlot(ZORBaseUnknown* ipSender, ZORFmtAdvEventArgs* ipArgs);
+  void OnImportFile(ZORBaseUnknown* ipSender, ZORFmtAdvEventArgs* ipArgs);
+  void OnExportToFile(ZORBaseUnknown* ipSender, ZORFmtAdvEventArgs* ipArgs);
+
+  ZORISimBCTable_var _spBCTable;
+  ZORFmtVidListModel* _pTableModel = nullptr;
+  ZORFmtVidCtlTableView* _pTableView = nullptr;
+  ZORVidLayGrid* _pTableViewParent = nullptr;
+  ZORVidLayGridConstraints* _pTableViewConstraints = nullptr;
+  unsigned char _useDefaultNames;
+  unsigned char _buildMenu;
+  unsigned char _fixedNumberOfRows = FALSE;
+  int _minNumberOfRows = -1;
+  unsigned char _autoStretchLastColumn = TRUE;
+  int _numVsbDataCols = -1;
+  QELFeaMapOfIntToInt _vsbColMap{12, 0.75};
+  float _minimumWidth = 300.0f;
+  float _minimumHeight = 200.0f;
+  unsigned char _xyPlotFlag = FALSE;
+  // The plot window last opened from this frame.
+  ZORBaseUnknown_var _spPlotViewer;
+  int _xyPlotAbsColIndex = 1;
+  int _xyPlotOrdColIndex = 2;
+  unsigned char _exportOption = FALSE;
+  QELFeaUITableRowSelectedNotification* _pTableRowSelectedNotification = nullptr;
+  unsigned char _inItemEvent = FALSE;
+};

@@ -1,0 +1,43 @@
+// UI provider of table components: configures and builds the table frame.
+#include "QELEFeaBCDataTableUI.h"
+
+#include "QELFeaBCTableFrame.h"
+#include "QELFeaSibling.h"
+#include "ZORFeature.h"
+
+ZOR_IMPLEMENT_CLASS(QELEFeaBCDataTableUI, QELEFeaUIProviderAdaptor)
+
+HRESULT QELEFeaBCDataTableUI::GetFrame(ZORCommand* iFather, const ZORString& iName,
+                                       const ZORListValZORString& iAttrNames,
+                                       const ZORListValZORString& iExclAttrPathNames,
+                                       ZORVidLayGrid*& oFrame) {
+  QELFEA_TRACE_SCOPE("QELEFeaBCDataTableUI::GetFrame");
+  ZORISamBasicComponent_var spBasicComp(GetExtendedObject());
+  QELFEA_CHECK(spBasicComp != NULL_var);
+  ZORISpecObject_var spBCSpec(spBasicComp);
+  QELFEA_CHECK(spBCSpec != NULL_var);
+  // The older, list-based frame is not part of this module yet.
+  QELFEA_CHECK(!ZORGetEnv("QELFEA_OLD_TABLE"));
+
+  auto* pFrame = new QELFeaBCTableFrame(spBasicComp, iFather, iName, TRUE, FALSE);
+  auto discard = [&](HRESULT iRc) {
+    // A frame that could not be configured or built is not left in the father's tree.
+    if (iFather)
+      ZORCommandDeletion(pFrame);
+    else
+      pFrame->Release();
+    return iRc;
+  };
+  const ZORString resourceFile =
+      GetResourceFile().IsEmpty() ? spBCSpec->GetResourceName() : GetResourceFile();
+  if (HRESULT rc = pFrame->SetResourceFile(resourceFile); FAILED(rc))
+    return discard(QELFEA_RECORD_CALL(rc, "pFrame->SetResourceFile(resourceFile)"));
+  if (HRESULT rc = pFrame->SetVisibleAttributes(iAttrNames); FAILED(rc))
+    return discard(QELFEA_RECORD_CALL(rc, "pFrame->SetVisibleAttributes(iAttrNames)"));
+  if (HRESULT rc = pFrame->SetExcludedAttributes(iExclAttrPathNames); FAILED(rc))
+    return discard(QELFEA_RECORD_CALL(rc, "pFrame->SetExcludedAttributes(iExclAttrPathNames)"));
+  if (HRESULT rc = pFrame->BuildWidgets(); FAILED(rc))
+    return discard(QELFEA_RECORD_CALL(rc, "pFrame->BuildWidgets()"));
+  oFrame = pFrame;
+  return S_OK;
+}

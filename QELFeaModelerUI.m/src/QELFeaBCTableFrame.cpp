@@ -1,0 +1,693 @@
+// Table frame: columns and their titles, the model of rows and its completion and renumbering,
+// the view and its context menu, row editing, cell write-back and the selection notification.
+#include "QELFeaBCTableFrame.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "QELFeaBCTableModelRow.h"
+#include "ZORCatalog.h"
+#include "ZORDlg.h"
+#include "ZORSimTableImporter.h"
+#include "detail/QELFeaHandlerChecks.h"
+#include "detail/QELFeaTableText.h"
+
+ZOR_IMPLEMENT_CLASS(QELFeaBCTableFrame, QELFeaBaseEditFrame)
+
+namespace {
+constexpr int kDefaultMinRows = 10;
+constexpr const char* kStyleFile = "ZORFmtVIDComponents.sypstyle";
+
+bool ReadInteger(std::string_view iText, int& oValue) {
+  auto [last, ec] = std::from_chars(iText.data(), iText.data() + iText.size(), oValue);
+  return !iText.empty() && ec == std::errc() && last == iText.data() + iText.size();
+}
+
+ZORString ColumnName(int iPosition) {
+  return ZORString("Column" + std::to_string(iPosition));
+}
+}  // namespace
+
+QELFeaBCTableFrame::QELFeaBCTableFrame(const ZORISamBasicComponent_var& iBasicComponent,
+                                       ZORCommand* iParentCommand, const ZORString& iFrameName,
+                                       unsigned char iBuildMenu, unsigned char iUseDefaultNames)
+    : QELFeaBaseEditFrame(iParentCommand, iFrameName),
+      _spBCTable(iBasicComponent),
+      _useDefaultNames(iUseDefaultNames),
+      _buildMenu(iBuildMenu) {}
+
+QELFeaBCTableFrame::~QELFeaBCTableFrame() {
+  if (_pTableModel) _pTableModel->Release();
+  if (_pTableViewConstraints) _pTableViewConstraints->Release();
+  if (_pTableRowSelectedNotification) _pTableRowSelectedNotification->Release();
+  // The view and its parent belong to the widget tree.
+  _pTableView = nullptr;
+  _pTableViewParent = nullptr;
+  if (ZORCommand* pPlot = ZORCast<ZORCommand>(_spPlotViewer.get())) ZORCommandDeletion(pPlot);
+  _spPlotViewer = nullptr;
+}
+
+void QELFeaBCTableFrame::SetXYPlotAbsOrdColIndex(int iAbs, int iOrd) {
+  _xyPlotAbsColIndex = iAbs;
+  _xyPlotOrdColIndex = iOrd;
+}
+
+void QELFeaBCTableFrame::SetMinimumSize(float iWidth, float iHeight) {
+  _minimumWidth = iWidth > 0.0f ? iWidth : 300.0f;
+  _minimumHeight = iHeight > 0.0f ? iHeight : 200.0f;
+}
+
+// ---- Widgets --------------------------------------------------------------------------------
+HRESULT QELFeaBCTableFrame::BuildWidgets() {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::BuildWidgets");
+  SetCellSpacing(GetDefaultCellSpacing());
+  _pTableViewParent = this;
+  if (_pTableViewConstraints) _pTableViewConstraints->Release();
+  _pTableViewConstraints = new ZORVidLayGridConstraints(0, 0, 1, 1, TRUE, TRUE, TRUE, TRUE);
+  return BuildTableWidget();
+}
+
+HRESULT QELFeaBCTableFrame::BuildTableWidget() {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::BuildTableWidget");
+  QELFEA_CHECK(NULL_var != _spBCTable);
+  QELFEA_CHECK(NULL != _pTableViewParent);
+  QELFEA_CHECK(NULL != _pTableViewConstraints);
+  QELFEA_CALL(BuildTableModel(TRUE));
+  if (_pTableView) ZORCommandDeletion(_pTableView);
+  _pTableView = nullptr;
+  const ZORString cfgName = _useDefaultNames ? ZORString("QELFeaBCTableFrame") : GetResourceFile();
+  const ZORString viewName =
+      _useDefaultNames ? ZORString("QELFeaBCTableFrame") : GetFrameName() + "TableView";
+  _pTableView = ZORFmtVidCtlTableView::CreateTable(ZORFmtVidCfg(cfgName), _pTableViewParent,
+                                                   viewName, *_pTableViewConstraints, _pTableModel);
+  QELFEA_CHECK(_pTableView != NULL);
+  _pTableView->SetStretchLastColumnFlag(_autoStretchLastColumn);
+  _pTableView->AddColumn("Index", ZORFmtVidCellLabelTemplate, kStyleFile, "Id", -1.0f,
+                         ZORUnicodeString());
+  _pTableView->SetStandardSort("Index");
+
+  ZORISpecObject_var spEntity;
+  if (ZORISamBasicComponent_var spComponent = ZORISamBasicComponent_var(_spBCTable))
+    spComponent->GetDefinedEntity(spEntity);
+  ZORListValZORString columnNames, visible;
+  _spBCTable->GetColumnAttributeNames(columnNames);
+  QELFEA_CALL(GetOrderedListOfFirstLevelAttributes(visible));
+  for (int i = 1; i <= _numVsbDataCols && i <= visible.Size(); ++i)
+    _pTableView->AddColumn(ColumnName(i), ZORFmtVidCellEditorNoUnitTemplate, kStyleFile,
+                           ColumnName(i), -1.0f, GetColumnTitle(visible[i], columnNames, spEntity));
+  _pTableView->EndColumns();
+  _pTableView->SetMinimumDimensions(_minimumWidth, _minimumHeight);
+  _pTableView->SetContextMenuHandler(this, &QELFeaBCTableFrame::OnContextMenu);
+  _pTableView->SetItemEventHandler(this, &QELFeaBCTableFrame::OnItemEvent);
+  _pTableView->SetSelectionHandler(this, &QELFeaBCTableFrame::OnSelection);
+  return S_OK;
+}
+
+HRESULT QELFeaBCTableFrame::BuildTableColumnInfo() {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::BuildTableColumnInfo");
+  QELFEA_CHECK(NULL_var != _spBCTable);
+  ZORListValZORString visible, columnNames;
+  QELFEA_CALL(GetOrderedListOfFirstLevelAttributes(visible));
+  _numVsbDataCols = visible.Size();
+  QELFEA_CALL(_spBCTable->GetColumnAttributeNames(columnNames));
+  const int n = std::min(_spBCTable->GetNumberOfColumns(), columnNames.Size());
+  for (int i = 1; i <= _numVsbDataCols; ++i)
+    for (int j = 1; j <= n; ++j)
+      if (columnNames[j] == visible[i]) {
+        _vsbColMap.Put(i, j);
+        break;
+      }
+  return S_OK;
+}
+
+ZORUnicodeString QELFeaBCTableFrame::GetColumnTitle(const ZORString& iAttrName,
+                                                    const ZORListValZORString& iColumnAttrNames,
+                                                    const ZORISpecObject_var& iEntity) {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::GetColumnTitle");
+  if (!_spBCTable) {
+    QELFEA_RECORD_ASSERTION("_spBCTable != NULL_var");
+    return ZORUnicodeString();
+  }
+  ZORUnicodeString title, unit;
+  const int colNo = iColumnAttrNames.Locate(iAttrName);
+  ZORISpecObject_var spColumn;
+  QELFeaObjectAccess access(_spBCTable);
+  if (SUCCEEDED(access.GetObjectFromListByName("Values", ZORUnicodeString(iAttrName), spColumn,
+                                               FALSE, TRUE)) &&
+      spColumn) {
+    ZORSimBCNlsServices::GetResourceValue(
+        spColumn, iEntity, "Title", ZORSimBCNlsServices::GetResourceNamePrefix(spColumn), title);
+  } else if (colNo > 0) {
+    ZORISpecObject_var spSpec(_spBCTable);
+    ZORISpecObject_var spFather = spSpec ? spSpec->GetFather() : nullptr;
+    ZORISpecObject_var spGrandFather = spFather ? spFather->GetFather() : nullptr;
+    if (spGrandFather) {
+      const ZORString key = spGrandFather->GetName().ConvertToString() + "." + iAttrName + ".Label";
+      ZORSimBCNlsServices::GetResourceValue(spSpec, iEntity, key, ZORUnicodeString(), title);
+    }
+    if (title.IsEmpty() && spSpec)
+      ZORSimBCNlsServices::GetResourceValue(spSpec, iEntity, iAttrName + ".Label",
+                                            ZORUnicodeString(), title);
+  }
+  if (colNo > 0) _spBCTable->GetColumnUnit(colNo, unit);
+  if (!title.IsEmpty() && !unit.IsEmpty()) title = title + " (" + unit + ")";
+  return title;
+}
+
+// ---- Model ----------------------------------------------------------------------------------
+HRESULT QELFeaBCTableFrame::BuildTableModel(unsigned char iRebuildColumnInfo) {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::BuildTableModel");
+  QELFEA_CHECK(NULL_var != _spBCTable);
+  if (iRebuildColumnInfo) BuildTableColumnInfo();
+  if (_pTableModel) _pTableModel->Release();
+  _pTableModel = new ZORFmtVidListModel;
+  const int rows = std::max(GetMaxNumberOfRows(), GetMinNumberOfRows());
+  for (int r = 1; r <= rows; ++r) {
+    QELFeaBCTableModelRow* pRow = CreateTableModelRow(r);
+    QELFEA_CHECK(pRow != NULL);
+    _pTableModel->AppendItem(pRow);
+    pRow->Release();
+  }
+  return S_OK;
+}
+
+int QELFeaBCTableFrame::GetMaxNumberOfRows() {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::GetMaxNumberOfRows");
+  if (!_spBCTable) {
+    QELFEA_RECORD_ASSERTION("_spBCTable != NULL_var");
+    return 0;
+  }
+  int rows = 0;
+  for (int c = 1; c <= _spBCTable->GetNumberOfColumns(); ++c)
+    rows = std::max(rows, _spBCTable->GetNumberOfValues(c));
+  return rows;
+}
+
+int QELFeaBCTableFrame::GetMinNumberOfRows() {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::GetMinNumberOfRows");
+  if (_minNumberOfRows >= 0) return _minNumberOfRows;
+  ZORString value;
+  int rows = kDefaultMinRows;
+  if (FAILED(ZORFmtVidCfg(GetResourceFile()).GetResource("DefaultNumRows", value)) ||
+      !ReadInteger(value.str(), rows) || rows < 0)
+    rows = kDefaultMinRows;
+  _minNumberOfRows = rows;
+  return rows;
+}
+
+HRESULT QELFeaBCTableFrame::CompleteTableModelRows() {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::CompleteTableModelRows");
+  QELFEA_CHECK(_pTableModel != NULL);
+  const int target = std::max(GetMaxNumberOfRows(), GetMinNumberOfRows());
+  for (int r = _pTableModel->GetRowCount() + 1; r <= target; ++r) {
+    QELFeaBCTableModelRow* pRow = CreateTableModelRow(r);
+    QELFEA_CHECK(pRow != NULL);
+    _pTableModel->AppendItem(pRow);
+    pRow->Release();
+  }
+  return S_OK;
+}
+
+QELFeaBCTableModelRow* QELFeaBCTableFrame::CreateTableModelRow(int iRowNumber) {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::CreateTableModelRow");
+  if (!_spBCTable) {
+    QELFEA_RECORD_ASSERTION("_spBCTable != NULL_var");
+    return nullptr;
+  }
+  auto* pRow = new QELFeaBCTableModelRow(_spBCTable, TRUE);
+  pRow->SetId(ZORUnicodeString(std::to_string(iRowNumber)));
+  const ZORNveVolatileFactory& factory = ZORParmDictionary::GetVolatileFactory();
+  for (int i = 1; i <= _numVsbDataCols; ++i) {
+    int t = i;
+    if (FAILED(_vsbColMap.Get(i, t))) t = i;
+    ZORINveParm_var spParm = factory.CreateString(ZORUnicodeString(), ZORUnicodeString());
+    pRow->SetColumnData(i, spParm, t);
+  }
+  return pRow;
+}
+
+HRESULT QELFeaBCTableFrame::UpdateTableModelRowIds(int iStartRowIndex, int iEndRowIndex,
+                                                   int iShift) {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::UpdateTableModelRowIds");
+  QELFEA_CHECK(_pTableModel != NULL);
+  const int numRows = _pTableModel->GetRowCount();
+  QELFEA_CHECK(iStartRowIndex <= numRows);
+  QELFEA_CHECK(iEndRowIndex <= numRows);
+  const int end = iEndRowIndex == -1 ? numRows : iEndRowIndex;
+  for (int r = std::max(1, iStartRowIndex); r <= end; ++r)
+    if (auto* pRow = ZORCast<QELFeaBCTableModelRow>(_pTableModel->GetItem(r - 1)))
+      pRow->UpdateIndex(iShift);
+  return S_OK;
+}
+
+QELFeaBCTableModelRow* QELFeaBCTableFrame::GetTableModelRowQ(int iRowIndex) {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::GetTableModelRowQ");
+  if (!_pTableModel || iRowIndex <= 0) {
+    QELFEA_RECORD_ASSERTION(_pTableModel ? "iRowIndex > 0" : "_pTableModel != NULL");
+    return nullptr;
+  }
+  ZORFmtVidModelIndex index =
+      _pTableModel->CreateIndex(iRowIndex - 1, 0, _pTableModel->GetRootIndex());
+  ZORBaseUnknown_var spRowBU;
+  _pTableModel->GetElement(index, spRowBU);
+  if (spRowBU == NULL_var) {
+    QELFEA_RECORD_ASSERTION("spRowBU != NULL_var");
+    return nullptr;
+  }
+  return ZORCast<QELFeaBCTableModelRow>(spRowBU.get());
+}
+
+HRESULT QELFeaBCTableFrame::GetRowValidity(int iRowIndex, ZORFmtListCellValidity& oValidity) {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::GetRowValidity");
+  QELFEA_CHECK(_pTableModel != NULL);
+  QELFEA_CHECK(iRowIndex > 0 && iRowIndex <= _pTableModel->GetRowCount());
+  QELFeaBCTableModelRow* pRow = GetTableModelRowQ(iRowIndex);
+  QELFEA_CHECK(pRow != NULL);
+  oValidity = pRow->GetCellValidity(ZORString());
+  return S_OK;
+}
+
+HRESULT QELFeaBCTableFrame::SetRowValidity(int iRowIndex, ZORFmtListCellValidity iValidity) {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::SetRowValidity");
+  QELFEA_CHECK(_pTableModel != NULL);
+  QELFEA_CHECK(iRowIndex > 0 && iRowIndex <= _pTableModel->GetRowCount());
+  QELFeaBCTableModelRow* pRow = GetTableModelRowQ(iRowIndex);
+  QELFEA_CHECK(pRow != NULL);
+  pRow->SetCellValidity(ZORString(), iValidity);
+  return S_OK;
+}
+
+// ---- Frame services -------------------------------------------------------------------------
+HRESULT QELFeaBCTableFrame::UpdateFrame(const ZORListValZORString& iAttrNames) {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::UpdateFrame");
+  if (iAttrNames.Locate(GetAllString()) && _pTableModel) {
+    CompleteTableModelRows();
+    _pTableModel->UpdateFromRoot();
+  }
+  return S_OK;
+}
+
+HRESULT QELFeaBCTableFrame::UpdateBasicComponent(const ZORISamBasicComponent_var& iBasicComponent) {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::UpdateBasicComponent");
+  ZORISimBCTable_var spNewTable(iBasicComponent);
+  QELFEA_CHECK(spNewTable != NULL_var);
+  _spBCTable = spNewTable;
+  return BuildTableWidget();
+}
+
+HRESULT QELFeaBCTableFrame::GetOrderedListOfAllAttributes(ZORListValZORString& oAttrNames) const {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::GetOrderedListOfAllAttributes");
+  oAttrNames.RemoveAll();
+  QELFEA_CHECK(!!_spBCTable);
+  return _spBCTable->GetColumnAttributeNames(oAttrNames);
+}
+
+HRESULT QELFeaBCTableFrame::SetReadOnlyStateOnAttributes(unsigned char iReadOnly,
+                                                         const ZORListValZORString& iAttrNames) {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::SetReadOnlyStateOnAttributes");
+  QELFEA_CHECK(_pTableView != NULL);
+  ZORListValZORString all;
+  QELFEA_CALL(GetOrderedListOfAllAttributes(all));
+  if (iAttrNames == all) _pTableView->SetEnableFlag(iReadOnly ? FALSE : TRUE);
+  return S_OK;
+}
+
+HRESULT QELFeaBCTableFrame::IsResizable(unsigned char& oWidth, unsigned char& oHeight) {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::IsResizable");
+  oWidth = TRUE;
+  oHeight = TRUE;
+  return S_OK;
+}
+
+ZORNotification* QELFeaBCTableFrame::GetTableRowSelectedNotification() {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::GetTableRowSelectedNotification");
+  if (!_pTableRowSelectedNotification)
+    _pTableRowSelectedNotification = new QELFeaUITableRowSelectedNotification;
+  return _pTableRowSelectedNotification;
+}
+
+HRESULT QELFeaBCTableFrame::DisplayErrorMessage(const ZORUnicodeString& iText, int iSeverity) {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::DisplayErrorMessage");
+  const char* titleKey = "ImportError.Title";
+  int icon = ZORDlgErrorIcon;
+  if (iSeverity == 1) {
+    titleKey = "ImportInfo.Title";
+    icon = ZORDlgInformationIcon;
+  } else if (iSeverity == 2) {
+    titleKey = "ImportWarning.Title";
+    icon = ZORDlgWarningIcon;
+  }
+  auto* pBox = new ZORDlgMsgBox(this, "ErrorPanel");
+  pBox->SetTitle(ZORMsgCatalog::BuildMessage("QELFeaBCTableFrame", titleKey));
+  pBox->SetIcon(icon);
+  pBox->SetInformativeText(iText);
+  pBox->SetStandardButtons(ZORDlgOkButton);
+  pBox->SetEscapeButton(ZORDlgOkButton);
+  pBox->SetAutoClose(true);
+  pBox->SetModal(true);
+  pBox->Show();
+  return S_OK;
+}
+
+HRESULT QELFeaBCTableFrame::CustomValueChangedAction(int, int, int, const ZORUnicodeString&,
+                                                     const ZORUnicodeString&) {
+  return S_OK;
+}
+
+HRESULT QELFeaBCTableFrame::SendValueChanged() {
+  return PackageAndSendNotification(GetParentCommand(), GetValueChangedNotification(),
+                                    static_cast<ZORVidWidget*>(_pTableView));
+}
+
+// ---- Context menu and row editing -----------------------------------------------------------
+void QELFeaBCTableFrame::AddMenuEntry(const ZORString& iEntryName) {
+  if (iEntryName == "AddRow")
+    _pTableView->AddMenuEntry(iEntryName, this, &QELFeaBCTableFrame::OnAddRow);
+  else if (iEntryName == "ImportFile")
+    _pTableView->AddMenuEntry(iEntryName, this, &QELFeaBCTableFrame::OnImportFile);
+  else if (iEntryName == "ExportToFile")
+    _pTableView->AddMenuEntry(iEntryName, this, &QELFeaBCTableFrame::OnExportToFile);
+  else if (iEntryName == "XYPlot")
+    _pTableView->AddMenuEntry(iEntryName, this, &QELFeaBCTableFrame::OnXYPlot);
+  else  // "DeleteRow", "DeleteRows", "ClearRow"
+    _pTableView->AddMenuEntry(iEntryName, this, &QELFeaBCTableFrame::OnDeleteRow);
+}
+
+void QELFeaBCTableFrame::OnContextMenu(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs) {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::OnContextMenu");
+  QELFEA_HANDLER_CHECK(ipArgs != NULL);
+  ZORBaseUnknown* pItem = ipArgs->GetItem();
+  QELFEA_HANDLER_CHECK(pItem != NULL);
+  auto* pTableRow = ZORCast<QELFeaBCTableModelRow>(pItem);
+  QELFEA_HANDLER_CHECK(pTableRow != NULL);
+  const int rowIndex = pTableRow->GetIndex();
+  QELFEA_HANDLER_CHECK(rowIndex >= 0);
+  QELFEA_HANDLER_CHECK(_pTableView != NULL);
+  ZORListValZORBaseUnknown_var selection;
+  QELFEA_HANDLER_CALL(_pTableView->GetSelection(selection));
+  if (selection.Size() > 1 || !_buildMenu) {
+    if (selection.Size() > 1 && _buildMenu)
+      AddMenuEntry("DeleteRows");
+    else if (_xyPlotFlag)
+      AddMenuEntry("XYPlot");
+    return;
+  }
+  const int storedRows = GetMaxNumberOfRows();
+  if (!_fixedNumberOfRows) {
+    if (storedRows > 0 && rowIndex <= storedRows) {
+      AddMenuEntry("AddRow");
+      AddMenuEntry("DeleteRow");
+    }
+    AddMenuEntry("ImportFile");
+    if (_exportOption && storedRows >= 1) AddMenuEntry("ExportToFile");
+  } else if (storedRows > 0) {
+    AddMenuEntry("ClearRow");
+  }
+  if (_xyPlotFlag) AddMenuEntry("XYPlot");
+}
+
+void QELFeaBCTableFrame::OnAddRow(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs) {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::OnAddRow");
+  QELFEA_HANDLER_CHECK(ipArgs != NULL);
+  QELFEA_HANDLER_CHECK(NULL_var != _spBCTable);
+  QELFEA_HANDLER_CHECK(_pTableModel != NULL);
+  QELFEA_HANDLER_CHECK(_pTableView != NULL);
+  ZORListValZORBaseUnknown_var selection;
+  QELFEA_HANDLER_CALL(_pTableView->GetSelection(selection));
+  if (selection.Size() != 1) return;
+  ZORBaseUnknown_var spRowBU = selection[1];
+  QELFEA_HANDLER_CHECK(spRowBU != NULL_var);
+  auto* pTableRow = ZORCast<QELFeaBCTableModelRow>(spRowBU.get());
+  QELFEA_HANDLER_CHECK(pTableRow != NULL);
+  const int rowIndex = pTableRow->GetIndex();
+  // Every column gets a copy of the row's value below it; short columns are padded first.
+  for (int c = 1; c <= _spBCTable->GetNumberOfColumns(); ++c) {
+    const int n = _spBCTable->GetNumberOfValues(c);
+    if (n < rowIndex) {
+      for (int k = n; k <= rowIndex; ++k) _spBCTable->AppendValue(c, ZORUnicodeString());
+      continue;
+    }
+    ZORListValZORUnicodeString values;
+    QELFEA_HANDLER_CALL(_spBCTable->GetColumnValues(c, values));
+    values.InsertAt(rowIndex + 1, values[rowIndex]);
+    QELFEA_HANDLER_CALL(_spBCTable->SetColumnValues(c, values));
+  }
+  QELFeaBCTableModelRow* pRow = CreateTableModelRow(rowIndex + 1);
+  QELFEA_HANDLER_CHECK(pRow != NULL);
+  _pTableModel->InsertItem(rowIndex, pRow);
+  pRow->Release();
+  if (rowIndex + 2 <= _pTableModel->GetRowCount()) UpdateTableModelRowIds(rowIndex + 2, -1, +1);
+  _pTableModel->UpdateFromRoot();
+  QELFEA_RECORD_CALL(SendValueChanged(), "SendValueChanged()");
+}
+
+void QELFeaBCTableFrame::OnDeleteRow(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs) {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::OnDeleteRow");
+  QELFEA_HANDLER_CHECK(ipArgs != NULL);
+  QELFEA_HANDLER_CHECK(NULL_var != _spBCTable);
+  QELFEA_HANDLER_CHECK(_pTableModel != NULL);
+  QELFEA_HANDLER_CHECK(_pTableView != NULL);
+  ZORListValZORBaseUnknown_var selection;
+  QELFEA_HANDLER_CALL(_pTableView->GetSelection(selection));
+  ZORRawCollint rows;
+  for (const ZORBaseUnknown_var& element : selection)
+    if (auto* pTableRow = ZORCast<QELFeaBCTableModelRow>(element.get()))
+      rows.Append(pTableRow->GetIndex());
+  std::sort(rows.begin(), rows.end());
+  rows.Items().erase(std::unique(rows.begin(), rows.end()), rows.end());
+  _spBCTable->DeleteRows(rows);
+  // Each row below the k-th deleted one (in ascending order) moves up by k.
+  const int n = rows.Size();
+  const int numRows = _pTableModel->GetRowCount();
+  ZORRawCollint positions;
+  for (int k = n; k >= 1; --k) {
+    const int start = rows[k] + 1;
+    const int end = k == n ? numRows : rows[k + 1] - 1;
+    if (start <= end) UpdateTableModelRowIds(start, k == n ? -1 : end, -k);
+    positions.Append(rows[k] - 1);
+  }
+  _pTableView->ClearSelection();
+  _pTableModel->RemoveItems(positions);
+  _pTableModel->RenumberItems();
+  _pTableModel->UpdateFromRoot();
+  CompleteTableModelRows();
+  QELFEA_RECORD_CALL(SendValueChanged(), "SendValueChanged()");
+}
+
+// ---- Cell write-back and selection ----------------------------------------------------------
+void QELFeaBCTableFrame::OnItemEvent(ZORBaseUnknown*, ZORFmtCompoundEventArgs* ipCompArgs) {
+  if (_inItemEvent) return;
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::OnItemEvent");
+  QELFEA_HANDLER_CHECK(ipCompArgs != NULL);
+  ZORFmtAdvEventArgs* pArgs = ipCompArgs->GetAdvancedArgs();
+  QELFEA_HANDLER_CHECK(pArgs != NULL);
+  ZORBaseUnknown* pItem = pArgs->GetItem();
+  QELFEA_HANDLER_CHECK(pItem != NULL);
+  auto* pTableRow = ZORCast<QELFeaBCTableModelRow>(pItem);
+  QELFEA_HANDLER_CHECK(pTableRow != NULL);
+  const std::string& column = pArgs->GetColumnName().str();
+  int visibleColIndex = 0, tableColIndex = -1;
+  if (column.starts_with("Column") &&
+      ReadInteger(std::string_view(column).substr(6), visibleColIndex) &&
+      FAILED(_vsbColMap.Get(visibleColIndex, tableColIndex)))
+    tableColIndex = -1;
+  const int rowIndex = pTableRow->GetIndex();
+  if (rowIndex < 0 || tableColIndex < 0) return;
+  ZORINveParm* piParm = nullptr;
+  pTableRow->GetDisplayedColumnData(visibleColIndex, piParm);
+  QELFEA_HANDLER_CHECK(piParm != NULL);
+  const HRESULT rc = _spBCTable->SetValue(rowIndex, tableColIndex, piParm->Show());
+  // The cell shows the value as the table stored it (the previous one when it refused).
+  ZORUnicodeString stored;
+  _spBCTable->GetValue(rowIndex, tableColIndex, stored);
+  _inItemEvent = TRUE;
+  piParm->ValuateFromString(stored);
+  _inItemEvent = FALSE;
+  if (_pTableModel) _pTableModel->UpdateFromRoot();
+  // A refused text changed nothing: no change is reported.
+  QELFEA_HANDLER_CALL(rc);
+  CustomValueChangedAction(rowIndex, visibleColIndex, tableColIndex, ZORUnicodeString(), stored);
+  QELFEA_RECORD_CALL(SendValueChanged(), "SendValueChanged()");
+}
+
+void QELFeaBCTableFrame::OnSelection(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs) {
+  if (!_pTableRowSelectedNotification) return;
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::OnSelection");
+  QELFEA_HANDLER_CHECK(ipArgs != NULL);
+  QELFEA_HANDLER_CHECK(_pTableView != NULL);
+  auto* pTableRow = ZORCast<QELFeaBCTableModelRow>(ipArgs->GetItem());
+  QELFEA_HANDLER_CHECK(pTableRow != NULL);
+  ZORListValZORBaseUnknown_var selection;
+  QELFEA_HANDLER_CALL(_pTableView->GetSelection(selection));
+  ZORRawCollint rows;
+  for (const ZORBaseUnknown_var& element : selection)
+    if (auto* pRow = ZORCast<QELFeaBCTableModelRow>(element.get())) rows.Append(pRow->GetIndex());
+  _pTableRowSelectedNotification->Clear();
+  _pTableRowSelectedNotification->SetSelectedRow(pTableRow->GetIndex());
+  _pTableRowSelectedNotification->SetSelectedColumn(ipArgs->GetColumnName());
+  _pTableRowSelectedNotification->SetSelectedRows(rows);
+  QELFEA_RECORD_CALL(PackageAndSendNotification(GetParentCommand(), _pTableRowSelectedNotification,
+                                                static_cast<ZORVidWidget*>(_pTableView)),
+                     "PackageAndSendNotification(GetParentCommand(), "
+                     "_pTableRowSelectedNotification, _pTableView)");
+}
+
+// ---------------------------------------------------------------------------------------------
+// XY plot.
+
+void QELFeaBCTableFrame::OnXYPlot(ZORBaseUnknown*, ZORFmtAdvEventArgs*) {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::OnXYPlot");
+  QELFEA_RECORD_CALL(E_NOTIMPL, "OnXYPlot");  // filled in with the plotter
+}
+
+// ---------------------------------------------------------------------------------------------
+// Import and export.
+
+namespace {
+
+// The import or export file dialog, parented to the current layout and named with the text of
+// "FileOpenLabel"; the chosen path, or false when the user cancelled.
+bool AskForFile(bool iImport, ZORUnicodeString& oPath) {
+  ZORUnicodeString name;
+  ZORFmtVidCfg("QELFeaBCTableFrame").GetNLSText("FileOpenLabel", name);
+  auto* pDialog = new ZORDlgStdFile(ZORApplication::GetCurrentLayout(), name.ConvertToString(),
+                                    ZORDlgStdFile::FileOpen);
+  static const ZORUnicodeString kImportPatterns[] = {"*.xls;*.xlsx", "*.txt", "*.csv"};
+  static const ZORUnicodeString kExportPatterns[] = {"*.csv"};
+  if (iImport)
+    pDialog->SetFilterStrings(kImportPatterns, kImportPatterns, 3);
+  else
+    pDialog->SetFilterStrings(kExportPatterns, kExportPatterns, 1);
+  pDialog->SetFilterPosition(0);
+  const bool chosen = pDialog->ShowModal() == 1;
+  if (chosen) oPath = pDialog->GetSelection();
+  ZORCommandDeletion(pDialog);
+  return chosen;
+}
+
+// An imported value for an integer column: the integer part of d + 0.001 (d - 0.001 below 0).
+long long RoundForIntegerColumn(double iValue) {
+  return static_cast<long long>(iValue >= 0 ? iValue + 0.001 : iValue - 0.001);
+}
+
+// Writes imported values into an integer column. Values that fit an int go through the
+// integer write; a column with empty cells or larger values is written as texts, which keeps
+// its empty cells empty.
+void WriteIntegerColumn(ZORISimBCTable* iTable, int iColumn, const ZORRawColldouble& iValues) {
+  constexpr double kLimit = 2147483647.0;
+  bool plain = true;
+  for (double v : iValues) plain &= v != ZOREmptyCellValue && v > -kLimit && v < kLimit;
+  if (plain) {
+    ZORRawCollint integers;
+    integers.Reserve(iValues.Size());
+    for (double v : iValues) integers.Append(static_cast<int>(RoundForIntegerColumn(v)));
+    iTable->SetColumnIntegerValues(iColumn, integers);
+    return;
+  }
+  ZORListValZORUnicodeString texts;
+  for (double v : iValues)
+    texts.Append(v == ZOREmptyCellValue || !(std::abs(v) < 9.2e18)
+                     ? ZORUnicodeString()
+                     : ZORUnicodeString(std::to_string(RoundForIntegerColumn(v))));
+  iTable->SetColumnValues(iColumn, texts);
+}
+
+}  // namespace
+
+HRESULT QELFeaBCTableFrame::ImportFile() {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::ImportFile");
+  QELFEA_CHECK(_pTableView != NULL);
+  ZORUnicodeString path;
+  if (AskForFile(true, path)) QELFEA_CALL(ReadTableFromFile(path));
+  HRESULT rc = BuildTableModel(FALSE);
+  if (FAILED(rc)) {
+    QELFEA_RECORD_CALL(rc, "BuildTableModel(FALSE)");
+    return E_FAIL;
+  }
+  _pTableView->SetModel(_pTableModel);
+  rc = SendValueChanged();
+  if (FAILED(rc)) {
+    QELFEA_RECORD_CALL(rc, "SendValueChanged()");
+    return E_FAIL;
+  }
+  return S_OK;
+}
+
+// Reads every visible data column (position i asks for file column i in the magnitude of the
+// table column it shows) unless reading the file failed; a file whose reading reports only
+// warnings or information is still read, so the table is never emptied for nothing.
+HRESULT QELFeaBCTableFrame::ReadTableFromFile(const ZORUnicodeString& iPath) {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::ReadTableFromFile");
+  QELFEA_CHECK(_spBCTable != NULL_var);
+  QELFEA_CHECK(_numVsbDataCols > 0);
+  ZORSimTableImporter importer(iPath, TRUE);
+  importer.SetScale(ZORParmDictionary::GetScaleOfObject(_spBCTable));
+  ZORListValZORSimTableMessage_var messages;
+  const bool read = SUCCEEDED(importer.ReadFile(messages));
+  std::vector<ZORRawColldouble> values(_numVsbDataCols + 1);
+  for (int i = 1; read && i <= _numVsbDataCols; ++i) {
+    int t = -1;
+    if (FAILED(_vsbColMap.Get(i, t))) t = -1;
+    ZORString magnitude;
+    _spBCTable->GetColumnMagnitudeName(t, magnitude);
+    importer.GetColumnData(magnitude, i, values[i], messages);
+  }
+  bool ok = true;
+  ZORUnicodeString report;
+  for (const ZORSimTableMessage_var& spMessage : messages) {
+    if (!spMessage) continue;
+    ok &= spMessage->GetKind() == 3 || spMessage->GetKind() == 4;
+    report += spMessage->GetText() + ZORUnicodeString("\n");
+  }
+  messages.RemoveAll();
+  if (ok) QELFEA_CALL(WriteImportedColumns(values));
+  if (!report.IsEmpty()) DisplayErrorMessage(report, ok ? 2 : 3);
+  return ok ? S_OK : E_FAIL;
+}
+
+HRESULT QELFeaBCTableFrame::WriteImportedColumns(const std::vector<ZORRawColldouble>& iValues) {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::WriteImportedColumns");
+  QELFEA_CALL(_spBCTable->DeleteAllValues());
+  const int n = _spBCTable->GetNumberOfColumns();
+  for (int i = 1; i <= _numVsbDataCols; ++i) {
+    int t = -1;
+    if (FAILED(_vsbColMap.Get(i, t)) || t < 1 || t > n) continue;
+    if (SUCCEEDED(_spBCTable->SetColumnDoubleValues(t, iValues[i]))) continue;
+    ZORString magnitude;
+    _spBCTable->GetColumnMagnitudeName(t, magnitude);
+    if (magnitude.IsEmpty()) WriteIntegerColumn(_spBCTable, t, iValues[i]);
+  }
+  return S_OK;
+}
+
+void QELFeaBCTableFrame::OnImportFile(ZORBaseUnknown*, ZORFmtAdvEventArgs*) {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::OnImportFile");
+  ImportFile();
+}
+
+void QELFeaBCTableFrame::OnExportToFile(ZORBaseUnknown*, ZORFmtAdvEventArgs*) {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::OnExportToFile");
+  ExportToFile();
+}
+
+// Writes the semicolon text through a temporary file renamed over the target once complete:
+// a failure (cannot create, disk full) leaves an existing file as it was and is shown in an
+// error box. A cancelled dialog, or columns and names that differ in number, write nothing.
+HRESULT QELFeaBCTableFrame::ExportToFile() {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::ExportToFile");
+  QELFEA_CHECK(_spBCTable != NULL_var);
+  QELFEA_CHECK(_pTableView != NULL);
+  ZORUnicodeString path;
+  if (!AskForFile(false, path)) return S_FALSE;
+  ZORListValZORString names;
+  _spBCTable->GetColumnAttributeNames(names);
+  QELFEA_CHECK(names.Size() == _spBCTable->GetNumberOfColumns());
+  std::string error;
+  if (FAILED(QELFeaWriteTableText(_spBCTable, path, error))) {
+    DisplayErrorMessage(ZORUnicodeString(error), 3);
+    return E_FAIL;
+  }
+  return S_OK;
+}

@@ -1,0 +1,91 @@
+// The semicolon text a table is exported as, written through a replacing file.
+#include "QELFeaTableText.h"
+
+#include <charconv>
+
+#include "ZORSystem.h"
+
+namespace {
+
+struct ExportColumn {
+  ZORINveUnit_var unit;  // null: written unconverted
+  ZORRawColldouble values;
+};
+
+// The first unit of the column's magnitude whose symbol is exactly the column's unit text.
+ZORINveUnit_var UnitOf(ZORISimBCTable* iTable, int iColumn) {
+  ZORString magnitudeName;
+  ZORUnicodeString unitText;
+  if (FAILED(iTable->GetColumnMagnitudeName(iColumn, magnitudeName)) ||
+      FAILED(iTable->GetColumnUnit(iColumn, unitText)))
+    return nullptr;
+  ZORINveMagnitude_var magnitude = ZORParmDictionary::FindMagnitude(magnitudeName);
+  if (!magnitude) return nullptr;
+  ZORListValZORINveUnit_var units;
+  magnitude->ListUnits(units);
+  for (const ZORINveUnit_var& unit : units)
+    if (unit && unit->GetSymbol() == unitText) return unit;
+  return nullptr;
+}
+
+std::string Header(ZORISimBCTable* iTable, const ZORListValZORString& iNames) {
+  std::string header;
+  for (int c = 1; c <= iNames.Size(); ++c) {
+    header += iNames[c].str();
+    ZORUnicodeString unit;
+    if (SUCCEEDED(iTable->GetColumnUnit(c, unit)) && !unit.IsEmpty())
+      header += " (" + unit.str() + ")";
+    header += c < iNames.Size() ? ";" : "\n";
+  }
+  return header;
+}
+
+void AppendValue(std::string& ioText, const ExportColumn& iColumn, int iRow) {
+  if (iRow > iColumn.values.Size()) return;
+  double value = iColumn.values.Items()[iRow - 1];
+  if (value == ZOREmptyCellValue) return;
+  if (iColumn.unit) value = iColumn.unit->Convert(value);
+  char buffer[32];
+  const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general,
+                               6);  // exactly printf's "%g"
+  ioText.append(buffer, r.ptr);
+}
+
+}  // namespace
+
+HRESULT QELFeaWriteTableText(ZORISimBCTable* iTable, const ZORUnicodeString& iPath,
+                             std::string& oError) {
+  ZORListValZORString names;
+  const int n = iTable ? iTable->GetNumberOfColumns() : 0;
+  if (!iTable || FAILED(iTable->GetColumnAttributeNames(names)) || names.Size() != n) {
+    oError = "the table's columns and column names differ";
+    return E_FAIL;
+  }
+  std::vector<ExportColumn> columns(n);
+  int rows = 0;
+  for (int c = 1; c <= n; ++c) {
+    columns[c - 1].unit = UnitOf(iTable, c);
+    if (FAILED(iTable->GetColumnDoubleValues(c, columns[c - 1].values))) {
+      oError = "column " + std::to_string(c) + " cannot be read";
+      return E_FAIL;
+    }
+    rows = std::max(rows, columns[c - 1].values.Size());
+  }
+  ZORSysReplacingFile file(iPath);
+  if (FAILED(file.Open(oError))) return E_FAIL;
+  std::string text = Header(iTable, names);
+  constexpr size_t kChunk = 1 << 20;
+  text.reserve(kChunk + 4096);
+  for (int r = 1; r <= rows; ++r) {
+    for (int c = 1; c <= n; ++c) {
+      AppendValue(text, columns[c - 1], r);
+      text += c < n ? ';' : '\n';
+    }
+    if (text.size() >= kChunk) {
+      if (FAILED(file.Write(text, oError))) return E_FAIL;
+      text.clear();
+    }
+  }
+  if (FAILED(file.Write(text, oError)) || FAILED(file.Commit(oError))) return E_FAIL;
+  return S_OK;
+}

@@ -1,0 +1,16 @@
+// The semicolon text a table is exported as: a header of "Name (unit)" fields, then one line per
+// row of the longest column, each value converted into its column's unit and written as "%g".
+#pragma once
+
+#include <string>
+
+#include "ZORBase.h"
+#include "ZORFeature.h"
+
+// Writes iTable to iPath through a temporary file renamed over the target once complete, so a
+// failure leaves an existing file as it was. A column whose magnitude or unit text is unknown
+// is written unconverted; empty cells and rows past a column's end are empty fields. E_FAIL
+// with a reason when the table is inconsistent (names and columns differ in number) or the
+// file cannot be written.
+HRESULT QELFeaWriteTableText(ZORISimBCTable* iTable, const ZORUnicodeString& iPath,
+                             std::string& oError);

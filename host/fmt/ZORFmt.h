@@ -1,0 +1,348 @@
+// Host table-view toolkit: list models of reference-counted items, table views whose columns
+// read and write the items' named properties, view configurations over the catalogs, and the
+// event arguments a view hands to its handlers.
+//
+// A list model holds its items in display order (one reference each). A table view shows a
+// model: each column is bound to a property of the items ("Id", "Column1", ...), read and
+// written by name through the property introspection of ZORVid.h. A view reads only the rows
+// of its screen, so opening or updating a view of 100,000 rows costs a screen, not a table.
+//
+// Handlers (context-menu request, item event, selection, menu entries) are members of a
+// target that the view holds weakly: a destroyed target is skipped.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ZORBase.h"
+#include "ZORFeature.h"
+#include "ZORVid.h"
+
+class ZORFmtVidListModel;
+class ZORFmtVidCtlTableView;
+
+// Validity mark of a cell, or of a whole row under the empty column name.
+enum ZORFmtListCellValidity : int {
+  ZORFmtListCellValid = 0,
+  ZORFmtListCellWarning = 1,
+  ZORFmtListCellInvalid = 2,
+};
+
+// ---------------------------------------------------------------------------------------------
+// Configuration by name: settings (resource catalog) and texts (message catalog) of that name.
+class ZORFmtVidCfg {
+ public:
+  explicit ZORFmtVidCfg(const ZORString& iName = ZORString()) : _name(iName) {}
+  const ZORString& GetName() const { return _name; }
+  // S_OK with the setting's value; E_FAIL, oValue unchanged, when it is not defined.
+  HRESULT GetResource(const ZORString& iKey, ZORString& oValue) const;
+  // S_OK with the text; E_FAIL, oText unchanged, when it is not defined or empty.
+  HRESULT GetNLSText(const ZORString& iKey, ZORUnicodeString& oText) const;
+  // The label of a menu entry: the text "<entry>.Label" of this configuration, else of the
+  // toolkit's own catalog "ZORFmtVidCtlTableView", else the entry name itself.
+  ZORUnicodeString GetMenuLabel(const ZORString& iEntryName) const;
+
+ private:
+  ZORString _name;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Event arguments: the item concerned (a model element), the view column name ("Index",
+// "Column2"...) and the view.
+class ZORFmtAdvEventArgs : public virtual ZORBaseUnknown {
+  ZOR_DECLARE_CLASS(ZORFmtAdvEventArgs)
+ public:
+  ZORFmtAdvEventArgs(ZORBaseUnknown* iItem, const ZORString& iColumnName,
+                     ZORFmtVidCtlTableView* iView);
+  ZORBaseUnknown* GetItem() const { return _item.get(); }
+  const ZORString& GetColumnName() const { return _columnName; }
+  // Null once the view is gone.
+  ZORFmtVidCtlTableView* GetView() const;
+
+ private:
+  ZORBaseUnknown_var _item;
+  ZORString _columnName;
+  ZORBaseUnknown_WR _view;
+};
+ZOR_DECLARE_VAR(ZORFmtAdvEventArgs)
+
+// Arguments of an item event: one advanced argument per edited cell (1-based).
+class ZORFmtCompoundEventArgs : public virtual ZORBaseUnknown {
+  ZOR_DECLARE_CLASS(ZORFmtCompoundEventArgs)
+ public:
+  ZORFmtCompoundEventArgs() = default;
+  void Append(ZORFmtAdvEventArgs* iArgs) { _args.emplace_back(iArgs); }
+  int GetCount() const { return static_cast<int>(_args.size()); }
+  // Null outside 1..GetCount().
+  ZORFmtAdvEventArgs* GetAdvancedArgs(int iPosition = 1) const;
+
+ private:
+  std::vector<ZORFmtAdvEventArgs_var> _args;
+};
+ZOR_DECLARE_VAR(ZORFmtCompoundEventArgs)
+
+// ---------------------------------------------------------------------------------------------
+// Base of model items. An item has its number in the model's own numbering (set by
+// ZORFmtVidListModel::RenumberItems), optional validity marks, and announces changes of its
+// properties to the model it belongs to, which tells its views.
+class ZORFmtVidTableItemBase : public virtual ZORBaseUnknown {
+  ZOR_DECLARE_CLASS(ZORFmtVidTableItemBase)
+ public:
+  // iParent: the item above this one in a tree (null in a list); iEditable: the user may edit
+  // the item's cells; iItemNumber: its number until the model renumbers it.
+  ZORFmtVidTableItemBase(ZORFmtVidTableItemBase* iParent, unsigned char iEditable, int iItemNumber);
+  ~ZORFmtVidTableItemBase() override;
+
+  ZORFmtVidTableItemBase* GetParentItem() const { return _parent; }
+  unsigned char IsEditable() const { return _editable; }
+  int GetItemNumber() const { return _itemNumber; }
+  void SetItemNumber(int iNumber) { _itemNumber = iNumber; }
+
+  // Validity of a cell (column name) or of the row (empty name); valid when never set.
+  ZORFmtListCellValidity GetCellValidity(const ZORString& iColumnName) const;
+  void SetCellValidity(const ZORString& iColumnName, ZORFmtListCellValidity iValidity);
+
+  // The property meta-class of the item's class: the one made by the builder
+  // "<class>SYPMetaClassBuilder" of the class or of its nearest meta-parent that has one;
+  // built once per class. Null when none has a builder.
+  const ZORVidPropertyMetaClass* GetPropertyMetaClass() const;
+
+ protected:
+  // Tells the model (and so its views) that the property iName changed.
+  void NotifyPropertyChanged(const ZORString& iName);
+
+ private:
+  friend class ZORFmtVidListModel;
+  ZORFmtVidTableItemBase* _parent;
+  ZORFmtVidListModel* _model = nullptr;  // the model holding the item, cleared when it lets go
+  int _itemNumber;
+  unsigned char _editable;
+  // Marks, only for items that have some (most have none).
+  std::unique_ptr<std::vector<std::pair<ZORString, ZORFmtListCellValidity>>> _validity;
+};
+ZOR_DECLARE_VAR(ZORFmtVidTableItemBase)
+
+// Position of an element: row (0-based) and column under a parent index; the root index has
+// row -1.
+struct ZORFmtVidModelIndex {
+  int row = -1;
+  int column = 0;
+  bool IsRoot() const { return row < 0; }
+};
+
+// What a view learns from its model.
+class ZORFmtVidModelObserver {
+ public:
+  virtual ~ZORFmtVidModelObserver() = default;
+  // Rows were inserted or removed (the view reads its screen when it next shows it), or, with
+  // iReadAgain, every view is to read its cells now.
+  virtual void OnModelChanged(ZORFmtVidListModel* iModel, bool iReadAgain) = 0;
+  // One item announced a property change.
+  virtual void OnItemChanged(ZORFmtVidTableItemBase* iItem, const ZORString& iProperty) = 0;
+  // The model is being destroyed.
+  virtual void OnModelDestroyed(ZORFmtVidListModel* iModel) = 0;
+};
+
+// A flat list of items in display order, one reference held on each.
+class ZORFmtVidListModel : public virtual ZORBaseUnknown {
+  ZOR_DECLARE_CLASS(ZORFmtVidListModel)
+ public:
+  ZORFmtVidListModel() = default;
+  ~ZORFmtVidListModel() override;
+
+  ZORFmtVidModelIndex GetRootIndex() const { return {}; }
+  // The index of (row, column) under iParent; only the root has children in a list.
+  ZORFmtVidModelIndex CreateIndex(int iRow, int iColumn, const ZORFmtVidModelIndex& iParent) const;
+  // The element at an index, with a new handle; E_FAIL (empty handle) outside the rows.
+  HRESULT GetElement(const ZORFmtVidModelIndex& iIndex, ZORBaseUnknown_var& oElement) const;
+  int GetRowCount() const { return static_cast<int>(_items.size()); }
+  // The item at a 0-based position, no reference added; null outside the rows.
+  ZORFmtVidTableItemBase* GetItem(int iPosition) const;
+  // 0-based position of an item, -1 when absent (linear).
+  int Locate(const ZORFmtVidTableItemBase* iItem) const;
+
+  // E_INVALIDARG for a null item or a position outside 0..GetRowCount().
+  HRESULT AppendItem(ZORFmtVidTableItemBase* iItem);
+  HRESULT InsertItem(int iPosition, ZORFmtVidTableItemBase* iItem);
+  // Removes the items at these 0-based positions in one pass (any order, repeats and positions
+  // outside the rows ignored). Answers the number removed.
+  int RemoveItems(const ZORRawCollint& iPositions);
+  void RemoveAllItems();
+  // Every item's number becomes its 1-based position.
+  void RenumberItems();
+  // Every view reads its cells again.
+  void UpdateFromRoot();
+
+  void AddObserver(ZORFmtVidModelObserver* iObserver);
+  void RemoveObserver(ZORFmtVidModelObserver* iObserver);
+
+ private:
+  friend class ZORFmtVidTableItemBase;
+  void Adopt(ZORFmtVidTableItemBase* iItem);
+  void LetGo(ZORFmtVidTableItemBase* iItem);
+  void ItemChanged(ZORFmtVidTableItemBase* iItem, const ZORString& iProperty);
+  void Changed(bool iReadAgain);
+
+  std::vector<ZORFmtVidTableItemBase*> _items;
+  std::vector<ZORFmtVidModelObserver*> _observers;
+};
+ZOR_DECLARE_VAR(ZORFmtVidListModel)
+
+// ---------------------------------------------------------------------------------------------
+// Cell templates a column may use.
+inline constexpr const char* ZORFmtVidCellLabelTemplate = "ZORFmtVidCellLabelTemplate";
+inline constexpr const char* ZORFmtVidCellEditorNoUnitTemplate =
+    "ZORFmtVidCellEditorNoUnitTemplate";
+
+// A table view over a list model. Columns are declared between CreateTable and EndColumns;
+// cells of editor columns can be typed into (ZORVidUser::TypeCell), label columns are read
+// only. The view shows the rows [first row, first row + screen rows) and reads only those.
+// Besides the widget's own state names, change listeners hear "Model", "Columns", "Rows"
+// (rows inserted or removed, or every cell to be read again) and "Cells" (an item changed).
+class ZORFmtVidCtlTableView : public ZORVidCtl, private ZORFmtVidModelObserver {
+  ZOR_DECLARE_CLASS(ZORFmtVidCtlTableView)
+ public:
+  // A member handler of a target class T.
+  template <class T>
+  using AdvHandler = void (T::*)(ZORBaseUnknown*, ZORFmtAdvEventArgs*);
+  template <class T>
+  using CompoundHandler = void (T::*)(ZORBaseUnknown*, ZORFmtCompoundEventArgs*);
+
+  // A new view named iName, placed in iParent with iConstraints, showing iModel (may be null).
+  // Null when the parent is null or refuses the constraints.
+  static ZORFmtVidCtlTableView* CreateTable(const ZORFmtVidCfg& iCfg, ZORVidLayGrid* iParent,
+                                            const ZORString& iName,
+                                            const ZORVidLayGridConstraints& iConstraints,
+                                            ZORFmtVidListModel* iModel);
+  ~ZORFmtVidCtlTableView() override;
+
+  const ZORFmtVidCfg& GetConfiguration() const { return _cfg; }
+  // Holds one reference on the model; the view reads its screen again.
+  void SetModel(ZORFmtVidListModel* iModel);
+  ZORFmtVidListModel* GetModel() const { return _model.get(); }
+
+  // ---- Columns
+  // E_INVALIDARG for an empty or repeated name, or after EndColumns.
+  HRESULT AddColumn(const ZORString& iName, const ZORString& iCellTemplate,
+                    const ZORString& iStyleFile, const ZORString& iBoundProperty, float iWidth,
+                    const ZORUnicodeString& iTitle);
+  // The standard sort: by the column's cell texts (the view shows the model's order until the
+  // user sorts). E_INVALIDARG for an unknown column.
+  HRESULT SetStandardSort(const ZORString& iColumnName);
+  void EndColumns();
+  int GetColumnCount() const { return static_cast<int>(_columns.size()); }
+  // 1-based; empty outside the columns.
+  ZORString GetColumnName(int iPosition) const;
+  ZORUnicodeString GetColumnTitle(int iPosition) const;
+  ZORString GetColumnBoundProperty(int iPosition) const;
+  ZORString GetColumnTemplate(int iPosition) const;
+  int LocateColumn(const ZORString& iName) const;
+
+  void SetStretchLastColumnFlag(unsigned char iStretch);
+  unsigned char GetStretchLastColumnFlag() const { return _stretchLast; }
+
+  // ---- Screen
+  void SetScreen(int iFirstRow, int iRowCount);
+  int GetFirstScreenRow() const { return _firstRow; }
+  int GetScreenRowCount() const { return _screenRows; }
+  // The text a cell shows (0-based row, 1-based column), read through the bound property:
+  // an integer, a text, or a parameter's Show(); empty outside the model.
+  ZORUnicodeString GetCellText(int iRow, int iColumn) const;
+  // How many cell reads the view made since it was created (tests, benchmarks).
+  long long GetCellReadCount() const { return _cellReads; }
+
+  // ---- Selection (elements in selection order)
+  HRESULT GetSelection(ZORListValZORBaseUnknown_var& oElements) const;
+  int GetSelectionCount() const { return static_cast<int>(_selection.size()); }
+  // Positions outside the model are ignored.
+  void SetSelection(const ZORRawCollint& iRows);
+  void ClearSelection();
+
+  // ---- Handlers
+  template <class T>
+  void SetContextMenuHandler(T* iTarget, AdvHandler<T> iMember) {
+    _contextMenu = Bind(iTarget, iMember);
+  }
+  template <class T>
+  void SetItemEventHandler(T* iTarget, CompoundHandler<T> iMember) {
+    _itemEvent = Bind(iTarget, iMember);
+  }
+  template <class T>
+  void SetSelectionHandler(T* iTarget, AdvHandler<T> iMember) {
+    _selectionMade = Bind(iTarget, iMember);
+  }
+  // Adds an entry to the menu being built (inside a context-menu handler): named iEntryName,
+  // labelled from the configuration, running iMember of iTarget with the clicked cell's
+  // arguments.
+  template <class T>
+  void AddMenuEntry(const ZORString& iEntryName, T* iTarget, AdvHandler<T> iMember) {
+    AppendMenuEntry(iEntryName, Bind(iTarget, iMember));
+  }
+  // Names of the entries of the last menu built, in order.
+  ZORListValZORString GetMenuEntryNames() const;
+  std::vector<ZORVidAction*> GetContextMenuItems() const override;
+
+  void DescribeState(std::vector<std::string>& oFields) const override;
+  // Dump: the columns with their titles, then the screen's rows (all rows when there are at
+  // most 2 screens, otherwise the first and last rows and the row count).
+  void DumpContent(const std::string& iIndent, std::string& ioText) const override;
+  bool AcceptsUserAction(ZORVidUserAction iAction) const override;
+
+ protected:
+  ZORFmtVidCtlTableView(const ZORFmtVidCfg& iCfg, ZORCommand* iFather, const ZORString& iName);
+
+  bool UserCellMenu(int iRow, const ZORString& iColumn) override;
+  bool UserSelectRows(const ZORRawCollint& iRows, const ZORString& iColumn) override;
+  bool UserTypeCell(int iRow, const ZORString& iColumn, const ZORUnicodeString& iText) override;
+
+ private:
+  using Callback = std::function<void(ZORBaseUnknown*, void*)>;
+  template <class T, class Args>
+  static Callback Bind(T* iTarget, void (T::*iMember)(ZORBaseUnknown*, Args*)) {
+    ZORBaseUnknown_WR weak(static_cast<ZORBaseUnknown*>(iTarget));
+    return [weak, iMember](ZORBaseUnknown* iSender, void* iArgs) {
+      ZORBaseUnknown_var target = weak.GetStrong();
+      if (T* pTarget = ZORCast<T>(target.get()))
+        (pTarget->*iMember)(iSender, static_cast<Args*>(iArgs));
+    };
+  }
+  void AppendMenuEntry(const ZORString& iEntryName, Callback iRun);
+  void Fire(const Callback& iHandler, void* iArgs);
+
+  struct Column {
+    ZORString name, cellTemplate, styleFile, property;
+    float width = -1.0f;
+    ZORUnicodeString title;
+    bool sorted = false;
+  };
+  const ZORVidProperty* FindCellProperty(ZORFmtVidTableItemBase* iItem, int iColumn) const;
+  void ReadScreen();
+  ZORUnicodeString ReadCell(int iRow, int iColumn) const;
+  void DumpRow(int iRow, const std::string& iIndent, std::string& ioText) const;
+
+  void OnModelChanged(ZORFmtVidListModel* iModel, bool iReadAgain) override;
+  void OnItemChanged(ZORFmtVidTableItemBase* iItem, const ZORString& iProperty) override;
+  void OnModelDestroyed(ZORFmtVidListModel* iModel) override;
+
+  ZORFmtVidCfg _cfg;
+  ZORFmtVidListModel_var _model;
+  std::vector<Column> _columns;
+  bool _columnsEnded = false;
+  unsigned char _stretchLast = 0;
+  int _firstRow = 0;
+  int _screenRows = 20;
+  // Texts of the screen's cells, read when the model changes or a row announces a change.
+  std::vector<std::vector<ZORUnicodeString>> _screen;
+  mutable bool _screenStale = true;
+  mutable long long _cellReads = 0;
+  std::vector<ZORBaseUnknown_var> _selection;
+  Callback _contextMenu, _itemEvent, _selectionMade;
+  struct MenuEntry {
+    ZORString name;
+    ZORVidAction_var action;
+  };
+  std::vector<MenuEntry> _menu;
+  ZORFmtAdvEventArgs_var _menuArgs;  // the clicked cell while a menu is built or open
+};

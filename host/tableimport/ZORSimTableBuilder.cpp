@@ -1,0 +1,257 @@
+// Table importer: messages, locale-free number reading and the row-by-row table builder.
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "ZORSimTableImporterInternal.h"
+
+ZOR_IMPLEMENT_CLASS(ZORSimTableMessage, ZORBaseUnknown)
+
+ZORSimTableMessage::ZORSimTableMessage(int iKind, const ZORUnicodeString& iFile, int iLine,
+                                       int iColumn, const ZORUnicodeString& iDescription)
+    : _kind(iKind), _file(iFile), _line(iLine), _column(iColumn), _description(iDescription) {
+  std::string text = iFile.str();
+  if (iLine > 0) text += ":" + std::to_string(iLine);
+  if (iLine > 0 && iColumn > 0) text += ":" + std::to_string(iColumn);
+  text += ": " + iDescription.str();
+  _text = ZORUnicodeString(std::move(text));
+}
+
+namespace ZORSimTableImport {
+
+namespace {
+constexpr double kEmpty = ZOREmptyCellValue;
+constexpr int kListedLines = 10;  // warnings of one sort listed one by one
+constexpr int kMaxErrors = 10;    // errors reported before reading stops
+constexpr int kMaxColumns = 16384;
+constexpr size_t kMaxValues = size_t(1) << 28;  // cells held, gaps included
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v';
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// A cell's text for a message: quoted, cut when long.
+std::string Quote(std::string_view iText) {
+  std::string_view t = Trim(iText);
+  std::string out = "\"" + std::string(t.substr(0, 40)) + (t.size() > 40 ? "...\"" : "\"");
+  return out;
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+void Report::Add(int iKind, int iLine, int iColumn, const std::string& iDescription) {
+  if (iKind == ZORSimTableMessage::Information && !_information) return;
+  if (iKind != ZORSimTableMessage::Warning && iKind != ZORSimTableMessage::Information) ++_failures;
+  _messages.Append(ZORSimTableMessage_var::Adopt(
+      new ZORSimTableMessage(iKind, _file, iLine, iColumn, ZORUnicodeString(iDescription))));
+}
+
+void Report::Information(const std::string& iDescription) {
+  Add(ZORSimTableMessage::Information, 0, 0, iDescription);
+}
+
+// ---------------------------------------------------------------------------------------------
+NumberRead ReadNumber(std::string_view iText, bool iDecimalComma, double& oValue) {
+  std::string_view t = Trim(iText);
+  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+  if (t.empty() || t.front() == '+' || t.size() > 400) return NumberRead::Text;
+  char buffer[401];
+  if (iDecimalComma && t.find(',') != std::string_view::npos) {
+    if (t.find('.') != std::string_view::npos) return NumberRead::Text;
+    std::memcpy(buffer, t.data(), t.size());
+    for (size_t i = 0; i < t.size(); ++i)
+      if (buffer[i] == ',') buffer[i] = '.';
+    t = std::string_view(buffer, t.size());
+  }
+  // from_chars would take "inf", "nan" and hexadecimal-looking texts only in forms we refuse
+  // here: a number starts with a digit, a sign or a point.
+  const char first = t.front() == '-' && t.size() > 1 ? t[1] : t.front();
+  if (!(first >= '0' && first <= '9') && first != '.') return NumberRead::Text;
+  double value = 0.0;
+  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+  if (end != t.data() + t.size()) return NumberRead::Text;
+  if (ec == std::errc::result_out_of_range) return NumberRead::OutOfRange;
+  if (ec != std::errc() || !std::isfinite(value)) return NumberRead::Text;
+  oValue = value;
+  return NumberRead::Number;
+}
+
+void SplitHeader(std::string_view iText, std::string& oName, std::string& oUnit) {
+  std::string_view t = Trim(iText);
+  oUnit.clear();
+  if (t.size() >= 2 && t.back() == ')') {
+    const size_t open = t.rfind('(');
+    if (open != std::string_view::npos) {
+      oUnit = std::string(Trim(t.substr(open + 1, t.size() - open - 2)));
+      t = Trim(t.substr(0, open));
+    }
+  }
+  oName = std::string(t);
+}
+
+// ---------------------------------------------------------------------------------------------
+TableBuilder::TableBuilder(Report& ioReport, bool iCheckFieldCounts)
+    : _report(ioReport), _checkFieldCounts(iCheckFieldCounts) {
+  _cells.reserve(16);
+}
+
+void TableBuilder::BeginRow(int iLine) {
+  _line = iLine;
+  _cells.clear();
+}
+
+// The text of a number is kept only while it may still belong to a header row.
+void TableBuilder::AddNumber(int iColumn, double iValue, std::string_view iText) {
+  _cells.push_back({iColumn, 1, iValue, _inData ? std::string() : std::string(iText), {}});
+}
+
+void TableBuilder::AddText(int iColumn, std::string_view iText, std::string_view iCell) {
+  _cells.push_back({iColumn, 2, 0.0, std::string(iText), std::string(iCell)});
+}
+
+void TableBuilder::AddOutOfRange(int iColumn, std::string_view iText, std::string_view iCell) {
+  _cells.push_back({iColumn, 3, 0.0, std::string(iText), std::string(iCell)});
+}
+
+void TableBuilder::AddEmpty(int iColumn) {
+  _cells.push_back({iColumn, 0, 0.0, {}, {}});
+}
+
+bool TableBuilder::EndRow() {
+  if (!CheckSize()) return false;
+  bool anyValue = false, anyText = false;
+  for (const Cell& c : _cells) {
+    anyValue |= c.kind != 0;
+    anyText |= c.kind == 2;
+  }
+  if (!_inData && !anyValue) return true;  // nothing yet: a row of empty fields
+  if (!_inData && anyText) {
+    EndHeaderRow();
+    return true;
+  }
+  if (!anyValue) {
+    CountedWarning(_skipped, _line, "holds no value and is skipped", "skipped");
+    return true;
+  }
+  if (!_inData) ReportHeaderLines();
+  _inData = true;
+  EndDataRow();
+  return _errors < kMaxErrors;
+}
+
+void TableBuilder::EndHeaderRow() {
+  if (_headerLines++ == 0) _firstHeaderLine = _line;
+  _lastHeaderLine = _line;
+  _headerTexts.assign(MaxColumn(), std::string());
+  for (const Cell& c : _cells) _headerTexts[c.column - 1] = std::string(c.text);
+  _expectedFields = static_cast<int>(_headerTexts.size());
+}
+
+void TableBuilder::ReportHeaderLines() {
+  const char* word = _checkFieldCounts ? "line" : "row";
+  if (_headerLines == 1)
+    _report.Information(std::string(word) + " " + std::to_string(_firstHeaderLine) +
+                        " is a header " + word + " naming the columns");
+  else if (_headerLines > 1)
+    _report.Information(std::string(word) + "s " + std::to_string(_firstHeaderLine) + " to " +
+                        std::to_string(_lastHeaderLine) + " are header " + word +
+                        "s; the column names come from " + word + " " +
+                        std::to_string(_lastHeaderLine));
+}
+
+void TableBuilder::EndDataRow() {
+  const int fields = MaxColumn();
+  if (_checkFieldCounts) {
+    if (_expectedFields == 0) _expectedFields = fields;
+    if (fields != _expectedFields)
+      CountedWarning(_ragged, _line,
+                     "has " + std::to_string(fields) + (fields == 1 ? " field" : " fields") +
+                         " where " + std::to_string(_expectedFields) + " were expected",
+                     "ragged");
+  }
+  // Columns are filled up to the row of their last value; the gaps are empty cells.
+  auto& columns = _data.columns;
+  const size_t row = static_cast<size_t>(_data.rows);
+  for (const Cell& c : _cells) {
+    if (c.kind == 1) {
+      if (columns.size() < static_cast<size_t>(c.column)) columns.resize(c.column);
+      std::vector<double>& column = columns[c.column - 1];
+      if (column.size() > row) continue;  // a column given twice in one row
+      _stored += row + 1 - column.size();
+      column.resize(row, kEmpty);
+      column.push_back(c.value);
+    } else if (c.kind >= 2 && _errors++ < kMaxErrors) {
+      const std::string where = c.cell.empty() ? "" : "cell " + c.cell + ": ";
+      _report.Add(ZORSimTableMessage::Error, _line, c.column,
+                  where + (c.kind == 2 ? "text " + Quote(c.text) + " in a data row"
+                                       : "number " + Quote(c.text) + " out of range"));
+    }
+  }
+  ++_data.rows;
+}
+
+int TableBuilder::MaxColumn() const {
+  int n = 0;
+  for (const Cell& c : _cells) n = std::max(n, c.column);
+  return n;
+}
+
+// Refuses rows wider than any spreadsheet and tables too large to hold.
+bool TableBuilder::CheckSize() {
+  if (MaxColumn() > kMaxColumns) {
+    _report.Add(ZORSimTableMessage::Error, _line, 0,
+                "more than " + std::to_string(kMaxColumns) + " columns");
+    _errors = kMaxErrors;
+    _sizeRefused = true;
+    return false;
+  }
+  if (_stored > kMaxValues) {
+    _report.Add(ZORSimTableMessage::Error, _line, 0, "the table is too large to import");
+    _errors = kMaxErrors;
+    _sizeRefused = true;
+    return false;
+  }
+  return true;
+}
+
+void TableBuilder::CountedWarning(int& ioCount, int iLine, const std::string& iWhat,
+                                  const char* iMore) {
+  const char* word = _checkFieldCounts ? "line" : "row";
+  if (++ioCount <= kListedLines)
+    _report.Add(ZORSimTableMessage::Warning, iLine, 0, std::string(word) + " " + iWhat);
+  else if (ioCount == kListedLines + 1)
+    _report.Add(ZORSimTableMessage::Warning, iLine, 0,
+                std::string("more ") + iMore + " " + word + "s follow; they are not listed");
+}
+
+bool TableBuilder::Finish(TableData& oData) {
+  if (_errors > kMaxErrors && !_sizeRefused)
+    _report.Add(ZORSimTableMessage::Error, 0, 0,
+                std::to_string(_errors) + " cells could not be read; the first " +
+                    std::to_string(kMaxErrors) + " are listed");
+  if (_errors == 0 && _data.rows == 0)
+    _report.Add(ZORSimTableMessage::Error, 0, 0, "the file holds no row of numbers");
+  if (_errors > 0 || _data.rows == 0) {
+    oData = TableData();
+    return false;
+  }
+  for (auto& column : _data.columns)
+    while (!column.empty() && column.back() == kEmpty) column.pop_back();
+  const size_t n = std::max(_data.columns.size(), _headerTexts.size());
+  _data.columns.resize(n);
+  _data.names.resize(n);
+  _data.units.resize(n);
+  for (size_t i = 0; i < _headerTexts.size(); ++i)
+    SplitHeader(_headerTexts[i], _data.names[i], _data.units[i]);
+  oData = std::move(_data);
+  _data = TableData();
+  return true;
+}
+
+}  // namespace ZORSimTableImport

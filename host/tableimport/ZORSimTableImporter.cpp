@@ -1,0 +1,231 @@
+// Table importer: the file checks, the choice of reader by extension, and the columns in units.
+#include "ZORSimTableImporter.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "QELFeaSibling.h"
+#include "ZORSimTableImporterInternal.h"
+
+using namespace ZORSimTableImport;
+
+struct ZORSimTableImporter::Impl {
+  ZORUnicodeString path;
+  bool reportInformation = true;
+  ZORNveScale scale = ZORNveScaleNormal;
+  bool read = false;
+  TableData data;
+};
+
+namespace {
+
+enum class Format { Unknown, Delimited, Xlsx, Xls };
+
+Format FormatOf(const std::string& iPath, std::string& oExtension) {
+  const size_t slash = iPath.rfind('/');
+  const size_t dot = iPath.rfind('.');
+  oExtension.clear();
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+    return Format::Unknown;
+  for (char c : iPath.substr(dot)) oExtension += static_cast<char>(std::tolower(c));
+  if (oExtension == ".csv" || oExtension == ".txt") return Format::Delimited;
+  if (oExtension == ".xlsx") return Format::Xlsx;
+  if (oExtension == ".xls") return Format::Xls;
+  return Format::Unknown;
+}
+
+// The file mapped into memory for the text reader.
+class MappedFile {
+ public:
+  MappedFile(int iFd, size_t iSize) : _size(iSize) {
+    _data = mmap(nullptr, iSize, PROT_READ, MAP_PRIVATE, iFd, 0);
+    if (_data == MAP_FAILED) _data = nullptr;
+  }
+  ~MappedFile() {
+    if (_data) munmap(_data, _size);
+  }
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  bool IsValid() const { return _data != nullptr; }
+  std::string_view Text() const { return {static_cast<const char*>(_data), _size}; }
+
+ private:
+  void* _data = nullptr;
+  size_t _size;
+};
+
+class Descriptor {
+ public:
+  explicit Descriptor(const std::string& iPath) : _fd(open(iPath.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  ~Descriptor() {
+    if (_fd >= 0) close(_fd);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int Get() const { return _fd; }
+
+ private:
+  int _fd;
+};
+
+std::string SystemError(const char* iWhat) {
+  return std::string(iWhat) + ": " + std::strerror(errno);
+}
+
+// Checks that iPath names a readable, non-empty file of a known type; false with a message.
+bool CheckFile(const std::string& iPath, Report& ioReport, Format& oFormat) {
+  auto fail = [&](const std::string& iText) {
+    ioReport.Add(ZORSimTableMessage::Fatal, 0, 0, iText);
+    return false;
+  };
+  if (iPath.empty()) return fail("no file was given");
+  struct stat st;
+  if (stat(iPath.c_str(), &st) != 0)
+    return fail(errno == ENOENT ? "the file does not exist"
+                                : SystemError("the file cannot be read"));
+  if (S_ISDIR(st.st_mode)) return fail("this is a folder, not a file");
+  if (!S_ISREG(st.st_mode)) return fail("this is not a regular file");
+  std::string extension;
+  oFormat = FormatOf(iPath, extension);
+  if (oFormat == Format::Unknown)
+    return fail("unknown file type" + (extension.empty() ? "" : " \"" + extension + "\"") +
+                ": .csv, .txt, .xlsx and .xls files can be imported");
+  if (access(iPath.c_str(), R_OK) != 0) return fail(SystemError("the file cannot be read"));
+  if (st.st_size == 0) return fail("the file is empty");
+  return true;
+}
+
+bool ReadText(const std::string& iPath, Report& ioReport, TableData& oData) {
+  Descriptor fd(iPath);
+  struct stat st;
+  if (fd.Get() < 0 || fstat(fd.Get(), &st) != 0) {
+    ioReport.Add(ZORSimTableMessage::Fatal, 0, 0, SystemError("the file cannot be read"));
+    return false;
+  }
+  MappedFile file(fd.Get(), static_cast<size_t>(st.st_size));
+  if (!file.IsValid()) {
+    ioReport.Add(ZORSimTableMessage::Fatal, 0, 0, SystemError("the file cannot be read"));
+    return false;
+  }
+  return ReadDelimited(file.Text(), ioReport, oData);
+}
+
+// Converts a file column into the magnitude's stored unit from its header unit, or from the
+// current unit of iScale when the header names none or a unit the magnitude lacks.
+void ConvertColumn(const ZORString& iMagnitudeName, int iFileColumn, const std::string& name,
+                   const std::string& unitText, ZORNveScale iScale, ZORRawColldouble& ioValues,
+                   Report& ioReport) {
+  if (iMagnitudeName.IsEmpty()) return;  // integer columns: the numbers as they stand
+  const std::string column =
+      "column " + std::to_string(iFileColumn) + (name.empty() ? "" : " (" + name + ")");
+  ZORINveMagnitude_var magnitude = ZORParmDictionary::FindMagnitude(iMagnitudeName);
+  if (!magnitude) {
+    ioReport.Add(ZORSimTableMessage::Warning, 0, iFileColumn,
+                 column + ": the magnitude " + iMagnitudeName.str() +
+                     " is unknown; the values are taken as they stand");
+    return;
+  }
+  ZORINveUnit_var unit;
+  if (!unitText.empty()) unit = magnitude->FindUnit(ZORUnicodeString(unitText));
+  if (!unit) {
+    unit = magnitude->GetCurrentUnit(iScale);
+    if (!unit) return;
+    ZORINveUnit_var si = magnitude->GetSIUnit();
+    if (unitText.empty() && si && si->GetSymbol() == unit->GetSymbol()) return;  // as stored
+    const std::string symbol = unit->GetSymbol().str();
+    if (unitText.empty())
+      ioReport.Add(ZORSimTableMessage::Information, 0, iFileColumn,
+                   column + " names no unit; its values are read in " +
+                       (symbol.empty() ? "the magnitude's unit" : symbol));
+    else
+      ioReport.Add(ZORSimTableMessage::Warning, 0, iFileColumn,
+                   column + ": \"" + unitText + "\" is not a unit of " + iMagnitudeName.str() +
+                       "; its values are read in " + (symbol.empty() ? "its unit" : symbol));
+  }
+  for (double& v : ioValues.Items())
+    if (v != ZOREmptyCellValue) v = unit->ConvertToStored(v);
+}
+
+void AppendAll(ZORListValZORSimTableMessage_var& ioTo, ZORListValZORSimTableMessage_var& iFrom) {
+  for (ZORSimTableMessage_var& m : iFrom) ioTo.Append(m);
+}
+
+}  // namespace
+
+ZORSimTableImporter::ZORSimTableImporter(const ZORUnicodeString& iPath,
+                                         unsigned char iReportInformation)
+    : _impl(std::make_unique<Impl>()) {
+  _impl->path = iPath;
+  _impl->reportInformation = iReportInformation != FALSE;
+}
+
+ZORSimTableImporter::~ZORSimTableImporter() = default;
+
+void ZORSimTableImporter::SetScale(ZORNveScale iScale) {
+  _impl->scale = iScale;
+}
+
+HRESULT ZORSimTableImporter::ReadFile(ZORListValZORSimTableMessage_var& ioMessages) {
+  QELFEA_TRACE_SCOPE("ZORSimTableImporter::ReadFile");
+  Report report(_impl->path, _impl->reportInformation);
+  const std::string& path = _impl->path.str();
+  _impl->data = TableData();
+  Format format = Format::Unknown;
+  bool ok = CheckFile(path, report, format);
+  if (ok && format == Format::Delimited) ok = ReadText(path, report, _impl->data);
+  if (ok && format == Format::Xlsx) ok = ReadXlsxFile(path, report, _impl->data);
+  if (ok && format == Format::Xls) ok = ReadXlsFile(path, report, _impl->data);
+  _impl->read = ok && !report.HasFailure();
+  if (!_impl->read) _impl->data = TableData();
+  AppendAll(ioMessages, report.Messages());
+  return _impl->read ? S_OK : E_FAIL;
+}
+
+int ZORSimTableImporter::GetNumberOfColumns() const {
+  return static_cast<int>(_impl->data.columns.size());
+}
+
+int ZORSimTableImporter::GetNumberOfRows() const {
+  return _impl->data.rows;
+}
+
+ZORUnicodeString ZORSimTableImporter::GetColumnName(int iFileColumn) const {
+  const auto& names = _impl->data.names;
+  return iFileColumn >= 1 && iFileColumn <= static_cast<int>(names.size())
+             ? ZORUnicodeString(names[iFileColumn - 1])
+             : ZORUnicodeString();
+}
+
+ZORUnicodeString ZORSimTableImporter::GetColumnUnit(int iFileColumn) const {
+  const auto& units = _impl->data.units;
+  return iFileColumn >= 1 && iFileColumn <= static_cast<int>(units.size())
+             ? ZORUnicodeString(units[iFileColumn - 1])
+             : ZORUnicodeString();
+}
+
+HRESULT ZORSimTableImporter::GetColumnData(const ZORString& iMagnitudeName, int iFileColumn,
+                                           ZORRawColldouble& oValues,
+                                           ZORListValZORSimTableMessage_var& ioMessages) const {
+  QELFEA_TRACE_SCOPE("ZORSimTableImporter::GetColumnData");
+  Report report(_impl->path, _impl->reportInformation);
+  oValues.RemoveAll();
+  const int columns = GetNumberOfColumns();
+  if (!_impl->read) {
+    report.Add(ZORSimTableMessage::Error, 0, 0, "the file was not read");
+  } else if (iFileColumn < 1 || iFileColumn > columns) {
+    report.Add(ZORSimTableMessage::Error, 0, iFileColumn,
+               "column " + std::to_string(iFileColumn) + " was asked for; the file has " +
+                   std::to_string(columns) + (columns == 1 ? " column" : " columns"));
+  } else {
+    oValues.Items() = _impl->data.columns[iFileColumn - 1];
+    ConvertColumn(iMagnitudeName, iFileColumn, _impl->data.names[iFileColumn - 1],
+                  _impl->data.units[iFileColumn - 1], _impl->scale, oValues, report);
+  }
+  AppendAll(ioMessages, report.Messages());
+  return report.HasFailure() ? E_FAIL : S_OK;
+}

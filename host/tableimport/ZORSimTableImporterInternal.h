@@ -1,0 +1,112 @@
+// Private parts of the table importer: the message report, the row-by-row table builder shared
+// by the readers, locale-free number reading, and the three readers (also the fuzz entry points).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ZORSimTableImporter.h"
+
+namespace ZORSimTableImport {
+
+// Messages of one read, with a cap on repeated warnings so a huge file cannot flood them.
+class Report {
+ public:
+  Report(ZORUnicodeString iFile, bool iReportInformation)
+      : _file(std::move(iFile)), _information(iReportInformation) {}
+  void Add(int iKind, int iLine, int iColumn, const std::string& iDescription);
+  void Information(const std::string& iDescription);
+  bool HasFailure() const { return _failures > 0; }
+  int Failures() const { return _failures; }
+  ZORListValZORSimTableMessage_var& Messages() { return _messages; }
+
+ private:
+  ZORUnicodeString _file;
+  bool _information;
+  int _failures = 0;
+  ZORListValZORSimTableMessage_var _messages;
+};
+
+// What a read produced: per column its header name and unit and its numbers as written in the
+// file (ZOREmptyCellValue for an empty cell, trailing empty cells dropped).
+struct TableData {
+  std::vector<std::string> names;
+  std::vector<std::string> units;
+  std::vector<std::vector<double>> columns;
+  int rows = 0;
+};
+
+enum class NumberRead { Number, Text, OutOfRange };
+// The whole of iText (blanks around it allowed, a leading '+' too) read as a finite number;
+// with iDecimalComma a ',' stands for the decimal point.
+NumberRead ReadNumber(std::string_view iText, bool iDecimalComma, double& oValue);
+
+// "Name (unit)" split into its name and unit; no unit without the parentheses at the end.
+void SplitHeader(std::string_view iText, std::string& oName, std::string& oUnit);
+
+// Builds the table row by row. A row is a list of cells; leading rows holding text are header
+// rows, the last one naming the columns; once data rows started, a text cell is an error.
+class TableBuilder {
+ public:
+  // iCheckFieldCounts: rows whose number of fields differs from the header's (or the first
+  // data row's) are reported as ragged (delimited text; spreadsheets leave cells out freely).
+  TableBuilder(Report& ioReport, bool iCheckFieldCounts);
+
+  void BeginRow(int iLine);
+  // Cells of the current row, columns 1-based. The texts are copied: they may go at once.
+  void AddNumber(int iColumn, double iValue, std::string_view iText = {});
+  void AddText(int iColumn, std::string_view iText, std::string_view iCell = {});
+  void AddOutOfRange(int iColumn, std::string_view iText, std::string_view iCell = {});
+  void AddEmpty(int iColumn);
+  // Ends the row; false once so many errors were reported that reading should stop.
+  bool EndRow();
+  // The table; an error when it holds no data row. False after any error.
+  bool Finish(TableData& oData);
+
+ private:
+  struct Cell {
+    int column;
+    int kind;  // 0 empty, 1 number, 2 text, 3 out of range
+    double value;
+    std::string text;  // as written; for numbers only before the data rows
+    std::string cell;  // the spreadsheet cell ("B7"), empty for text files
+  };
+  void EndHeaderRow();
+  void EndDataRow();
+  void CountedWarning(int& ioCount, int iLine, const std::string& iWhat, const char* iMore);
+  void ReportHeaderLines();
+  int MaxColumn() const;
+  bool CheckSize();
+
+  Report& _report;
+  bool _checkFieldCounts;
+  int _line = 0;
+  std::vector<Cell> _cells;
+  bool _inData = false;
+  int _headerLines = 0, _firstHeaderLine = 0, _lastHeaderLine = 0;
+  std::vector<std::string> _headerTexts;
+  int _expectedFields = 0;
+  int _ragged = 0, _skipped = 0, _errors = 0;
+  size_t _stored = 0;
+  bool _sizeRefused = false;
+  TableData _data;
+};
+
+// Readers. Each feeds a builder and reports into ioReport; false after an error.
+// Delimited text held in memory (the whole file).
+bool ReadDelimited(std::string_view iText, Report& ioReport, TableData& oData);
+// An .xlsx workbook from a file, or from bytes in memory.
+bool ReadXlsxFile(const std::string& iPath, Report& ioReport, TableData& oData);
+bool ReadXlsxBytes(const void* iBytes, std::size_t iSize, Report& ioReport, TableData& oData);
+// An .xls workbook (BIFF, through libfreexl, which reads from a path).
+bool ReadXlsFile(const std::string& iPath, Report& ioReport, TableData& oData);
+
+// Limits on archive entries of an .xlsx: larger or more compressed entries are refused.
+inline constexpr std::size_t kMaxSheetBytes = std::size_t(2) << 30;
+inline constexpr std::size_t kMaxPartBytes = std::size_t(256) << 20;
+inline constexpr double kMaxCompressionRatio = 200.0;
+inline constexpr std::size_t kRatioCheckFrom = std::size_t(1) << 20;
+
+}  // namespace ZORSimTableImport

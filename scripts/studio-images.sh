@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Regenerates the studio's pictures in docs/images/ on Qt's offscreen platform (no display).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)" --target qelfea-studio-shots
+QT_QPA_PLATFORM=offscreen ./build/bin/qelfea-studio-shots docs/images

@@ -1,0 +1,78 @@
+// qelfea-studio-shots DIR: renders the studio's pictures for the documentation into DIR, on
+// whatever Qt platform runs it (scripts/studio-images.sh uses the offscreen one).
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <cmath>
+#include <cstdio>
+
+#include "QELFeaStudioWindow.h"
+#include "QELFeaVid.h"
+#include "ZORDialog.h"
+#include "ZORVidQt.h"
+
+namespace {
+
+const QString kSource = QEL_SOURCE_DIR;
+
+bool Save(QWidget& iWidget, const QString& iPath) {
+  QCoreApplication::processEvents();
+  const bool saved = iWidget.grab().save(iPath);
+  std::printf("%s %s\n", saved ? "wrote" : "cannot write", iPath.toStdString().c_str());
+  return saved;
+}
+
+QPoint PixelOf(ZORVizViewer& iViewer, double iX, double iY) {
+  double u = 0, v = 0;
+  iViewer.ModelToScreen({iX, iY, 0}, u, v);
+  return {static_cast<int>(std::lround(u)), static_cast<int>(std::lround(v))};
+}
+
+// The length field's menu entry started, one point picked, the mouse on the second point.
+bool ShowMeasurement(QELFeaStudioWindow& ioWindow) {
+  auto* depth =
+      dynamic_cast<QELFeaVidLiteral*>(ioWindow.GetPanelFrame()->FindCommand("DepthEditor"));
+  QWidget* edit =
+      depth ? ioWindow.GetBackend().GetPeer(depth->GetLiteral()->GetLineEditor()) : nullptr;
+  if (!edit) return false;
+  QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(4, 4), edit->mapToGlobal(QPoint(4, 4)));
+  QApplication::sendEvent(edit, &event);
+  QMenu* menu = ioWindow.GetBackend().GetOpenMenu();
+  if (!menu || menu->actions().isEmpty()) return false;
+  menu->actions()[0]->trigger();
+  menu->close();
+  ZORVidQtViewerWidget* view = ioWindow.GetView();
+  QTest::mouseClick(view, Qt::LeftButton, {}, PixelOf(*view->GetViewer(), 15, 20));
+  QTest::mouseMove(view, PixelOf(*view->GetViewer(), 85, 60));
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: qelfea-studio-shots DIR\n");
+    return 2;
+  }
+  const QDir out(argv[1]);
+  QDir().mkpath(out.path());
+  bool ok = true;
+  {
+    QELFeaStudioWindow window(out.filePath(".shots-settings.ini"));
+    window.resize(980, 640);
+    window.show();
+    ok = window.OpenModel(kSource + "/examples/static_case.json") &&
+         window.SelectFeature("StaticCase\\PressureLoad\\PressureValues") &&
+         Save(window, out.filePath("studio-values-panel.png"));
+    ok = ok && ShowMeasurement(window) && Save(window, out.filePath("studio-measurement.png"));
+    ZORDialogEngine::Get().Cancel();
+    ok = ok && window.OpenModel(kSource + "/studio/samples/entity_case.json") &&
+         window.SelectFeature("FixedEdge") && Save(window, out.filePath("studio-entity-panel.png"));
+  }
+  QFile::remove(out.filePath(".shots-settings.ini"));
+  return ok ? 0 : 1;
+}

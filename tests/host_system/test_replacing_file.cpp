@@ -1,0 +1,111 @@
+// The replacing file: a failure at any step leaves the file already at the path as it was.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+
+#include "ZORSystem.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ReplacingFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    _dir = fs::temp_directory_path() /
+           ("qel_replace_" + std::to_string(getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(_dir);
+    fs::create_directories(_dir);
+  }
+  void TearDown() override { fs::remove_all(_dir); }
+  std::string Read(const fs::path& iPath) {
+    std::ifstream in(iPath, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  }
+  // Names in the folder besides iKeep (temporary files left behind).
+  int Others(const std::string& iKeep) {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(_dir)) n += e.path().filename() != iKeep;
+    return n;
+  }
+  fs::path _dir;
+};
+
+TEST_F(ReplacingFileTest, ReplacesOnlyOnCommitAndKeepsThePermissions) {
+  const fs::path target = _dir / "table.csv";
+  std::ofstream(target) << "old";
+  chmod(target.c_str(), 0640);
+  ZORSysReplacingFile file(ZORUnicodeString(target.string()));
+  std::string error;
+  ASSERT_EQ(file.Open(error), S_OK) << error;
+  ASSERT_EQ(file.Write("new ", error), S_OK);
+  ASSERT_EQ(file.Write("text", error), S_OK);
+  EXPECT_EQ(Read(target), "old");  // nothing replaced before Commit
+  ASSERT_EQ(file.Commit(error), S_OK) << error;
+  EXPECT_EQ(Read(target), "new text");
+  struct stat st;
+  ASSERT_EQ(stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(Others("table.csv"), 0);
+}
+
+TEST_F(ReplacingFileTest, AFileNotCommittedChangesNothing) {
+  const fs::path target = _dir / "table.csv";
+  std::ofstream(target) << "old";
+  {
+    ZORSysReplacingFile file(ZORUnicodeString(target.string()));
+    std::string error;
+    ASSERT_EQ(file.Open(error), S_OK);
+    ASSERT_EQ(file.Write("half", error), S_OK);
+  }
+  EXPECT_EQ(Read(target), "old");
+  EXPECT_EQ(Others("table.csv"), 0);
+}
+
+TEST_F(ReplacingFileTest, AWriteThatFailsLeavesTheOldFile) {
+  // A file size limit makes writes fail the way a full disk does.
+  const fs::path target = _dir / "table.csv";
+  std::ofstream(target) << "old";
+  struct rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  ZORSysReplacingFile file(ZORUnicodeString(target.string()));
+  std::string error;
+  HRESULT opened = file.Open(error);
+  HRESULT written = file.Write(std::string(1 << 20, 'x'), error);
+  std::string commitError;
+  HRESULT committed = file.Commit(commitError);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(opened, S_OK);
+  EXPECT_EQ(written, E_FAIL);
+  EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+  EXPECT_EQ(committed, E_FAIL);
+  EXPECT_EQ(Read(target), "old");
+  EXPECT_EQ(Others("table.csv"), 0);
+}
+
+TEST_F(ReplacingFileTest, TargetsThatCannotBeWritten) {
+  fs::create_directories(_dir / "folder.csv");
+  for (const fs::path& target : {_dir / "missing" / "t.csv", _dir / "folder.csv", fs::path()}) {
+    SCOPED_TRACE(target.string());
+    ZORSysReplacingFile file(ZORUnicodeString(target.string()));
+    std::string error;
+    EXPECT_EQ(file.Open(error), E_FAIL);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(file.Write("x", error), E_FAIL);
+  }
+  EXPECT_TRUE(fs::is_directory(_dir / "folder.csv"));
+  EXPECT_EQ(Others("folder.csv"), 0);
+}
+
+}  // namespace

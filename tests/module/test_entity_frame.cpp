@@ -1,0 +1,374 @@
+// The entity frame: rows and filler, nested frames and commands through providers, the name
+// row, focus moving the selection between nested commands, and notifications reaching the top
+// through the entity frame, a switcher command and the values frame of the chosen data.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "QELEFeaBCDataSwitcherUI.h"
+#include "QELEFeaUIProviderAdaptor.h"
+#include "QELFeaBCDataSwitcherCmd.h"
+#include "QELFeaBCDataSwitcherFrame.h"
+#include "QELFeaBCValuesFrame.h"
+#include "QELFeaBasicEntityFrame.h"
+#include "QELFeaUIFocusInNotification.h"
+#include "QELFeaUINotification.h"
+#include "ZORCatalog.h"
+#include "ZORDialog.h"
+#include "ZORDlg.h"
+#include "ZORModel.h"
+
+namespace {
+
+using Strings = ZORListValZORString;
+
+// An axis-system command (recognised by its class name) that counts its selection changes.
+class QELFeaBCAxisSystemCmd : public QELFeaBCDataSwitcherCmd {
+  ZOR_DECLARE_CLASS(QELFeaBCAxisSystemCmd)
+ public:
+  using QELFeaBCDataSwitcherCmd::QELFeaBCDataSwitcherCmd;
+  HRESULT EnableSelection() override {
+    ++enables;
+    return QELFeaBCDataSwitcherCmd::EnableSelection();
+  }
+  int enables = 0;
+};
+
+class AxisSwitcherUI : public QELEFeaBCDataSwitcherUI {
+  ZOR_DECLARE_CLASS(AxisSwitcherUI)
+ public:
+  HRESULT GetCommand(const ZORString& iName, std::uint64_t iFlags, ZORCommandMode iMode,
+                     ZORStateCommand*& oCommand) override {
+    auto* command = new QELFeaBCAxisSystemCmd(ZORISamBasicComponent_var(GetExtendedObject()), iName,
+                                              iFlags, iMode);
+    command->SetFeature(ZORISpecObject_var(GetExtendedObject()));
+    oCommand = command;
+    return S_OK;
+  }
+};
+
+// A frame that asks for the spare height.
+class TallFrame : public QELFeaBaseEditFrame {
+  ZOR_DECLARE_CLASS(TallFrame)
+ public:
+  using QELFeaBaseEditFrame::QELFeaBaseEditFrame;
+  HRESULT IsResizable(unsigned char& oFirst, unsigned char& oSecond) override {
+    oFirst = FALSE;
+    oSecond = TRUE;
+    return S_OK;
+  }
+};
+
+class TallUI : public QELEFeaUIProviderAdaptor {
+  ZOR_DECLARE_CLASS(TallUI)
+ public:
+  using QELEFeaUIProviderAdaptor::GetFrame;
+  HRESULT GetFrame(ZORCommand* iFather, const ZORString& iName, const ZORListValZORString&,
+                   const ZORListValZORString&, ZORVidLayGrid*& oFrame) override {
+    oFrame = new TallFrame(iFather, iName);
+    return S_OK;
+  }
+};
+
+// Exposes the protected operations the tests look at.
+class TestEntityFrame : public QELFeaBasicEntityFrame {
+  ZOR_DECLARE_CLASS(TestEntityFrame)
+ public:
+  using QELFeaBasicEntityFrame::GetOrderedListOfAllAttributes;
+  using QELFeaBasicEntityFrame::QELFeaBasicEntityFrame;
+};
+
+}  // namespace
+
+ZOR_IMPLEMENT_CLASS(QELFeaBCAxisSystemCmd, QELFeaBCDataSwitcherCmd)
+ZOR_IMPLEMENT_CLASS(AxisSwitcherUI, QELEFeaBCDataSwitcherUI)
+ZOR_IMPLEMENT_CLASS(TallFrame, QELFeaBaseEditFrame)
+ZOR_IMPLEMENT_CLASS(TallUI, QELEFeaUIProviderAdaptor)
+ZOR_IMPLEMENT_CLASS(TestEntityFrame, QELFeaBasicEntityFrame)
+
+namespace {
+
+struct Received {
+  std::string kind, command, frame, widget;
+};
+
+std::string NameOf(ZORCommand* ipCommand) {
+  return ipCommand ? ipCommand->GetName().str() : std::string("-");
+}
+
+struct EntityFrameTest : ::testing::Test {
+  std::unique_ptr<ZORModel> model;
+  ZORCommand* top = new ZORCommand(nullptr, "top");
+  TestEntityFrame* frame = nullptr;
+  std::vector<Received> received;
+
+  static void SetUpTestSuite() {
+    ZORExtensionRegistry::Register("AxisSwitch", QELIFeaUIProvider::ClassIID(),
+                                   AxisSwitcherUI::MetaObject(), [] { return new AxisSwitcherUI; });
+    ZORExtensionRegistry::Register("Tall", QELIFeaUIProvider::ClassIID(), TallUI::MetaObject(),
+                                   [] { return new TallUI; });
+  }
+
+  void SetUp() override {
+    QELFeaErrorManager::ClearRecords();
+    ZORCatalogStore::Reset();
+    ZORDialogEngine::Get().Reset();
+    ZORDlgDriver::Reset();
+    ZORMsgCatalog::DefineMessage("QELFeaBasicEntityFrame", "AliasLabel.Title", "Name");
+    ZORMsgCatalog::DefineMessage("QELFeaBasicEntityFrame", "AliasLabel.Error.Title", "Name");
+    ZORMsgCatalog::DefineMessage("QELFeaBasicEntityFrame", "AliasLabel.Error.Message",
+                                 "A feature needs a name.");
+    top->AddAnalyseNotificationCB(
+        nullptr, nullptr, [this](ZORCommand*, ZORNotification* n, ZORCallbackData) {
+          auto* ui = dynamic_cast<QELFeaUINotification*>(n);
+          if (!ui) return;
+          received.push_back({ui->IsA(), NameOf(ui->GetOriginatedCommand()),
+                              NameOf(ui->GetOriginatedFrame()), NameOf(ui->GetOriginatedWidget())});
+        });
+  }
+  void TearDown() override {
+    ZORVidUser::Reset();
+    ZORCommandDeletion(top);
+    ZOREventLoop::ProcessPendingEvents();
+    ZORDialogEngine::Get().Reset();
+    ZOREventLoop::ProcessPendingEvents();
+  }
+
+  // A load "Load" whose SonsList gets the sub-components that iSons declares.
+  void Declare(const std::function<void(ZORFeatureBuilder&)>& iSons) {
+    ZORModelBuilder b;
+    b.Type("Load").Type("Part").Type("Vals", "ZORSimBCValues").Type("Tall", "ZORSimBCValues");
+    b.Type("Switch", "ZORSimBCDataSwitcher").Type("AxisSwitch", "ZORSimBCDataSwitcher");
+    b.Enumeration("Def", {{"Free", "Free"}, {"Const", "Constant"}});
+    b.Startup("Vals", "Const").Integer("UpgradeVersion", 1).Double("D", "LENGTH", 0.001);
+    auto load = b.Feature("Load", "Load");
+    load.Entity().List("SonsList");
+    iSons(load);
+    model = b.Build();
+  }
+  static void Switcher(ZORFeatureBuilder& ioLoad, const char* iType, const char* iName) {
+    ioLoad.Child("SonsList", iType, iName)
+        .Enum("Values", "Def", "Const")
+        .Strings("Startups", {"", "Const"})
+        .Empty("Data");
+  }
+  void Build(Strings iVisible = {}) {
+    frame = new TestEntityFrame(model->FindFeature("Load"), top, "LoadFrame");
+    frame->SetVisibleAttributes(iVisible);
+    ASSERT_EQ(S_OK, frame->BuildWidgets());
+  }
+  template <class T>
+  T* Find(const char* iName) {
+    return dynamic_cast<T*>(frame->FindCommand(iName));
+  }
+  std::string Dump() { return ZORVidDumpTree(frame); }
+};
+
+TEST_F(EntityFrameTest, AFeatureWithoutSubComponentsShowsTheNameRowAndAFillerThatTakesTheHeight) {
+  Declare([](ZORFeatureBuilder&) {});
+  Build();
+  Strings all;
+  frame->GetOrderedListOfAllAttributes(all);
+  EXPECT_EQ((Strings{"Alias", "_Support"}), all);
+  ZORVidLayGridConstraints cell;
+  ASSERT_TRUE(frame->GetConstraints(Find<ZORVidWidget>("AliasFrame"), cell));
+  EXPECT_EQ(ZORVidLayGridConstraints(0, 0, 1, 1, 1, 1, 1, 0), cell);
+  auto* filler = Find<ZORVidSpacer>("Filler");
+  ASSERT_NE(nullptr, filler);
+  ASSERT_TRUE(frame->GetConstraints(filler, cell));
+  EXPECT_EQ(1, cell.row);
+  EXPECT_FLOAT_EQ(1.0f, frame->GetRowWeight(1));
+  EXPECT_EQ("Load", frame->GetAliasEditor()->GetText().str());
+  EXPECT_EQ("Name", Find<QELFeaVidLabel>("AliasLabel")->GetTitle().str());
+}
+
+TEST_F(EntityFrameTest, EachSubComponentGetsItsRowThroughItsProviderAndOneWithoutKeepsANullEntry) {
+  Declare([](ZORFeatureBuilder& load) {
+    load.Child("SonsList", "Vals", "Pressure")
+        .Integer("UpgradeVersion", 1)
+        .Double("P", "PRESSURE", 1e5);
+    load.Child("SonsList", "Part", "Plain");
+    Switcher(load, "Switch", "Disp");
+  });
+  Build();
+  const ZORListPtrZORBaseUnknown& subs = frame->GetSubFrames();
+  ASSERT_EQ(3, subs.Size());
+  EXPECT_NE(nullptr, dynamic_cast<QELFeaBCValuesFrame*>(subs[1]));
+  EXPECT_EQ(nullptr, subs[2]);
+  // The switcher is edited through its command ("<name>Cmd") and that command's frame.
+  auto* command = Find<QELFeaBCDataSwitcherCmd>("DispCmd");
+  ASSERT_NE(nullptr, command);
+  EXPECT_EQ(frame, command->GetFather());
+  EXPECT_EQ(command->GetDataSwitcherFrame(), subs[3]);
+  EXPECT_EQ("DispFrame", command->GetDataSwitcherFrame()->GetName().str());
+  // Rows: name 0, values frame 1, switcher 2 (the plain part takes none), filler 3.
+  ZORVidLayGridConstraints cell;
+  ASSERT_TRUE(frame->GetConstraints(Find<ZORVidWidget>("PressureFrame"), cell));
+  EXPECT_EQ(1, cell.row);
+  ASSERT_TRUE(frame->GetConstraints(command->GetDataSwitcherFrame(), cell));
+  EXPECT_EQ(2, cell.row);
+  ASSERT_TRUE(frame->GetConstraints(Find<ZORVidWidget>("Filler"), cell));
+  EXPECT_EQ(3, cell.row);
+  // State commands: the null of the plain part, then the switcher command, which is selected.
+  ZORListPtrZORBaseUnknown commands;
+  frame->GetAttributeStateCommands(commands);
+  ASSERT_EQ(2, commands.Size());
+  EXPECT_EQ(nullptr, commands[1]);
+  EXPECT_TRUE(command->IsSelectionEnabled());
+}
+
+TEST_F(EntityFrameTest, AResizableNestedFrameTakesTheSpareHeightInsteadOfAFiller) {
+  Declare([](ZORFeatureBuilder& load) { load.Child("SonsList", "Tall", "Chart"); });
+  Build();
+  auto* tall = Find<TallFrame>("ChartFrame");
+  ASSERT_NE(nullptr, tall);
+  ZORVidLayGridConstraints cell;
+  ASSERT_TRUE(frame->GetConstraints(tall, cell));
+  EXPECT_EQ(ZORVidLayGridConstraints(0, 1, 1, 1, 1, 1, 1, 1), cell);
+  EXPECT_FLOAT_EQ(1.0f, frame->GetRowWeight(1));
+  EXPECT_EQ(nullptr, Find<ZORVidSpacer>("Filler"));
+  unsigned char first = TRUE, second = FALSE;
+  EXPECT_EQ(S_OK, frame->IsResizable(first, second));
+  EXPECT_FALSE(first);
+  EXPECT_TRUE(second);
+}
+
+TEST_F(EntityFrameTest, TheNameRowWidensToFitTheNameUpToTheCap) {
+  struct Case {
+    size_t length;
+    float width;
+  } cases[] = {{10, 117.0f}, {50, 397.0f}, {51, 400.0f}, {100, 400.0f}};
+  Declare([](ZORFeatureBuilder&) {});
+  Build();
+  frame->SetResizeForName(TRUE);
+  ZORIAlias_var alias(model->FindFeature("Load"));
+  for (const Case& c : cases) {
+    auto* grid = Find<ZORVidLayGrid>("AliasFrame");
+    grid->SetMinimumDimensions(0, 0);
+    alias->SetAlias(std::string(c.length, 'n'));
+    frame->UpdateNameFrame();
+    float width = -1, height = -1;
+    grid->GetMinimumDimensions(width, height);
+    EXPECT_FLOAT_EQ(c.width, width) << c.length;
+  }
+}
+
+TEST_F(EntityFrameTest, RenamingWritesTheAliasAndAnEmptyNameIsRefusedWithTheCatalogsError) {
+  Declare([](ZORFeatureBuilder&) {});
+  Build();
+  ZORIAlias_var alias(model->FindFeature("Load"));
+  ASSERT_TRUE(ZORVidUser::Type(frame->GetAliasEditor(), ZORUnicodeString("Lid load")));
+  EXPECT_EQ("Lid load", alias->GetAlias().str());
+  // The editor's own focus-in is no UI notification: only the change and the focus-out arrive.
+  ASSERT_EQ(2u, received.size());
+  EXPECT_EQ("QELFeaUIValueChangedNotification", received[0].kind);
+  EXPECT_EQ("LoadFrame", received[0].frame);
+  EXPECT_EQ("AliasEditor", received[0].widget);
+  EXPECT_EQ("QELFeaUIFocusOutNotification", received[1].kind);
+
+  received.clear();
+  ZORVidUser::Type(frame->GetAliasEditor(), ZORUnicodeString());
+  EXPECT_EQ("Lid load", alias->GetAlias().str());
+  EXPECT_EQ("Lid load", frame->GetAliasEditor()->GetText().str());
+  for (const Received& r : received) EXPECT_NE("QELFeaUIValueChangedNotification", r.kind);
+  const auto& records = ZORDlgDriver::GetRecords();
+  ASSERT_EQ(1u, records.size());
+  EXPECT_EQ("A feature needs a name.", records[0].text.str());
+}
+
+struct SelectionTest : EntityFrameTest {
+  QELFeaBCDataSwitcherCmd* a = nullptr;
+  QELFeaBCAxisSystemCmd* axis = nullptr;
+  QELFeaBCDataSwitcherCmd* b = nullptr;
+  void SetUp() override {
+    EntityFrameTest::SetUp();
+    Declare([](ZORFeatureBuilder& load) {
+      Switcher(load, "Switch", "A");
+      Switcher(load, "AxisSwitch", "Axis");
+      Switcher(load, "Switch", "B");
+    });
+    Build();
+    a = Find<QELFeaBCDataSwitcherCmd>("ACmd");
+    axis = Find<QELFeaBCAxisSystemCmd>("AxisCmd");
+    b = Find<QELFeaBCDataSwitcherCmd>("BCmd");
+    ASSERT_TRUE(a && axis && b);
+  }
+  std::string Selected() {
+    std::string s;
+    for (QELFeaBCDataSwitcherCmd* c : {a, static_cast<QELFeaBCDataSwitcherCmd*>(axis), b})
+      s += c->IsSelectionEnabled() ? "1" : "0";
+    return s;
+  }
+};
+
+TEST_F(SelectionTest, FocusInANestedFieldMovesTheSelectionToItsCommand) {
+  EXPECT_EQ("100", Selected());
+  // The user enters the displacement of B's constant data.
+  auto* literal =
+      dynamic_cast<QELFeaVidLiteral*>(b->GetDataSwitcherFrame()->FindCommand("DEditor"));
+  ASSERT_NE(nullptr, literal);
+  ASSERT_TRUE(ZORVidUser::MoveFocus(literal));
+  EXPECT_EQ("001", Selected());
+  ASSERT_FALSE(received.empty());
+  EXPECT_EQ("QELFeaUIFocusInNotification", received.back().kind);
+  EXPECT_EQ("BCmd", received.back().command);
+  EXPECT_EQ("ConstFrame", received.back().frame);
+}
+
+TEST_F(SelectionTest, AnAxisSystemCommandIsEnabledOnceMoreAfterTheOtherIsDisabled) {
+  const int before = axis->enables;
+  int count = -1;
+  EXPECT_EQ(S_OK, frame->ManageCommandSelectionFocus(axis, axis->GetFocusInNotification(), count));
+  EXPECT_EQ(1, count);
+  EXPECT_EQ(2, axis->enables - before);
+  EXPECT_EQ("010", Selected());
+}
+
+TEST_F(SelectionTest, AFocusThatBelongsToNoCommandChangesNothing) {
+  QELFeaUIFocusInNotification foreign;
+  int count = -1;
+  EXPECT_EQ(S_OK, frame->ManageCommandSelectionFocus(top, &foreign, count));
+  EXPECT_EQ(0, count);
+  EXPECT_EQ("100", Selected());
+  // Anything but a UI focus-in is refused.
+  ZORNotification plain;
+  EXPECT_EQ(E_FAIL, frame->ManageCommandSelectionFocus(top, &plain, count));
+  EXPECT_EQ(E_FAIL, frame->ManageCommandSelectionFocus(nullptr, &foreign, count));
+  EXPECT_EQ("100", Selected());
+}
+
+TEST_F(EntityFrameTest, AnEditReachesTheTopWithTheDeepestOriginatorsThroughTheSwitcher) {
+  Declare([](ZORFeatureBuilder& load) { Switcher(load, "Switch", "Disp"); });
+  Build();
+  auto* command = Find<QELFeaBCDataSwitcherCmd>("DispCmd");
+  ASSERT_EQ(S_OK, ZORDialogEngine::Get().Activate(command));
+  auto* literal =
+      dynamic_cast<QELFeaVidLiteral*>(command->GetDataSwitcherFrame()->FindCommand("DEditor"));
+  ASSERT_NE(nullptr, literal);
+  ASSERT_TRUE(ZORVidUser::Type(literal, ZORUnicodeString("2mm")));
+  ZORISpecObject_var data;
+  QELFeaObjectAccess(model->FindFeature("Load\\Disp")).GetSpecObject("Data", data);
+  double d = 0;
+  QELFeaObjectAccess(data).GetDouble("D", d);
+  EXPECT_DOUBLE_EQ(0.002, d);
+  bool sawFocus = false, sawValue = false;
+  for (const Received& r : received) {
+    if (r.kind == "QELFeaUIFocusInNotification") {
+      sawFocus = true;
+      EXPECT_EQ("DispCmd", r.command);
+      EXPECT_EQ("ConstFrame", r.frame);
+      EXPECT_EQ("DEditor", r.widget);
+    }
+    if (r.kind == "QELFeaUIValueChangedNotification") {
+      sawValue = true;
+      EXPECT_EQ("ConstFrame", r.frame);
+      EXPECT_EQ("DEditor", r.widget);
+    }
+  }
+  EXPECT_TRUE(sawFocus);
+  EXPECT_TRUE(sawValue);
+}
+
+}  // namespace
