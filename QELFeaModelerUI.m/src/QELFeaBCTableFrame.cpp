@@ -8,8 +8,10 @@
 #include <string>
 
 #include "QELFeaBCTableModelRow.h"
+#include "QELFeaTablePlotter.h"
 #include "ZORCatalog.h"
 #include "ZORDlg.h"
+#include "ZORPlt.h"
 #include "ZORSimTableImporter.h"
 #include "detail/QELFeaHandlerChecks.h"
 #include "detail/QELFeaTableText.h"
@@ -28,6 +30,12 @@ bool ReadInteger(std::string_view iText, int& oValue) {
 ZORString ColumnName(int iPosition) {
   return ZORString("Column" + std::to_string(iPosition));
 }
+
+// Closes the frame's plot window, when it has one, and forgets it.
+void ClosePlotWindow(ZORBaseUnknown_var& ioPlotViewer) {
+  if (ZORIPltVidPlot_var spPlot(ioPlotViewer); NULL_var != spPlot) spPlot->Close();
+  ioPlotViewer = nullptr;
+}
 }  // namespace
 
 QELFeaBCTableFrame::QELFeaBCTableFrame(const ZORISamBasicComponent_var& iBasicComponent,
@@ -45,8 +53,7 @@ QELFeaBCTableFrame::~QELFeaBCTableFrame() {
   // The view and its parent belong to the widget tree.
   _pTableView = nullptr;
   _pTableViewParent = nullptr;
-  if (ZORCommand* pPlot = ZORCast<ZORCommand>(_spPlotViewer.get())) ZORCommandDeletion(pPlot);
-  _spPlotViewer = nullptr;
+  ClosePlotWindow(_spPlotViewer);
 }
 
 void QELFeaBCTableFrame::SetXYPlotAbsOrdColIndex(int iAbs, int iOrd) {
@@ -537,9 +544,20 @@ void QELFeaBCTableFrame::OnSelection(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs
 // ---------------------------------------------------------------------------------------------
 // XY plot.
 
+// The plot of the chosen columns in a new window; the frame keeps at most one open, so the
+// previous window closes once the new one is there (and stays when plotting fails).
 void QELFeaBCTableFrame::OnXYPlot(ZORBaseUnknown*, ZORFmtAdvEventArgs*) {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::OnXYPlot");
-  QELFEA_RECORD_CALL(E_NOTIMPL, "OnXYPlot");  // filled in with the plotter
+  QELFEA_HANDLER_CHECK(NULL_var != _spBCTable);
+  int absIndex = 1, ordIndex = 2;
+  if (FAILED(_vsbColMap.Get(_xyPlotAbsColIndex, absIndex))) absIndex = 1;
+  if (FAILED(_vsbColMap.Get(_xyPlotOrdColIndex, ordIndex))) ordIndex = 2;
+  QELFeaTablePlotter tablePlotter(_spBCTable);
+  ZORIPltVidPlot_var spNewPlotViewer;
+  QELFEA_HANDLER_CALL(tablePlotter.CreatePlotCurveData( absIndex, ordIndex ));
+  QELFEA_HANDLER_CALL(tablePlotter.Plot( spNewPlotViewer ));
+  ClosePlotWindow(_spPlotViewer);
+  _spPlotViewer = spNewPlotViewer;
 }
 
 // ---------------------------------------------------------------------------------------------
