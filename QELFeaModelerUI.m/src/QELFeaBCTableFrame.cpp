@@ -554,8 +554,8 @@ void QELFeaBCTableFrame::OnXYPlot(ZORBaseUnknown*, ZORFmtAdvEventArgs*) {
   if (FAILED(_vsbColMap.Get(_xyPlotOrdColIndex, ordIndex))) ordIndex = 2;
   QELFeaTablePlotter tablePlotter(_spBCTable);
   ZORIPltVidPlot_var spNewPlotViewer;
-  QELFEA_HANDLER_CALL(tablePlotter.CreatePlotCurveData( absIndex, ordIndex ));
-  QELFEA_HANDLER_CALL(tablePlotter.Plot( spNewPlotViewer ));
+  QELFEA_HANDLER_CALL(tablePlotter.CreatePlotCurveData(absIndex, ordIndex));
+  QELFEA_HANDLER_CALL(tablePlotter.Plot(spNewPlotViewer));
   ClosePlotWindow(_spPlotViewer);
   _spPlotViewer = spNewPlotViewer;
 }

@@ -28,6 +28,8 @@
 //   open PATH             replaces the panel by the panel of PATH
 //   show                  prints the panel
 //   save FILE             saves the model to FILE (the model file only when FILE names it)
+//   xyplot WIDGET         opens the XY plot of the table panel WIDGET (or of the panel holding
+//                         the table view WIDGET) from the menu of its first row
 //   writeplot FILE        writes the plot window opened last to FILE (.svg or .png)
 //   optional NAME SWITCH VALUE
 //                         declares NAME as a combined attribute: the boolean SWITCH turns the

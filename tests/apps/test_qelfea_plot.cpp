@@ -80,3 +80,44 @@ TEST(QelfeaPlot, RefusesWhatCannotBePlotted) {
     EXPECT_NE(out.find(c.message), std::string::npos) << c.args << "\n" << out;
   }
 }
+
+TEST(QelfeaPlot, TheBundledSessionWritesTheDisplacementHistoryWhereItRuns) {
+  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "qelfea_session";
+  std::filesystem::create_directories(dir);
+  std::filesystem::remove(dir / "displacement_history.png");
+  std::string out;
+  ASSERT_EQ(RunCommand("cd '" + dir.string() + "' && '" + Qelfea() + "'", out), 0) << out;
+  for (const char* expected : {"> xyplot DisplacementFrame/DisplacementTableFrame",
+                               "window PlotWindow \"FixedEdge\": Time - Displacement curve",
+                               "plot written to displacement_history.png"})
+    EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << out;
+  const std::string png = Read((dir / "displacement_history.png").string());
+  ASSERT_GT(png.size(), 24u);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  auto be32 = [&](size_t at) {
+    return (unsigned(png[at]) & 0xFF) << 24 | (unsigned(png[at + 1]) & 0xFF) << 16 |
+           (unsigned(png[at + 2]) & 0xFF) << 8 | (unsigned(png[at + 3]) & 0xFF);
+  };
+  EXPECT_EQ(be32(16), 800u);  // IHDR width and height
+  EXPECT_EQ(be32(20), 600u);
+}
+
+TEST(QelfeaPlot, ScriptActionsRefuseWhatTheyCannotPlot) {
+  const std::string script = testing::TempDir() + "/qelfea_plot_bad.qel";
+  struct Case {
+    const char* line;
+    const char* message;
+  } cases[] = {{"writeplot x.svg", "no plot window is open"},
+               {"xyplot PressureEditor", "is no table panel"},
+               {"writeplot", "needs a file name"}};
+  for (const auto& c : cases) {
+    std::ofstream(script) << c.line << "\n";
+    std::string out;
+    EXPECT_EQ(RunCommand("'" + Qelfea() + "' run '" + Model() +
+                             "' 'StaticCase\\PressureLoad\\PressureValues' '" + script + "'",
+                         out),
+              1)
+        << out;
+    EXPECT_NE(out.find(c.message), std::string::npos) << c.line << "\n" << out;
+  }
+}

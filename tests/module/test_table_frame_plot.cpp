@@ -33,8 +33,8 @@ struct TableFramePlotTest : ::testing::Test {
     model = b.Build();
     ZORISpecObject_var component;
     QELFeaObjectAccess(model->FindFeature("Load.3")).GetSpecObject("Values", component);
-    frame = new QELFeaBCTableFrame(ZORISamBasicComponent_var(component), root, "HistoryFrame",
-                                   TRUE, FALSE);
+    frame = new QELFeaBCTableFrame(ZORISamBasicComponent_var(component), root, "HistoryFrame", TRUE,
+                                   FALSE);
     frame->SetResourceFile("TestNLS");
     frame->SetXYPlotFlag(TRUE);
     ASSERT_EQ(S_OK, frame->BuildWidgets());
