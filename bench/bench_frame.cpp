@@ -1,7 +1,8 @@
-// Attribute ordering, parsing and read-only pushes on large frames, at 100, 1,000 and 10,000
-// attributes. Each measure also runs at a tenth of its size in the same run; counter "growth"
-// is the time at the size over the time at the tenth (bar 12 for the path algorithms from
-// 1,000 to 10,000: linear growth is 10).
+// Attribute ordering, parsing and read-only pushes on large frames.
+//
+// At 100, 1,000 and 10,000 attributes. Each measure also runs at a tenth of its size in the same
+// run; counter "growth" is the time at the size over the time at the tenth (bar 12 for the path
+// algorithms from 1,000 to 10,000: linear growth is 10).
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -61,31 +62,27 @@ double CpuSeconds() {
   return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
-// CPU seconds per call of iRun on a frame of iCount attributes, over at least 100 ms.
-template <class Run>
-double TimePerCall(int iCount, Run iRun) {
-  auto* frame = new BenchFrame(nullptr, iCount);
-  int calls = 0;
-  const double start = CpuSeconds();
-  double now = start;
-  do {
-    iRun(*frame);
-    ++calls;
-    now = CpuSeconds();
-  } while (now - start < 0.1);
-  ZORCommandDeletion(frame);
-  return (now - start) / calls;
-}
-
+// Time at the size over time at a tenth of it: rounds of one call at the size and ten at the
+// tenth, interleaved so that both see the same conditions of the machine, for 0.3 s at least.
 template <class Run>
 void MeasureGrowth(benchmark::State& state, Run iRun) {
   const int count = static_cast<int>(state.range(0));
   auto* frame = new BenchFrame(nullptr, count);
+  auto* tenth = new BenchFrame(nullptr, count / 10);
   for (auto _ : state) iRun(*frame);
+  double atSize = 0, atTenth = 0;
+  while (atSize + atTenth < 0.3) {
+    const double t0 = CpuSeconds();
+    iRun(*frame);
+    const double t1 = CpuSeconds();
+    for (int k = 0; k < 10; ++k) iRun(*tenth);
+    const double t2 = CpuSeconds();
+    atSize += t1 - t0;
+    atTenth += t2 - t1;
+  }
+  ZORCommandDeletion(tenth);
   ZORCommandDeletion(frame);
-  const double atSize = TimePerCall(count, iRun);
-  const double atTenth = TimePerCall(count / 10, iRun);
-  state.counters["growth"] = atSize / atTenth;
+  state.counters["growth"] = 10 * atSize / atTenth;
 }
 
 void OrderedAttributes(BenchFrame& ioFrame) {

@@ -22,6 +22,7 @@
 #include "ZORBase.h"
 #include "ZORFeature.h"
 #include "ZORFmt.h"
+#include "ZORPlt.h"
 
 class QELFeaBCTableModelRow;
 
@@ -105,6 +106,8 @@ class QELFeaBCTableFrame : public QELFeaBaseEditFrame {
  private:
   QELFeaBCTableModelRow* GetTableModelRowQ(int iRowIndex);
   void AddMenuEntry(const ZORString& iEntryName);
+  // The view's selection, once the table, model and view are there.
+  HRESULT GetEditedSelection(ZORFmtAdvEventArgs* ipArgs, ZORListValZORBaseUnknown_var& oSelection);
   HRESULT SendValueChanged();
   // Empties the table and writes the imported columns (index: visible position).
   HRESULT WriteImportedColumns(const std::vector<ZORRawColldouble>& iValues);
@@ -136,7 +139,7 @@ class QELFeaBCTableFrame : public QELFeaBaseEditFrame {
   float _minimumHeight = 200.0f;
   unsigned char _xyPlotFlag = FALSE;
   // The plot window last opened from this frame.
-  ZORBaseUnknown_var _spPlotViewer;
+  ZORIPltVidPlot_var _spPlotViewer;
   int _xyPlotAbsColIndex = 1;
   int _xyPlotOrdColIndex = 2;
   unsigned char _exportOption = FALSE;

@@ -124,6 +124,9 @@ class QELFeaBCValuesFrame : public QELFeaBaseEditFrame {
                                const ZORListValZORString& iExclLastNames, int& ioCBIndex,
                                ZORVidLayGrid* iParentFrame, int iYlocation);
 
+  // The key of iAttrName and, with oValue, its value object (both checked non-null).
+  HRESULT GetAttribute(const ZORString& iAttrName, ZORISpecAttrKey_var& oKey,
+                       ZORBaseUnknown_var* oValue);
   // The attribute name recorded for a callback index, empty when none is.
   ZORString GetCallbackAttrName(ZORCallbackData iData) const;
   // The enumeration positions behind the lines of the combo with that callback index, or null.

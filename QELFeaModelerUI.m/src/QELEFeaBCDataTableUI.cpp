@@ -17,7 +17,7 @@ HRESULT QELEFeaBCDataTableUI::GetFrame(ZORCommand* iFather, const ZORString& iNa
   ZORISpecObject_var spBCSpec(spBasicComp);
   QELFEA_CHECK(spBCSpec != NULL_var);
   // The older, list-based frame is not part of this module yet.
-  QELFEA_CHECK(!ZORGetEnv("QELFEA_OLD_TABLE"));
+  if (ZORGetEnv("QELFEA_OLD_TABLE")) return QELFEA_TRY_CALL(E_NOTIMPL);
 
   auto* pFrame = new QELFeaBCTableFrame(spBasicComp, iFather, iName, TRUE, FALSE);
   auto discard = [&](HRESULT iRc) {

@@ -27,15 +27,18 @@ bool ReadInteger(std::string_view iText, int& oValue) {
   return !iText.empty() && ec == std::errc() && last == iText.data() + iText.size();
 }
 
+// The row numbers of the model rows among the elements, in their order.
+ZORRawCollint RowNumbers(const ZORListValZORBaseUnknown_var& iElements) {
+  ZORRawCollint rows;
+  for (const ZORBaseUnknown_var& element : iElements)
+    if (auto* pRow = ZORCast<QELFeaBCTableModelRow>(element.get())) rows.Append(pRow->GetIndex());
+  return rows;
+}
+
 ZORString ColumnName(int iPosition) {
   return ZORString("Column" + std::to_string(iPosition));
 }
 
-// Closes the frame's plot window, when it has one, and forgets it.
-void ClosePlotWindow(ZORBaseUnknown_var& ioPlotViewer) {
-  if (ZORIPltVidPlot_var spPlot(ioPlotViewer); NULL_var != spPlot) spPlot->Close();
-  ioPlotViewer = nullptr;
-}
 }  // namespace
 
 QELFeaBCTableFrame::QELFeaBCTableFrame(const ZORISamBasicComponent_var& iBasicComponent,
@@ -53,7 +56,8 @@ QELFeaBCTableFrame::~QELFeaBCTableFrame() {
   // The view and its parent belong to the widget tree.
   _pTableView = nullptr;
   _pTableViewParent = nullptr;
-  ClosePlotWindow(_spPlotViewer);
+  if (_spPlotViewer) _spPlotViewer->Close();
+  _spPlotViewer = nullptr;
 }
 
 void QELFeaBCTableFrame::SetXYPlotAbsOrdColIndex(int iAbs, int iOrd) {
@@ -133,10 +137,7 @@ ZORUnicodeString QELFeaBCTableFrame::GetColumnTitle(const ZORString& iAttrName,
                                                     const ZORListValZORString& iColumnAttrNames,
                                                     const ZORISpecObject_var& iEntity) {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::GetColumnTitle");
-  if (!_spBCTable) {
-    QELFEA_RECORD_ASSERTION("_spBCTable != NULL_var");
-    return ZORUnicodeString();
-  }
+  if (!QELFEA_TRY_CHECK(_spBCTable != NULL_var)) return ZORUnicodeString();
   ZORUnicodeString title, unit;
   const int colNo = iColumnAttrNames.Locate(iAttrName);
   ZORISpecObject_var spColumn;
@@ -182,10 +183,7 @@ HRESULT QELFeaBCTableFrame::BuildTableModel(unsigned char iRebuildColumnInfo) {
 
 int QELFeaBCTableFrame::GetMaxNumberOfRows() {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::GetMaxNumberOfRows");
-  if (!_spBCTable) {
-    QELFEA_RECORD_ASSERTION("_spBCTable != NULL_var");
-    return 0;
-  }
+  if (!QELFEA_TRY_CHECK(_spBCTable != NULL_var)) return 0;
   int rows = 0;
   for (int c = 1; c <= _spBCTable->GetNumberOfColumns(); ++c)
     rows = std::max(rows, _spBCTable->GetNumberOfValues(c));
@@ -219,14 +217,12 @@ HRESULT QELFeaBCTableFrame::CompleteTableModelRows() {
 
 QELFeaBCTableModelRow* QELFeaBCTableFrame::CreateTableModelRow(int iRowNumber) {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::CreateTableModelRow");
-  if (!_spBCTable) {
-    QELFEA_RECORD_ASSERTION("_spBCTable != NULL_var");
-    return nullptr;
-  }
+  if (!QELFEA_TRY_CHECK(_spBCTable != NULL_var)) return nullptr;
   auto* pRow = new QELFeaBCTableModelRow(_spBCTable, TRUE);
   pRow->SetId(ZORUnicodeString(std::to_string(iRowNumber)));
   const ZORNveVolatileFactory& factory = ZORParmDictionary::GetVolatileFactory();
-  for (int i = 1; i <= _numVsbDataCols; ++i) {
+  // Last cell first: the row sizes its cells once.
+  for (int i = _numVsbDataCols; i >= 1; --i) {
     int t = i;
     if (FAILED(_vsbColMap.Get(i, t))) t = i;
     ZORINveParm_var spParm = factory.CreateString(ZORUnicodeString(), ZORUnicodeString());
@@ -251,18 +247,12 @@ HRESULT QELFeaBCTableFrame::UpdateTableModelRowIds(int iStartRowIndex, int iEndR
 
 QELFeaBCTableModelRow* QELFeaBCTableFrame::GetTableModelRowQ(int iRowIndex) {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::GetTableModelRowQ");
-  if (!_pTableModel || iRowIndex <= 0) {
-    QELFEA_RECORD_ASSERTION(_pTableModel ? "iRowIndex > 0" : "_pTableModel != NULL");
-    return nullptr;
-  }
+  if (!QELFEA_TRY_CHECK(_pTableModel != NULL) || !QELFEA_TRY_CHECK(iRowIndex > 0)) return nullptr;
   ZORFmtVidModelIndex index =
       _pTableModel->CreateIndex(iRowIndex - 1, 0, _pTableModel->GetRootIndex());
   ZORBaseUnknown_var spRowBU;
   _pTableModel->GetElement(index, spRowBU);
-  if (spRowBU == NULL_var) {
-    QELFEA_RECORD_ASSERTION("spRowBU != NULL_var");
-    return nullptr;
-  }
+  if (!QELFEA_TRY_CHECK(spRowBU != NULL_var)) return nullptr;
   return ZORCast<QELFeaBCTableModelRow>(spRowBU.get());
 }
 
@@ -415,14 +405,21 @@ void QELFeaBCTableFrame::OnContextMenu(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipAr
   if (_xyPlotFlag) AddMenuEntry("XYPlot");
 }
 
+HRESULT QELFeaBCTableFrame::GetEditedSelection(ZORFmtAdvEventArgs* ipArgs,
+                                               ZORListValZORBaseUnknown_var& oSelection) {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::GetEditedSelection");
+  QELFEA_CHECK(ipArgs != NULL);
+  QELFEA_CHECK(NULL_var != _spBCTable);
+  QELFEA_CHECK(_pTableModel != NULL);
+  QELFEA_CHECK(_pTableView != NULL);
+  QELFEA_CALL(_pTableView->GetSelection(oSelection));
+  return S_OK;
+}
+
 void QELFeaBCTableFrame::OnAddRow(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs) {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::OnAddRow");
-  QELFEA_HANDLER_CHECK(ipArgs != NULL);
-  QELFEA_HANDLER_CHECK(NULL_var != _spBCTable);
-  QELFEA_HANDLER_CHECK(_pTableModel != NULL);
-  QELFEA_HANDLER_CHECK(_pTableView != NULL);
   ZORListValZORBaseUnknown_var selection;
-  QELFEA_HANDLER_CALL(_pTableView->GetSelection(selection));
+  QELFEA_HANDLER_CALL(GetEditedSelection(ipArgs, selection));
   if (selection.Size() != 1) return;
   ZORBaseUnknown_var spRowBU = selection[1];
   QELFEA_HANDLER_CHECK(spRowBU != NULL_var);
@@ -447,21 +444,14 @@ void QELFeaBCTableFrame::OnAddRow(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs) {
   pRow->Release();
   if (rowIndex + 2 <= _pTableModel->GetRowCount()) UpdateTableModelRowIds(rowIndex + 2, -1, +1);
   _pTableModel->UpdateFromRoot();
-  QELFEA_RECORD_CALL(SendValueChanged(), "SendValueChanged()");
+  QELFEA_TRY_CALL(SendValueChanged());
 }
 
 void QELFeaBCTableFrame::OnDeleteRow(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs) {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::OnDeleteRow");
-  QELFEA_HANDLER_CHECK(ipArgs != NULL);
-  QELFEA_HANDLER_CHECK(NULL_var != _spBCTable);
-  QELFEA_HANDLER_CHECK(_pTableModel != NULL);
-  QELFEA_HANDLER_CHECK(_pTableView != NULL);
   ZORListValZORBaseUnknown_var selection;
-  QELFEA_HANDLER_CALL(_pTableView->GetSelection(selection));
-  ZORRawCollint rows;
-  for (const ZORBaseUnknown_var& element : selection)
-    if (auto* pTableRow = ZORCast<QELFeaBCTableModelRow>(element.get()))
-      rows.Append(pTableRow->GetIndex());
+  QELFEA_HANDLER_CALL(GetEditedSelection(ipArgs, selection));
+  ZORRawCollint rows = RowNumbers(selection);
   std::sort(rows.begin(), rows.end());
   rows.Items().erase(std::unique(rows.begin(), rows.end()), rows.end());
   _spBCTable->DeleteRows(rows);
@@ -480,7 +470,7 @@ void QELFeaBCTableFrame::OnDeleteRow(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs
   _pTableModel->RenumberItems();
   _pTableModel->UpdateFromRoot();
   CompleteTableModelRows();
-  QELFEA_RECORD_CALL(SendValueChanged(), "SendValueChanged()");
+  QELFEA_TRY_CALL(SendValueChanged());
 }
 
 // ---- Cell write-back and selection ----------------------------------------------------------
@@ -516,7 +506,7 @@ void QELFeaBCTableFrame::OnItemEvent(ZORBaseUnknown*, ZORFmtCompoundEventArgs* i
   // A refused text changed nothing: no change is reported.
   QELFEA_HANDLER_CALL(rc);
   CustomValueChangedAction(rowIndex, visibleColIndex, tableColIndex, ZORUnicodeString(), stored);
-  QELFEA_RECORD_CALL(SendValueChanged(), "SendValueChanged()");
+  QELFEA_TRY_CALL(SendValueChanged());
 }
 
 void QELFeaBCTableFrame::OnSelection(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs) {
@@ -528,17 +518,13 @@ void QELFeaBCTableFrame::OnSelection(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs
   QELFEA_HANDLER_CHECK(pTableRow != NULL);
   ZORListValZORBaseUnknown_var selection;
   QELFEA_HANDLER_CALL(_pTableView->GetSelection(selection));
-  ZORRawCollint rows;
-  for (const ZORBaseUnknown_var& element : selection)
-    if (auto* pRow = ZORCast<QELFeaBCTableModelRow>(element.get())) rows.Append(pRow->GetIndex());
+  const ZORRawCollint rows = RowNumbers(selection);
   _pTableRowSelectedNotification->Clear();
   _pTableRowSelectedNotification->SetSelectedRow(pTableRow->GetIndex());
   _pTableRowSelectedNotification->SetSelectedColumn(ipArgs->GetColumnName());
   _pTableRowSelectedNotification->SetSelectedRows(rows);
-  QELFEA_RECORD_CALL(PackageAndSendNotification(GetParentCommand(), _pTableRowSelectedNotification,
-                                                static_cast<ZORVidWidget*>(_pTableView)),
-                     "PackageAndSendNotification(GetParentCommand(), "
-                     "_pTableRowSelectedNotification, _pTableView)");
+  QELFEA_TRY_CALL(PackageAndSendNotification(GetParentCommand(), _pTableRowSelectedNotification,
+                                             static_cast<ZORVidWidget*>(_pTableView)));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -556,7 +542,7 @@ void QELFeaBCTableFrame::OnXYPlot(ZORBaseUnknown*, ZORFmtAdvEventArgs*) {
   ZORIPltVidPlot_var spNewPlotViewer;
   QELFEA_HANDLER_CALL(tablePlotter.CreatePlotCurveData(absIndex, ordIndex));
   QELFEA_HANDLER_CALL(tablePlotter.Plot(spNewPlotViewer));
-  ClosePlotWindow(_spPlotViewer);
+  if (_spPlotViewer) _spPlotViewer->Close();
   _spPlotViewer = spNewPlotViewer;
 }
 

@@ -16,7 +16,7 @@
 #include "QELIFea.h"
 #include "ZORDialog.h"
 #include "detail/QELFeaAttributePath.h"
-#include "detail/QELFeaCallMacros.h"
+#include "detail/QELFeaHandlerChecks.h"
 #include "detail/QELFeaUndoLog.h"
 #include "detail/QELFeaValuesRow.h"
 
@@ -348,6 +348,18 @@ void QELFeaBCValuesFrame::OnParameterModified(size_t iRow) {
     pLiteral->SetValue(value);
 }
 
+HRESULT QELFeaBCValuesFrame::GetAttribute(const ZORString& iAttrName, ZORISpecAttrKey_var& oKey,
+                                          ZORBaseUnknown_var* oValue) {
+  QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::GetAttribute");
+  QELFEA_CHECK(NULL_var != _spSpecObject);
+  QELFEA_CALL(GetSubComponent(iAttrName, oKey));
+  QELFEA_CHECK(NULL_var != oKey);
+  if (!oValue) return S_OK;
+  QELFEA_CALL(_spBasicComponent->GetBaseUnknownValue(*oValue, iAttrName, 1, 1, 1));
+  QELFEA_CHECK(NULL_var != *oValue);
+  return S_OK;
+}
+
 HRESULT QELFeaBCValuesFrame::CreateWidget(const ZORString& iAttrName,
                                           const ZORListValZORString& iLastNames,
                                           const ZORListValZORString& iExclLastNames, int& ioCBIndex,
@@ -390,10 +402,8 @@ HRESULT QELFeaBCValuesFrame::CreateBooleanWidget(const ZORString& iAttrName, int
                                                  unsigned char iIsOptionalValue, unsigned char) {
   QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::CreateBooleanWidget");
   ZORISpecObject_var spSpecObject = _spSpecObject;
-  QELFEA_CHECK(NULL_var != spSpecObject);
   ZORISpecAttrKey_var spKey;
-  QELFEA_CALL(GetSubComponent(iAttrName, spKey));
-  QELFEA_CHECK(NULL_var != spKey);
+  QELFEA_CALL(GetAttribute(iAttrName, spKey, nullptr));
   const ZORUnicodeString keyName = spKey->GetName();
   QELFEA_CHECK(NULL != iParentFrame);
   const ZORVidLayGridConstraints cell =
@@ -468,15 +478,10 @@ HRESULT QELFeaBCValuesFrame::CreateDoubleWidget(const ZORString& iAttrName, int&
                                                 unsigned char iIsOptionalValue) {
   QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::CreateDoubleWidget");
   ZORISpecObject_var spSpecObject = _spSpecObject;
-  QELFEA_CHECK(NULL_var != spSpecObject);
   ZORISpecAttrKey_var spKey;
-  QELFEA_CALL(GetSubComponent(iAttrName, spKey));
-  QELFEA_CHECK(NULL_var != spKey);
-  const ZORUnicodeString keyName = spKey->GetName();
-
   ZORBaseUnknown_var spAttrVal;
-  QELFEA_CALL(_spBasicComponent->GetBaseUnknownValue(spAttrVal, iAttrName, 1, 1, 1));
-  QELFEA_CHECK(NULL_var != spAttrVal);
+  QELFEA_CALL(GetAttribute(iAttrName, spKey, &spAttrVal));
+  const ZORUnicodeString keyName = spKey->GetName();
   QELFEA_CHECK(tk_double == spKey->GetType());
   ZORINveParm_var spParm(spAttrVal);
   QELFEA_CHECK(NULL_var != spParm);
@@ -607,15 +612,10 @@ HRESULT QELFeaBCValuesFrame::CreateIntegerWidget(const ZORString& iAttrName,
                                                  int iYlocation, unsigned char iIsOptionalValue) {
   QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::CreateIntegerWidget");
   ZORISpecObject_var spSpecObject = _spSpecObject;
-  QELFEA_CHECK(NULL_var != spSpecObject);
   ZORISpecAttrKey_var spKey;
-  QELFEA_CALL(GetSubComponent(iAttrName, spKey));
-  QELFEA_CHECK(NULL_var != spKey);
-  const ZORUnicodeString keyName = spKey->GetName();
-
   ZORBaseUnknown_var spAttrVal;
-  QELFEA_CALL(_spBasicComponent->GetBaseUnknownValue(spAttrVal, iAttrName, 1, 1, 1));
-  QELFEA_CHECK(NULL_var != spAttrVal);
+  QELFEA_CALL(GetAttribute(iAttrName, spKey, &spAttrVal));
+  const ZORUnicodeString keyName = spKey->GetName();
   QELFEA_CHECK(tk_integer == spKey->GetType());
   ZORIEnumere_var spEnum(spAttrVal);
 
@@ -691,10 +691,8 @@ HRESULT QELFeaBCValuesFrame::CreateStringWidget(const ZORString& iAttrName, int&
                                                 unsigned char iIsOptionalValue) {
   QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::CreateStringWidget");
   ZORISpecObject_var spSpecObject = _spSpecObject;
-  QELFEA_CHECK(NULL_var != spSpecObject);
   ZORISpecAttrKey_var spKey;
-  QELFEA_CALL(GetSubComponent(iAttrName, spKey));
-  QELFEA_CHECK(NULL_var != spKey);
+  QELFEA_CALL(GetAttribute(iAttrName, spKey, nullptr));
   const ZORUnicodeString keyName = spKey->GetName();
   QELFEA_CHECK(tk_string == spKey->GetType());
 
@@ -742,15 +740,10 @@ HRESULT QELFeaBCValuesFrame::CreateFeatureWidget(const ZORString& iAttrName,
                                                  int iYlocation, unsigned char iIsOptionalValue) {
   QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::CreateFeatureWidget");
   ZORISpecObject_var spSpecObject = _spSpecObject;
-  QELFEA_CHECK(NULL_var != spSpecObject);
   ZORISpecAttrKey_var spKey;
-  QELFEA_CALL(GetSubComponent(iAttrName, spKey));
-  QELFEA_CHECK(NULL_var != spKey);
-  const ZORUnicodeString keyName = spKey->GetName();
-
   ZORBaseUnknown_var spAttrVal;
-  QELFEA_CALL(_spBasicComponent->GetBaseUnknownValue(spAttrVal, iAttrName, 1, 1, 1));
-  QELFEA_CHECK(NULL_var != spAttrVal);
+  QELFEA_CALL(GetAttribute(iAttrName, spKey, &spAttrVal));
+  const ZORUnicodeString keyName = spKey->GetName();
   QELFEA_CHECK(tk_component == spKey->GetType() || tk_specobject == spKey->GetType());
   ZORISamBasicComponent_var spSubComponent(spAttrVal);
   QELFEA_CHECK(NULL_var != spSubComponent);
@@ -1181,7 +1174,7 @@ void QELFeaBCValuesFrame::RestoreShownValue(const ZORString& iAttrName) {
 }
 
 void QELFeaBCValuesFrame::ReportEdit(ZORVidWidget* ipSender) {
-  QELFEA_CALL_VOID(SetWidgetsState());
+  QELFEA_HANDLER_CALL(SetWidgetsState());
   SendValueChanged(ipSender);
 }
 
@@ -1238,7 +1231,7 @@ void QELFeaBCValuesFrame::CommitValue(const ZORString& iAttrName,
                                       ZORVidWidget* ipSender) {
   QELFeaObjectAccess access(_spBasicComponent);
   typename Value::Type current{};
-  QELFEA_CALL_VOID(Value::Get(access, iAttrName, current));
+  QELFEA_HANDLER_CALL(Value::Get(access, iAttrName, current));
   if (current == iNewValue) return;
   const HRESULT rc = QELFEA_TRY_CALL(Value::Set(access, iAttrName, iNewValue));
   if (FAILED(rc)) {
@@ -1247,7 +1240,7 @@ void QELFeaBCValuesFrame::CommitValue(const ZORString& iAttrName,
   }
   // A switch reloads everything, so its optional value shows the stored value.
   if (!_booleanAttrNames.IsEmpty() && _booleanAttrNames.Locate(iAttrName))
-    QELFEA_CALL_VOID(UpdateFrame(ZORListValZORString()));
+    QELFEA_HANDLER_CALL(UpdateFrame(ZORListValZORString()));
   ReportEdit(ipSender);
 }
 
@@ -1255,9 +1248,9 @@ void QELFeaBCValuesFrame::OnBooleanValueChanged(ZORCommand* ipCommand, ZORNotifi
                                                 ZORCallbackData iData) {
   QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::OnBooleanValueChanged");
   auto* pButton = dynamic_cast<QELFeaVidCheckBox*>(ipCommand);
-  QELFEA_CHECK_VOID(pButton != NULL);
+  QELFEA_HANDLER_CHECK(pButton != NULL);
   const int attrIndex = FromCallbackData(iData);
-  QELFEA_CHECK_VOID(attrIndex >= 0);
+  QELFEA_HANDLER_CHECK(attrIndex >= 0);
   const unsigned char newValue = pButton->GetButton()->GetCheckState() ? TRUE : FALSE;
   CommitValue<BooleanValue>(GetCallbackAttrName(iData), newValue, pButton);
 }
@@ -1266,17 +1259,17 @@ void QELFeaBCValuesFrame::OnRadioBooleanValueChanged(ZORCommand* ipCommand, ZORN
                                                      ZORCallbackData iData) {
   QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::OnRadioBooleanValueChanged");
   auto* pButton = dynamic_cast<ZORVidCtlRadioButton*>(ipCommand);
-  QELFEA_CHECK_VOID(pButton != NULL);
+  QELFEA_HANDLER_CHECK(pButton != NULL);
   const int attrIndex = FromCallbackData(iData);
-  QELFEA_CHECK_VOID(attrIndex >= 0);
+  QELFEA_HANDLER_CHECK(attrIndex >= 0);
   if (!pButton->GetCheckState()) return;  // a click that clears a button
   const ZORString name = GetCallbackAttrName(iData);
   // Only the attribute's own buttons stand for a value: the second TRUE or 2, the first FALSE or 1.
   const bool second = pButton == GetRadioButton(name, 2);
   if (!second && pButton != GetRadioButton(name, 1)) return;
   ZORISpecAttrKey_var spKey;
-  QELFEA_CALL_VOID(GetSubComponent(name, spKey));
-  QELFEA_CHECK_VOID(NULL_var != spKey);
+  QELFEA_HANDLER_CALL(GetSubComponent(name, spKey));
+  QELFEA_HANDLER_CHECK(NULL_var != spKey);
   if (spKey->GetType() == tk_boolean)
     CommitValue<BooleanValue>(name, second ? TRUE : FALSE, pButton);
   else if (spKey->GetType() == tk_integer)
@@ -1287,9 +1280,9 @@ void QELFeaBCValuesFrame::OnDoubleValueChanged(ZORCommand* ipCommand, ZORNotific
                                                ZORCallbackData iData) {
   QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::OnDoubleValueChanged");
   auto* pLiteralEditor = dynamic_cast<QELFeaVidLiteral*>(ipCommand);
-  QELFEA_CHECK_VOID(pLiteralEditor != NULL);
+  QELFEA_HANDLER_CHECK(pLiteralEditor != NULL);
   const int attrIndex = FromCallbackData(iData);
-  QELFEA_CHECK_VOID(attrIndex >= 0);
+  QELFEA_HANDLER_CHECK(attrIndex >= 0);
   if (ZORGetEnv("QEL_KW_FORMULAS")) {
     CommitValue<DoubleValue>(GetCallbackAttrName(iData), pLiteralEditor->GetValue(),
                              pLiteralEditor);
@@ -1311,14 +1304,14 @@ void QELFeaBCValuesFrame::OnEnumereValueChanged(ZORCommand* ipCommand, ZORNotifi
                                                 ZORCallbackData iData) {
   QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::OnEnumereValueChanged");
   auto* pCombo = dynamic_cast<QELFeaVidComboBox*>(ipCommand);
-  QELFEA_CHECK_VOID(pCombo != NULL);
+  QELFEA_HANDLER_CHECK(pCombo != NULL);
   const int attrIndex = FromCallbackData(iData);
-  QELFEA_CHECK_VOID(attrIndex >= 0);
+  QELFEA_HANDLER_CHECK(attrIndex >= 0);
   ZORRawCollint* pEnumMap = GetEnumValueList(attrIndex - 1);
-  QELFEA_CHECK_VOID(pEnumMap != NULL);
+  QELFEA_HANDLER_CHECK(pEnumMap != NULL);
   const ZORRawCollint& enumMap = *pEnumMap;
   const int indexCheck = pCombo->GetSelect() + 1;
-  QELFEA_CHECK_VOID(indexCheck <= enumMap.Size());
+  QELFEA_HANDLER_CHECK(indexCheck <= enumMap.Size());
   // A combo without a selected line stands for no value: nothing to write.
   if (indexCheck < 1) return;
   CommitValue<IntegerValue>(GetCallbackAttrName(iData), enumMap[indexCheck], pCombo);
@@ -1328,9 +1321,9 @@ void QELFeaBCValuesFrame::OnIntegerValueChanged(ZORCommand* ipCommand, ZORNotifi
                                                 ZORCallbackData iData) {
   QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::OnIntegerValueChanged");
   auto* pEditor = dynamic_cast<QELFeaVidEditor*>(ipCommand);
-  QELFEA_CHECK_VOID(pEditor != NULL);
+  QELFEA_HANDLER_CHECK(pEditor != NULL);
   const int attrIndex = FromCallbackData(iData);
-  QELFEA_CHECK_VOID(attrIndex >= 0);
+  QELFEA_HANDLER_CHECK(attrIndex >= 0);
   CommitValue<IntegerValue>(GetCallbackAttrName(iData), pEditor->GetIntegerValue(), pEditor);
 }
 
@@ -1338,16 +1331,16 @@ void QELFeaBCValuesFrame::OnStringValueChanged(ZORCommand* ipCommand, ZORNotific
                                                ZORCallbackData iData) {
   QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::OnStringValueChanged");
   auto* pEditor = dynamic_cast<QELFeaVidEditor*>(ipCommand);
-  QELFEA_CHECK_VOID(pEditor != NULL);
+  QELFEA_HANDLER_CHECK(pEditor != NULL);
   const int attrIndex = FromCallbackData(iData);
-  QELFEA_CHECK_VOID(attrIndex >= 0);
+  QELFEA_HANDLER_CHECK(attrIndex >= 0);
   CommitValue<StringValue>(GetCallbackAttrName(iData), pEditor->GetText(), pEditor);
 }
 
 void QELFeaBCValuesFrame::OnComponentValueChanged(ZORCommand*, ZORNotification* ipNotification,
                                                   ZORCallbackData) {
   QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::OnComponentValueChanged");
-  QELFEA_CALL_VOID(SetWidgetsState());
+  QELFEA_HANDLER_CALL(SetWidgetsState());
   QELFEA_TRY_CALL(PackageAndSendNotification(this, GetValueChangedNotification(), ipNotification));
 }
 

@@ -14,6 +14,7 @@
 #include "QELFeaVid.h"
 #include "Session.h"
 #include "ZORCommand.h"
+#include "ZORFmt.h"
 #include "ZORVid.h"
 
 namespace {
@@ -182,6 +183,80 @@ bool Focus(Session&, const Line& iLine, std::string& oError) {
   return ZORVidUser::MoveFocus(iLine.widget) || Refused(iLine, oError);
 }
 
+// ---- Tables (rows numbered from 1; a column is a view column name or a data column number)
+
+bool ReadNumber(const std::string& iText, int& oNumber) {
+  const char* end = iText.data() + iText.size();
+  const auto [stop, error] = std::from_chars(iText.data(), end, oNumber);
+  return !iText.empty() && error == std::errc() && stop == end;
+}
+
+ZORFmtVidCtlTableView* Table(const Line& iLine, std::string& oError) {
+  auto* table = dynamic_cast<ZORFmtVidCtlTableView*>(iLine.widget);
+  if (!table) Fail(oError, "'" + iLine.widgetName + "' is not a table");
+  return table;
+}
+
+// "3" names the view column "Column3"; other texts are view column names.
+ZORString TableColumn(const std::string& iText) {
+  int number = 0;
+  return ZORString(ReadNumber(iText, number) ? "Column" + iText : iText);
+}
+
+bool OpenRowMenu(Session& ioSession, const Line& iLine, std::string& oError) {
+  ZORFmtVidCtlTableView* table = Table(iLine, oError);
+  if (!table) return false;
+  std::istringstream words(iLine.argument);
+  std::string rowText, column = "Index";
+  int row = 0;
+  if (!(words >> rowText) || !ReadNumber(rowText, row) || ((words >> column) && words >> column))
+    return Fail(oError, "'menu' needs a row number and at most a column");
+  ZORListValZORUnicodeString entries;
+  if (!ZORVidUser::OpenCellMenu(table, row - 1, TableColumn(column), &entries))
+    return Fail(oError, "'" + iLine.widgetName + "' offers no menu at row " + rowText);
+  ioSession.Out() << "  menu:";
+  for (int i = 1; i <= entries.Size(); ++i)
+    ioSession.Out() << (i > 1 ? " |" : "") << " " << entries[i];
+  ioSession.Out() << "\n";
+  return true;
+}
+
+bool RunEntry(Session& ioSession, const Line& iLine, std::string& oError) {
+  if (!ZORVidUser::IsMenuOpen()) return Fail(oError, "'entry' needs an open menu");
+  if (!ZORVidUser::RunMenuEntry(ZORUnicodeString(iLine.rest)))
+    return Fail(oError, "the open menu has no entry '" + iLine.rest + "'");
+  ioSession.PrintNewWindows();
+  return true;
+}
+
+bool SelectRows(Session&, const Line& iLine, std::string& oError) {
+  ZORFmtVidCtlTableView* table = Table(iLine, oError);
+  if (!table) return false;
+  std::istringstream words(iLine.argument);
+  ZORRawCollint rows;
+  std::string word;
+  int row = 0;
+  while (words >> word) {
+    if (!ReadNumber(word, row)) return Fail(oError, "'rows' needs row numbers, not '" + word + "'");
+    rows.Append(row - 1);
+  }
+  if (rows.IsEmpty()) return Fail(oError, "'rows' needs row numbers");
+  return ZORVidUser::SelectRows(table, rows) || Refused(iLine, oError);
+}
+
+bool TypeCell(Session&, const Line& iLine, std::string& oError) {
+  ZORFmtVidCtlTableView* table = Table(iLine, oError);
+  if (!table) return false;
+  std::istringstream words(iLine.argument);
+  std::string rowText, column, text;
+  int row = 0;
+  if (!(words >> rowText >> column) || !ReadNumber(rowText, row))
+    return Fail(oError, "'cell' needs a row number, a column and a text");
+  std::getline(words >> std::ws, text);
+  return ZORVidUser::TypeCell(table, row - 1, TableColumn(column), ZORUnicodeString(text)) ||
+         Refused(iLine, oError);
+}
+
 // The script actions, in the order the unknown-action message lists them.
 const Action kActions[] = {
     {"type", "WIDGET TEXT", &TypeText},
@@ -198,6 +273,10 @@ const Action kActions[] = {
     {"xyplot", "WIDGET", &XYPlot},
     {"writeplot", "FILE", &WritePlot},
     {"optional", "NAME SWITCH VALUE", &DeclareOptional},
+    {"menu", "WIDGET ROW [COLUMN]", &OpenRowMenu},
+    {"entry", "ENTRY", &RunEntry},
+    {"rows", "WIDGET ROW...", &SelectRows},
+    {"cell", "WIDGET ROW COLUMN TEXT", &TypeCell},
 };
 
 const Action* FindAction(const std::string& iName) {

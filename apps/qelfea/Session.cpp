@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "Print.h"
+#include "QELFeaBCTableFrame.h"
 #include "QELFeaBCValuesFrame.h"
 #include "QELFeaBasicEntityFrame.h"
 #include "QELIFea.h"
@@ -144,6 +145,16 @@ void Session::Show() {
 
 bool Session::DeclareOptional(const std::string& iCombined, const std::string& iSwitch,
                               const std::string& iValue, std::string& oError) {
+  auto* feature = dynamic_cast<ZORSpecObject*>(_component->GetImpl());
+  for (const std::string& name : {iSwitch, iValue})
+    if (!feature || !feature->HasAttribute(name)) {
+      oError = "'" + _path.str() + "' has no attribute '" + name + "'";
+      return false;
+    }
+  if (feature->GetAttrKey(iSwitch)->GetType() != tk_boolean) {
+    oError = "the switch '" + iSwitch + "' is not a boolean attribute";
+    return false;
+  }
   ZORListValZORString combined = _combined, switches = _switches, optionals = _optionals;
   _combined.Append(ZORString(iCombined));
   _switches.Append(ZORString(iSwitch));
@@ -268,6 +279,24 @@ void Session::ListenToFrame() {
         _frame, n, [this](ZORCommand*, ZORNotification* in, ZORCallbackData) {
           PrintNotification(in, _out);
         }));
+  ListenToTable();
+}
+
+// A table frame also reports the rows the user selects.
+void Session::ListenToTable() {
+  auto* table = dynamic_cast<QELFeaBCTableFrame*>(_frame);
+  if (!table) return;
+  _frameCallbacks.push_back(_top->AddAnalyseNotificationCB(
+      _frame, table->GetTableRowSelectedNotification(),
+      [this](ZORCommand*, ZORNotification* in, ZORCallbackData) {
+        auto* selected = dynamic_cast<QELFeaUITableRowSelectedNotification*>(in);
+        if (!selected) return;
+        _out << "  notification RowSelected row=" << selected->GetSelectedRow()
+             << " column=" << selected->GetSelectedColumn() << " rows=";
+        for (int i = 1; i <= selected->GetSelectedRows().Size(); ++i)
+          _out << (i > 1 ? "," : "") << selected->GetSelectedRows()[i];
+        _out << "\n";
+      }));
 }
 
 void Session::StopWatchingWrites() {

@@ -59,6 +59,7 @@ class Session {
   void DestroyFrame();
   HRESULT CreateFrame(const ZORString& iName, ZORVidLayGrid*& oFrame, std::string& oError);
   void ListenToFrame();
+  void ListenToTable();
   void WatchWrites(ZORSpecObject* iFeature);
   void StopWatchingWrites();
   // The panel of a whole feature: an entity frame under an editing command of qelfea's own.

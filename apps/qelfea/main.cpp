@@ -7,6 +7,8 @@
 //   qelfea plot MODEL PATH OUT [ABS] [ORD]
 //                                  the XY plot of columns ABS (default 1) and ORD (default 2)
 //                                  of the table component at PATH, written to OUT (.svg, .png)
+//   qelfea check MODEL [OUT]       saves MODEL (to OUT, or to a temporary file), loads the saved
+//                                  file and compares; exit 0 only when the model round-trips
 //
 // MODEL defaults to the bundled example, PATH to its pressure load's values. PATH names a
 // basic component, or a whole feature, by the names from a top feature, separated by
@@ -35,6 +37,14 @@
 //                         declares NAME as a combined attribute: the boolean SWITCH turns the
 //                         optional VALUE on and off. The panel is built again, as a host module
 //                         that declares its combined attributes builds the values frame itself.
+//   menu TABLE ROW [COLUMN]
+//                         right-clicks a cell of the table view TABLE (rows from 1, the index
+//                         column by default) and prints the entries of its menu
+//   entry ENTRY           runs the entry of the open menu labelled ENTRY
+//   rows TABLE ROW...     selects rows of TABLE, the last one as the clicked row
+//   cell TABLE ROW COLUMN TEXT
+//                         types TEXT into a cell; COLUMN is a view column name ("Column2") or
+//                         a data column number
 // WIDGET is a widget name; "A/B" names the widget B inside the widget A (two switchers both
 // have a "ValuesCombo"). A bad line stops the script with its line number and what is wrong
 // (exit code 1).
@@ -45,7 +55,11 @@
 // {verb, arguments, handler}. The arguments text is the verb's usage line: each word is one
 // argument, a [BRACKETED] one may be left out. To add a script action, add a handler and one
 // line to kActions in Script.cpp.
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -91,8 +105,11 @@ int WithSession(const std::string& iModelPath, const ZORString& iPath,
 int RunScriptFile(const std::string& iModelPath, const ZORString& iPath,
                   const std::string& iScriptPath) {
   std::ifstream script(iScriptPath);
-  if (!script) {
-    std::cerr << "qelfea: cannot read script " << iScriptPath << "\n";
+  std::error_code ec;
+  if (!script || std::filesystem::is_directory(iScriptPath, ec)) {
+    const int error = !script ? errno : EISDIR;
+    std::cerr << "qelfea: " << iScriptPath << ": cannot read the script: " << std::strerror(error)
+              << "\n";
     return 1;
   }
   return WithSession(iModelPath, iPath,
@@ -149,6 +166,44 @@ int Plot(const Invocation& iCall) {
   return 0;
 }
 
+// Prints what differs between two models; true when nothing does.
+bool Same(const ZORModel& iA, const ZORModel& iB, const std::string& iWhere) {
+  const std::vector<std::string> differences = ZORModel::Compare(iA, iB);
+  for (const std::string& d : differences)
+    std::cerr << "qelfea: " << iWhere << ": differs after saving: " << d << "\n";
+  return differences.empty();
+}
+
+int Check(const Invocation& iCall) {
+  const std::string path = iCall.args[0];
+  std::unique_ptr<ZORModel> model = LoadModel(path);
+  if (!model) return 1;
+  std::string text, error;
+  try {
+    text = model->SaveToText();
+  } catch (const ZORModelError& e) {
+    std::cerr << "qelfea: " << path << ": cannot be saved: " << e.what() << "\n";
+    return 1;
+  }
+  std::unique_ptr<ZORModel> again = ZORModel::LoadFromText(text, path + " (saved)", error, false);
+  if (!again) std::cerr << "qelfea: the saved text does not load: " << error << "\n";
+  if (!again || !Same(*model, *again, path)) return 1;
+  const std::string out = iCall.Arg(1, (std::filesystem::temp_directory_path() /
+                                        ("qelfea-check-" + std::to_string(::getpid()) + ".json"))
+                                           .string());
+  const bool temporary = iCall.args.size() < 2;
+  std::unique_ptr<ZORModel> reloaded;
+  if (!model->Save(out, error))
+    std::cerr << "qelfea: " << error << "\n";
+  else if (!(reloaded = ZORModel::Load(out, error)))
+    std::cerr << "qelfea: " << error << "\n";
+  if (temporary) std::filesystem::remove(out);
+  if (!reloaded || !Same(*model, *reloaded, out)) return 1;
+  std::cout << path << ": round-trips (" << model->GetRootFeatures().size() << " top features)"
+            << (temporary ? "" : ", saved to " + out) << "\n";
+  return 0;
+}
+
 struct Verb {
   const char* verb;  // empty: the program run without arguments
   const char* arguments;
@@ -162,6 +217,7 @@ const Verb kVerbs[] = {
     {"show", "[MODEL] [PATH]", &Show},
     {"run", "MODEL PATH SCRIPT", &Run},
     {"plot", "MODEL PATH OUT [ABS] [ORD]", &Plot},
+    {"check", "MODEL [OUT]", &Check},
 };
 
 // Whether iCount arguments fit the verb's usage line.
@@ -180,12 +236,12 @@ int Usage() {
               << (*v.arguments ? " " : "") << v.arguments << "\n";
     first = false;
   }
-  return 2;
+  return 1;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int Main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const std::string verb = args.empty() ? "" : args[0];
   for (const Verb& v : kVerbs) {
@@ -194,4 +250,18 @@ int main(int argc, char** argv) {
     return Accepts(v, call.args.size()) ? v.handler(call) : Usage();
   }
   return Usage();
+}
+
+// No failure ends the program with an uncaught exception: it is reported, exit status 1.
+int main(int argc, char** argv) {
+  try {
+    return Main(argc, argv);
+  } catch (const std::exception& e) {
+    std::cout.flush();
+    std::cerr << "qelfea: " << e.what() << "\n";
+  } catch (...) {
+    std::cout.flush();
+    std::cerr << "qelfea: an unexpected failure\n";
+  }
+  return 1;
 }

@@ -1,6 +1,8 @@
-// Host table-view toolkit: list models of reference-counted items, table views whose columns
-// read and write the items' named properties, view configurations over the catalogs, and the
-// event arguments a view hands to its handlers.
+// Host table-view toolkit: list models, table views, view configurations, event arguments.
+//
+// List models of reference-counted items, table views whose columns read and write the items' named
+// properties, view configurations over the catalogs, and the event arguments a view hands to its
+// handlers.
 //
 // A list model holds its items in display order (one reference each). A table view shows a
 // model: each column is bound to a property of the items ("Id", "Column1", ...), read and

@@ -1,5 +1,7 @@
-// Table views: columns bound to item properties, the screen of rows read, selection, the
-// context menu built per clicked cell, typing into cells, and the dump.
+// Table views: columns bound to item properties, selection, menus, typing, the dump.
+//
+// Columns bound to item properties, the screen of rows read, selection, the context menu built per
+// clicked cell, typing into cells, and the dump.
 #include <algorithm>
 
 #include "ZORFmt.h"

@@ -1,5 +1,7 @@
-// Comparing two models: declarations, catalog texts, startups and features, attribute by
-// attribute, with the path of each difference.
+// Comparing two models, with the path of each difference.
+//
+// Declarations, catalog texts, startups and features, attribute by attribute, with the path of each
+// difference.
 #include <map>
 
 #include "ZORModel.h"

@@ -6,9 +6,6 @@
 // Fields may come in any order: a value that needs fields not read yet (attributes before a
 // feature's type and name, features before the types and enumerations) is skipped and read
 // again from its offset once the object it belongs to is complete.
-#if defined(__SSE2__)
-#define RAPIDJSON_SSE2  // whitespace and string scans 16 bytes at a time
-#endif
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 
@@ -37,7 +34,8 @@ constexpr unsigned kFlags = rapidjson::kParseCommentsFlag | rapidjson::kParseNum
 }
 
 // The text is read through rapidjson::StringStream (NUL-terminated, as std::string keeps it),
-// which RapidJSON scans fastest. It reads strings and numbers through a copy of the stream, so
+// which RapidJSON scans fastest. (Its SIMD scans stay off: they read aligned blocks past the
+// end of the text.) It reads strings and numbers through a copy of the stream, so
 // during their events the stream may still stand at the token's first byte: scalar events take
 // the stream's position as their offset (on the token's line either way), container events the
 // byte before it (the bracket just taken).

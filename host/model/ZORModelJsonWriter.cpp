@@ -1,5 +1,7 @@
-// Writing JSON model files: the text of a model, and the safe save (temporary file, flush to
-// disk, rename) after checking that the text loads back to the same model.
+// Writing JSON model files: the text of a model and the safe save.
+//
+// The text of a model, and the safe save (temporary file, flush to disk, rename) after checking
+// that the text loads back to the same model.
 #include <cmath>
 #include <unordered_map>
 

@@ -1,5 +1,7 @@
-// Host PLM layer: a model's PLM component with its applicative containers, the services that
-// reach them from a feature or from the current editor, and the current editor.
+// Host PLM layer: a model's PLM component, its containers and services, the current editor.
+//
+// A model's PLM component with its applicative containers, the services that reach them from a
+// feature or from the current editor, and the current editor.
 //
 // A model has one PLM component, created on first request and kept with the model's feature
 // catalog (it goes with the model). The component holds applicative containers by name;

@@ -1,5 +1,7 @@
-// Host plot component: curve data (interface and default adaptor), the plot manager and its
-// factory, charts, curves, plots and the plot window (a panel around a plot).
+// Host plot component: curve data, the plot manager, charts, curves, plots, plot windows.
+//
+// Curve data (interface and default adaptor), the plot manager and its factory, charts, curves,
+// plots and the plot window (a panel around a plot).
 //
 // Ownership: a plot holds its charts, a chart its curves, a curve its curve data; the plot
 // manager holds none of them. The manager of a model lives in the model's volatile container

@@ -1,6 +1,8 @@
-// Plot pictures: the layout of a plot (ranges, 1-2-5 ticks, label places, decimated curve
-// points) as plain data, the painter interface that draws a layout, and the two painters of
-// the host: SVG text and PNG (cairo).
+// Plot pictures: the layout of a plot, the painter interface, the SVG and PNG painters.
+//
+// The layout of a plot (ranges, 1-2-5 ticks, label places, decimated curve points) as plain data,
+// the painter interface that draws a layout, and the two painters of the host: SVG text and PNG
+// (cairo).
 //
 // Making a picture is two steps. ZORPltLayOut turns the plot's description (ZORPltScene: charts
 // with their curves' points already read) into a ZORPltLayout in pixels; ZORPltPaint walks a

@@ -1,5 +1,4 @@
-// The layout of a plot picture: ranges, 1-2-5 ticks, label places, curve pixels with min/max
-// decimation per pixel column, the legend.
+// The layout of a plot picture: ranges, ticks, labels, decimated curve pixels, the legend.
 #include <algorithm>
 #include <charconv>
 #include <cmath>

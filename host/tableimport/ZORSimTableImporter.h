@@ -1,6 +1,7 @@
-// Host table importer: reads a table of numbers from a .csv/.txt, .xlsx or .xls file and gives
-// its columns as doubles in a magnitude's stored (SI) unit, with messages naming file, line and
-// column.
+// Host table importer: tables of numbers from .csv/.txt, .xlsx and .xls files.
+//
+// Reads a table of numbers from a .csv/.txt, .xlsx or .xls file and gives its columns as doubles in
+// a magnitude's stored (SI) unit, with messages naming file, line and column.
 //
 // Delimited text: the delimiter is detected among comma, semicolon, tab and runs of blanks;
 // fields may be quoted (a quote inside a quoted field is doubled); UTF-8 with or without a byte

@@ -1,5 +1,7 @@
-// Private parts of the table importer: the message report, the row-by-row table builder shared
-// by the readers, locale-free number reading, and the three readers (also the fuzz entry points).
+// Private parts of the table importer shared by its readers (not part of its interface).
+//
+// The message report, the row-by-row table builder shared by the readers, locale-free number
+// reading, and the three readers (also the fuzz entry points).
 #pragma once
 
 #include <cstddef>

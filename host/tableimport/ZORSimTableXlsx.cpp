@@ -1,5 +1,7 @@
-// Table importer: .xlsx workbooks, the archive read with libzip and each part streamed through
-// expat; the first worksheet found through the workbook's relationships.
+// Table importer: .xlsx workbooks, the first worksheet.
+//
+// .xlsx workbooks, the archive read with libzip and each part streamed through expat; the first
+// worksheet found through the workbook's relationships.
 #include <expat.h>
 #include <zip.h>
 

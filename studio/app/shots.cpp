@@ -35,8 +35,7 @@ QPoint PixelOf(ZORVizViewer& iViewer, double iX, double iY) {
 bool ShowMeasurement(QELFeaStudioWindow& ioWindow) {
   auto* depth =
       dynamic_cast<QELFeaVidLiteral*>(ioWindow.GetPanelFrame()->FindCommand("DepthEditor"));
-  QWidget* edit =
-      depth ? ioWindow.GetBackend().GetPeer(depth->GetLiteral()->GetLineEditor()) : nullptr;
+  QWidget* edit = depth ? ioWindow.GetBackend().GetPeer(depth) : nullptr;
   if (!edit) return false;
   QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(4, 4), edit->mapToGlobal(QPoint(4, 4)));
   QApplication::sendEvent(edit, &event);

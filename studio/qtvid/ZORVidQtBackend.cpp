@@ -69,6 +69,9 @@ struct ZORVidQtBackend::Impl {
     QToolButton* expanderButton = nullptr;
     zorvidqt::TableModel* table = nullptr;
     int cookie = 0;
+    // A composite editor's inner editor, whose changes the peer follows too.
+    ZORBaseUnknown_WR proxy;
+    int proxyCookie = 0;
   };
 
   std::unordered_map<const ZORVidWidget*, Peer> peers;
@@ -88,6 +91,7 @@ struct ZORVidQtBackend::Impl {
   ~Impl() {
     for (auto& [key, peer] : peers) {
       if (auto* widget = Live(key)) widget->RemoveChangeListener(peer.cookie);
+      ForgetProxy(peer);
       if (peer.qt) peer.qt->removeEventFilter(filter.get());
     }
   }
@@ -111,6 +115,7 @@ struct ZORVidQtBackend::Impl {
     }
     if (auto it = peers.find(iWidget); it != peers.end()) {
       iWidget->RemoveChangeListener(it->second.cookie);
+      ForgetProxy(it->second);
       peers.erase(it);
     }
     Peer& peer = peers[iWidget];
@@ -122,6 +127,16 @@ struct ZORVidQtBackend::Impl {
     peer.qt->setObjectName(QString::fromStdString(iWidget->GetName().str()));
     peer.cookie = iWidget->AddChangeListener(
         [this](ZORVidWidget* w, const ZORString& what) { OnChange(w, what.str()); });
+    if (ZORVidCtlEditor* inner = zorvidqt::CompositeEditor(iWidget)) {
+      peer.proxy = inner;
+      const ZORVidWidget* key = iWidget;
+      peer.proxyCookie =
+          inner->AddChangeListener([this, key](ZORVidWidget*, const ZORString& what) {
+            Peer* p = Find(key);
+            ZORVidWidget* w = Live(key);
+            if (p && w && what.str() != "Destroyed") Refresh(w, *p);
+          });
+    }
     Refresh(iWidget, peer);
     if (peer.content) Reconcile(iWidget, peer);
     return &peer;
@@ -284,9 +299,11 @@ struct ZORVidQtBackend::Impl {
 
   static void ApplyGrid(const ZORVidLayGrid& iGrid, QGridLayout& oLayout) {
     oLayout.setSpacing(iGrid.GetCellSpacing());
-    for (int c = 0; c < std::max(iGrid.GetNumberOfColumns(), oLayout.columnCount()); ++c)
+    const int columns = std::max(iGrid.GetNumberOfColumns(), oLayout.columnCount());
+    const int rows = std::max(iGrid.GetNumberOfRows(), oLayout.rowCount());
+    for (int c = 0; c < columns; ++c)
       oLayout.setColumnStretch(c, zorvidqt::StretchOf(iGrid.GetColumnWeight(c)));
-    for (int r = 0; r < std::max(iGrid.GetNumberOfRows(), oLayout.rowCount()); ++r)
+    for (int r = 0; r < rows; ++r)
       oLayout.setRowStretch(r, zorvidqt::StretchOf(iGrid.GetRowWeight(r)));
   }
 
@@ -323,9 +340,16 @@ struct ZORVidQtBackend::Impl {
     }
   }
 
+  static void ForgetProxy(Peer& ioPeer) {
+    if (auto* inner = dynamic_cast<ZORVidWidget*>(ioPeer.proxy.Peek()))
+      inner->RemoveChangeListener(ioPeer.proxyCookie);
+    ioPeer.proxy = nullptr;
+  }
+
   void Drop(const ZORVidWidget* iKey) {
     auto it = peers.find(iKey);
     if (it == peers.end()) return;
+    ForgetProxy(it->second);
     if (QWidget* qt = it->second.qt) {
       owners.erase(qt);
       qt->hide();
@@ -372,24 +396,32 @@ struct ZORVidQtBackend::Impl {
     auto* grid = dynamic_cast<ZORVidLayGrid*>(parent);
     const bool shown = iWidget->GetVisibleFlag() && (!parent || parent->ShowsChild(iWidget)) &&
                        (!grid || grid->GetConstraints(iWidget, cell));
-    QSizePolicy policy = ioPeer.qt->sizePolicy();
-    policy.setRetainSizeWhenHidden(!iWidget->GetVisibleFlag() &&
-                                   iWidget->GetLayoutWhenUnvisibleFlag());
-    ioPeer.qt->setSizePolicy(policy);
+    // Setters are called only on a change: each one asks Qt for a new layout pass.
+    const bool retain = !iWidget->GetVisibleFlag() && iWidget->GetLayoutWhenUnvisibleFlag();
+    if (ioPeer.qt->sizePolicy().retainSizeWhenHidden() != retain) {
+      QSizePolicy policy = ioPeer.qt->sizePolicy();
+      policy.setRetainSizeWhenHidden(retain);
+      ioPeer.qt->setSizePolicy(policy);
+    }
     if (ioPeer.qt->isWindow()) return;  // the caller shows a root
-    ioPeer.qt->setVisible(shown);
+    if (ioPeer.qt->isHidden() == shown) ioPeer.qt->setVisible(shown);
   }
 
   void Refresh(ZORVidWidget* iWidget, Peer& ioPeer) {
     ++updating;
     QWidget* qt = ioPeer.qt;
     const bool readOnly = zorvidqt::IsReadOnlyInTree(iWidget);
-    qt->setEnabled(iWidget->GetEnableFlag() &&
-                   !(readOnly && zorvidqt::DisablesWhenReadOnly(ioPeer.kind)));
-    qt->setToolTip(ToQt(iWidget->GetHelpText()));
+    ZORVidCtlEditor* inner = zorvidqt::CompositeEditor(iWidget);
+    const bool enabled =
+        (inner ? zorvidqt::IsEnabledUpTo(inner, iWidget) : iWidget->GetEnableFlag()) &&
+        !(readOnly && zorvidqt::DisablesWhenReadOnly(ioPeer.kind));
+    if (qt->testAttribute(Qt::WA_ForceDisabled) == enabled) qt->setEnabled(enabled);
+    const QString help = ToQt(iWidget->GetHelpText());
+    if (qt->toolTip() != help) qt->setToolTip(help);
     float width = 0, height = 0;
     iWidget->GetMinimumDimensions(width, height);
-    qt->setMinimumSize(static_cast<int>(width), static_cast<int>(height));
+    const QSize minimum(static_cast<int>(width), static_cast<int>(height));
+    if (qt->minimumSize() != minimum) qt->setMinimumSize(minimum);
     RefreshKind(iWidget, ioPeer, readOnly);
     RefreshVisibility(iWidget, ioPeer);
     --updating;
@@ -419,9 +451,12 @@ struct ZORVidQtBackend::Impl {
         break;
       case PeerKind::Editor: {
         auto* edit = static_cast<QLineEdit*>(ioPeer.qt.data());
-        const QString text = ToQt(dynamic_cast<ZORVidCtlEditor*>(iWidget)->GetText());
+        ZORVidCtlEditor* editor = zorvidqt::CompositeEditor(iWidget);
+        if (!editor) editor = dynamic_cast<ZORVidCtlEditor*>(iWidget);
+        const QString text = ToQt(editor->GetText());
         if (edit->text() != text) edit->setText(text);
-        edit->setReadOnly(iReadOnly);
+        const bool readOnly = iReadOnly || zorvidqt::IsReadOnlyInTree(editor);
+        if (edit->isReadOnly() != readOnly) edit->setReadOnly(readOnly);
         break;
       }
       case PeerKind::Spin: {
@@ -504,7 +539,8 @@ struct ZORVidQtBackend::Impl {
     const ZORVidWidget* key = owner->second;
     switch (iEvent->type()) {
       case QEvent::FocusIn:
-        if (ZORVidWidget* w = Live(key); w && w->AcceptsUserAction(ZORVidUserAction::Focus)) {
+        if (ZORVidWidget* w = Live(key);
+            w && w->GetFocusProxy()->AcceptsUserAction(ZORVidUserAction::Focus)) {
           ZORVidUser::MoveFocus(w);
           AfterAction();
         }

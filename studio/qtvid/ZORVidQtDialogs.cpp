@@ -4,7 +4,9 @@
 #include <QMessageBox>
 #include <map>
 
+#include "ZORPlt.h"
 #include "ZORVidQt.h"
+#include "ZORVidQt_p.h"
 
 namespace {
 
@@ -88,7 +90,7 @@ void AskFile(ZORDlgStdFile& iDialog, QWidget* iParent, ZORDlgAnswer& oAnswer) {
 
 struct ZORVidQtDialogs::Impl {
   QPointer<QWidget> parent;
-  std::map<const ZORDlgWindow*, QPointer<QMessageBox>> open;
+  std::map<const ZORDlgWindow*, QPointer<QWidget>> open;
   ZORDlgPresenter* previous = nullptr;
 };
 
@@ -99,8 +101,8 @@ ZORVidQtDialogs::ZORVidQtDialogs(QWidget* iParent) : _impl(std::make_unique<Impl
 }
 
 ZORVidQtDialogs::~ZORVidQtDialogs() {
-  for (auto& [window, box] : _impl->open)
-    if (box) box->deleteLater();
+  for (auto& [window, shown] : _impl->open)
+    if (shown) shown->deleteLater();
   if (ZORDlgDriver::GetPresenter() == this) ZORDlgDriver::SetPresenter(_impl->previous);
 }
 
@@ -121,6 +123,13 @@ void ZORVidQtDialogs::AskModal(ZORDlgWindow& iWindow, const ZORDlgRecord& iRecor
 }
 
 void ZORVidQtDialogs::ShowModeless(ZORDlgWindow& iWindow, const ZORDlgRecord& iRecord) {
+  if (auto* panel = dynamic_cast<ZORPltVidPanel*>(&iWindow)) {
+    auto* window = new zorvidqt::PlotWindow(panel, _impl->parent);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    _impl->open[&iWindow] = window;
+    window->show();
+    return;
+  }
   QMessageBox* box = MakeBox(iRecord, _impl->parent);
   box->setModal(false);
   _impl->open[&iWindow] = box;
@@ -139,11 +148,12 @@ void ZORVidQtDialogs::ShowModeless(ZORDlgWindow& iWindow, const ZORDlgRecord& iR
 void ZORVidQtDialogs::Closed(ZORDlgWindow& iWindow) {
   auto it = _impl->open.find(&iWindow);
   if (it == _impl->open.end()) return;
-  QPointer<QMessageBox> box = it->second;
+  QPointer<QWidget> window = it->second;
   _impl->open.erase(it);
-  if (box) {
-    box->hide();
-    box->deleteLater();
+  if (auto* plot = dynamic_cast<zorvidqt::PlotWindow*>(window.data())) plot->Forget();
+  if (window) {
+    window->hide();
+    window->deleteLater();
   }
 }
 

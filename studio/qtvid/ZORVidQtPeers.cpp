@@ -7,7 +7,22 @@
 
 namespace zorvidqt {
 
-PeerKind KindOf(const ZORVidWidget* iWidget) {
+ZORVidCtlEditor* CompositeEditor(ZORVidWidget* iWidget) {
+  if (!iWidget || iWidget->DumpChildren()) return nullptr;
+  ZORVidWidget* proxy = iWidget->GetFocusProxy();
+  return proxy != iWidget ? dynamic_cast<ZORVidCtlEditor*>(proxy) : nullptr;
+}
+
+bool IsEnabledUpTo(const ZORVidWidget* iWidget, const ZORVidWidget* iTop) {
+  for (const ZORVidWidget* w = iWidget; w; w = w->GetParentWidget()) {
+    if (!w->GetEnableFlag()) return false;
+    if (w == iTop) break;
+  }
+  return true;
+}
+
+PeerKind KindOf(ZORVidWidget* iWidget) {
+  if (CompositeEditor(iWidget)) return PeerKind::Editor;
   if (dynamic_cast<const ZORVidCtlRadioButton*>(iWidget)) return PeerKind::Radio;
   if (dynamic_cast<const ZORVidCtlCheckBox*>(iWidget)) return PeerKind::CheckBox;
   if (dynamic_cast<const ZORVidCtlPushButton*>(iWidget)) return PeerKind::Button;

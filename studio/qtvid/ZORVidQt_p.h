@@ -3,14 +3,21 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QPointer>
+#include <QWidget>
 #include <Qt>
 #include <functional>
+
+#include "ZORPltDraw.h"
 
 #include "ZORFmt.h"
 #include "ZORVid.h"
 
+class QAction;
 class QComboBox;
 class QTableView;
+class ZORPltPlot;
+class ZORPltVidPanel;
 
 namespace zorvidqt {
 
@@ -30,12 +37,17 @@ enum class PeerKind {
   Container
 };
 
-// The Qt widget a headless widget is shown as.
-PeerKind KindOf(const ZORVidWidget* iWidget);
+// The Qt widget a headless widget is shown as. A composite widget shown as one line (a
+// literal) whose focus proxy is an editor is shown as that editor: one line edit.
+PeerKind KindOf(ZORVidWidget* iWidget);
+// The editor a composite editor types into, or null for any other widget.
+ZORVidCtlEditor* CompositeEditor(ZORVidWidget* iWidget);
 // Kinds without a read-only look of their own are disabled while read-only.
 bool DisablesWhenReadOnly(PeerKind iKind);
 // The widget or a parent widget is read-only.
 bool IsReadOnlyInTree(const ZORVidWidget* iWidget);
+// iWidget and its parents up to iTop (included) are enabled.
+bool IsEnabledUpTo(const ZORVidWidget* iWidget, const ZORVidWidget* iTop);
 // A child attached to both sides of a direction fills it; to one side, sits there; to none,
 // is centred.
 Qt::Alignment AlignmentOf(const ZORVidLayGridConstraints& iCell);
@@ -79,5 +91,42 @@ void FollowScreen(QTableView& iTable, ZORFmtVidCtlTableView& ioView);
 void ShowSelection(const ZORFmtVidCtlTableView& iView, QTableView& oTable);
 // The rows selected in the Qt view, the current row last.
 ZORRawCollint SelectedRows(const QTableView& iTable);
+
+// A plot painted with QPainter from the same layout the SVG and PNG pictures use, laid out at
+// the widget's size; tooltips over markers come from the curve data's texts for that point.
+class PlotCanvas : public QWidget {
+ public:
+  PlotCanvas(ZORPltPlot* iPlot, QWidget* iParent);
+  ZORPltPlot* GetPlot() const;
+  ZORPltLayout Layout() const;
+  // The curve data's texts for the marker under iAt (pixels), empty when none is there.
+  QString ToolTipAt(const QPointF& iAt) const;
+
+ protected:
+  void paintEvent(QPaintEvent* iEvent) override;
+  bool event(QEvent* iEvent) override;
+
+ private:
+  ZORBaseUnknown_WR _plot;
+};
+
+// The Qt window of a plot window: a tool bar with "Save picture..." above the canvas.
+class PlotWindow : public QWidget {
+ public:
+  PlotWindow(ZORPltVidPanel* iPanel, QWidget* iParent);
+  PlotCanvas* GetCanvas() const { return _canvas; }
+  QAction* GetSaveAction() const { return _save; }
+  void SavePicture();
+  // The headless window is going: the Qt window answers it no more.
+  void Forget();
+
+ protected:
+  void closeEvent(QCloseEvent* iEvent) override;
+
+ private:
+  ZORBaseUnknown_WR _panel;
+  PlotCanvas* _canvas = nullptr;
+  QAction* _save = nullptr;
+};
 
 }  // namespace zorvidqt

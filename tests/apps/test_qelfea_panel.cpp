@@ -86,7 +86,7 @@ TEST(QelfeaPanel, ShowRefusesPathsWithoutAPanel) {
   EXPECT_EQ(1, Qel("show '" + Example() + "' 'StaticCase\\LidFace'", out));
   ExpectAll(out, {"no frame could be built for 'StaticCase\\LidFace'"});
   out.clear();
-  EXPECT_EQ(2, Qel("show a b c", out));
+  EXPECT_EQ(1, Qel("show a b c", out));
   ExpectAll(out, {"usage:"});
 }
 
@@ -250,4 +250,90 @@ TEST(QelfeaPanel, WithoutArgumentsRunsTheBundledSession) {
             "> open StaticCase\\FixedEdge\n", "== panel StaticCase\\FixedEdge",
             "write StaticCase\\FixedEdge\\Displacement\\Values = 3",
             "lines=[\"Free\",\"Constant value\",\"Time table\"] select=2"});
+}
+
+TEST(QelfeaPanel, TableActionsEditTheLoadHistoryAndTheEditsAreSaved) {
+  Files files(
+      "menu HistoryFrameTableView 1\n"
+      "entry Add a row\n"
+      "cell HistoryFrameTableView 2 Column2 0.01\n"
+      "cell HistoryFrameTableView 2 1 later\n"
+      "rows HistoryFrameTableView 3 4\n"
+      "menu HistoryFrameTableView 4\n"
+      "entry Delete the rows\n"
+      "show\n");
+  std::string out;
+  ASSERT_EQ(
+      0, Qel("run '" + files.model + "' 'StaticCase\\LoadHistory\\History' '" + files.script + "'",
+             out))
+      << out;
+  ExpectAll(out,
+            {"  menu: Add a row | Delete the row | Import from a file...\n",
+             "notification ValueChanged command=- frame=HistoryFrame "
+             "widget=HistoryFrameTableView",
+             "notification RowSelected row=4 column=Index rows=3,4", "  menu: Delete the rows\n",
+             "rows=35 stretch\n", "    2: \"2\" \"0\" \"0.01\"\n    3: \"3\" \"1.5\" \"0.075\"\n"});
+  // The refused text sent nothing: two edits, one notification each, plus add and delete.
+  size_t changes = 0;
+  for (size_t at = out.find("ValueChanged"); at != std::string::npos;
+       at = out.find("ValueChanged", at + 1))
+    ++changes;
+  EXPECT_EQ(3u, changes);
+  // Saved in SI (0.01 MPa), whatever the layout of the file.
+  std::string saved = Read(files.saved);
+  std::erase_if(saved, [](char c) { return c == ' ' || c == '\n'; });
+  ExpectAll(saved, {"\"PRESSURE\",\"unit\":\"MPa\",\"values\":[0,10000,75000,"});
+
+  Files bad("rows HistoryFrameTableView 1 x\n");
+  out.clear();
+  EXPECT_EQ(
+      1,
+      Qel("run '" + bad.model + "' 'StaticCase\\LoadHistory\\History' '" + bad.script + "'", out));
+  ExpectAll(out, {"'rows' needs row numbers, not 'x'"});
+}
+
+TEST(QelfeaPanel, CheckSavesLoadsAndComparesTheModel) {
+  Files files("");
+  std::string out;
+  EXPECT_EQ(0, Qel("check '" + Example() + "'", out)) << out;
+  EXPECT_NE(out.find(Example() + ": round-trips (1 top features)"), std::string::npos) << out;
+  out.clear();
+  EXPECT_EQ(0, Qel("check '" + Example() + "' '" + files.saved + "'", out)) << out;
+  EXPECT_NE(out.find("saved to " + files.saved), std::string::npos) << out;
+  out.clear();
+  EXPECT_EQ(0, Qel("check '" + files.saved + "'", out)) << out;
+}
+
+TEST(QelfeaPanel, BadArgumentsScriptsAndModelsExitOneSayingWhereAndWhy) {
+  Files files("");
+  const std::string folder = ::testing::TempDir();
+  const std::string deep = files.stem + "_deep.json";
+  std::ofstream(deep) << "{\"features\": " << std::string(1000, '[') << std::string(1000, ']')
+                      << "}";
+  const std::string script = "'" + Example() + "' " + kValues + " '" + files.script + "'";
+  struct Case {
+    std::string scriptText, arguments, expected;
+  } cases[] = {
+      {"", "check /no/such/model.json",
+       "/no/such/model.json: cannot open the file: No such file or directory"},
+      {"", "check '" + folder + "'", ": cannot read the file: Is a directory"},
+      {"", "features '" + deep + "'", deep + ":1: nested deeper than 512 levels"},
+      {"", "run '" + Example() + "' " + kValues + " '" + folder + "'",
+       ": cannot read the script: Is a directory"},
+      {"optional Ramp UseRamp Nope\n", "run " + script,
+       files.script + ":1: cannot declare 'Ramp': 'StaticCase\\PressureLoad\\PressureValues' "
+                      "has no attribute 'Nope'"},
+      {"\noptional Ramp Depth RampTime\n", "run " + script,
+       files.script + ":2: cannot declare 'Ramp': the switch 'Depth' is not a boolean attribute"},
+      {"select DirectionCombo 99999999999999999999\n", "run " + script,
+       files.script + ":1: 'DirectionCombo' has no line '99999999999999999999'"},
+      {"", "check", "usage:"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(files.script) << c.scriptText;
+    std::string out;
+    EXPECT_EQ(1, Qel(c.arguments, out)) << c.arguments << "\n" << out;
+    EXPECT_NE(out.find(c.expected), std::string::npos) << c.expected << "\n" << out;
+  }
+  std::filesystem::remove(deep);
 }

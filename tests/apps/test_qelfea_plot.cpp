@@ -81,17 +81,17 @@ TEST(QelfeaPlot, RefusesWhatCannotBePlotted) {
   }
 }
 
-TEST(QelfeaPlot, TheBundledSessionWritesTheDisplacementHistoryWhereItRuns) {
+TEST(QelfeaPlot, TheBundledSessionWritesTheLoadHistoryWhereItRuns) {
   const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "qelfea_session";
   std::filesystem::create_directories(dir);
-  std::filesystem::remove(dir / "displacement_history.png");
+  std::filesystem::remove(dir / "load_history.png");
   std::string out;
   ASSERT_EQ(RunCommand("cd '" + dir.string() + "' && '" + Qelfea() + "'", out), 0) << out;
-  for (const char* expected : {"> xyplot DisplacementFrame/DisplacementTableFrame",
-                               "window PlotWindow \"FixedEdge\": Time - Displacement curve",
-                               "plot written to displacement_history.png"})
+  for (const char* expected : {"> xyplot HistoryFrameTableView",
+                               "window PlotWindow \"LoadHistory\": Time - Pressure curve",
+                               "plot written to load_history.png"})
     EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << out;
-  const std::string png = Read((dir / "displacement_history.png").string());
+  const std::string png = Read((dir / "load_history.png").string());
   ASSERT_GT(png.size(), 24u);
   EXPECT_EQ(png.substr(1, 3), "PNG");
   auto be32 = [&](size_t at) {

@@ -1,5 +1,7 @@
-// libFuzzer target: the table importer's .xls reader on arbitrary bytes (libfreexl reads from a
-// path, so the bytes go to an anonymous in-memory file).
+// libFuzzer target: the table importer's .xls reader on arbitrary bytes.
+//
+// The table importer's .xls reader on arbitrary bytes (libfreexl reads from a path, so the bytes go
+// to an anonymous in-memory file).
 #include <sys/mman.h>
 #include <unistd.h>
 

@@ -1,5 +1,4 @@
-// Table-view toolkit: list models, views over them, configurations, the user's cell actions and
-// the dump.
+// Table-view toolkit: list models, views over them, configurations, cell actions, the dump.
 #include <gtest/gtest.h>
 
 #include "ZORCatalog.h"
@@ -244,7 +243,7 @@ TEST_F(TableViewTest, ConfigurationReadsSettingsTextsAndMenuLabels) {
   EXPECT_EQ(S_OK, cfg.GetNLSText("FileOpenLabel", text));
   EXPECT_EQ(text, "Open");
   EXPECT_EQ(cfg.GetMenuLabel("DeleteRow"), "Delete");
-  EXPECT_EQ(cfg.GetMenuLabel("XYPlot"), "XYPlot");
+  EXPECT_EQ(cfg.GetMenuLabel("Unlabelled"), "Unlabelled");
   EXPECT_EQ(E_FAIL, ZORFmtVidCfg().GetResource("DefaultNumRows", value));
 }
 

@@ -1,5 +1,7 @@
-// Model files at their edges: hostile and strange files refused with file:line, fields in any
-// order, load-save-load round trips of every attribute kind, and the safe save.
+// Model files at their edges: refusals, field order, round trips and the safe save.
+//
+// Hostile and strange files refused with file:line, fields in any order, load-save-load round trips
+// of every attribute kind, and the safe save.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 

@@ -1,5 +1,7 @@
-// Plot component objects: managers found through a model's volatile container, charts,
-// curves, plots and their windows as the dialog driver records them.
+// Plot component objects: managers, charts, curves, plots and their windows.
+//
+// Managers found through a model's volatile container, charts, curves, plots and their windows as
+// the dialog driver records them.
 #include <gtest/gtest.h>
 
 #include "ZORModel.h"

@@ -1,5 +1,6 @@
-// The table importer over its formats and errors: one table of cases per format, the units,
-// and the file-level failures.
+// The table importer over its formats and errors.
+//
+// One table of cases per format, the units, and the file-level failures.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,5 +1,7 @@
-// The data switcher: the frame's visibility rules, layouts, choice changes, read-only rows and
-// relays; the command's graph, focus, rewiring and selection; the two providers.
+// The data switcher: its frame, its command and the two providers.
+//
+// The frame's visibility rules, layouts, choice changes, read-only rows and relays; the command's
+// graph, focus, rewiring and selection; the two providers.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -132,7 +134,8 @@ struct SwitcherTest : ::testing::Test {
   }
 
   void Declare(std::vector<std::string> iStartups = {"", "Const", "Table", "Table"},
-               const char* iActive = "Constant", const char* iEntityType = "Restraint") {
+               const char* iActive = "Constant", const char* iEntityType = "Restraint",
+               const char* iEntityStartup = nullptr) {
     ZORModelBuilder b;
     b.Type("Restraint").Type("QELFeaSimulationTask").Type("Vals", "ZORSimBCValues");
     b.Type("CmdData", "ZORSimBCValues").Type("Switch", "ZORSimBCDataSwitcher");
@@ -148,8 +151,10 @@ struct SwitcherTest : ::testing::Test {
         .Enum("Values", "Def", iActive)
         .Strings("Startups", iStartups)
         .Empty("Data");
-    b.Feature(iEntityType, "Edge")
-        .Entity()
+    if (iEntityStartup) b.Startup(iEntityType, iEntityStartup);
+    auto edge = b.Feature(iEntityType, "Edge");
+    if (iEntityStartup) edge.Startup(iEntityStartup);
+    edge.Entity()
         .ResourceFile("LoadNLS")
         .Component("Values", "Switch", "Disp")
         .Startup("DispStartup")
@@ -347,6 +352,16 @@ TEST_F(SwitcherTest, TheLayoutComesFromTheResourceCatalog) {
     EXPECT_FLOAT_EQ(0.0f, frame->GetColumnWeight(row.unweighted));
     ZORCommandDeletion(frame);
   }
+}
+
+TEST_F(SwitcherTest, TheEntitysKeyForTheLayoutComesBeforeTheComponentsOwn) {
+  ZORRscCatalog::DefineResource("LoadRSC", "EdgeStartup.DispStartup.HorizontalLayout", "T");
+  ZORRscCatalog::DefineResource("LoadRSC", "DispStartup.HorizontalLayout", "no");
+  Declare({"", "Const", "Table", "Table"}, "Constant", "Restraint", "EdgeStartup");
+  ASSERT_EQ(S_OK, Build());
+  ZORVidLayGridConstraints cell;
+  ASSERT_TRUE(frame->GetConstraints(frame->GetContainerFrame(), cell));
+  EXPECT_EQ(2, cell.column);
 }
 
 TEST_F(SwitcherTest, ChoosingALineWritesReplacesTheDataAndNotifiesReselectingDoesNothing) {

@@ -1,6 +1,8 @@
-// The entity frame: rows and filler, nested frames and commands through providers, the name
-// row, focus moving the selection between nested commands, and notifications reaching the top
-// through the entity frame, a switcher command and the values frame of the chosen data.
+// The entity frame.
+//
+// Rows and filler, nested frames and commands through providers, the name row, focus moving the
+// selection between nested commands, and notifications reaching the top through the entity frame, a
+// switcher command and the values frame of the chosen data.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -253,6 +255,30 @@ TEST_F(EntityFrameTest, TheNameRowWidensToFitTheNameUpToTheCap) {
     grid->GetMinimumDimensions(width, height);
     EXPECT_FLOAT_EQ(c.width, width) << c.length;
   }
+}
+
+TEST_F(EntityFrameTest, UpdatesAndNewVisibleListsReachTheNestedFrames) {
+  Declare([](ZORFeatureBuilder& load) {
+    load.Child("SonsList", "Vals", "Pressure")
+        .Integer("UpgradeVersion", 1)
+        .Double("P", "PRESSURE", 1e5)
+        .Enum("Way", "Def", "Free");
+  });
+  Build();
+  auto* combo = Find<ZORVidCtlComboBox>("WayCombo");
+  ASSERT_NE(nullptr, combo);
+  ASSERT_EQ(2, combo->GetLineCount());
+  EXPECT_EQ(S_OK, frame->ChangeVisibleAttributes("Pressure\\Way", {"Const"}));
+  ASSERT_EQ(1, combo->GetLineCount());
+  EXPECT_EQ("Constant", combo->GetLineText(0).str());
+  EXPECT_EQ(E_FAIL, frame->ChangeVisibleAttributes("Nowhere\\Way", {"Const"}));
+
+  // A value changed behind the panel's back shows after UpdateFrame, and so does a new name.
+  QELFeaObjectAccess(model->FindFeature("Load\\Pressure")).SetDouble("P", 2e5);
+  ZORIAlias_var(model->FindFeature("Load"))->SetAlias("Lid load");
+  EXPECT_EQ(S_OK, frame->UpdateFrame({}));
+  EXPECT_EQ("200000 Pa", Find<QELFeaVidLiteral>("PEditor")->GetText().str());
+  EXPECT_EQ("Lid load", frame->GetAliasEditor()->GetText().str());
 }
 
 TEST_F(EntityFrameTest, RenamingWritesTheAliasAndAnEmptyNameIsRefusedWithTheCatalogsError) {

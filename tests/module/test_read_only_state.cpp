@@ -121,6 +121,31 @@ TEST_F(ReadOnlyTest, NestedFramesReceiveSubLevelNames) {
   }
 }
 
+// The owner may ask before the widgets exist: a widget mapped later takes the state of its
+// attribute (a nested frame the sub-level names), and follows later changes.
+TEST_F(ReadOnlyTest, WidgetsMappedAfterARequestTakeItsState) {
+  ASSERT_EQ(S_OK, frame->SetReadOnlyState(TRUE, {"D", "N\\x", "N\\y", "E"}));
+  ASSERT_EQ(S_OK, frame->SetReadOnlyState(FALSE, {"E"}));
+  auto* d = new ZORVidCtlLineEditor(frame, "LateD");
+  auto* e = new ZORVidCtlLineEditor(frame, "LateE");
+  auto* nested = new QELFeaTestEditFrame(frame, "Nested", {"x", "y", "z"});
+  ASSERT_EQ(S_OK, nested->BuildWidgets());
+  nested->pushes.clear();
+  ASSERT_EQ(S_OK, frame->AppendWidgetToMap("D", d));
+  ASSERT_EQ(S_OK, frame->AppendWidgetToMap("E", e));
+  ASSERT_EQ(S_OK, frame->AppendWidgetToMap("N", nested));
+  EXPECT_EQ(TRUE, d->GetReadOnlyFlag());
+  EXPECT_EQ(FALSE, e->GetReadOnlyFlag());
+  ASSERT_EQ(1u, nested->pushes.size());
+  EXPECT_EQ((Strings{"x", "y"}), nested->pushes[0].names);
+  EXPECT_EQ(TRUE, nested->GetEditor("x")->GetReadOnlyFlag());
+  EXPECT_EQ(FALSE, nested->GetEditor("z")->GetReadOnlyFlag());
+
+  ASSERT_EQ(S_OK, frame->SetReadOnlyState(FALSE, {"D", "N\\x", "N\\y"}));
+  EXPECT_EQ(FALSE, d->GetReadOnlyFlag());
+  EXPECT_EQ(FALSE, nested->GetEditor("x")->GetReadOnlyFlag());
+}
+
 TEST_F(ReadOnlyTest, StateByWidgetKind) {
   auto* grid = new ZORVidLayGrid(frame, "Holder");
   auto* radio = new ZORVidCtlRadioButton(grid, "Radio");

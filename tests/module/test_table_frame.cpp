@@ -1,6 +1,8 @@
-// Table frame: provider, columns and titles, model size and completion, renumbering, read-only
-// state, row validity, messages, the context menu in each configuration, adding, deleting and
-// clearing rows, the cell write-back and the selection notification.
+// The table frame.
+//
+// Provider, columns and titles, model size and completion, renumbering, read-only state, row
+// validity, messages, the context menu in each configuration, adding, deleting and clearing rows,
+// the cell write-back and the selection notification.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -144,7 +146,7 @@ TEST_F(TableFrameTest, ProviderBuildsTheTableFrameUnlessTheOlderOneIsAskedFor) {
 
   ScopedEnv old("QELFEA_OLD_TABLE", "0");
   ZORVidLayGrid* refused = nullptr;
-  EXPECT_EQ(E_FAIL, provider->GetFrame(root, "OldFrame", {}, {}, refused));
+  EXPECT_EQ(E_NOTIMPL, provider->GetFrame(root, "OldFrame", {}, {}, refused));
   EXPECT_EQ(nullptr, refused);
   EXPECT_EQ(nullptr, root->FindCommand("OldFrame"));
 }
@@ -260,6 +262,14 @@ TEST_F(TableFrameTest, ReadOnlyDisablesTheViewOnlyForTheExactFullList) {
   EXPECT_FALSE(view->GetEnableFlag());
   EXPECT_FALSE(ZORVidUser::TypeCell(view, 0, "Column1", "5"));
   EXPECT_EQ(S_OK, frame->SetReadOnlyStateOnAttributes(FALSE, {"Time", "Pressure", "Extra"}));
+  EXPECT_TRUE(view->GetEnableFlag());
+  // Through the frame's read-only state: all attributes (an empty list) or some of them.
+  EXPECT_EQ(S_OK, frame->SetReadOnlyState(TRUE, {"Time"}));
+  EXPECT_TRUE(view->GetEnableFlag());
+  EXPECT_EQ(S_OK, frame->SetReadOnlyState(FALSE, {"Time"}));
+  EXPECT_EQ(S_OK, frame->SetReadOnlyState(TRUE, {}));
+  EXPECT_FALSE(view->GetEnableFlag());
+  EXPECT_EQ(S_OK, frame->SetReadOnlyState(FALSE, {}));
   EXPECT_TRUE(view->GetEnableFlag());
 }
 
@@ -491,4 +501,44 @@ TEST_F(TableFrameTest, UpdateBasicComponentRebuildsAgainstAnotherTableOnly) {
   // A rebuilt frame still edits.
   ASSERT_TRUE(Choose(0, "AddRow"));
   EXPECT_EQ(Column(1)[1], "5");
+}
+
+TEST(TableRegistration, TheTableRowsOfTheRegistrationTableAreEntered) {
+  for (const char* type : {"ZORSimBCDataTable", "ZORSimBCDataLists"}) {
+    const ZORMetaObject* provider =
+        ZORExtensionRegistry::FindClass({type}, QELIFeaUIProvider::ClassIID());
+    ASSERT_NE(nullptr, provider) << type;
+    EXPECT_STREQ(provider->GetName(), "QELEFeaBCDataTableUI");
+    EXPECT_STREQ(provider->GetModuleName(), "QELFeaModelerUI");
+  }
+  EXPECT_EQ(&QELIFeaFeatureEditingFrame::ClassIID(),
+            ZORDictionary::FindClassInterface("QELFeaBCTableFrame"));
+  const ZORMetaObject* frame = ZORMetaObject::Find("QELFeaBCTableFrame");
+  ASSERT_NE(nullptr, frame);
+  EXPECT_TRUE(frame->Inherits("QELFeaBaseEditFrame"));
+  for (const char* builder :
+       {"QELFeaBCTableModelRowSYPMetaClassBuilder", "QELFeaMaterialTableRowSYPMetaClassBuilder"})
+    EXPECT_TRUE(ZORDictionary::HasBuilder(builder)) << builder;
+  const ZORMetaObject* material = ZORMetaObject::Find("QELFeaMaterialTableRow");
+  ASSERT_NE(nullptr, material);
+  EXPECT_TRUE(material->Inherits("ZORFmtVidTableItemBase"));
+}
+
+TEST_F(TableFrameTest, AnEditSetOffByTheFramesOwnValuationIsNotWrittenOrReported) {
+  MakeModel({{1, 2}, {}});
+  Build();
+  ZORINveParm* cell = nullptr;
+  Row(1)->GetDisplayedColumnData(1, cell);
+  ASSERT_NE(nullptr, cell);
+  // The second change of the cell is the frame's valuation with the stored text; a user edit
+  // arriving then is not taken as a new one.
+  int heard = 0;
+  cell->AddModifyListener([&] {
+    if (++heard == 2) ZORVidUser::TypeCell(view, 1, "Column1", "3");
+  });
+  ASSERT_TRUE(ZORVidUser::TypeCell(view, 1, "Column1", "2.50"));
+  EXPECT_EQ(Column(1), (Strings{"1", "2.5"}));
+  EXPECT_EQ(1, changes);
+  EXPECT_EQ(frame->custom, (Strings{"2,1,1,,2.5"}));
+  EXPECT_EQ(view->GetCellText(1, 2), "2.5");
 }

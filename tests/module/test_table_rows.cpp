@@ -1,5 +1,7 @@
-// Table model rows: cell bounds, column mapping, refresh from the table, the row number and
-// its announcements, and the properties table views read and write.
+// Table model rows.
+//
+// Cell bounds, column mapping, refresh from the table, the row number and its announcements, and
+// the properties table views read and write.
 #include <gtest/gtest.h>
 
 #include "QELFeaBCTableModelRow.h"

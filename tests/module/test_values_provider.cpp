@@ -75,6 +75,11 @@ TEST_F(ProviderTest, TheRegistrationTableEntersEveryRowOnceUnderTheModule) {
     const char* name;
     const char* base;
   } rows[] = {{"QELEFeaBCValuesUI", "QELIFeaUIProvider"},
+              {"QELEFeaBCDataSwitcherUI", "QELIFeaUIProvider"},
+              {"QELEFeaBCDataSwitcherFrameOnlyUIAdp", "QELIFeaUIProvider"},
+              {"QELFeaBasicEntityFrame", "QELFeaBaseEditFrame"},
+              {"QELFeaBCDataSwitcherFrame", "QELFeaBaseEditFrame"},
+              {"QELFeaBCDataSwitcherCmd", "QELFeaBaseEditCommand"},
               {"QELFeaBCValuesFrame", "QELFeaBaseEditFrame"},
               {"QELFeaBaseEditFrame", "ZORVidLayGrid"}};
   for (const ClassRow& row : rows) {
@@ -83,10 +88,20 @@ TEST_F(ProviderTest, TheRegistrationTableEntersEveryRowOnceUnderTheModule) {
     EXPECT_STREQ("QELFeaModelerUI", meta->GetModuleName()) << row.name;
     EXPECT_TRUE(meta->Inherits(row.base)) << row.name;
   }
-  for (const char* frameClass : {"QELFeaBCValuesFrame", "QELFeaBaseEditFrame"})
+  for (const char* frameClass : {"QELFeaBCValuesFrame", "QELFeaBaseEditFrame",
+                                 "QELFeaBasicEntityFrame", "QELFeaBCDataSwitcherFrame"})
     EXPECT_EQ(&QELIFeaFeatureEditingFrame::ClassIID(),
               ZORDictionary::FindClassInterface(frameClass))
         << frameClass;
+  EXPECT_EQ(&QELIFeaFeatureEditingCommand::ClassIID(),
+            ZORDictionary::FindClassInterface("QELFeaBCDataSwitcherCmd"));
+  EXPECT_EQ(&QELIFeaUIProvider::ClassIID(),
+            ZORDictionary::FindClassInterface("QELEFeaBCDataSwitcherFrameOnlyUIAdp"));
+  // Switchers answer the switcher provider; the frame-only adaptor extends no type here.
+  const ZORMetaObject* switcherProvider =
+      ZORExtensionRegistry::FindClass({"ZORSimBCDataSwitcher"}, QELIFeaUIProvider::ClassIID());
+  ASSERT_NE(nullptr, switcherProvider);
+  EXPECT_STREQ("QELEFeaBCDataSwitcherUI", switcherProvider->GetName());
   EXPECT_TRUE(ZORDictionary::HasBuilder("QELFeaLengthEditorSYPMetaClassBuilder"));
 }
 

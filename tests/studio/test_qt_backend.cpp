@@ -110,9 +110,12 @@ TEST_F(QtBackend, EachWidgetKindHasItsQtPeerInItsGridCell) {
   ASSERT_NE(Peer<QLabel>(label), nullptr);
   EXPECT_EQ(Peer<QLabel>(label)->text(), "Name");
   EXPECT_EQ(Peer<QLineEdit>(editor)->text(), "Load.1");
-  auto* inner = Peer<QLineEdit>(literal->GetLiteral()->GetLineEditor());
+  // A literal is one line edit showing its value with its unit; its inner widgets have no peer.
+  auto* inner = Peer<QLineEdit>(literal);
   ASSERT_NE(inner, nullptr);
-  EXPECT_EQ(inner->text().toStdString(), literal->GetText().str());  // the value with its unit
+  EXPECT_EQ(inner->text().toStdString(), literal->GetText().str());
+  EXPECT_EQ(inner->text(), "0.012 m");
+  EXPECT_EQ(backend.GetPeer(literal->GetLiteral()->GetLineEditor()), nullptr);
   EXPECT_EQ(Peer<QComboBox>(combo)->count(), 2);
   EXPECT_EQ(Peer<QComboBox>(combo)->currentText(), "Global");
   EXPECT_TRUE(Peer<QCheckBox>(check)->isChecked());
@@ -285,8 +288,8 @@ TEST_F(QtBackend, ContextMenusShowTheEntriesAndRunThemThroughTheToolkit) {
   literal->AppendCustomMenuItem(disabled);
   Show();
 
-  // A right click on the literal's inner editor opens the literal's menu.
-  RightClick(Peer<QLineEdit>(literal->GetLiteral()->GetLineEditor()));
+  // A right click on the literal's line edit opens the literal's menu.
+  RightClick(Peer<QLineEdit>(literal));
   QMenu* menu = backend.GetOpenMenu();
   ASSERT_NE(menu, nullptr);
   ASSERT_EQ(menu->actions().size(), 2);

@@ -1,6 +1,7 @@
-// qelfea-studio driven with real Qt input: edits reach the model through the same user actions
-// as the headless tests, the 3D view measures with the mouse, and files are opened and saved
-// without losing anything.
+// qelfea-studio driven with real Qt input.
+//
+// Edits reach the model through the same user actions as the headless tests, the 3D view measures
+// with the mouse, and files are opened and saved without losing anything.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -52,9 +53,7 @@ struct Studio : WithStudioTestApp, ::testing::Test {
   // The line edit the user types a literal's value into.
   QLineEdit* LiteralEdit(const char* iName) const {
     auto* literal = Find<QELFeaVidLiteral>(iName);
-    return literal ? qobject_cast<QLineEdit*>(
-                         window->GetBackend().GetPeer(literal->GetLiteral()->GetLineEditor()))
-                   : nullptr;
+    return literal ? qobject_cast<QLineEdit*>(window->GetBackend().GetPeer(literal)) : nullptr;
   }
   double Value(const QString& iPath, const char* iAttribute) const {
     ZORINveParm_var parm;

@@ -38,37 +38,47 @@ void CombineWithKnown(const ZORListValZORString& iVisible, const ZORListValZORSt
                       ZORListValZORString& oCombined) {
   oCombined.RemoveAll();
   // Related paths share their first-level name: only those are compared, in display order.
-  std::unordered_map<std::string_view, std::vector<const ZORString*>> knownOf;
-  knownOf.reserve(static_cast<size_t>(iKnown.Size()));
-  for (const ZORString& known : iKnown) knownOf[Split(known.str()).first].push_back(&known);
+  // Per first-level name the first known path, then each known path links to the next one.
+  std::unordered_map<std::string_view, int> firstKnown;
+  firstKnown.reserve(static_cast<size_t>(iKnown.Size()));
+  std::vector<int> next(static_cast<size_t>(iKnown.Size()) + 1, 0);
+  std::unordered_map<std::string_view, int> lastKnown;
+  lastKnown.reserve(static_cast<size_t>(iKnown.Size()));
+  for (int k = 1; k <= iKnown.Size(); ++k) {
+    const std::string_view first = Split(iKnown[k].str()).first;
+    auto [last, added] = lastKnown.try_emplace(first, k);
+    if (added)
+      firstKnown.emplace(first, k);
+    else
+      next[static_cast<size_t>(std::exchange(last->second, k))] = k;
+  }
+  // Pages of the reserve that stay unused are never touched.
+  oCombined.Reserve(iVisible.Size() + iKnown.Size());
   for (const ZORString& visible : iVisible) {
-    auto found = knownOf.find(Split(visible.str()).first);
-    if (found == knownOf.end()) continue;
-    for (const ZORString* known : found->second) {
+    const auto found = firstKnown.find(Split(visible.str()).first);
+    if (found == firstKnown.end()) continue;
+    for (int k = found->second; k; k = next[static_cast<size_t>(k)]) {
       ZORString combined;
-      if (Combine(visible, *known, combined)) oCombined.Append(std::move(combined));
+      if (Combine(visible, iKnown[k], combined)) oCombined.Append(combined);
     }
   }
 }
 
 void FilterSubLevels(const ZORListValZORString& iPaths, ZORListValZORString& oPaths) {
-  // The ancestors of a path are its prefixes that end before a backslash, looked up among the
-  // listed paths. The sets hold views into iPaths, which outlives them.
-  std::unordered_set<std::string_view> listed, kept;
-  listed.reserve(static_cast<size_t>(iPaths.Size()));
-  kept.reserve(static_cast<size_t>(iPaths.Size()));
-  for (const ZORString& path : iPaths) listed.insert(path.str());
+  // The listed paths (views into iPaths, which outlives them) with the position of their first
+  // occurrence. The ancestors of a path are its prefixes that end before a backslash.
+  std::unordered_map<std::string_view, int> firstAt;
+  firstAt.reserve(static_cast<size_t>(iPaths.Size()));
+  for (int i = 1; i <= iPaths.Size(); ++i) firstAt.try_emplace(iPaths[i].str(), i);
   ZORListValZORString filtered;
   filtered.Reserve(iPaths.Size());
-  for (const ZORString& path : iPaths) {
-    const std::string_view text(path.str());
-    bool covered = kept.count(text) != 0;
+  for (int i = 1; i <= iPaths.Size(); ++i) {
+    const std::string_view text(iPaths[i].str());
+    bool covered = firstAt.find(text)->second != i;  // a later copy of a path
     for (size_t pos = text.find('\\'); !covered && pos != std::string_view::npos;
          pos = text.find('\\', pos + 1))
-      covered = listed.count(text.substr(0, pos)) != 0;
-    if (covered) continue;
-    kept.insert(text);
-    filtered.Append(path);
+      covered = firstAt.count(text.substr(0, pos)) != 0;
+    if (!covered) filtered.Append(iPaths[i]);
   }
   oPaths = std::move(filtered);
 }
@@ -111,8 +121,11 @@ ExclusionIndex::ExclusionIndex(const ZORListValZORString& iExclusions) {
   for (int i = 1; i <= iExclusions.Size(); ++i) _sorted.emplace_back(iExclusions[i].str(), i);
   std::sort(_sorted.begin(), _sorted.end());
   for (const auto& entry : _sorted) {
-    _texts.insert(std::string_view(entry.first));
-    _lengths.push_back(entry.first.size());
+    const std::string_view text(entry.first);
+    _lengths.push_back(text.size());
+    for (size_t length = 0; length < text.size(); ++length)
+      _prefixes.try_emplace(text.substr(0, length), false);
+    _prefixes[text] = true;
   }
   std::sort(_lengths.begin(), _lengths.end());
   _lengths.erase(std::unique(_lengths.begin(), _lengths.end()), _lengths.end());
@@ -122,10 +135,15 @@ bool ExclusionIndex::Survives(const ZORString& iPath, ZORListValZORString& oSubE
   oSubExcl.RemoveAll();
   if (_sorted.empty()) return true;
   const std::string_view path(iPath.str());
+  // The path's prefixes at the exclusions' lengths: one that is an exclusion excludes it; one
+  // that begins no exclusion ends the search, and then no exclusion extends the path either.
   for (size_t length : _lengths) {
     if (length > path.size()) break;
-    if (_texts.count(path.substr(0, length))) return false;
+    const auto found = _prefixes.find(path.substr(0, length));
+    if (found == _prefixes.end()) return true;
+    if (found->second) return false;
   }
+  if (!_prefixes.count(path)) return true;  // no exclusion extends the path
   std::vector<std::pair<int, const std::string*>> extending;
   auto it = std::lower_bound(
       _sorted.begin(), _sorted.end(), path,
@@ -148,6 +166,11 @@ bool Groups::HaveEqualSizes() const {
 void GroupConsecutive(const ZORListValZORString& iVisible, const ZORListValZORString& iExclusions,
                       Groups& ioGroups) {
   const ExclusionIndex exclusions(iExclusions);
+  const int most = ioGroups.firsts.Size() + iVisible.Size();
+  ioGroups.fullPaths.Reserve(most);
+  ioGroups.firsts.Reserve(most);
+  ioGroups.subs.Reserve(most);
+  ioGroups.subExcls.Reserve(most);
   std::string_view lastFirst;
   bool any = false;
   ZORListValZORString subExcl;
@@ -172,10 +195,14 @@ void GroupConsecutive(const ZORListValZORString& iVisible, const ZORListValZORSt
 }
 
 void MergeByFirst(const Groups& iGroups, Groups& ioMerged) {
-  NameIndex entries(ioMerged.firsts);
+  // First-level name (a view into the groups, which outlive the map) -> its merged entry.
+  std::unordered_map<std::string_view, int> entries;
+  entries.reserve(static_cast<size_t>(ioMerged.firsts.Size() + iGroups.firsts.Size()));
+  for (int entry = 1; entry <= ioMerged.firsts.Size(); ++entry)
+    entries.try_emplace(ioMerged.firsts[entry].str(), entry);
   for (int group = 1; group <= iGroups.firsts.Size(); ++group) {
     const ZORString& first = iGroups.firsts[group];
-    const int entry = entries.Add(first);
+    const int entry = entries.try_emplace(first.str(), ioMerged.firsts.Size() + 1).first->second;
     if (entry > ioMerged.firsts.Size()) {
       ioMerged.fullPaths.Append(iGroups.fullPaths[group]);
       ioMerged.firsts.Append(first);

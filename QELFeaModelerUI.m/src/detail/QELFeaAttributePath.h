@@ -63,8 +63,9 @@ class ExclusionIndex {
 
  private:
   std::vector<std::pair<std::string, int>> _sorted;  // (text, 1-based position)
-  std::unordered_set<std::string_view> _texts;
   std::vector<size_t> _lengths;  // the distinct lengths of the exclusions, ascending
+  // Every prefix of an exclusion (the empty one included), true when it is an exclusion itself.
+  std::unordered_map<std::string_view, bool> _prefixes;
 };
 
 // The four parallel outputs of the ordering operations, one entry per group.

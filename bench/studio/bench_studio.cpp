@@ -1,0 +1,247 @@
+// The studio against the headless panel, in the same run (offscreen Qt):
+// - opening a values panel of N attributes in the studio (the frame built through its provider,
+//   then its Qt peers made and laid out) against building the same frame headless (counter
+//   "ratio", bar 3), at 100, 200 and 1,000 attributes;
+// - for reference, the same rows made directly as plain Qt widgets (a label and a line edit,
+//   or a check box, per row, in one QGridLayout) against the headless build (counter "ratio"):
+//   what any Qt panel of that size costs, without peers;
+// - scrolling a table of N rows page by page in a QTableView: cells read per cell shown
+//   (counter "reads_per_shown_cell", bar 1.1: only the rows on screen are read), at 1,000,
+//   10,000 and 100,000 rows.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTableView>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+
+#include "QELFeaBCValuesFrame.h"
+#include "QELIFea.h"
+#include "ZORFmt.h"
+#include "ZORModel.h"
+#include "ZORVidQt.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double>(b - a).count();
+}
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "bench_studio";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = [] {
+    // The module registers its providers when it loads: name one of its classes so it does.
+    (void)QELFeaBCValuesFrame::MetaObject();
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    return new QApplication(argc, argv);
+  }();
+  return *app;
+}
+
+// A values component of iCount attributes: lengths, pressures, integers, booleans, texts.
+std::unique_ptr<ZORModel> ValuesModel(int iCount) {
+  ZORModelBuilder b;
+  b.Type("Big", "ZORSimBCValues");
+  auto f = b.Feature("Big", "Big");
+  f.Integer("UpgradeVersion", 1);
+  for (int i = 0; i < iCount; ++i) {
+    const ZORString name = "A" + std::to_string(i);
+    switch (i % 5) {
+      case 0:
+        f.Double(name, "LENGTH", 0.001 * i);
+        break;
+      case 1:
+        f.Double(name, "PRESSURE", 1000.0 * i);
+        break;
+      case 2:
+        f.Integer(name, i);
+        break;
+      case 3:
+        f.Boolean(name, i % 2 == 0);
+        break;
+      default:
+        f.String(name, "text " + std::to_string(i));
+        break;
+    }
+  }
+  return b.Build();
+}
+
+ZORVidLayGrid* BuildPanel(ZORModel& iModel, ZORCommand* iTop) {
+  QELIFeaUIProvider_var provider(iModel.FindFeature("Big"));
+  ZORVidLayGrid* frame = nullptr;
+  provider->GetFrame(iTop, "BigFrame", {}, {}, frame);
+  return frame;
+}
+
+void BM_OpenPanelStudioVsHeadless(benchmark::State& state) {
+  App();
+  std::unique_ptr<ZORModel> model = ValuesModel(static_cast<int>(state.range(0)));
+  ZORCommand* top = new ZORCommand(nullptr, "Top");
+  double headless = 0, studio = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    ZORVidLayGrid* alone = BuildPanel(*model, top);
+    auto t1 = Clock::now();
+    state.PauseTiming();
+    ZORCommandDeletion(alone);
+    ZOREventLoop::ProcessPendingEvents();
+    auto backend = std::make_unique<ZORVidQtBackend>();
+    auto holder = std::make_unique<QWidget>();
+    state.ResumeTiming();
+    auto t2 = Clock::now();
+    ZORVidLayGrid* shown = BuildPanel(*model, top);
+    backend->Show(shown, holder.get())->adjustSize();
+    auto t3 = Clock::now();
+    state.PauseTiming();
+    ZORCommandDeletion(shown);
+    ZOREventLoop::ProcessPendingEvents();
+    holder.reset();
+    backend.reset();
+    state.ResumeTiming();
+    headless += Seconds(t0, t1);
+    studio += Seconds(t2, t3);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["headless_us"] = 1e6 * headless / n;
+  state.counters["studio_us"] = 1e6 * studio / n;
+  state.counters["ratio"] = studio / headless;
+  ZORCommandDeletion(top);
+  ZOREventLoop::ProcessPendingEvents();
+}
+BENCHMARK(BM_OpenPanelStudioVsHeadless)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_PlainQtRowsVsHeadless(benchmark::State& state) {
+  App();
+  const int count = static_cast<int>(state.range(0));
+  std::unique_ptr<ZORModel> model = ValuesModel(count);
+  ZORCommand* top = new ZORCommand(nullptr, "Top");
+  double headless = 0, plain = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    ZORVidLayGrid* alone = BuildPanel(*model, top);
+    auto t1 = Clock::now();
+    auto holder = std::make_unique<QWidget>();
+    auto* grid = new QGridLayout(holder.get());
+    for (int i = 0; i < count; ++i) {
+      if (i % 5 == 3) {
+        auto* box = new QCheckBox("A" + QString::number(i), holder.get());
+        grid->addWidget(box, i, 0, 1, 2);
+        continue;
+      }
+      grid->addWidget(new QLabel("A" + QString::number(i), holder.get()), i, 0);
+      grid->addWidget(new QLineEdit(QString::number(i) + " mm", holder.get()), i, 1);
+    }
+    holder->adjustSize();
+    auto t2 = Clock::now();
+    state.PauseTiming();
+    ZORCommandDeletion(alone);
+    ZOREventLoop::ProcessPendingEvents();
+    holder.reset();
+    state.ResumeTiming();
+    headless += Seconds(t0, t1);
+    plain += Seconds(t1, t2);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["headless_us"] = 1e6 * headless / n;
+  state.counters["plain_qt_us"] = 1e6 * plain / n;
+  state.counters["ratio"] = (headless + plain) / headless;
+  ZORCommandDeletion(top);
+  ZOREventLoop::ProcessPendingEvents();
+}
+BENCHMARK(BM_PlainQtRowsVsHeadless)->Arg(100)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// A row with a number and a text, read through the property builder as a table row is.
+class Row : public ZORFmtVidTableItemBase {
+  ZOR_DECLARE_CLASS(Row)
+ public:
+  explicit Row(int iNumber) : ZORFmtVidTableItemBase(nullptr, TRUE, iNumber) {}
+};
+ZOR_IMPLEMENT_CLASS(Row, ZORFmtVidTableItemBase)
+
+ZORBaseUnknown* BuildRowMeta() {
+  auto* meta = new ZORVidPropertyMetaClass("Row", "ZORFmtVidTableItemBase", nullptr);
+  meta->AddProperty(
+      {"Id", "int", "",
+       [](ZORBaseUnknown* o) -> ZORVidPropertyValue { return ZORCast<Row>(o)->GetItemNumber(); },
+       nullptr});
+  meta->AddProperty({"Value", "ZORUnicodeString", "",
+                     [](ZORBaseUnknown* o) -> ZORVidPropertyValue {
+                       return ZORUnicodeString(
+                           std::to_string(ZORCast<Row>(o)->GetItemNumber() * 3));
+                     },
+                     nullptr});
+  return meta;
+}
+
+void BM_ScrollTableReadsOnlyTheScreen(benchmark::State& state) {
+  App();
+  static const bool registered = [] {
+    ZORDictionary::RegisterBuilder("RowSYPMetaClassBuilder", &BuildRowMeta);
+    return true;
+  }();
+  (void)registered;
+  const int rows = static_cast<int>(state.range(0));
+  auto model = ZORFmtVidListModel_var::Adopt(new ZORFmtVidListModel);
+  for (int i = 1; i <= rows; ++i) {
+    auto* row = new Row(i);
+    model->AppendItem(row);
+    row->Release();
+  }
+  auto* root = new ZORVidLayGrid(nullptr, "Root");
+  auto* view = ZORFmtVidCtlTableView::CreateTable(ZORFmtVidCfg("Bench"), root, "View",
+                                                  ZORVidLayGridConstraints(0, 0), model);
+  view->AddColumn("Index", ZORFmtVidCellLabelTemplate, "", "Id", -1, "");
+  view->AddColumn("Column1", ZORFmtVidCellLabelTemplate, "", "Value", -1, "Value");
+  view->EndColumns();
+  ZORVidQtBackend backend;
+  QWidget holder;
+  holder.resize(400, 600);
+  QWidget* shown = backend.Show(root, &holder);
+  shown->resize(holder.size());
+  holder.show();
+  QCoreApplication::processEvents();
+  auto* table = qobject_cast<QTableView*>(backend.GetPeer(view));
+  long long shownCells = 0, reads = 0;
+  for (auto _ : state) {
+    const long long before = view->GetCellReadCount();
+    QScrollBar* bar = table->verticalScrollBar();
+    for (int page = 0; page < 50; ++page) {
+      bar->setValue(bar->value() + bar->pageStep());
+      table->viewport()->repaint();
+    }
+    reads += view->GetCellReadCount() - before;
+    shownCells += 50LL * view->GetScreenRowCount() * view->GetColumnCount();
+    state.PauseTiming();
+    bar->setValue(0);
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+  state.counters["reads_per_shown_cell"] =
+      static_cast<double>(reads) / static_cast<double>(shownCells);
+  state.counters["screen_rows"] = view->GetScreenRowCount();
+  ZORCommandDeletion(root);
+  ZOREventLoop::ProcessPendingEvents();
+}
+BENCHMARK(BM_ScrollTableReadsOnlyTheScreen)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

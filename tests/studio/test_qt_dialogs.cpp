@@ -1,0 +1,173 @@
+// The host's windows as Qt dialogs: message boxes answered by clicking, non-modal windows open
+// until answered, and plot windows painting the plot, with point tooltips and a saved picture.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QFile>
+#include <QHelpEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolTip>
+
+#include "StudioTestApp.h"
+#include "ZORPlt.h"
+#include "ZORVidQt.h"
+#include "ZORVidQt_p.h"
+
+namespace {
+
+struct QtDialogs : WithStudioTestApp, ::testing::Test {
+  void TearDown() override {
+    ZORCommandDeletion(owner);
+    ZOREventLoop::ProcessPendingEvents();
+    ZORDlgDriver::Reset();
+    ProcessQtEvents();
+  }
+  // Clicks the button with that text in the modal Qt dialog as soon as it shows.
+  static void ClickWhenShown(const QString& iText) {
+    QTimer::singleShot(0, [iText] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      for (QAbstractButton* button : box->buttons())
+        if (button->text().remove('&') == iText) return button->click();
+      ADD_FAILURE() << "no button " << iText.toStdString();
+      box->reject();
+    });
+  }
+  ZORVidQtDialogs dialogs;
+  ZORCommand* owner = new ZORCommand(nullptr, "Owner");
+};
+
+// Points (1, 10), (2, 20), (3, 15) whose texts name the point.
+class ThreePoints : public ZORExtIPltCurveData {
+ public:
+  HRESULT GetLegendLabel(ZORUnicodeString& oLabel) override {
+    oLabel = "Stiffness";
+    return S_OK;
+  }
+  HRESULT GetNumAbscissa(int& oCount) override {
+    oCount = 3;
+    return S_OK;
+  }
+  HRESULT GetNumOrdinate(int& oCount) override { return GetNumAbscissa(oCount); }
+  HRESULT GetAbscissa(int iIndex, float& oValue) override {
+    oValue = static_cast<float>(iIndex);
+    return S_OK;
+  }
+  HRESULT GetOrdinate(int iIndex, float& oValue) override {
+    const float y[] = {10, 20, 15};
+    oValue = y[iIndex - 1];
+    return S_OK;
+  }
+  HRESULT GetDataInformation(int iIndex, ZORListValZORUnicodeString& oInfo) override {
+    oInfo.Append(ZORUnicodeString("Row " + std::to_string(iIndex)));
+    return S_OK;
+  }
+};
+
+}  // namespace
+
+TEST_F(QtDialogs, AModalMessageBoxWithoutQueuedAnswerAsksInQt) {
+  auto* box = new ZORDlgMsgBox(owner, "Question");
+  box->SetTitle("Delete rows");
+  box->SetText("Delete the 3 selected rows?");
+  box->SetIcon(ZORDlgQuestionIcon);
+  box->SetStandardButtons(ZORDlgYesButton | ZORDlgNoAnswerButton);
+  ClickWhenShown("No");
+  EXPECT_EQ(box->Show(), ZORDlgNoAnswerButton);
+  const ZORDlgRecord& record = ZORDlgDriver::GetRecords().back();
+  EXPECT_FALSE(record.unanswered);
+  EXPECT_EQ(record.result, ZORDlgNoAnswerButton);
+  ZORDlgDriver::QueueButton(ZORDlgYesButton);  // queued answers still come first
+  EXPECT_EQ(box->Show(), ZORDlgYesButton);
+}
+
+TEST_F(QtDialogs, ANonModalWindowStaysOpenUntilTheUserAnswersOrTheProgramClosesIt) {
+  auto* notify =
+      new ZORDlgNotify(owner, "Info", ZORDlgNotify::InformationIcon | ZORDlgNotify::OkButton);
+  notify->Display("Import done: 12 rows", "Import");
+  auto* box = qobject_cast<QMessageBox*>(dialogs.GetModelessWidget(notify));
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isVisible());
+  EXPECT_EQ(box->text(), "Import done: 12 rows");
+  box->button(QMessageBox::Ok)->click();
+  EXPECT_FALSE(notify->IsOpen());
+  EXPECT_EQ(notify->GetResult(), ZORDlgOkButton);
+  EXPECT_EQ(dialogs.GetModelessWidget(notify), nullptr);
+
+  notify->Display("Again", "Import");
+  QPointer<QWidget> again = dialogs.GetModelessWidget(notify);
+  ASSERT_FALSE(again.isNull());
+  ZORCommandDeletion(notify);  // destroyed while open: the Qt window goes too
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(again.isNull());
+}
+
+TEST_F(QtDialogs, APlotWindowPaintsThePlotShowsPointTextsAndSavesItsPicture) {
+  QTemporaryDir dir;
+  ZORPltManager manager;
+  ZORIPltChart_var chart;
+  ASSERT_EQ(manager.CreateChart(chart, 0), S_OK);
+  auto data = ZORVar<ThreePoints>::Adopt(new ThreePoints);
+  ZORListValZORBaseUnknown_var curves;
+  curves.Append(ZORBaseUnknown_var(static_cast<ZORBaseUnknown*>(data.get())));
+  ASSERT_EQ(chart->AddCurves(curves, TRUE), S_OK);
+  ZORIPltCurve_var curve;
+  chart->GetCurve(curve, 1);
+  curve->SetMarkerProperties(0, ZORPltMarkerFullCircle);
+  ZORListValZORBaseUnknown_var charts;
+  charts.Append(ZORBaseUnknown_var(chart));
+  ZORIPltPlot_var plot;
+  ASSERT_EQ(manager.CreatePlot(charts, plot, 500, 400, 0), S_OK);
+  ZORIPltVidPlot_var shown(plot);
+  ASSERT_EQ(shown->CreateVidPanel("Young's modulus", 0, owner), S_OK);
+
+  auto* window = dynamic_cast<zorvidqt::PlotWindow*>(dialogs.GetModelessWidget(shown->GetPanel()));
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->windowTitle(), "Young's modulus");
+  zorvidqt::PlotCanvas* canvas = window->GetCanvas();
+  const QImage picture = canvas->grab().toImage();
+  int coloured = 0;
+  for (int y = 0; y < picture.height(); y += 2)
+    for (int x = 0; x < picture.width(); x += 2)
+      if (QColor(picture.pixel(x, y)).saturation() > 60) ++coloured;
+  EXPECT_GT(coloured, 20);  // the curve and its markers are painted
+
+  // The tooltip over the second marker is the curve data's text for point 2.
+  const ZORPltLayout layout = canvas->Layout();
+  ASSERT_EQ(layout.charts.size(), 1u);
+  ASSERT_EQ(layout.charts[0].curves[0].markers.size(), 3u);
+  const ZORPltPoint second = layout.charts[0].curves[0].markers[1];
+  EXPECT_EQ(canvas->ToolTipAt({second.x + 1, second.y}), "Row 2");
+  EXPECT_EQ(canvas->ToolTipAt({second.x + 40, second.y + 40}), "");
+  QHelpEvent help(
+      QEvent::ToolTip, QPoint(static_cast<int>(second.x), static_cast<int>(second.y)),
+      canvas->mapToGlobal(QPoint(static_cast<int>(second.x), static_cast<int>(second.y))));
+  QApplication::sendEvent(canvas, &help);
+  EXPECT_EQ(QToolTip::text(), "Row 2");
+
+  // Save picture: PNG or SVG by the extension chosen; a refused one is reported.
+  ZORDlgDriver::QueuePath(ZORUnicodeString(dir.filePath("plot.png").toStdString()));
+  window->GetSaveAction()->trigger();
+  QFile png(dir.filePath("plot.png"));
+  ASSERT_TRUE(png.open(QIODevice::ReadOnly));
+  EXPECT_EQ(png.read(4), QByteArray("\x89PNG"));
+  ZORDlgDriver::QueuePath(ZORUnicodeString(dir.filePath("plot.svg").toStdString()));
+  window->GetSaveAction()->trigger();
+  QFile svg(dir.filePath("plot.svg"));
+  ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(svg.readAll().contains("<svg"));
+  ZORDlgDriver::QueuePath(ZORUnicodeString(dir.filePath("plot.bmp").toStdString()));
+  ZORDlgDriver::QueueButton(ZORDlgOkButton);
+  window->GetSaveAction()->trigger();
+  EXPECT_EQ(ZORDlgDriver::GetRecords().back().title, "Cannot save the picture");
+
+  // The user closes the window: the plot's window is closed for the host too.
+  window->close();
+  EXPECT_FALSE(shown->IsOpen());
+}
