@@ -337,6 +337,8 @@ class ZORFeatureCatalog : public std::enable_shared_from_this<ZORFeatureCatalog>
   // The type then its ancestors.
   std::vector<std::string> GetAncestry(const ZORString& iName) const;
   bool Derives(const ZORString& iType, const ZORString& iBase) const;
+  // Derives(iType, "ZORSimBCDataSwitcher"), with one look-up.
+  bool IsSwitcherType(const ZORString& iType) const;
   // Declared (non built-in) types in declaration order.
   const std::vector<std::string>& GetDeclaredTypes() const { return _declared; }
 
@@ -368,7 +370,14 @@ class ZORFeatureCatalog : public std::enable_shared_from_this<ZORFeatureCatalog>
   void SetAttachedObject(const std::string& iKey, ZORBaseUnknown* iObject);
 
  private:
-  std::unordered_map<std::string, std::string> _parents;
+  // A type's parent, and one bit per built-in type it is or derives from (built-in bases are
+  // then told with one look-up).
+  struct TypeRecord {
+    std::string parent;
+    unsigned builtins = 0;
+    unsigned self = 0;  // the bit of a built-in type
+  };
+  std::unordered_map<std::string, TypeRecord> _types;
   std::vector<std::string> _declared;
   std::unordered_map<std::string, ZORIEnumere_var> _enums;
   std::vector<std::string> _enumOrder;
@@ -496,7 +505,8 @@ class ZORSpecObject : public virtual ZORISpecObject,
 class ZORBasicComponent : public ZORSpecObject, public virtual ZORISamBasicComponent {
   ZOR_DECLARE_CLASS(ZORBasicComponent)
  public:
-  using ZORSpecObject::ZORSpecObject;
+  ZORBasicComponent(std::shared_ptr<ZORFeatureCatalog> iCatalog, const ZORString& iType,
+                    const ZORUnicodeString& iName);
 
   HRESULT GetDefinedEntity(ZORISpecObject_var& oEntity) const override;
   HRESULT GetBaseUnknownValue(ZORBaseUnknown_var& oValue, const ZORString& iName, int iFlag1 = 1,
@@ -504,7 +514,7 @@ class ZORBasicComponent : public ZORSpecObject, public virtual ZORISamBasicCompo
   HRESULT GetIntegerValue(int& oValue, const ZORString& iName = ZORString()) const override;
   HRESULT SetIntegerValue(int iValue, const ZORString& iName = ZORString()) override;
 
-  bool IsDataSwitcher() const;
+  bool IsDataSwitcher() const { return _switcher; }
   // Makes "Data" match the current choice (used after loading a switcher without "Data").
   HRESULT ReplaceSwitcherData();
 
@@ -512,6 +522,7 @@ class ZORBasicComponent : public ZORSpecObject, public virtual ZORISamBasicCompo
   void OnAttributeChanged(const ZORString& iName) override;
 
  private:
+  bool _switcher;  // the type never changes
   bool _replacing = false;
 };
 

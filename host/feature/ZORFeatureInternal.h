@@ -78,6 +78,9 @@ class ZORNveParmImpl : public virtual ZORINveParm {
   ZOR_DECLARE_CLASS(ZORNveParmImpl)
  public:
   ZORNveParmImpl(ZORINveType_var iType, ZORUnicodeString iName);
+  // iFamily: that of iType (spares the look-up).
+  ZORNveParmImpl(ZORINveType_var iType, ZORNveTypeImpl::Family iFamily, ZORUnicodeString iName)
+      : _type(std::move(iType)), _family(iFamily), _name(std::move(iName)) {}
   ZORINveType_var GetType() const override { return _type; }
   const ZORUnicodeString& GetName() const override { return _name; }
   double GetValue() const override;
@@ -92,7 +95,7 @@ class ZORNveParmImpl : public virtual ZORINveParm {
   const std::string& GetText() const { return _text; }
   void Bind(ZORSpecObject* iOwner, const ZORString& iAttribute);
   ZORSpecObject* GetOwner() const;
-  ZORNveTypeImpl::Family GetFamily() const;
+  ZORNveTypeImpl::Family GetFamily() const { return _family; }
   // Copies value and formula flag (no listeners, no owner).
   void CopyValueFrom(const ZORNveParmImpl& iOther);
 
@@ -100,6 +103,7 @@ class ZORNveParmImpl : public virtual ZORINveParm {
   void Changed();
 
   ZORINveType_var _type;
+  ZORNveTypeImpl::Family _family;  // of _type, which never changes
   ZORUnicodeString _name;
   double _number = 0.0;  // reals, integers, booleans
   std::string _text;     // strings
@@ -107,6 +111,7 @@ class ZORNveParmImpl : public virtual ZORINveParm {
   std::vector<std::pair<int, std::function<void()>>> _listeners;
   int _nextCookie = 1;
   ZORBaseUnknown_WR _owner;
+  ZORSpecObject* _ownerObject = nullptr;  // valid while _owner is set
   ZORString _attribute;
 };
 ZOR_DECLARE_VAR(ZORNveParmImpl)

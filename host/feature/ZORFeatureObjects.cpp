@@ -11,7 +11,7 @@ ZOR_IMPLEMENT_CLASS(ZORSpecObject, ZORISpecObject)
 ZOR_IMPLEMENT_CLASS(ZORBasicComponent, ZORSpecObject)
 
 namespace {
-const char* const kBuiltinTypes[][2] = {
+constexpr const char* kBuiltinTypes[][2] = {
     {"ZORFeature", ""},
     {"ZORSimBasicComponent", "ZORFeature"},
     {"ZORSimBCValues", "ZORSimBasicComponent"},
@@ -24,6 +24,16 @@ const char* const kBuiltinTypes[][2] = {
 std::string Quote(const std::string& iText) {
   return "'" + iText + "'";
 }
+
+// The bit of a built-in type in TypeRecord::builtins (its row in kBuiltinTypes).
+constexpr unsigned BuiltinBit(std::string_view iName) {
+  for (size_t i = 0; i < std::size(kBuiltinTypes); ++i)
+    if (iName == kBuiltinTypes[i][0]) return 1u << i;
+  return 0;
+}
+constexpr unsigned kComponentBit = BuiltinBit("ZORSimBasicComponent");
+constexpr unsigned kSwitcherBit = BuiltinBit("ZORSimBCDataSwitcher");
+constexpr unsigned kTableBits = BuiltinBit("ZORSimBCDataTable") | BuiltinBit("ZORSimBCDataLists");
 }  // namespace
 
 // =============================================================================================
@@ -32,7 +42,12 @@ std::shared_ptr<ZORFeatureCatalog> ZORFeatureCatalog::Create() {
 }
 
 ZORFeatureCatalog::ZORFeatureCatalog() {
-  for (const auto& row : kBuiltinTypes) _parents[row[0]] = row[1];
+  unsigned bit = 1;
+  for (const auto& row : kBuiltinTypes) {  // parents come first
+    auto parent = _types.find(row[1]);
+    _types[row[0]] = {row[1], bit | (parent == _types.end() ? 0u : parent->second.builtins), bit};
+    bit <<= 1;
+  }
 }
 
 ZORFeatureCatalog::~ZORFeatureCatalog() = default;
@@ -64,13 +79,13 @@ bool ZORFeatureCatalog::DeclareType(const ZORString& iName, const ZORString& iPa
         "unknown parent type " + Quote(iParent.str()) + " of feature type " + Quote(iName.str());
     return false;
   }
-  _parents[iName.str()] = iParent.str();
+  _types[iName.str()] = {iParent.str(), _types.at(iParent.str()).builtins, 0};
   _declared.push_back(iName.str());
   return true;
 }
 
 bool ZORFeatureCatalog::HasType(const ZORString& iName) const {
-  return !iName.IsEmpty() && _parents.count(iName.str()) != 0;
+  return !iName.IsEmpty() && _types.count(iName.str()) != 0;
 }
 
 bool ZORFeatureCatalog::IsBuiltinType(const ZORString& iName) const {
@@ -79,9 +94,14 @@ bool ZORFeatureCatalog::IsBuiltinType(const ZORString& iName) const {
   return false;
 }
 
+bool ZORFeatureCatalog::IsSwitcherType(const ZORString& iType) const {
+  auto type = _types.find(iType.str());
+  return type != _types.end() && (type->second.builtins & kSwitcherBit) != 0;
+}
+
 ZORString ZORFeatureCatalog::GetParentType(const ZORString& iName) const {
-  auto it = _parents.find(iName.str());
-  return it == _parents.end() ? ZORString() : ZORString(it->second);
+  auto it = _types.find(iName.str());
+  return it == _types.end() ? ZORString() : ZORString(it->second.parent);
 }
 
 std::vector<std::string> ZORFeatureCatalog::GetAncestry(const ZORString& iName) const {
@@ -89,32 +109,37 @@ std::vector<std::string> ZORFeatureCatalog::GetAncestry(const ZORString& iName) 
   std::string type = iName.str();
   // Types are declared after their parents, so the chain always ends.
   while (!type.empty()) {
-    auto it = _parents.find(type);
-    if (it == _parents.end()) break;
+    auto it = _types.find(type);
+    if (it == _types.end()) break;
     chain.push_back(type);
-    type = it->second;
+    type = it->second.parent;
   }
   return chain;
 }
 
 bool ZORFeatureCatalog::Derives(const ZORString& iType, const ZORString& iBase) const {
+  auto type = _types.find(iType.str()), base = _types.find(iBase.str());
+  if (type == _types.end() || base == _types.end()) return false;
+  if (base->second.self != 0) return (type->second.builtins & base->second.self) != 0;
   // Types are declared after their parents, so the walk always ends.
-  for (const std::string* type = &iType.str(); !type->empty();) {
-    auto it = _parents.find(*type);
-    if (it == _parents.end()) return false;
-    if (*type == iBase.str()) return true;
-    type = &it->second;
+  for (const std::string* name = &iType.str(); !name->empty();) {
+    auto it = _types.find(*name);
+    if (it == _types.end()) return false;
+    if (*name == iBase.str()) return true;
+    name = &it->second.parent;
   }
   return false;
 }
 
 ZORVar<ZORSpecObject> ZORFeatureCatalog::CreateFeature(const ZORString& iType,
                                                        const ZORUnicodeString& iName) {
-  if (!HasType(iType)) return nullptr;
+  auto type = _types.find(iType.str());
+  if (iType.IsEmpty() || type == _types.end()) return nullptr;
+  const unsigned builtins = type->second.builtins;
   std::shared_ptr<ZORFeatureCatalog> self = shared_from_this();
-  if (Derives(iType, "ZORSimBCDataTable") || Derives(iType, "ZORSimBCDataLists"))
+  if (builtins & kTableBits)
     return ZORVar<ZORSpecObject>::Adopt(new ZORBCTableComponent(self, iType, iName));
-  if (Derives(iType, "ZORSimBasicComponent"))
+  if (builtins & kComponentBit)
     return ZORVar<ZORSpecObject>::Adopt(new ZORBasicComponent(self, iType, iName));
   return ZORVar<ZORSpecObject>::Adopt(new ZORSpecObject(self, iType, iName));
 }
@@ -299,7 +324,21 @@ ZORSpecObject::Attr* ZORSpecObject::FindAttr(const ZORString& iName) const {
 
 namespace {
 constexpr size_t kScannedAttributes = 8;  // features with more attributes index them by name
+
+ZORNveTypeImpl::Family ScalarFamily(ZORTypeKind iKind) {
+  return iKind == tk_integer   ? ZORNveTypeImpl::Integer
+         : iKind == tk_boolean ? ZORNveTypeImpl::Boolean
+                               : ZORNveTypeImpl::String;
 }
+
+// The parameter type of integers, booleans or strings (looked up once).
+const ZORINveType_var& ScalarType(ZORNveTypeImpl::Family iFamily) {
+  static const ZORINveType_var kTypes[] = {nullptr, ZORParmDictionary::FindType("Integer"),
+                                           ZORParmDictionary::FindType("Boolean"),
+                                           ZORParmDictionary::FindType("String")};
+  return kTypes[iFamily];
+}
+}  // namespace
 
 bool ZORSpecObject::DeclareAttribute(const AttrDecl& iDecl, std::string& oError) {
   auto where = [&] { return " of attribute " + Quote(iDecl.name.str()); };
@@ -312,8 +351,8 @@ bool ZORSpecObject::DeclareAttribute(const AttrDecl& iDecl, std::string& oError)
     return false;
   }
   AttrDecl decl = iDecl;
-  ZORString parmType;
   ZORINveType_var type;
+  ZORNveTypeImpl::Family family = ZORNveTypeImpl::Real;
   switch (decl.kind) {
     case tk_double:
       if (decl.parmType.IsEmpty()) decl.parmType = "Real";
@@ -322,16 +361,13 @@ bool ZORSpecObject::DeclareAttribute(const AttrDecl& iDecl, std::string& oError)
         oError = "unknown magnitude " + Quote(decl.parmType.str()) + where();
         return false;
       }
-      parmType = decl.parmType;
       break;
     case tk_integer:
-      parmType = decl.parmType = "Integer";
-      break;
     case tk_boolean:
-      parmType = decl.parmType = "Boolean";
-      break;
     case tk_string:
-      parmType = decl.parmType = "String";
+      family = ScalarFamily(decl.kind);
+      type = ScalarType(family);
+      decl.parmType = type->GetName();
       break;
     case tk_component:
     case tk_specobject:
@@ -349,16 +385,15 @@ bool ZORSpecObject::DeclareAttribute(const AttrDecl& iDecl, std::string& oError)
   }
   if (decl.kind != tk_integer) decl.enumeration = nullptr;
   if (decl.kind != tk_list) decl.elementKind = tk_unknown;
-  if (decl.kind != tk_double && decl.kind != tk_integer && decl.kind != tk_boolean &&
-      decl.kind != tk_string)
-    decl.parmType = ZORString();
+  if (!type) decl.parmType = ZORString();
 
   auto attr = std::make_unique<Attr>();
-  if (!parmType.IsEmpty()) {
-    attr->parm = ZORVar<ZORNveParmImpl>::Adopt(new ZORNveParmImpl(
-        type ? type : ZORParmDictionary::FindType(parmType), ZORUnicodeString(decl.name)));
+  if (type) {
+    attr->parm = ZORVar<ZORNveParmImpl>::Adopt(
+        new ZORNveParmImpl(std::move(type), family, ZORUnicodeString(decl.name)));
     attr->parm->Bind(this, decl.name);
   }
+  if (_attrs.empty()) _attrs.reserve(4);  // most features have a few attributes
   attr->key = ZORVar<ZORSpecAttrKeyImpl>::Adopt(new ZORSpecAttrKeyImpl(std::move(decl)));
   _attrs.push_back(std::move(attr));
   if (_attrs.size() > kScannedAttributes) {
@@ -628,9 +663,11 @@ HRESULT ZORBasicComponent::SetIntegerValue(int iValue, const ZORString& iName) {
   return SetInteger(iName.IsEmpty() ? ZORString("Values") : iName, iValue);
 }
 
-bool ZORBasicComponent::IsDataSwitcher() const {
-  return IsSubTypeOf("ZORSimBCDataSwitcher");
-}
+ZORBasicComponent::ZORBasicComponent(std::shared_ptr<ZORFeatureCatalog> iCatalog,
+                                     const ZORString& iType, const ZORUnicodeString& iName)
+    : ZORSpecObject(std::move(iCatalog), iType, iName),
+      _switcher(GetCatalog() ? GetCatalog()->IsSwitcherType(iType)
+                             : iType == "ZORSimBCDataSwitcher") {}
 
 HRESULT ZORBasicComponent::ReplaceSwitcherData() {
   if (!IsDataSwitcher() || !HasAttribute("Data")) return E_FAIL;

@@ -318,11 +318,10 @@ void ZORNveNumbersDisplay::SetDecimalPlaces(int iPlaces) {
 
 // ---------------------------------------------------------------------------------------------
 ZORNveParmImpl::ZORNveParmImpl(ZORINveType_var iType, ZORUnicodeString iName)
-    : _type(std::move(iType)), _name(std::move(iName)) {}
-
-ZORNveTypeImpl::Family ZORNveParmImpl::GetFamily() const {
-  return static_cast<const ZORNveTypeImpl*>(ZORCast<ZORNveTypeImpl>(_type.get()))->GetFamily();
-}
+    : _type(std::move(iType)),
+      _family(
+          static_cast<const ZORNveTypeImpl*>(ZORCast<ZORNveTypeImpl>(_type.get()))->GetFamily()),
+      _name(std::move(iName)) {}
 
 double ZORNveParmImpl::GetValue() const {
   if (GetFamily() != ZORNveTypeImpl::String) return _number;
@@ -421,12 +420,12 @@ void ZORNveParmImpl::RemoveModifyListener(int iCookie) {
 
 void ZORNveParmImpl::Bind(ZORSpecObject* iOwner, const ZORString& iAttribute) {
   _owner = static_cast<ZORISpecObject*>(iOwner);
+  _ownerObject = iOwner;
   _attribute = iAttribute;
 }
 
 ZORSpecObject* ZORNveParmImpl::GetOwner() const {
-  ZORBaseUnknown* owner = _owner.Peek();
-  return owner ? dynamic_cast<ZORSpecObject*>(owner) : nullptr;
+  return _owner.Peek() ? _ownerObject : nullptr;
 }
 
 void ZORNveParmImpl::CopyValueFrom(const ZORNveParmImpl& iOther) {

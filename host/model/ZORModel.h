@@ -18,6 +18,7 @@
 // target, so a failed save leaves the old file as it was.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -152,7 +153,8 @@ class ZORFeatureBuilder {
   // A new feature held by the attribute iAttr of kind iKind (component or spec object).
   ZORFeatureBuilder HeldSub(const ZORString& iAttr, ZORTypeKind iKind, const ZORString& iType,
                             const ZORUnicodeString& iName);
-  void Check(HRESULT iRc, const std::string& iWhat);
+  // iWhat makes the message only on a failure.
+  void Check(HRESULT iRc, const std::function<std::string()>& iWhat);
   void MarkFormula(const ZORString& iName, bool iFormula);
 
   ZORModelBuilder* _model;

@@ -121,7 +121,7 @@ ZORVar<ZORSpecObject> ZORModelBuilder::Create(const ZORString& iType,
   if (iName.IsEmpty()) Fail("a feature needs a name");
   ZORVar<ZORSpecObject> feature = _model->_catalog->CreateFeature(iType, iName);
   if (!feature) Fail("unknown feature type " + Quote(iType) + " of feature " + Quote(iName));
-  if (_model->_catalog->Derives(iType, "ZORSimBCDataSwitcher"))
+  if (_model->_catalog->IsSwitcherType(iType))
     _switchers.push_back({feature, _offset});  // checked by Build, reported here
   return feature;
 }
@@ -258,8 +258,8 @@ void ZORModelBuilder::Resolve() {
 }
 
 // =============================================================================================
-void ZORFeatureBuilder::Check(HRESULT iRc, const std::string& iWhat) {
-  if (FAILED(iRc)) _model->Fail(iWhat);
+void ZORFeatureBuilder::Check(HRESULT iRc, const std::function<std::string()>& iWhat) {
+  if (FAILED(iRc)) _model->Fail(iWhat());
 }
 
 void ZORFeatureBuilder::Declare(const ZORSpecObject::AttrDecl& iDecl) {
@@ -278,14 +278,16 @@ ZORFeatureBuilder& ZORFeatureBuilder::Double(const ZORString& iName, const ZORSt
                                              double iValue, bool iFormula) {
   Declare({iName, tk_double, tk_unknown, iMagnitude.IsEmpty() ? ZORString("Real") : iMagnitude,
            nullptr});
-  Check(_feature->SetDouble(iName, iValue), "bad value of attribute " + Quote(iName));
+  Check(_feature->SetDouble(iName, iValue),
+        [&] { return "bad value of attribute " + Quote(iName); });
   MarkFormula(iName, iFormula);
   return *this;
 }
 
 ZORFeatureBuilder& ZORFeatureBuilder::Integer(const ZORString& iName, int iValue, bool iFormula) {
   Declare({iName, tk_integer, tk_unknown, ZORString(), nullptr});
-  Check(_feature->SetInteger(iName, iValue), "bad value of attribute " + Quote(iName));
+  Check(_feature->SetInteger(iName, iValue),
+        [&] { return "bad value of attribute " + Quote(iName); });
   MarkFormula(iName, iFormula);
   return *this;
 }
@@ -296,9 +298,10 @@ ZORFeatureBuilder& ZORFeatureBuilder::Enum(const ZORString& iName, const ZORStri
   if (!e)
     _model->Fail("unknown enumeration " + Quote(iEnumeration) + " of attribute " + Quote(iName));
   Declare({iName, tk_integer, tk_unknown, ZORString(), e});
-  Check(_feature->SetInteger(iName, iPosition),
-        "value " + std::to_string(iPosition) + " of attribute " + Quote(iName) +
-            " is not a position of enumeration " + Quote(iEnumeration));
+  Check(_feature->SetInteger(iName, iPosition), [&] {
+    return "value " + std::to_string(iPosition) + " of attribute " + Quote(iName) +
+           " is not a position of enumeration " + Quote(iEnumeration);
+  });
   MarkFormula(iName, iFormula);
   return *this;
 }
@@ -362,7 +365,7 @@ ZORFeatureBuilder ZORFeatureBuilder::HeldSub(const ZORString& iAttr, ZORTypeKind
   ZORFeatureBuilder sub = NewSub(iType, iName);
   auto hold = ZORVar<ZORSpecObject>::Adopt(sub.Get());
   Declare({iAttr, iKind, tk_unknown, ZORString(), nullptr});
-  Check(_feature->SetSpecObject(iAttr, sub.Get()), "cannot hold " + Quote(iName));
+  Check(_feature->SetSpecObject(iAttr, sub.Get()), [&] { return "cannot hold " + Quote(iName); });
   return sub;
 }
 
@@ -396,7 +399,8 @@ ZORFeatureBuilder ZORFeatureBuilder::Child(const ZORString& iList, const ZORStri
   }
   ZORFeatureBuilder sub = NewSub(iType, iName);
   auto hold = ZORVar<ZORSpecObject>::Adopt(sub.Get());
-  Check(_feature->AppendListObject(iList, sub.Get()), "cannot hold " + Quote(iName));
+  Check(_feature->AppendListObject(iList, sub.Get()),
+        [&] { return "cannot hold " + Quote(iName); });
   return sub;
 }
 
