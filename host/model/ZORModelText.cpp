@@ -1,14 +1,15 @@
-// Text helpers of model files: UTF-8 validation, quoting for messages, lines, reading files.
+// Text helpers of model files: UTF-8 validation, quoting for messages, lines, reading and saving
+// files.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "ZORModelJson_p.h"
+#include "ZORSystem.h"
 
 namespace zormodel {
 
@@ -113,62 +114,19 @@ bool ReadFile(const std::string& iPath, std::string& oText, std::string& oError)
   return true;
 }
 
-namespace {
-bool WriteAll(int iFd, std::string_view iText) {
-  while (!iText.empty()) {
-    const ssize_t n = ::write(iFd, iText.data(), iText.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n == 0) errno = EIO;
-    if (n <= 0) return false;
-    iText.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
-std::string Failed(const std::string& iPath, const char* iWhat, int iError) {
-  return iPath + ": " + iWhat + ": " + std::strerror(iError);
-}
-
-// The permissions a new file gets from the process's umask.
-mode_t NewFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-}  // namespace
-
 bool WriteFileSafely(const std::string& iPath, std::string_view iText, std::string& oError) {
-  std::string target = iPath;
-  if (char* real = ::realpath(iPath.c_str(), nullptr)) {
-    target = real;
-    std::free(real);
-  }
-  struct stat info {};
-  const mode_t mode = ::stat(target.c_str(), &info) == 0 ? (info.st_mode & 07777) : NewFileMode();
-  const size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string temporary = folder + (slash == std::string::npos ? "/." : ".") + name + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) {
-    oError = Failed(iPath, "cannot create a temporary file beside it", errno);
-    return false;
-  }
-  int error = 0;
-  if (::fchmod(fd, mode) != 0 || !WriteAll(fd, iText) || ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
-  if (error != 0) {
-    ::unlink(temporary.c_str());
-    oError = Failed(iPath, "cannot write the file", error);
-    return false;
-  }
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);  // the rename itself reaches the disk
-    ::close(dir);
-  }
-  return true;
+  ZORSysReplacingFile file{ZORUnicodeString(iPath)};
+  std::string ignored;  // worded here as the model's other file messages
+  if (SUCCEEDED(file.Open(ignored)) && SUCCEEDED(file.Write(iText, ignored)) &&
+      SUCCEEDED(file.Commit(ignored)))
+    return true;
+  const char* what = file.GetFailedStep() == ZORSysReplacingFile::Step::Create
+                         ? "cannot create a temporary file beside it"
+                         : "cannot write the file";
+  oError = iPath + ": " + what;
+  if (file.GetSystemError() != 0)
+    oError += std::string(": ") + std::strerror(file.GetSystemError());
+  return false;
 }
 
 }  // namespace zormodel

@@ -5,9 +5,42 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "ZORSystem.h"
+
+namespace {
+// The permissions a new file gets from the process's umask.
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// The path a write goes to: the target of a symbolic link, else the path itself.
+std::string ResolvedPath(const std::string& iPath) {
+  char* real = ::realpath(iPath.c_str(), nullptr);
+  if (!real) return iPath;
+  std::string target = real;
+  std::free(real);
+  return target;
+}
+
+std::string FolderOf(const std::string& iPath) {
+  const size_t slash = iPath.rfind('/');
+  return slash == std::string::npos ? "." : iPath.substr(0, slash + 1);
+}
+
+// Makes what is already written in the folder (a rename) durable; best effort.
+void SyncFolder(const std::string& iFolder) {
+  const int dir = ::open(iFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return;
+  ::fsync(dir);
+  ::close(dir);
+}
+}  // namespace
 
 ZORSysReplacingFile::ZORSysReplacingFile(const ZORUnicodeString& iPath) : _path(iPath.str()) {}
 
@@ -16,70 +49,63 @@ ZORSysReplacingFile::~ZORSysReplacingFile() {
 }
 
 void ZORSysReplacingFile::Discard() {
-  if (_fd >= 0) close(_fd);
+  if (_fd >= 0) ::close(_fd);
   _fd = -1;
-  if (!_temporary.empty()) unlink(_temporary.c_str());
+  if (!_temporary.empty()) ::unlink(_temporary.c_str());
   _temporary.clear();
 }
 
-HRESULT ZORSysReplacingFile::Fail(const std::string& iWhat, std::string& oError) {
-  oError = iWhat + ": " + std::strerror(errno);
+HRESULT ZORSysReplacingFile::Fail(Step iStep, int iError, const std::string& iWhat,
+                                  std::string& oError) {
+  _failedStep = iStep;
+  _systemError = iError;
+  oError = iError != 0 ? iWhat + ": " + std::strerror(iError) : iWhat;
   Discard();
   return E_FAIL;
 }
 
 HRESULT ZORSysReplacingFile::Open(std::string& oError) {
   Discard();
-  if (_path.empty()) {
-    oError = "no file was given";
-    return E_FAIL;
-  }
+  if (_path.empty()) return Fail(Step::Target, 0, "no file was given", oError);
+  _target = ResolvedPath(_path);
   struct stat st;
-  if (stat(_path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    oError = _path + " is not a regular file";
-    return E_FAIL;
-  }
-  std::string pattern = _path + ".XXXXXX";
-  _fd = mkostemp(pattern.data(), O_CLOEXEC);
-  if (_fd < 0) return Fail("cannot create a file beside " + _path, oError);
+  if (::stat(_target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    return Fail(Step::Target, S_ISDIR(st.st_mode) ? EISDIR : 0, _path + " is not a regular file",
+                oError);
+  const size_t slash = _target.rfind('/');
+  std::string pattern = slash == std::string::npos ? "." + _target + ".XXXXXX"
+                                                   : _target.substr(0, slash + 1) + "." +
+                                                         _target.substr(slash + 1) + ".XXXXXX";
+  _fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (_fd < 0) return Fail(Step::Create, errno, "cannot create a file beside " + _path, oError);
   _temporary = pattern;
   return S_OK;
 }
 
 HRESULT ZORSysReplacingFile::Write(std::string_view iText, std::string& oError) {
-  if (_fd < 0) {
-    oError = "the file is not open";
-    return E_FAIL;
-  }
+  if (_fd < 0) return Fail(Step::Write, 0, "the file is not open", oError);
   while (!iText.empty()) {
     const ssize_t n = ::write(_fd, iText.data(), iText.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return Fail("cannot write " + _path, oError);
+    if (n <= 0) return Fail(Step::Write, n == 0 ? EIO : errno, "cannot write " + _path, oError);
     iText.remove_prefix(static_cast<size_t>(n));
   }
   return S_OK;
 }
 
 HRESULT ZORSysReplacingFile::Commit(std::string& oError) {
-  if (_fd < 0) {
-    oError = "the file is not open";
-    return E_FAIL;
-  }
+  if (_fd < 0) return Fail(Step::Write, 0, "the file is not open", oError);
   struct stat st;
-  mode_t mode;
-  if (stat(_path.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    const mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
-  }
-  if (fchmod(_fd, mode) != 0) return Fail("cannot write " + _path, oError);
-  const int fd = _fd;
-  _fd = -1;
-  if (close(fd) != 0) return Fail("cannot write " + _path, oError);
-  if (std::rename(_temporary.c_str(), _path.c_str()) != 0)
-    return Fail("cannot replace " + _path, oError);
+  const mode_t mode = ::stat(_target.c_str(), &st) == 0 ? (st.st_mode & 07777) : NewFileMode();
+  if (::fchmod(_fd, mode) != 0 || ::fsync(_fd) != 0)
+    return Fail(Step::Write, errno, "cannot write " + _path, oError);
+  const int fd = std::exchange(_fd, -1);
+  if (::close(fd) != 0) return Fail(Step::Write, errno, "cannot write " + _path, oError);
+  if (std::rename(_temporary.c_str(), _target.c_str()) != 0)
+    return Fail(Step::Replace, errno, "cannot replace " + _path, oError);
   _temporary.clear();
+  SyncFolder(FolderOf(_target));
+  _failedStep = Step::None;
+  _systemError = 0;
   return S_OK;
 }

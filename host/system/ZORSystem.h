@@ -7,10 +7,14 @@
 #include "ZORBase.h"
 
 // Writes a file by way of a temporary file beside it, renamed over it only by Commit: until
-// then, and whatever fails, a file already at the path stays as it was. A file not committed
-// is removed when the object goes. Failures answer E_FAIL with a reason in oError.
+// then, and whatever fails, a file already at the path stays as it was. A path that is a
+// symbolic link writes its target (the link stays). A file not committed is removed when the
+// object goes. Failures answer E_FAIL with a reason, ending with the system's, in oError;
+// GetFailedStep and GetSystemError tell callers that word their own messages what failed.
 class ZORSysReplacingFile {
  public:
+  enum class Step { None, Target, Create, Write, Replace };
+
   explicit ZORSysReplacingFile(const ZORUnicodeString& iPath);
   ~ZORSysReplacingFile();
   ZORSysReplacingFile(const ZORSysReplacingFile&) = delete;
@@ -18,15 +22,24 @@ class ZORSysReplacingFile {
 
   HRESULT Open(std::string& oError);
   HRESULT Write(std::string_view iText, std::string& oError);
-  // Closes the temporary file (a late write error fails here) and renames it over the target;
-  // the target keeps the permissions of the file it replaces (new files: 0666 less the umask).
+  // Flushes the temporary file to disk, closes it (a late write error fails here) and renames
+  // it over the target, then flushes the folder so that the rename is on disk too. The target
+  // keeps the permissions of the file it replaces (new files: 0666 less the umask).
   HRESULT Commit(std::string& oError);
 
+  // The step of the last failure (Target: the path is no regular file or is empty), and its
+  // errno value (0 when the system gave none).
+  Step GetFailedStep() const { return _failedStep; }
+  int GetSystemError() const { return _systemError; }
+
  private:
-  HRESULT Fail(const std::string& iWhat, std::string& oError);
+  HRESULT Fail(Step iStep, int iError, const std::string& iWhat, std::string& oError);
   void Discard();
 
   std::string _path;
+  std::string _target;  // _path with its symbolic links resolved
   std::string _temporary;
   int _fd = -1;
+  Step _failedStep = Step::None;
+  int _systemError = 0;
 };

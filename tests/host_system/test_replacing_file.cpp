@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -106,6 +108,50 @@ TEST_F(ReplacingFileTest, TargetsThatCannotBeWritten) {
   }
   EXPECT_TRUE(fs::is_directory(_dir / "folder.csv"));
   EXPECT_EQ(Others("folder.csv"), 0);
+}
+
+TEST_F(ReplacingFileTest, ASymbolicLinkWritesItsTargetAndStays) {
+  const fs::path target = _dir / "real.csv", link = _dir / "link.csv";
+  std::ofstream(target) << "old";
+  chmod(target.c_str(), 0600);
+  fs::create_symlink(target.filename(), link);
+  ZORSysReplacingFile file(ZORUnicodeString(link.string()));
+  std::string error;
+  ASSERT_EQ(file.Open(error), S_OK) << error;
+  ASSERT_EQ(file.Write("new", error), S_OK);
+  ASSERT_EQ(file.Commit(error), S_OK) << error;
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(Read(target), "new");
+  struct stat st;
+  ASSERT_EQ(stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(_dir), {}), 2);
+}
+
+TEST_F(ReplacingFileTest, FailuresTellTheStepAndTheSystemsReason) {
+  fs::create_directories(_dir / "folder.csv");
+  std::ofstream(_dir / "file") << "x";
+  const struct {
+    fs::path target;
+    ZORSysReplacingFile::Step step;
+    int error;
+  } cases[] = {
+      {_dir / "folder.csv", ZORSysReplacingFile::Step::Target, EISDIR},
+      {fs::path(), ZORSysReplacingFile::Step::Target, 0},
+      {_dir / "missing" / "t.csv", ZORSysReplacingFile::Step::Create, ENOENT},
+      {_dir / "file" / "t.csv", ZORSysReplacingFile::Step::Create, ENOTDIR},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target.string());
+    ZORSysReplacingFile file(ZORUnicodeString(c.target.string()));
+    std::string error;
+    EXPECT_EQ(file.Open(error), E_FAIL);
+    EXPECT_EQ(file.GetFailedStep(), c.step);
+    EXPECT_EQ(file.GetSystemError(), c.error);
+    if (c.error != 0) {
+      EXPECT_NE(error.find(std::strerror(c.error)), std::string::npos) << error;
+    }
+  }
 }
 
 }  // namespace
