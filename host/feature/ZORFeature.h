@@ -31,6 +31,7 @@ class ZORISpecObject;
 class ZORISpecAttrKey;
 class ZORFeatureCatalog;
 class ZORSpecObject;
+class ZORAttrKeyPool;
 ZOR_DECLARE_VAR(ZORINveMagnitude)
 ZOR_DECLARE_VAR(ZORINveUnit)
 ZOR_DECLARE_VAR(ZORINveType)
@@ -369,6 +370,10 @@ class ZORFeatureCatalog : public std::enable_shared_from_this<ZORFeatureCatalog>
   ZORBaseUnknown* GetAttachedObject(const std::string& iKey) const;
   void SetAttachedObject(const std::string& iKey, ZORBaseUnknown* iObject);
 
+  // The attribute keys of the catalog's features, one per distinct declaration (keys never
+  // change, so features share them).
+  ZORAttrKeyPool& GetKeyPool() { return *_keys; }
+
  private:
   // A type's parent, and one bit per built-in type it is or derives from (built-in bases are
   // then told with one look-up).
@@ -385,6 +390,7 @@ class ZORFeatureCatalog : public std::enable_shared_from_this<ZORFeatureCatalog>
   std::unordered_map<std::string, size_t> _startupIndex;  // by name when added
   ZORNveScale _scale = ZORNveScaleNormal;
   std::unordered_map<std::string, ZORBaseUnknown_var> _attached;
+  std::unique_ptr<ZORAttrKeyPool> _keys;
 };
 
 // A feature: implements the spec-object interfaces; attributes in declaration order.

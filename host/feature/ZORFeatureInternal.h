@@ -152,6 +152,28 @@ class ZORSpecAttrKeyImpl : public virtual ZORISpecAttrKey {
   ZORSpecObject::AttrDecl _decl;
 };
 
+// The shared keys of a catalog, by declaration.
+class ZORAttrKeyPool {
+ public:
+  ZORVar<ZORSpecAttrKeyImpl> Get(ZORSpecObject::AttrDecl&& iDecl);
+
+ private:
+  struct Signature {
+    std::string name, parmType;
+    int kind, elementKind;
+    const void* enumeration;
+    bool operator==(const Signature&) const = default;
+  };
+  struct Hash {
+    size_t operator()(const Signature& iKey) const {
+      return std::hash<std::string>()(iKey.name) ^ (std::hash<std::string>()(iKey.parmType) << 1) ^
+             (static_cast<size_t>(iKey.kind) << 8) ^ (static_cast<size_t>(iKey.elementKind) << 12) ^
+             std::hash<const void*>()(iKey.enumeration);
+    }
+  };
+  std::unordered_map<Signature, ZORVar<ZORSpecAttrKeyImpl>, Hash> _keys;
+};
+
 struct ZORSpecObject::Attr {
   ZORVar<ZORSpecAttrKeyImpl> key;
   ZORVar<ZORNveParmImpl> parm;   // scalars

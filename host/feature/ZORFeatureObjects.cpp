@@ -41,7 +41,16 @@ std::shared_ptr<ZORFeatureCatalog> ZORFeatureCatalog::Create() {
   return std::make_shared<ZORFeatureCatalog>();
 }
 
-ZORFeatureCatalog::ZORFeatureCatalog() {
+ZORVar<ZORSpecAttrKeyImpl> ZORAttrKeyPool::Get(ZORSpecObject::AttrDecl&& iDecl) {
+  Signature signature{iDecl.name.str(), iDecl.parmType.str(), iDecl.kind, iDecl.elementKind,
+                      iDecl.enumeration.get()};
+  auto slot = _keys.try_emplace(std::move(signature)).first;
+  if (!slot->second)  // new, or left empty by a failed allocation
+    slot->second = ZORVar<ZORSpecAttrKeyImpl>::Adopt(new ZORSpecAttrKeyImpl(std::move(iDecl)));
+  return slot->second;
+}
+
+ZORFeatureCatalog::ZORFeatureCatalog() : _keys(std::make_unique<ZORAttrKeyPool>()) {
   unsigned bit = 1;
   for (const auto& row : kBuiltinTypes) {  // parents come first
     auto parent = _types.find(row[1]);
@@ -394,7 +403,8 @@ bool ZORSpecObject::DeclareAttribute(const AttrDecl& iDecl, std::string& oError)
     attr->parm->Bind(this, decl.name);
   }
   if (_attrs.empty()) _attrs.reserve(4);  // most features have a few attributes
-  attr->key = ZORVar<ZORSpecAttrKeyImpl>::Adopt(new ZORSpecAttrKeyImpl(std::move(decl)));
+  attr->key = _catalog ? _catalog->GetKeyPool().Get(std::move(decl))
+                       : ZORVar<ZORSpecAttrKeyImpl>::Adopt(new ZORSpecAttrKeyImpl(std::move(decl)));
   _attrs.push_back(std::move(attr));
   if (_attrs.size() > kScannedAttributes) {
     if (_attrIndex.empty())
