@@ -502,7 +502,7 @@ class ZORSpecObject : public virtual ZORISpecObject,
   ZORString _resourceName;
   bool _entity = false;
   std::vector<std::unique_ptr<Attr>> _attrs;
-  std::unordered_map<std::string, size_t> _attrIndex;
+  std::unique_ptr<std::unordered_map<std::string, size_t>> _attrIndex;  // many attributes only
 };
 
 // A basic component; components of "ZORSimBCDataSwitcher" (or a derived type) replace their

@@ -72,8 +72,8 @@ class ZORNveTypeImpl : public virtual ZORINveType {
   ZORINveMagnitude_var _magnitude;
 };
 
-// A knowledge parameter. An attribute's parameter knows its feature (weakly) and attribute
-// name, and tells the feature after every change.
+// A knowledge parameter. An attribute's parameter knows its feature (weakly), whose attribute
+// bears the parameter's name, and tells the feature after every change.
 class ZORNveParmImpl : public virtual ZORINveParm {
   ZOR_DECLARE_CLASS(ZORNveParmImpl)
  public:
@@ -93,7 +93,8 @@ class ZORNveParmImpl : public virtual ZORINveParm {
   void RemoveModifyListener(int iCookie) override;
 
   const std::string& GetText() const { return _text; }
-  void Bind(ZORSpecObject* iOwner, const ZORString& iAttribute);
+  // The parameter of iOwner's attribute of the parameter's name.
+  void Bind(ZORSpecObject* iOwner);
   ZORSpecObject* GetOwner() const;
   ZORNveTypeImpl::Family GetFamily() const { return _family; }
   // Copies value and formula flag (no listeners, no owner).
@@ -112,7 +113,6 @@ class ZORNveParmImpl : public virtual ZORINveParm {
   int _nextCookie = 1;
   ZORBaseUnknown_WR _owner;
   ZORSpecObject* _ownerObject = nullptr;  // valid while _owner is set
-  ZORString _attribute;
 };
 ZOR_DECLARE_VAR(ZORNveParmImpl)
 

@@ -322,13 +322,13 @@ HRESULT ZORSpecObject::SetAlias(const ZORUnicodeString& iName) {
 }
 
 ZORSpecObject::Attr* ZORSpecObject::FindAttr(const ZORString& iName) const {
-  if (_attrIndex.empty()) {  // few attributes: a scan is faster than hashing
+  if (!_attrIndex) {  // few attributes: a scan is faster than hashing
     for (const auto& a : _attrs)
       if (a->Decl().name == iName) return a.get();
     return nullptr;
   }
-  auto it = _attrIndex.find(iName.str());
-  return it == _attrIndex.end() ? nullptr : _attrs[it->second].get();
+  auto it = _attrIndex->find(iName.str());
+  return it == _attrIndex->end() ? nullptr : _attrs[it->second].get();
 }
 
 namespace {
@@ -400,17 +400,19 @@ bool ZORSpecObject::DeclareAttribute(const AttrDecl& iDecl, std::string& oError)
   if (type) {
     attr->parm = ZORVar<ZORNveParmImpl>::Adopt(
         new ZORNveParmImpl(std::move(type), family, ZORUnicodeString(decl.name)));
-    attr->parm->Bind(this, decl.name);
+    attr->parm->Bind(this);
   }
   if (_attrs.empty()) _attrs.reserve(4);  // most features have a few attributes
   attr->key = _catalog ? _catalog->GetKeyPool().Get(std::move(decl))
                        : ZORVar<ZORSpecAttrKeyImpl>::Adopt(new ZORSpecAttrKeyImpl(std::move(decl)));
   _attrs.push_back(std::move(attr));
   if (_attrs.size() > kScannedAttributes) {
-    if (_attrIndex.empty())
+    if (!_attrIndex) {
+      _attrIndex = std::make_unique<std::unordered_map<std::string, size_t>>();
       for (size_t i = 0; i + 1 < _attrs.size(); ++i)
-        _attrIndex.emplace(_attrs[i]->Decl().name.str(), i);
-    _attrIndex.emplace(_attrs.back()->Decl().name.str(), _attrs.size() - 1);
+        _attrIndex->emplace(_attrs[i]->Decl().name.str(), i);
+    }
+    _attrIndex->emplace(_attrs.back()->Decl().name.str(), _attrs.size() - 1);
   }
   return true;
 }

@@ -418,10 +418,9 @@ void ZORNveParmImpl::RemoveModifyListener(int iCookie) {
     }
 }
 
-void ZORNveParmImpl::Bind(ZORSpecObject* iOwner, const ZORString& iAttribute) {
+void ZORNveParmImpl::Bind(ZORSpecObject* iOwner) {
   _owner = static_cast<ZORISpecObject*>(iOwner);
   _ownerObject = iOwner;
-  _attribute = iAttribute;
 }
 
 ZORSpecObject* ZORNveParmImpl::GetOwner() const {
@@ -438,7 +437,7 @@ void ZORNveParmImpl::Changed() {
   ZORINveParm_var self(this);  // listeners may drop the last other reference
   if (ZORSpecObject* owner = GetOwner()) {
     ZORISpecObject_var holdOwner(static_cast<ZORISpecObject*>(owner));
-    owner->OnAttributeChanged(_attribute);
+    owner->OnAttributeChanged(ZORString(_name.str()));
   }
   // A listener may remove itself or others: run a snapshot, skipping removed ones.
   std::vector<int> cookies;
