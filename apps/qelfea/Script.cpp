@@ -10,6 +10,8 @@
 #include <iostream>
 #include <sstream>
 
+#include "Plot.h"
+#include "QELFeaBCTableFrame.h"
 #include "QELFeaVid.h"
 #include "Session.h"
 #include "ZORCommand.h"
@@ -59,6 +61,39 @@ bool Save(Session& ioSession, const Line& iLine, std::string& oError) {
   std::string error;
   if (!ioSession.GetModel().Save(iLine.rest, error)) return Fail(oError, "cannot save: " + error);
   ioSession.Out() << "  saved " << iLine.rest << "\n";
+  return true;
+}
+
+// The table frame a widget belongs to: the widget itself or the frame holding it.
+QELFeaBCTableFrame* TableFrameOf(ZORVidWidget* iWidget) {
+  for (ZORCommand* c = iWidget; c; c = c->GetFather())
+    if (auto* frame = dynamic_cast<QELFeaBCTableFrame*>(c)) return frame;
+  return nullptr;
+}
+
+// As the user does: right-click the table's first row and choose the XY plot. The plot is
+// switched on for the frame first, as a host module that offers it does.
+bool XYPlot(Session& ioSession, const Line& iLine, std::string& oError) {
+  if (!iLine.argument.empty()) return Fail(oError, "'xyplot' takes only a widget name");
+  QELFeaBCTableFrame* frame = TableFrameOf(iLine.widget);
+  if (!frame || !frame->GetTableWidget())
+    return Fail(oError, "'" + iLine.widgetName + "' is no table panel");
+  frame->SetXYPlotFlag(TRUE);
+  ZORListValZORUnicodeString texts;
+  if (!ZORVidUser::OpenCellMenu(frame->GetTableWidget(), 0, "Column1", &texts))
+    return Refused(iLine, oError);
+  const int entry = frame->GetTableWidget()->GetMenuEntryNames().Locate("XYPlot");
+  if (entry == 0 || !ZORVidUser::RunMenuEntry(texts[entry]))
+    return Fail(oError, "the table of '" + iLine.widgetName + "' offers no XY plot");
+  ioSession.Out() << "  xy plot of " << iLine.widgetName << "\n";
+  return true;
+}
+
+bool WritePlot(Session& ioSession, const Line& iLine, std::string& oError) {
+  if (iLine.rest.empty()) return Fail(oError, "'writeplot' needs a file name");
+  std::string error;
+  if (!WriteOpenPlot(iLine.rest, error)) return Fail(oError, "cannot write the plot: " + error);
+  ioSession.Out() << "  plot written to " << iLine.rest << "\n";
   return true;
 }
 
@@ -259,6 +294,8 @@ const Action kActions[] = {
     {"show", "", &ShowPanel},
     {"print", "", &ShowPanel, kAlias},
     {"save", "FILE", &Save},
+    {"xyplot", "WIDGET", &XYPlot},
+    {"writeplot", "FILE", &WritePlot},
     {"optional", "NAME SWITCH VALUE", &DeclareOptional},
     {"menu", "WIDGET ROW [COLUMN]", &OpenRowMenu},
     {"entry", "ENTRY", &RunEntry},

@@ -9,6 +9,9 @@
 //                                  PATH, prints the importer's messages and the table, and
 //                                  saves the model to OUT when given
 //   qelfea export MODEL PATH FILE  writes the table at PATH to FILE as semicolon text
+//   qelfea plot MODEL PATH OUT [ABS] [ORD]
+//                                  the XY plot of columns ABS (default 1) and ORD (default 2)
+//                                  of the table component at PATH, written to OUT (.svg, .png)
 //   qelfea check MODEL [OUT]       saves MODEL (to OUT, or to a temporary file), loads the saved
 //                                  file and compares; exit 0 only when the model round-trips
 //
@@ -32,6 +35,9 @@
 //   open PATH             replaces the panel by the panel of PATH
 //   show                  prints the panel
 //   save FILE             saves the model to FILE (the model file only when FILE names it)
+//   xyplot WIDGET         opens the XY plot of the table panel WIDGET (or of the panel holding
+//                         the table view WIDGET) from the menu of its first row
+//   writeplot FILE        writes the plot window opened last to FILE (.svg or .png)
 //   optional NAME SWITCH VALUE
 //                         declares NAME as a combined attribute: the boolean SWITCH turns the
 //                         optional VALUE on and off. The panel is built again, as a host module
@@ -60,6 +66,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -70,6 +77,7 @@
 #include <string>
 #include <vector>
 
+#include "Plot.h"
 #include "Print.h"
 #include "QELFeaBCTableFrame.h"
 #include "Script.h"
@@ -203,6 +211,30 @@ int Export(const Invocation& iCall) {
   });
 }
 
+// A column position: a whole number from 1.
+bool ReadColumn(const std::string& iText, int& oColumn) {
+  const char* end = iText.data() + iText.size();
+  const auto [stop, error] = std::from_chars(iText.data(), end, oColumn);
+  return error == std::errc() && stop == end && oColumn >= 1;
+}
+
+int Plot(const Invocation& iCall) {
+  int abs = 0, ord = 0;
+  if (!ReadColumn(iCall.Arg(3, "1"), abs) || !ReadColumn(iCall.Arg(4, "2"), ord)) {
+    std::cerr << "qelfea: column positions are whole numbers from 1\n";
+    return 2;
+  }
+  std::unique_ptr<ZORModel> model = LoadModel(iCall.args[0]);
+  if (!model) return 1;
+  std::string error;
+  if (!PlotTableComponent(*model, ZORString(iCall.args[1]), abs, ord, iCall.args[2], std::cout,
+                          error)) {
+    std::cerr << "qelfea: " << error << "\n";
+    return 1;
+  }
+  return 0;
+}
+
 // Prints what differs between two models; true when nothing does.
 bool Same(const ZORModel& iA, const ZORModel& iB, const std::string& iWhere) {
   const std::vector<std::string> differences = ZORModel::Compare(iA, iB);
@@ -253,6 +285,7 @@ const Verb kVerbs[] = {
     {"features", "[MODEL]", &Features},
     {"show", "[MODEL] [PATH]", &Show},
     {"run", "MODEL PATH SCRIPT", &Run},
+    {"plot", "MODEL PATH OUT [ABS] [ORD]", &Plot},
     {"check", "MODEL [OUT]", &Check},
     {"import", "MODEL PATH FILE [OUT]", &Import},
     {"export", "MODEL PATH FILE", &Export},
