@@ -74,7 +74,50 @@ class ThreePoints : public ZORExtIPltCurveData {
   }
 };
 
+// The same points, whose texts are known by the point's values only.
+class ThreePointsByValue : public ThreePoints {
+ public:
+  HRESULT GetDataInformation(int, ZORListValZORUnicodeString&) override { return E_NOTIMPL; }
+  HRESULT GetDataInformation(float iX, float iY, ZORListValZORUnicodeString& oInfo) override {
+    oInfo.Append(ZORUnicodeString("x=" + std::to_string(static_cast<int>(iX)) +
+                                  " y=" + std::to_string(static_cast<int>(iY))));
+    return S_OK;
+  }
+  using ThreePoints::GetDataInformation;
+};
+
+// A plot window of one curve of iData with markers, open under iOwner.
+ZORIPltVidPlot_var ShowPlot(ZORPltManager& ioManager, ZORIPltCurveData* iData, ZORCommand* iOwner) {
+  ZORIPltChart_var chart;
+  ioManager.CreateChart(chart, 0);
+  ZORListValZORBaseUnknown_var curves;
+  curves.Append(ZORBaseUnknown_var(static_cast<ZORBaseUnknown*>(iData)));
+  chart->AddCurves(curves, TRUE);
+  ZORIPltCurve_var curve;
+  chart->GetCurve(curve, 1);
+  curve->SetMarkerProperties(0, ZORPltMarkerFullCircle);
+  ZORListValZORBaseUnknown_var charts;
+  charts.Append(ZORBaseUnknown_var(chart));
+  ZORIPltPlot_var plot;
+  ioManager.CreatePlot(charts, plot, 500, 400, 0);
+  ZORIPltVidPlot_var shown(plot);
+  shown->CreateVidPanel("Young's modulus", 0, iOwner);
+  return shown;
+}
+
 }  // namespace
+
+TEST_F(QtDialogs, PointTooltipsComeFromTheDataByIndexElseByTheValues) {
+  ZORPltManager manager;
+  auto data = ZORVar<ThreePointsByValue>::Adopt(new ThreePointsByValue);
+  ZORIPltVidPlot_var shown = ShowPlot(manager, data, owner);
+  auto* window = dynamic_cast<zorvidqt::PlotWindow*>(dialogs.GetModelessWidget(shown->GetPanel()));
+  ASSERT_NE(window, nullptr);
+  const ZORPltLayout layout = window->GetCanvas()->Layout();
+  const ZORPltPoint third = layout.charts[0].curves[0].markers.at(2);
+  EXPECT_EQ(window->GetCanvas()->ToolTipAt({third.x, third.y}), "x=3 y=15");
+  shown->Close();
+}
 
 TEST_F(QtDialogs, AModalMessageBoxWithoutQueuedAnswerAsksInQt) {
   auto* box = new ZORDlgMsgBox(owner, "Question");
