@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <cmath>
 
 #include "StudioTestApp.h"
 #include "ZORPlt.h"
@@ -245,7 +246,7 @@ TEST_F(QtDialogs, AFileDialogWithoutQueuedAnswerIsAQtFileDialog) {
   EXPECT_TRUE(ZORDlgDriver::GetRecords().back().cancelled);
 }
 
-TEST_F(QtDialogs, TheViewerWidgetZoomsAboutTheMouseAndPans) {
+TEST_F(QtDialogs, TheViewerWidgetZoomsAboutTheMousePansAndOrbits) {
   auto viewer = ZORVizViewer_var::Adopt(new ZORVizViewer);
   viewer->AddRectangle(0, 0, 100, 80, 0, nullptr);
   ZORVidQtViewerWidget view(viewer);
@@ -271,4 +272,20 @@ TEST_F(QtDialogs, TheViewerWidgetZoomsAboutTheMouseAndPans) {
   const ZORMathPoint after = viewer->ScreenToModel(0, 0);
   EXPECT_NEAR(after.x, before.x - 30 * viewer->GetScale(), 1e-9);  // the scene moved with the mouse
   EXPECT_NEAR(after.y, before.y + 10 * viewer->GetScale(), 1e-9);
+
+  // A middle drag turns the view about the point at the centre, which stays there.
+  const ZORMathPoint centre = viewer->ScreenToModel(200, 150);
+  QTest::mousePress(&view, Qt::MiddleButton, {}, QPoint(200, 150));
+  QMouseEvent turn(QEvent::MouseMove, QPointF(240, 190), view.mapToGlobal(QPointF(240, 190)),
+                   Qt::NoButton, Qt::MiddleButton, Qt::NoModifier);
+  QApplication::sendEvent(&view, &turn);
+  QTest::mouseRelease(&view, Qt::MiddleButton, {}, QPoint(240, 190));
+  double yaw = 0, pitch = 0;
+  viewer->GetViewAngles(yaw, pitch);
+  EXPECT_NEAR(yaw, 40 * std::acos(-1.0) / 360, 1e-12);
+  EXPECT_NEAR(pitch, 40 * std::acos(-1.0) / 360, 1e-12);
+  double u = 0, v = 0;
+  viewer->ModelToScreen(centre, u, v);
+  EXPECT_NEAR(u, 200, 1e-6);
+  EXPECT_NEAR(v, 150, 1e-6);
 }
