@@ -203,10 +203,12 @@ long HighWaterKiB() {
 int PeakImport(const char* iPath) {
   const long before = HighWaterKiB();
   auto table = NewTable();
+  const auto start = std::chrono::steady_clock::now();
   const bool ok = ImportInto(iPath, table);
+  const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
   const long after = HighWaterKiB();
-  std::printf("%.1f MiB peak (%.1f MiB before the import)%s\n", after / 1024.0, before / 1024.0,
-              ok ? "" : ", the import failed");
+  std::printf("%.1f MiB peak (%.1f MiB before the import; the import took %.0f ms)%s\n",
+              after / 1024.0, before / 1024.0, took.count(), ok ? "" : ", the import failed");
   return ok ? 0 : 1;
 }
 

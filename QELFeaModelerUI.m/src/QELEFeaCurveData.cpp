@@ -29,12 +29,15 @@ void QELEFeaCurveData::SetData(Series& ioSeries, ZORRawColldouble iValues) {
   ioSeries.floats = std::make_unique_for_overwrite<float[]>(v.size());
   float* out = ioSeries.floats.get();
   double lo = v[0], hi = v[0];
-  // One pass: the float copy and the range.
-  for (size_t i = 0; i < v.size(); ++i) {
-    out[i] = ToFloat(v[i]);
-    lo = v[i] < lo ? v[i] : lo;
-    hi = v[i] > hi ? v[i] : hi;
+  for (double x : v) {
+    lo = x < lo ? x : lo;
+    hi = x > hi ? x : hi;
   }
+  // Within the float range (the usual case) a plain conversion; otherwise value by value.
+  if (lo >= -FLT_MAX && hi <= FLT_MAX)
+    std::copy(v.begin(), v.end(), out);
+  else
+    std::transform(v.begin(), v.end(), out, ToFloat);
   ioSeries.min = lo;
   ioSeries.max = hi;
 }

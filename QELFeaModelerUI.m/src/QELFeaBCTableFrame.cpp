@@ -8,8 +8,10 @@
 #include <string>
 
 #include "QELFeaBCTableModelRow.h"
+#include "QELFeaTablePlotter.h"
 #include "ZORCatalog.h"
 #include "ZORDlg.h"
+#include "ZORPlt.h"
 #include "ZORSimTableImporter.h"
 #include "detail/QELFeaHandlerChecks.h"
 #include "detail/QELFeaTableEditing.h"
@@ -37,6 +39,7 @@ ZORRawCollint RowNumbers(const ZORListValZORBaseUnknown_var& iElements) {
 ZORString ColumnName(int iPosition) {
   return ZORString("Column" + std::to_string(iPosition));
 }
+
 }  // namespace
 
 QELFeaBCTableFrame::QELFeaBCTableFrame(const ZORISamBasicComponent_var& iBasicComponent,
@@ -494,9 +497,20 @@ void QELFeaBCTableFrame::OnSelection(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs
 // ---------------------------------------------------------------------------------------------
 // XY plot.
 
+// The plot of the chosen columns in a new window; the frame keeps at most one open, so the
+// previous window closes once the new one is there (and stays when plotting fails).
 void QELFeaBCTableFrame::OnXYPlot(ZORBaseUnknown*, ZORFmtAdvEventArgs*) {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::OnXYPlot");
-  QELFEA_TRY_CALL(E_NOTIMPL);  // filled in with the plotter
+  QELFEA_HANDLER_CHECK(NULL_var != _spBCTable);
+  int absIndex = 1, ordIndex = 2;
+  if (FAILED(_vsbColMap.Get(_xyPlotAbsColIndex, absIndex))) absIndex = 1;
+  if (FAILED(_vsbColMap.Get(_xyPlotOrdColIndex, ordIndex))) ordIndex = 2;
+  QELFeaTablePlotter tablePlotter(_spBCTable);
+  ZORIPltVidPlot_var spNewPlotViewer;
+  QELFEA_HANDLER_CALL(tablePlotter.CreatePlotCurveData(absIndex, ordIndex));
+  QELFEA_HANDLER_CALL(tablePlotter.Plot(spNewPlotViewer));
+  if (_spPlotViewer) _spPlotViewer->Close();
+  _spPlotViewer = spNewPlotViewer;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 #include "QELFeaMeasureAction.h"
@@ -32,8 +31,6 @@ struct QELFeaBCValuesFrame::Impl {
   std::vector<size_t> optionalRows;
   // Attribute name -> its rows (one per creation).
   std::unordered_map<ZORString, std::vector<size_t>> rowsByName;
-  // The first-level names this frame mapped widgets under.
-  std::unordered_set<ZORString> mappedKeys;
   // The names SetWidgetsState forced read-only last time.
   ZORListValZORString forcedByState;
 
@@ -185,6 +182,7 @@ HRESULT QELFeaBCValuesFrame::GetOrderedListOfAllAttributes(ZORListValZORString& 
   QELFEA_CHECK(NULL_var != spAttrAccess);
   ZORListValZORISpecAttrKey_var keys;
   QELFEA_CALL(spAttrAccess->ListAttrKeys(keys));
+  oAttrNames.Reserve(keys.Size());
 
   // Only the attributes declared after "UpgradeVersion" are values the user edits.
   bool afterUpgradeVersion = false;
@@ -268,7 +266,6 @@ void QELFeaBCValuesFrame::AppendAttribute(const ZORISpecAttrKey_var& iKey, ZORVi
   if (row.form == Row::NestedForm) row.nested = QELIFeaFeatureEditingFrame_var(ipWidget).get();
   if (row.form == Row::NestedForm && !row.nested) row.form = Row::NoForm;
   row.optional = _optionalAtrrNames.IsEmpty() ? 0 : _optionalAtrrNames.Locate(row.name);
-  row.isSwitch = !_booleanAttrNames.IsEmpty() && _booleanAttrNames.Locate(row.name) != 0;
   _impl->rowsByName[row.name].push_back(_impl->rows.size());
   _impl->rows.push_back(std::move(row));
   if (_impl->rows.back().optional) _impl->optionalRows.push_back(_impl->rows.size() - 1);
@@ -285,16 +282,16 @@ void QELFeaBCValuesFrame::AppendAttribute(const ZORISpecAttrKey_var& iKey, ZORVi
 
 HRESULT QELFeaBCValuesFrame::MapWidget(const ZORString& iAttrName, ZORVidWidget* ipWidget) {
   // Attribute names here are first-level names.
-  ZORListPtrZORBaseUnknown before;
-  const bool known = !_impl->mappedKeys.insert(iAttrName).second;
-  if (known) QELFEA_CALL(GetWidgetFromMap(iAttrName, before));
   QELFEA_CALL(AppendWidgetToMap(iAttrName, ipWidget));
-  _impl->Undo([this, iAttrName, known, before] {
+  _impl->Undo([this, iAttrName, ipWidget] {
+    // The other widgets of the name stay mapped.
+    ZORListPtrZORBaseUnknown widgets;
+    if (FAILED(GetWidgetFromMap(iAttrName, widgets))) return;
     RemoveKeyFromWidgetMap(iAttrName);
-    if (!known) _impl->mappedKeys.erase(iAttrName);
-    if (known)
-      for (ZORBaseUnknown* widget : before)
-        AppendWidgetToMap(iAttrName, QELFeaModelerUIServices::ConvertToWidgetPtr(widget));
+    for (ZORBaseUnknown* widget : widgets)
+      if (ZORVidWidget* other = QELFeaModelerUIServices::ConvertToWidgetPtr(widget);
+          other != ipWidget)
+        AppendWidgetToMap(iAttrName, other);
   });
   return S_OK;
 }
@@ -1054,6 +1051,8 @@ HRESULT QELFeaBCValuesFrame::SetWidgetsState() {
 HRESULT QELFeaBCValuesFrame::SetSpecifiedReadOnlyAttributes(unsigned char iReadOnly,
                                                             const ZORListValZORString& iAttrNames) {
   QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::SetSpecifiedReadOnlyAttributes");
+  if (_combinedAttrNames.IsEmpty())  // nothing to expand
+    return QELFeaBaseEditFrame::SetSpecifiedReadOnlyAttributes(iReadOnly, iAttrNames);
   ZORListValZORString expanded;
   ExpandCombinedAttributeNames(iAttrNames, expanded);
   return QELFeaBaseEditFrame::SetSpecifiedReadOnlyAttributes(iReadOnly, expanded);

@@ -2,6 +2,7 @@
 // widget map, notifications, state commands and label lookup shared by every frame.
 #include "QELFeaBaseEditFrame.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -756,11 +757,16 @@ HRESULT QELFeaBaseEditFrame::ChangeReadOnlyList(QELFeaReadOnlyNames& ioList,
                                                 const ZORListValZORString& iAttrNames) {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::ChangeReadOnlyList");
   if (iAttrNames.IsEmpty()) return S_OK;
+  // Aliases stand for their names; without any, the names are used as they are.
+  const ZORListValZORString* names = &iAttrNames;
   ZORListValZORString expandedAttrs;
-  QELFEA_CALL(ProcessDuplicateNames(iAttrNames, expandedAttrs));
+  if (!_duplicateNameToAttrMap.IsEmpty()) {
+    QELFEA_CALL(ProcessDuplicateNames(iAttrNames, expandedAttrs));
+    names = &expandedAttrs;
+  }
   // Only the names whose effective state changes reach the widgets, editable ones first.
   const QELFeaReadOnlyState::Difference difference =
-      _impl->readOnly.Change(ioList, iReadOnly != FALSE, expandedAttrs);
+      _impl->readOnly.Change(ioList, iReadOnly != FALSE, *names);
   if (!difference.editable.IsEmpty())
     QELFEA_CALL(SetReadOnlyStateOnAttributes(FALSE, difference.editable));
   if (!difference.readOnly.IsEmpty())
@@ -785,18 +791,35 @@ HRESULT QELFeaBaseEditFrame::UpdateReadOnlyState(const ZORListValZORString& iPre
 HRESULT QELFeaBaseEditFrame::SetReadOnlyStateOnAttributes(unsigned char iReadOnly,
                                                           const ZORListValZORString& iAttrNames) {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::SetReadOnlyStateOnAttributes");
+  // Names of whole first-level attributes need no grouping: a name listed twice only sets the
+  // same state twice.
+  const bool subLevels = std::any_of(iAttrNames.begin(), iAttrNames.end(), [](const ZORString& n) {
+    return n.str().find('\\') != std::string::npos;
+  });
+  if (!subLevels) {
+    static const ZORListValZORString kWhole;
+    for (const ZORString& name : iAttrNames)
+      QELFEA_CALL(SetReadOnlyStateOnWidgetsOf(iReadOnly, name, kWhole));
+    return S_OK;
+  }
   // First-level name to its sub-level names; an empty list stands for the whole attribute.
-  for (const auto& [first, subNames] : QELFeaAttributePath::GroupSubNames(iAttrNames)) {
-    const ZORListPtrZORBaseUnknown* widgets = _attrWidgetMap.FindValue(first);
-    if (!widgets) continue;  // no widget: nothing to do
-    // By position: the map keeps its values in place, and a nested frame only changes its own.
-    for (int k = 1; k <= widgets->Size(); ++k) {
-      ZORBaseUnknown* pWidgetUnk = (*widgets)[k];
-      QELFEA_CHECK(pWidgetUnk);
-      ZORVidWidget* pWidget = QELFeaModelerUIServices::ConvertToWidgetPtr(pWidgetUnk);
-      QELFEA_CHECK(pWidget);
-      QELFEA_CALL(SetReadOnlyStateHelperRecursive(iReadOnly, subNames, pWidget));
-    }
+  for (const auto& [first, subNames] : QELFeaAttributePath::GroupSubNames(iAttrNames))
+    QELFEA_CALL(SetReadOnlyStateOnWidgetsOf(iReadOnly, first, subNames));
+  return S_OK;
+}
+
+HRESULT QELFeaBaseEditFrame::SetReadOnlyStateOnWidgetsOf(unsigned char iReadOnly,
+                                                         const ZORString& iFirst,
+                                                         const ZORListValZORString& iSubNames) {
+  const ZORListPtrZORBaseUnknown* widgets = _attrWidgetMap.FindValue(iFirst);
+  if (!widgets) return S_OK;  // no widget: nothing to do
+  // By position: the map keeps its values in place, and a nested frame only changes its own.
+  for (int k = 1; k <= widgets->Size(); ++k) {
+    ZORBaseUnknown* pWidgetUnk = (*widgets)[k];
+    QELFEA_CHECK(pWidgetUnk);
+    ZORVidWidget* pWidget = QELFeaModelerUIServices::ConvertToWidgetPtr(pWidgetUnk);
+    QELFEA_CHECK(pWidget);
+    QELFEA_CALL(SetReadOnlyStateHelperRecursive(iReadOnly, iSubNames, pWidget));
   }
   return S_OK;
 }

@@ -1,6 +1,7 @@
 // Printing for qelfea: feature trees, notifications reaching the top command, windows shown.
 #include "Print.h"
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 
@@ -173,5 +174,14 @@ void PrintWindows(size_t& ioSeen, std::ostream& oOut) {
   for (; ioSeen < records.size(); ++ioSeen) {
     const ZORDlgRecord& r = records[ioSeen];
     oOut << "  window " << r.kind << " \"" << r.title << "\": " << r.text << "\n";
+    // A message box's details (an import's messages), one line each.
+    std::string details = r.informativeText.str();
+    for (size_t start = 0; start < details.size();) {
+      const size_t end = std::min(details.find('\n', start), details.size());
+      oOut << "    " << details.substr(start, end - start) << "\n";
+      start = end + 1;
+    }
+    if (r.kind == "FileDialog" && r.closed)
+      oOut << "    " << (r.cancelled ? std::string("cancelled") : "chose " + r.path.str()) << "\n";
   }
 }

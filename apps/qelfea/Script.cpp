@@ -6,12 +6,16 @@
 #include "Script.h"
 
 #include <charconv>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 
+#include "Plot.h"
+#include "QELFeaBCTableFrame.h"
 #include "QELFeaVid.h"
 #include "Session.h"
 #include "ZORCommand.h"
+#include "ZORDlg.h"
 #include "ZORFmt.h"
 #include "ZORVid.h"
 
@@ -21,6 +25,7 @@ namespace {
 // a widget, the widget's name, the text after it and the widget.
 struct Line {
   std::string verb, rest, widgetName, argument;
+  std::filesystem::path scriptFolder;
   ZORVidWidget* widget = nullptr;
 };
 
@@ -56,6 +61,39 @@ bool Save(Session& ioSession, const Line& iLine, std::string& oError) {
   std::string error;
   if (!ioSession.GetModel().Save(iLine.rest, error)) return Fail(oError, "cannot save: " + error);
   ioSession.Out() << "  saved " << iLine.rest << "\n";
+  return true;
+}
+
+// The table frame a widget belongs to: the widget itself or the frame holding it.
+QELFeaBCTableFrame* TableFrameOf(ZORVidWidget* iWidget) {
+  for (ZORCommand* c = iWidget; c; c = c->GetFather())
+    if (auto* frame = dynamic_cast<QELFeaBCTableFrame*>(c)) return frame;
+  return nullptr;
+}
+
+// As the user does: right-click the table's first row and choose the XY plot. The plot is
+// switched on for the frame first, as a host module that offers it does.
+bool XYPlot(Session& ioSession, const Line& iLine, std::string& oError) {
+  if (!iLine.argument.empty()) return Fail(oError, "'xyplot' takes only a widget name");
+  QELFeaBCTableFrame* frame = TableFrameOf(iLine.widget);
+  if (!frame || !frame->GetTableWidget())
+    return Fail(oError, "'" + iLine.widgetName + "' is no table panel");
+  frame->SetXYPlotFlag(TRUE);
+  ZORListValZORUnicodeString texts;
+  if (!ZORVidUser::OpenCellMenu(frame->GetTableWidget(), 0, "Column1", &texts))
+    return Refused(iLine, oError);
+  const int entry = frame->GetTableWidget()->GetMenuEntryNames().Locate("XYPlot");
+  if (entry == 0 || !ZORVidUser::RunMenuEntry(texts[entry]))
+    return Fail(oError, "the table of '" + iLine.widgetName + "' offers no XY plot");
+  ioSession.Out() << "  xy plot of " << iLine.widgetName << "\n";
+  return true;
+}
+
+bool WritePlot(Session& ioSession, const Line& iLine, std::string& oError) {
+  if (iLine.rest.empty()) return Fail(oError, "'writeplot' needs a file name");
+  std::string error;
+  if (!WriteOpenPlot(iLine.rest, error)) return Fail(oError, "cannot write the plot: " + error);
+  ioSession.Out() << "  plot written to " << iLine.rest << "\n";
   return true;
 }
 
@@ -222,6 +260,27 @@ bool TypeCell(Session&, const Line& iLine, std::string& oError) {
          Refused(iLine, oError);
 }
 
+// ---- File dialogs
+
+// A relative FILE that exists beside the script is taken from there.
+bool AnswerFile(Session& ioSession, const Line& iLine, std::string& oError) {
+  if (iLine.rest.empty()) return Fail(oError, "'answer' needs a file name");
+  std::filesystem::path file(iLine.rest);
+  std::error_code ec;
+  if (file.is_relative() && std::filesystem::exists(iLine.scriptFolder / file, ec))
+    file = iLine.scriptFolder / file;
+  ZORDlgDriver::QueuePath(ZORUnicodeString(file.string()));
+  ioSession.Out() << "  the next file dialog answers " << iLine.rest << "\n";
+  return true;
+}
+
+bool CancelDialog(Session& ioSession, const Line& iLine, std::string& oError) {
+  if (!iLine.rest.empty()) return Fail(oError, "'cancel' takes no argument");
+  ZORDlgDriver::QueueCancel();
+  ioSession.Out() << "  the next dialog is cancelled\n";
+  return true;
+}
+
 // The script actions, in the order the unknown-action message lists them.
 const Action kActions[] = {
     {"type", "WIDGET TEXT", &TypeText},
@@ -235,11 +294,15 @@ const Action kActions[] = {
     {"show", "", &ShowPanel},
     {"print", "", &ShowPanel, kAlias},
     {"save", "FILE", &Save},
+    {"xyplot", "WIDGET", &XYPlot},
+    {"writeplot", "FILE", &WritePlot},
     {"optional", "NAME SWITCH VALUE", &DeclareOptional},
     {"menu", "WIDGET ROW [COLUMN]", &OpenRowMenu},
     {"entry", "ENTRY", &RunEntry},
     {"rows", "WIDGET ROW...", &SelectRows},
     {"cell", "WIDGET ROW COLUMN TEXT", &TypeCell},
+    {"answer", "FILE", &AnswerFile},
+    {"cancel", "", &CancelDialog},
 };
 
 const Action* FindAction(const std::string& iName) {
@@ -274,8 +337,10 @@ Line Parse(const std::string& iText) {
 }
 
 // Runs one script line; false with the reason in oError.
-bool Perform(Session& ioSession, const std::string& iText, std::string& oError) {
+bool Perform(Session& ioSession, const std::string& iText, const std::filesystem::path& iFolder,
+             std::string& oError) {
   Line line = Parse(iText);
+  line.scriptFolder = iFolder;
   ioSession.Out() << "> " << iText << "\n";
   const Action* action = FindAction(line.verb);
   if (!action) return Fail(oError, "unknown action '" + line.verb + "' (" + ListedActions() + ")");
@@ -299,11 +364,12 @@ bool Perform(Session& ioSession, const std::string& iText, std::string& oError) 
 }  // namespace
 
 int RunScript(Session& ioSession, std::istream& iScript, const std::string& iScriptName) {
+  const std::filesystem::path folder = std::filesystem::path(iScriptName).parent_path();
   std::string line, error;
   for (int number = 1; std::getline(iScript, line); ++number) {
     const size_t first = line.find_first_not_of(" \t\r");
     if (first == std::string::npos || line[first] == '#') continue;
-    if (!Perform(ioSession, line.substr(first), error)) {
+    if (!Perform(ioSession, line.substr(first), folder, error)) {
       ioSession.Out().flush();
       std::cerr << "qelfea: " << iScriptName << ":" << number << ": " << error << "\n";
       return 1;

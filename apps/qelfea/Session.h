@@ -52,6 +52,8 @@ class Session {
   bool OpenPath(const ZORString& iPath, std::string& oError);
 
   ZORModel& GetModel() { return _model; }
+  // The panel's frame (null before Open).
+  ZORVidLayGrid* GetFrame() const { return _frame; }
   std::ostream& Out() { return _out; }
 
  private:

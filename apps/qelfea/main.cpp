@@ -4,6 +4,14 @@
 //   qelfea features [MODEL]        the features of MODEL with their attributes and values
 //   qelfea show [MODEL] [PATH]     the panel of the component at PATH, as a widget dump
 //   qelfea run MODEL PATH SCRIPT   the panel, driven by the user actions of SCRIPT
+//   qelfea import MODEL PATH FILE [OUT]
+//                                  imports FILE (.csv, .txt, .xlsx, .xls) into the table at
+//                                  PATH, prints the importer's messages and the table, and
+//                                  saves the model to OUT when given
+//   qelfea export MODEL PATH FILE  writes the table at PATH to FILE as semicolon text
+//   qelfea plot MODEL PATH OUT [ABS] [ORD]
+//                                  the XY plot of columns ABS (default 1) and ORD (default 2)
+//                                  of the table component at PATH, written to OUT (.svg, .png)
 //   qelfea check MODEL [OUT]       saves MODEL (to OUT, or to a temporary file), loads the saved
 //                                  file and compares; exit 0 only when the model round-trips
 //
@@ -27,6 +35,9 @@
 //   open PATH             replaces the panel by the panel of PATH
 //   show                  prints the panel
 //   save FILE             saves the model to FILE (the model file only when FILE names it)
+//   xyplot WIDGET         opens the XY plot of the table panel WIDGET (or of the panel holding
+//                         the table view WIDGET) from the menu of its first row
+//   writeplot FILE        writes the plot window opened last to FILE (.svg or .png)
 //   optional NAME SWITCH VALUE
 //                         declares NAME as a combined attribute: the boolean SWITCH turns the
 //                         optional VALUE on and off. The panel is built again, as a host module
@@ -39,6 +50,9 @@
 //   cell TABLE ROW COLUMN TEXT
 //                         types TEXT into a cell; COLUMN is a view column name ("Column2") or
 //                         a data column number
+//   answer FILE           the next file dialog answers FILE (a relative FILE that exists
+//                         beside the script is taken from there)
+//   cancel                the next dialog is cancelled
 // WIDGET is a widget name; "A/B" names the widget B inside the widget A (two switchers both
 // have a "ValuesCombo"). A bad line stops the script with its line number and what is wrong
 // (exit code 1).
@@ -52,6 +66,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -62,9 +77,14 @@
 #include <string>
 #include <vector>
 
+#include "Plot.h"
 #include "Print.h"
+#include "QELFeaBCTableFrame.h"
 #include "Script.h"
 #include "Session.h"
+#include "ZORDlg.h"
+#include "ZORFmt.h"
+#include "ZORVid.h"
 
 namespace {
 
@@ -134,6 +154,87 @@ int Run(const Invocation& iCall) {
   return RunScriptFile(iCall.args[0], ZORString(iCall.args[1]), iCall.args[2]);
 }
 
+// The table view of the session's panel, or null with the reason printed.
+ZORFmtVidCtlTableView* TableView(Session& ioSession, const std::string& iPath) {
+  auto* frame = dynamic_cast<QELFeaBCTableFrame*>(ioSession.GetFrame());
+  if (!frame || !frame->GetTableWidget())
+    std::cerr << "qelfea: the component at '" << iPath << "' is not a table\n";
+  return frame ? frame->GetTableWidget() : nullptr;
+}
+
+// Runs a table view's menu entry with iFile queued for its file dialog; prints the windows.
+bool RunTableEntry(Session& ioSession, ZORFmtVidCtlTableView* iView, const char* iEntry,
+                   const std::string& iFile) {
+  ZORDlgDriver::QueuePath(ZORUnicodeString(iFile));
+  const bool ran = ZORVidUser::OpenCellMenu(iView, 0, "Column1") &&
+                   ZORVidUser::RunMenuEntry(iView->GetConfiguration().GetMenuLabel(iEntry));
+  ioSession.PrintNewWindows();
+  if (!ran) std::cerr << "qelfea: the table offers no " << iEntry << " entry\n";
+  return ran;
+}
+
+// Whether the last message box shown was an error box.
+bool LastBoxWasAnError() {
+  const auto& records = ZORDlgDriver::GetRecords();
+  for (auto r = records.rbegin(); r != records.rend(); ++r)
+    if (r->kind == "MessageBox") return r->icon == ZORDlgErrorIcon;
+  return false;
+}
+
+int Import(const Invocation& iCall) {
+  return WithSession(iCall.args[0], ZORString(iCall.args[1]), [&](Session& ioSession) {
+    ZORFmtVidCtlTableView* view = TableView(ioSession, iCall.args[1]);
+    if (!view || !RunTableEntry(ioSession, view, "ImportFile", iCall.args[2])) return 1;
+    ioSession.Show();
+    if (LastBoxWasAnError()) return 1;
+    if (iCall.args.size() < 4) return 0;
+    std::string error;
+    if (!ioSession.GetModel().Save(iCall.args[3], error)) {
+      std::cerr << "qelfea: cannot save: " << error << "\n";
+      return 1;
+    }
+    std::cout << "saved " << iCall.args[3] << "\n";
+    return 0;
+  });
+}
+
+int Export(const Invocation& iCall) {
+  return WithSession(iCall.args[0], ZORString(iCall.args[1]), [&](Session& ioSession) {
+    ZORFmtVidCtlTableView* view = TableView(ioSession, iCall.args[1]);
+    if (!view) return 1;
+    // The host offers the export entry.
+    dynamic_cast<QELFeaBCTableFrame*>(ioSession.GetFrame())->SetExportOptionFlag(TRUE);
+    if (!RunTableEntry(ioSession, view, "ExportToFile", iCall.args[2])) return 1;
+    if (LastBoxWasAnError()) return 1;
+    std::cout << "wrote " << iCall.args[2] << "\n";
+    return 0;
+  });
+}
+
+// A column position: a whole number from 1.
+bool ReadColumn(const std::string& iText, int& oColumn) {
+  const char* end = iText.data() + iText.size();
+  const auto [stop, error] = std::from_chars(iText.data(), end, oColumn);
+  return error == std::errc() && stop == end && oColumn >= 1;
+}
+
+int Plot(const Invocation& iCall) {
+  int abs = 0, ord = 0;
+  if (!ReadColumn(iCall.Arg(3, "1"), abs) || !ReadColumn(iCall.Arg(4, "2"), ord)) {
+    std::cerr << "qelfea: column positions are whole numbers from 1\n";
+    return 2;
+  }
+  std::unique_ptr<ZORModel> model = LoadModel(iCall.args[0]);
+  if (!model) return 1;
+  std::string error;
+  if (!PlotTableComponent(*model, ZORString(iCall.args[1]), abs, ord, iCall.args[2], std::cout,
+                          error)) {
+    std::cerr << "qelfea: " << error << "\n";
+    return 1;
+  }
+  return 0;
+}
+
 // Prints what differs between two models; true when nothing does.
 bool Same(const ZORModel& iA, const ZORModel& iB, const std::string& iWhere) {
   const std::vector<std::string> differences = ZORModel::Compare(iA, iB);
@@ -180,9 +281,14 @@ struct Verb {
 
 // The verbs, in the order the usage message lists them.
 const Verb kVerbs[] = {
-    {"", "", &BundledSession},         {"features", "[MODEL]", &Features},
-    {"show", "[MODEL] [PATH]", &Show}, {"run", "MODEL PATH SCRIPT", &Run},
+    {"", "", &BundledSession},
+    {"features", "[MODEL]", &Features},
+    {"show", "[MODEL] [PATH]", &Show},
+    {"run", "MODEL PATH SCRIPT", &Run},
+    {"plot", "MODEL PATH OUT [ABS] [ORD]", &Plot},
     {"check", "MODEL [OUT]", &Check},
+    {"import", "MODEL PATH FILE [OUT]", &Import},
+    {"export", "MODEL PATH FILE", &Export},
 };
 
 // Whether iCount arguments fit the verb's usage line.

@@ -1,4 +1,5 @@
-// The studio against the headless panel, in the same run (offscreen Qt):
+// The studio against the headless panel and plain Qt, in the same run (offscreen Qt).
+//
 // - opening a values panel of N attributes in the studio (the frame built through its provider,
 //   then its Qt peers made and laid out) against building the same frame headless (counter
 //   "ratio", bar 3), at 100, 200 and 1,000 attributes;

@@ -153,6 +153,7 @@ class ZORFeatureBuilder {
   ZORFeatureBuilder HeldSub(const ZORString& iAttr, ZORTypeKind iKind, const ZORString& iType,
                             const ZORUnicodeString& iName);
   void Check(HRESULT iRc, const std::string& iWhat);
+  void MarkFormula(const ZORString& iName, bool iFormula);
 
   ZORModelBuilder* _model;
   ZORSpecObject* _feature;
@@ -210,10 +211,19 @@ class ZORModelBuilder {
   std::vector<Pending> _pending;
   // The data switchers declared, with where, in declaration order.
   std::vector<std::pair<ZORVar<ZORSpecObject>, size_t>> _switchers;
-  // The sub-features of each feature by name (null: the top features), kept unique; the
-  // index references are resolved through.
-  std::unordered_map<const ZORSpecObject*, std::unordered_map<std::string, ZORSpecObject*>>
-      _children;
+  // The sub-features of each feature by name (father null: the top features), kept unique;
+  // the index references are resolved through.
+  struct ChildKey {
+    const ZORSpecObject* father;
+    std::string name;
+    bool operator==(const ChildKey&) const = default;
+  };
+  struct ChildKeyHash {
+    size_t operator()(const ChildKey& iKey) const {
+      return std::hash<std::string>()(iKey.name) ^ (std::hash<const void*>()(iKey.father) * 31);
+    }
+  };
+  std::unordered_map<ChildKey, ZORSpecObject*, ChildKeyHash> _children;
   std::unordered_set<std::string> _messageKeys;  // catalog + '\n' + key
   size_t _offset = ZORModelError::kNoOffset;
 };

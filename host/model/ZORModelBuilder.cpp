@@ -128,7 +128,7 @@ ZORVar<ZORSpecObject> ZORModelBuilder::Create(const ZORString& iType,
 
 ZORSpecObject** ZORModelBuilder::ReserveName(const ZORSpecObject* iFather,
                                              const ZORUnicodeString& iName) {
-  auto [slot, added] = _children[iFather].emplace(iName.str(), nullptr);
+  auto [slot, added] = _children.emplace(ChildKey{iFather, iName.str()}, nullptr);
   if (!added)
     Fail("duplicate feature name " + Quote(iName) +
          (iFather ? " in " + Quote(iFather->GetName()) : std::string()));
@@ -136,14 +136,11 @@ ZORSpecObject** ZORModelBuilder::ReserveName(const ZORSpecObject* iFather,
 }
 
 ZORSpecObject* ZORModelBuilder::FindByPath(const std::string& iPath) const {
-  const ZORSpecObject* father = nullptr;
   ZORSpecObject* found = nullptr;
   for (const std::string& name : SplitPath(iPath)) {
-    auto children = _children.find(father);
-    if (children == _children.end()) return nullptr;
-    auto it = children->second.find(name);
-    if (it == children->second.end() || !it->second) return nullptr;
-    father = found = it->second;
+    auto it = _children.find(ChildKey{found, name});
+    if (it == _children.end() || !it->second) return nullptr;
+    found = it->second;
   }
   return found;
 }
@@ -270,23 +267,26 @@ void ZORFeatureBuilder::Declare(const ZORSpecObject::AttrDecl& iDecl) {
   if (!_feature->DeclareAttribute(iDecl, error)) _model->Fail(error);
 }
 
+void ZORFeatureBuilder::MarkFormula(const ZORString& iName, bool iFormula) {
+  if (!iFormula) return;  // a new parameter is driven by no formula
+  ZORINveParm_var parm;
+  _feature->GetScalarParm(iName, parm);
+  parm->SetDrivenByFormula(true);
+}
+
 ZORFeatureBuilder& ZORFeatureBuilder::Double(const ZORString& iName, const ZORString& iMagnitude,
                                              double iValue, bool iFormula) {
   Declare({iName, tk_double, tk_unknown, iMagnitude.IsEmpty() ? ZORString("Real") : iMagnitude,
            nullptr});
   Check(_feature->SetDouble(iName, iValue), "bad value of attribute " + Quote(iName));
-  ZORINveParm_var parm;
-  _feature->GetScalarParm(iName, parm);
-  parm->SetDrivenByFormula(iFormula);
+  MarkFormula(iName, iFormula);
   return *this;
 }
 
 ZORFeatureBuilder& ZORFeatureBuilder::Integer(const ZORString& iName, int iValue, bool iFormula) {
   Declare({iName, tk_integer, tk_unknown, ZORString(), nullptr});
   Check(_feature->SetInteger(iName, iValue), "bad value of attribute " + Quote(iName));
-  ZORINveParm_var parm;
-  _feature->GetScalarParm(iName, parm);
-  parm->SetDrivenByFormula(iFormula);
+  MarkFormula(iName, iFormula);
   return *this;
 }
 
@@ -299,9 +299,7 @@ ZORFeatureBuilder& ZORFeatureBuilder::Enum(const ZORString& iName, const ZORStri
   Check(_feature->SetInteger(iName, iPosition),
         "value " + std::to_string(iPosition) + " of attribute " + Quote(iName) +
             " is not a position of enumeration " + Quote(iEnumeration));
-  ZORINveParm_var parm;
-  _feature->GetScalarParm(iName, parm);
-  parm->SetDrivenByFormula(iFormula);
+  MarkFormula(iName, iFormula);
   return *this;
 }
 
@@ -320,9 +318,7 @@ ZORFeatureBuilder& ZORFeatureBuilder::Enum(const ZORString& iName, const ZORStri
 ZORFeatureBuilder& ZORFeatureBuilder::Boolean(const ZORString& iName, bool iValue, bool iFormula) {
   Declare({iName, tk_boolean, tk_unknown, ZORString(), nullptr});
   _feature->SetBoolean(iName, iValue);
-  ZORINveParm_var parm;
-  _feature->GetScalarParm(iName, parm);
-  parm->SetDrivenByFormula(iFormula);
+  MarkFormula(iName, iFormula);
   return *this;
 }
 
@@ -330,9 +326,7 @@ ZORFeatureBuilder& ZORFeatureBuilder::String(const ZORString& iName, const ZORUn
                                              bool iFormula) {
   Declare({iName, tk_string, tk_unknown, ZORString(), nullptr});
   _feature->SetString(iName, iValue);
-  ZORINveParm_var parm;
-  _feature->GetScalarParm(iName, parm);
-  parm->SetDrivenByFormula(iFormula);
+  MarkFormula(iName, iFormula);
   return *this;
 }
 

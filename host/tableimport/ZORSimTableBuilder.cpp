@@ -1,6 +1,7 @@
 // Table importer: messages, locale-free number reading and the row-by-row table builder.
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "ZORSimTableImporterInternal.h"
@@ -25,6 +26,8 @@ constexpr int kListedLines = 10;  // warnings of one sort listed one by one
 constexpr int kMaxErrors = 10;    // errors reported before reading stops
 constexpr int kMaxColumns = 16384;
 constexpr size_t kMaxValues = size_t(1) << 28;  // cells held, gaps included
+constexpr size_t kReservedColumns = 64;
+constexpr size_t kMaxReserved = size_t(1) << 26;
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v';
@@ -57,6 +60,55 @@ void Report::Information(const std::string& iDescription) {
 }
 
 // ---------------------------------------------------------------------------------------------
+namespace {
+
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The short decimals most tables hold (at most 15 significant digits, a power of ten within
+// 1e-22..1e22): the integer of the digits and the power of ten are both exact doubles, so one
+// multiplication or division gives the correctly rounded value. False for anything else.
+bool ReadShortDecimal(std::string_view iText, double& oValue) {
+  const char* p = iText.data();
+  const char* const end = p + iText.size();
+  const bool negative = p < end && *p == '-';
+  p += negative;
+  uint64_t digits = 0;
+  int significant = 0, exponent = 0;
+  bool any = false;
+  auto take = [&](bool iFraction) {
+    for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+      if ((digits != 0 || *p != '0') && ++significant > 15) return false;
+      digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+      exponent -= iFraction;
+      any = true;
+    }
+    return true;
+  };
+  if (!take(false)) return false;
+  if (p < end && *p == '.' && (++p, !take(true))) return false;
+  if (!any) return false;
+  if (p < end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    const bool minus = p < end && *p == '-';
+    p += p < end && (*p == '-' || *p == '+');
+    int value = 0, count = 0;
+    for (; p < end && *p >= '0' && *p <= '9' && count < 4; ++p, ++count)
+      value = value * 10 + (*p - '0');
+    if (count == 0) return false;
+    exponent += minus ? -value : value;
+  }
+  if (p != end || exponent < -22 || exponent > 22) return false;
+  const double mantissa = static_cast<double>(digits);
+  const double value =
+      exponent < 0 ? mantissa / kPowersOfTen[-exponent] : mantissa * kPowersOfTen[exponent];
+  oValue = negative ? -value : value;
+  return true;
+}
+
+}  // namespace
+
 NumberRead ReadNumber(std::string_view iText, bool iDecimalComma, double& oValue) {
   std::string_view t = Trim(iText);
   if (!t.empty() && t.front() == '+') t.remove_prefix(1);
@@ -74,6 +126,10 @@ NumberRead ReadNumber(std::string_view iText, bool iDecimalComma, double& oValue
   const char first = t.front() == '-' && t.size() > 1 ? t[1] : t.front();
   if (!(first >= '0' && first <= '9') && first != '.') return NumberRead::Text;
   double value = 0.0;
+  if (ReadShortDecimal(t, value)) {
+    oValue = value;
+    return NumberRead::Number;
+  }
   const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
   if (end != t.data() + t.size()) return NumberRead::Text;
   if (ec == std::errc::result_out_of_range) return NumberRead::OutOfRange;
@@ -165,27 +221,42 @@ void TableBuilder::ReportHeaderLines() {
                         std::to_string(_lastHeaderLine));
 }
 
-void TableBuilder::EndDataRow() {
-  const int fields = MaxColumn();
-  if (_checkFieldCounts) {
-    if (_expectedFields == 0) _expectedFields = fields;
-    if (fields != _expectedFields)
-      CountedWarning(_ragged, _line,
-                     "has " + std::to_string(fields) + (fields == 1 ? " field" : " fields") +
-                         " where " + std::to_string(_expectedFields) + " were expected",
-                     "ragged");
-  }
-  // Columns are filled up to the row of their last value; the gaps are empty cells.
+void TableBuilder::CheckFieldCount(int iFields) {
+  if (!_checkFieldCounts) return;
+  if (_expectedFields == 0) _expectedFields = iFields;
+  if (iFields != _expectedFields)
+    CountedWarning(_ragged, _line,
+                   "has " + std::to_string(iFields) + (iFields == 1 ? " field" : " fields") +
+                       " where " + std::to_string(_expectedFields) + " were expected",
+                   "ragged");
+}
+
+// Columns are filled up to the row of their last value; the gaps are empty cells.
+void TableBuilder::Append(int iColumn, double iValue, size_t iRow) {
   auto& columns = _data.columns;
+  if (columns.size() < static_cast<size_t>(iColumn)) {
+    const size_t first = columns.size();
+    columns.resize(iColumn);
+    // Room for the expected rows in the first columns (never more than 2^26 values in all).
+    for (size_t c = first; c < columns.size() && c < kReservedColumns; ++c)
+      columns[c].reserve(std::min(_rowsHint, kMaxReserved / kReservedColumns));
+  }
+  std::vector<double>& column = columns[iColumn - 1];
+  if (column.size() > iRow) return;  // a column given twice in one row
+  if (column.size() < iRow) {
+    _stored += iRow - column.size();
+    column.resize(iRow, kEmpty);
+  }
+  ++_stored;
+  column.push_back(iValue);
+}
+
+void TableBuilder::EndDataRow() {
+  CheckFieldCount(MaxColumn());
   const size_t row = static_cast<size_t>(_data.rows);
   for (const Cell& c : _cells) {
     if (c.kind == 1) {
-      if (columns.size() < static_cast<size_t>(c.column)) columns.resize(c.column);
-      std::vector<double>& column = columns[c.column - 1];
-      if (column.size() > row) continue;  // a column given twice in one row
-      _stored += row + 1 - column.size();
-      column.resize(row, kEmpty);
-      column.push_back(c.value);
+      Append(c.column, c.value, row);
     } else if (c.kind >= 2 && _errors++ < kMaxErrors) {
       const std::string where = c.cell.empty() ? "" : "cell " + c.cell + ": ";
       _report.Add(ZORSimTableMessage::Error, _line, c.column,
@@ -194,6 +265,21 @@ void TableBuilder::EndDataRow() {
     }
   }
   ++_data.rows;
+}
+
+bool TableBuilder::AddNumberRow(int iLine, const double* iNumbers, size_t iCount) {
+  _line = iLine;
+  const int fields = static_cast<int>(iCount);
+  if (fields > kMaxColumns || _stored > kMaxValues) {
+    _cells.clear();
+    _cells.push_back({fields, 0, 0.0, {}, {}});
+    return CheckSize();
+  }
+  CheckFieldCount(fields);
+  const size_t row = static_cast<size_t>(_data.rows);
+  for (int c = 0; c < fields; ++c) Append(c + 1, iNumbers[c], row);
+  ++_data.rows;
+  return true;
 }
 
 int TableBuilder::MaxColumn() const {

@@ -1,6 +1,8 @@
 // Table importer: delimited text (.csv, .txt): delimiter detection and quote-aware records.
 #include <array>
+#include <cstring>
 #include <deque>
+#include <thread>
 
 #include "ZORSimTableImporterInternal.h"
 
@@ -26,6 +28,8 @@ class RecordReader {
   // False at the end of the text or on a quoted field that is never closed (see Unclosed).
   bool Next(Record& oRecord);
   int Unclosed() const { return _unclosedLine; }
+  size_t Position() const { return _pos; }
+  int Line() const { return _line; }
 
  private:
   bool AtEnd() const { return _pos >= _text.size(); }
@@ -34,6 +38,7 @@ class RecordReader {
   bool IsFieldBlank(char c) const { return c == ' ' || (c == '\t' && _delimiter != '\t'); }
   void SkipLineEnd();
   bool SkipBlankOrCommentLine();
+  bool NextOnOneLine(Record& oRecord);
   bool ReadField(std::string_view& oField);
   bool ReadQuoted(std::string_view& oField);
 
@@ -68,6 +73,7 @@ bool RecordReader::Next(Record& oRecord) {
   while (!AtEnd() && SkipBlankOrCommentLine()) {
   }
   if (AtEnd()) return false;
+  if (_delimiter != kBlanks && NextOnOneLine(oRecord)) return true;
   oRecord.line = _line;
   oRecord.fields.clear();
   _copiesUsed = 0;
@@ -92,6 +98,33 @@ bool RecordReader::Next(Record& oRecord) {
       }
     }
   }
+}
+
+// The common record: one line without quotes or carriage returns inside, split with memchr.
+// False (nothing read) for any other record.
+bool RecordReader::NextOnOneLine(Record& oRecord) {
+  const char* base = _text.data();
+  const char* begin = base + _pos;
+  const char* end = base + _text.size();
+  const char* newline = static_cast<const char*>(std::memchr(begin, '\n', end - begin));
+  const char* lineEnd = newline ? newline : end;
+  const char* contentEnd = lineEnd > begin && lineEnd[-1] == '\r' ? lineEnd - 1 : lineEnd;
+  const size_t length = static_cast<size_t>(contentEnd - begin);
+  if (std::memchr(begin, '"', length) || std::memchr(begin, '\r', length)) return false;
+  oRecord.line = _line;
+  oRecord.fields.clear();
+  for (const char* field = begin;;) {
+    const char* d = static_cast<const char*>(std::memchr(field, _delimiter, contentEnd - field));
+    if (!d) {
+      oRecord.fields.emplace_back(field, contentEnd - field);
+      break;
+    }
+    oRecord.fields.emplace_back(field, d - field);
+    field = d + 1;
+  }
+  _pos = newline ? static_cast<size_t>(newline - base) + 1 : _text.size();
+  if (newline) ++_line;
+  return true;
 }
 
 // Reads one field and stops on its delimiter, a line end or the end of the text.
@@ -256,6 +289,165 @@ void AddField(TableBuilder& ioBuilder, int iColumn, std::string_view iField, boo
   }
 }
 
+// The number of lines of the text, judged from its first 64 KiB.
+size_t EstimateRows(std::string_view iText) {
+  const std::string_view sample = iText.substr(0, 1 << 16);
+  if (sample.empty()) return 0;
+  size_t lines = 1;
+  for (char c : sample) lines += c == '\n';
+  return static_cast<size_t>(static_cast<double>(iText.size()) / sample.size() * lines) + 16;
+}
+
+// A data row of numbers only (the common case) skips the general cell path.
+bool ReadAllNumbers(const Record& iRecord, bool iDecimalComma, std::vector<double>& oNumbers) {
+  oNumbers.resize(iRecord.fields.size());
+  for (size_t i = 0; i < iRecord.fields.size(); ++i)
+    if (ReadNumber(iRecord.fields[i], iDecimalComma, oNumbers[i]) != NumberRead::Number)
+      return false;
+  return true;
+}
+
+}  // namespace
+
+namespace {
+
+// One record into the builder; false when reading must stop.
+bool FeedRecord(TableBuilder& ioBuilder, const Record& iRecord, bool iDecimalComma,
+                std::vector<double>& ioNumbers) {
+  if (ioBuilder.InData() && ReadAllNumbers(iRecord, iDecimalComma, ioNumbers))
+    return ioBuilder.AddNumberRow(iRecord.line, ioNumbers.data(), ioNumbers.size());
+  ioBuilder.BeginRow(iRecord.line);
+  for (size_t i = 0; i < iRecord.fields.size(); ++i)
+    AddField(ioBuilder, static_cast<int>(i) + 1, iRecord.fields[i], iDecimalComma);
+  return ioBuilder.EndRow();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Large texts without quotes or lone carriage returns are read by several threads once the
+// header is behind: each reads the numbers of a run of whole lines; the rows are then handed
+// to the builder in order, rows that are not all numbers going through the general path.
+constexpr size_t kParallelFrom = size_t(1) << 20;
+
+bool CanReadInParallel(std::string_view iText, char iDelimiter) {
+  if (iText.size() < kParallelFrom || iDelimiter == kBlanks ||
+      std::thread::hardware_concurrency() < 2)
+    return false;
+  if (std::memchr(iText.data(), '"', iText.size())) return false;
+  for (size_t p = iText.find('\r'); p != std::string_view::npos; p = iText.find('\r', p + 1))
+    if (p + 1 >= iText.size() || iText[p + 1] != '\n') return false;
+  return true;
+}
+
+struct Chunk {
+  std::string_view text;
+  std::vector<double> values;
+  std::vector<int32_t> counts;  // per record: its number of values, -1 when not all numbers
+  std::vector<int32_t> lines;   // per record: its line, counted from the chunk's first
+  std::vector<std::string_view> others;  // the records that are not all numbers
+  int lineCount = 0;
+};
+
+void ReadChunk(Chunk& ioChunk, char iDelimiter, bool iDecimalComma) {
+  std::vector<std::string_view> fields;
+  const char* p = ioChunk.text.data();
+  const char* const end = p + ioChunk.text.size();
+  ioChunk.values.reserve(ioChunk.text.size() / 8);
+  for (int line = 0; p < end; ++line) {
+    const char* newline = static_cast<const char*>(std::memchr(p, '\n', end - p));
+    const char* lineEnd = newline ? newline : end;
+    const char* contentEnd = lineEnd > p && lineEnd[-1] == '\r' ? lineEnd - 1 : lineEnd;
+    const char* first = p;
+    while (first < contentEnd && (*first == ' ' || *first == '\t')) ++first;
+    if (first < contentEnd && *first != '#') {
+      fields.clear();
+      for (const char* f = p;;) {
+        const char* d = static_cast<const char*>(std::memchr(f, iDelimiter, contentEnd - f));
+        fields.emplace_back(f, (d ? d : contentEnd) - f);
+        if (!d) break;
+        f = d + 1;
+      }
+      const size_t mark = ioChunk.values.size();
+      bool numbers = true;
+      for (std::string_view field : fields) {
+        double v;
+        if (ReadNumber(field, iDecimalComma, v) != NumberRead::Number) {
+          numbers = false;
+          break;
+        }
+        ioChunk.values.push_back(v);
+      }
+      if (!numbers) {
+        ioChunk.values.resize(mark);
+        ioChunk.others.emplace_back(p, contentEnd - p);
+      }
+      ioChunk.counts.push_back(numbers ? static_cast<int32_t>(fields.size()) : -1);
+      ioChunk.lines.push_back(line);
+    }
+    ioChunk.lineCount = line + (newline != nullptr);
+    p = newline ? newline + 1 : end;
+  }
+}
+
+std::vector<Chunk> SplitIntoChunks(std::string_view iText) {
+  const size_t count = std::min<size_t>(std::thread::hardware_concurrency(), 8);
+  std::vector<Chunk> chunks;
+  size_t start = 0;
+  for (size_t k = 1; k <= count && start < iText.size(); ++k) {
+    size_t stop = k == count ? iText.size() : iText.size() * k / count;
+    if (stop < iText.size()) {
+      const size_t newline = iText.find('\n', std::max(stop, start));
+      stop = newline == std::string_view::npos ? iText.size() : newline + 1;
+    }
+    chunks.push_back({});
+    chunks.back().text = iText.substr(start, stop - start);
+    start = stop;
+  }
+  return chunks;
+}
+
+// False when reading must stop.
+bool FeedChunk(TableBuilder& ioBuilder, const Chunk& iChunk, int iFirstLine, char iDelimiter,
+               bool iDecimalComma) {
+  size_t value = 0, other = 0;
+  Record record;
+  std::vector<double> numbers;
+  for (size_t r = 0; r < iChunk.counts.size(); ++r) {
+    const int line = iFirstLine + iChunk.lines[r];
+    if (iChunk.counts[r] >= 0) {
+      const size_t n = static_cast<size_t>(iChunk.counts[r]);
+      if (!ioBuilder.AddNumberRow(line, iChunk.values.data() + value, n)) return false;
+      value += n;
+      continue;
+    }
+    RecordReader reader(iChunk.others[other++], iDelimiter);
+    if (!reader.Next(record)) continue;
+    record.line = line;
+    if (!FeedRecord(ioBuilder, record, iDecimalComma, numbers)) return false;
+  }
+  return true;
+}
+
+bool ReadInParallel(TableBuilder& ioBuilder, std::string_view iText, int iFirstLine,
+                    char iDelimiter, bool iDecimalComma) {
+  std::vector<Chunk> chunks = SplitIntoChunks(iText);
+  std::vector<std::thread> threads;
+  for (size_t k = 1; k < chunks.size(); ++k) {
+    try {
+      threads.emplace_back(ReadChunk, std::ref(chunks[k]), iDelimiter, iDecimalComma);
+    } catch (const std::system_error&) {
+      ReadChunk(chunks[k], iDelimiter, iDecimalComma);
+    }
+  }
+  ReadChunk(chunks[0], iDelimiter, iDecimalComma);
+  for (std::thread& t : threads) t.join();
+  int line = iFirstLine;
+  for (const Chunk& chunk : chunks) {
+    if (!FeedChunk(ioBuilder, chunk, line, iDelimiter, iDecimalComma)) return false;
+    line += chunk.lineCount;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ReadDelimited(std::string_view iText, Report& ioReport, TableData& oData) {
@@ -267,14 +459,18 @@ bool ReadDelimited(std::string_view iText, Report& ioReport, TableData& oData) {
     ioReport.Information(std::string("fields are separated by ") + DelimiterName(choice.delimiter) +
                          (decimalComma ? "; a decimal comma is accepted" : ""));
   TableBuilder builder(ioReport, true);
+  builder.ExpectRows(EstimateRows(iText));
   RecordReader reader(iText, choice.delimiter);
   Record record;
-  while (reader.Next(record)) {
-    builder.BeginRow(record.line);
-    for (size_t i = 0; i < record.fields.size(); ++i)
-      AddField(builder, static_cast<int>(i) + 1, record.fields[i], decimalComma);
-    if (!builder.EndRow()) break;
-  }
+  std::vector<double> numbers;
+  bool more = true;
+  while (more && !builder.InData() && reader.Next(record))
+    more = FeedRecord(builder, record, decimalComma, numbers);
+  const std::string_view rest = iText.substr(reader.Position());
+  if (more && builder.InData() && CanReadInParallel(rest, choice.delimiter))
+    ReadInParallel(builder, rest, reader.Line(), choice.delimiter, decimalComma);
+  else
+    while (more && reader.Next(record)) more = FeedRecord(builder, record, decimalComma, numbers);
   if (reader.Unclosed()) {
     ioReport.Add(ZORSimTableMessage::Error, reader.Unclosed(), 0,
                  "a quoted field opened on this line is never closed");

@@ -4,6 +4,7 @@
 // reading, and the three readers (also the fuzz entry points).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -64,6 +65,12 @@ class TableBuilder {
   void AddEmpty(int iColumn);
   // Ends the row; false once so many errors were reported that reading should stop.
   bool EndRow();
+  // How many rows the reader expects (room is made for them as columns appear).
+  void ExpectRows(size_t iRows) { _rowsHint = iRows; }
+  // Once data rows started: a whole row of numbers, columns 1..size, in one call.
+  bool InData() const { return _inData; }
+  // False when the row is refused (too wide, or the table too large) and reading should stop.
+  bool AddNumberRow(int iLine, const double* iNumbers, size_t iCount);
   // The table; an error when it holds no data row. False after any error.
   bool Finish(TableData& oData);
 
@@ -77,6 +84,8 @@ class TableBuilder {
   };
   void EndHeaderRow();
   void EndDataRow();
+  void CheckFieldCount(int iFields);
+  void Append(int iColumn, double iValue, size_t iRow);
   void CountedWarning(int& ioCount, int iLine, const std::string& iWhat, const char* iMore);
   void ReportHeaderLines();
   int MaxColumn() const;
@@ -92,6 +101,7 @@ class TableBuilder {
   int _expectedFields = 0;
   int _ragged = 0, _skipped = 0, _errors = 0;
   size_t _stored = 0;
+  size_t _rowsHint = 0;
   bool _sizeRefused = false;
   TableData _data;
 };

@@ -1,5 +1,12 @@
-// Table importer: .xls workbooks (BIFF), the first worksheet read through libfreexl.
+// Table importer: .xls workbooks (BIFF), the first worksheet read through libfreexl in a child
+// process, so that a crafted file that upsets the library cannot touch the application.
 #include <freexl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "ZORSimTableImporterInternal.h"
 
@@ -50,9 +57,162 @@ struct Closer {
   }
 };
 
+// ---------------------------------------------------------------------------------------------
+// What the child sends back: its messages, then the table.
+class Packer {
+ public:
+  template <class T>
+  void Put(const T& iValue) {
+    bytes.append(reinterpret_cast<const char*>(&iValue), sizeof iValue);
+  }
+  void Put(const std::string& iText) {
+    Put<uint64_t>(iText.size());
+    bytes += iText;
+  }
+  std::string bytes;
+};
+
+class Unpacker {
+ public:
+  explicit Unpacker(std::string_view iBytes) : _bytes(iBytes) {}
+  template <class T>
+  bool Get(T& oValue) {
+    if (_bytes.size() < sizeof oValue) return false;
+    std::memcpy(&oValue, _bytes.data(), sizeof oValue);
+    _bytes.remove_prefix(sizeof oValue);
+    return true;
+  }
+  bool Get(std::string& oText) {
+    uint64_t n = 0;
+    if (!Get(n) || _bytes.size() < n) return false;
+    oText.assign(_bytes.data(), n);
+    _bytes.remove_prefix(n);
+    return true;
+  }
+  bool Get(std::vector<double>& oValues) {
+    uint64_t n = 0;
+    if (!Get(n) || _bytes.size() / sizeof(double) < n) return false;
+    oValues.resize(n);
+    std::memcpy(oValues.data(), _bytes.data(), n * sizeof(double));
+    _bytes.remove_prefix(n * sizeof(double));
+    return true;
+  }
+
+ private:
+  std::string_view _bytes;
+};
+
+std::string Pack(bool iOk, Report& iReport, const TableData& iData) {
+  Packer p;
+  p.Put<uint8_t>(iOk);
+  p.Put<uint64_t>(iReport.Messages().Size());
+  for (const ZORSimTableMessage_var& m : iReport.Messages()) {
+    p.Put<int32_t>(m->GetKind());
+    p.Put<int32_t>(m->GetLine());
+    p.Put<int32_t>(m->GetColumn());
+    p.Put(m->GetDescription().str());
+  }
+  p.Put<int32_t>(iData.rows);
+  p.Put<uint64_t>(iData.columns.size());
+  for (size_t c = 0; c < iData.columns.size(); ++c) {
+    p.Put(iData.names[c]);
+    p.Put(iData.units[c]);
+    p.Put<uint64_t>(iData.columns[c].size());
+    p.bytes.append(reinterpret_cast<const char*>(iData.columns[c].data()),
+                   iData.columns[c].size() * sizeof(double));
+  }
+  return p.bytes;
+}
+
+bool Unpack(std::string_view iBytes, Report& ioReport, TableData& oData, bool& oOk) {
+  Unpacker u(iBytes);
+  uint8_t ok = 0;
+  uint64_t count = 0;
+  if (!u.Get(ok) || !u.Get(count)) return false;
+  for (uint64_t i = 0; i < count; ++i) {
+    int32_t kind, line, column;
+    std::string text;
+    if (!u.Get(kind) || !u.Get(line) || !u.Get(column) || !u.Get(text)) return false;
+    ioReport.Add(kind, line, column, text);
+  }
+  int32_t rows = 0;
+  if (!u.Get(rows) || !u.Get(count)) return false;
+  oData = TableData();
+  oData.rows = rows;
+  oData.names.resize(count);
+  oData.units.resize(count);
+  oData.columns.resize(count);
+  for (uint64_t c = 0; c < count; ++c)
+    if (!u.Get(oData.names[c]) || !u.Get(oData.units[c]) || !u.Get(oData.columns[c])) return false;
+  oOk = ok != 0;
+  return true;
+}
+
+bool WriteAll(int iFd, const std::string& iBytes) {
+  size_t done = 0;
+  while (done < iBytes.size()) {
+    const ssize_t n = write(iFd, iBytes.data() + done, iBytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+std::string ReadAll(int iFd) {
+  std::string bytes;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = read(iFd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return bytes;
+    bytes.append(buffer, static_cast<size_t>(n));
+  }
+}
+
+bool ReadXlsHere(const std::string& iPath, Report& ioReport, TableData& oData);
+
 }  // namespace
 
 bool ReadXlsFile(const std::string& iPath, Report& ioReport, TableData& oData) {
+  int fds[2];
+  if (pipe(fds) != 0) return ReadXlsHere(iPath, ioReport, oData);
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return ReadXlsHere(iPath, ioReport, oData);
+  }
+  if (child == 0) {
+    close(fds[0]);
+    Report report(ZORUnicodeString(), true);
+    TableData data;
+    const bool ok = ReadXlsHere(iPath, report, data);
+    _exit(WriteAll(fds[1], Pack(ok, report, data)) ? 0 : 1);
+  }
+  close(fds[1]);
+  const std::string bytes = ReadAll(fds[0]);
+  close(fds[0]);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  bool ok = false;
+  Report received(ZORUnicodeString(), true);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !Unpack(bytes, received, oData, ok)) {
+    oData = TableData();
+    ioReport.Add(ZORSimTableMessage::Fatal, 0, 0,
+                 "corrupt workbook: the .xls reader failed on this file");
+    return false;
+  }
+  for (const ZORSimTableMessage_var& m : received.Messages())
+    ioReport.Add(m->GetKind(), m->GetLine(), m->GetColumn(), m->GetDescription().str());
+  return ok;
+}
+
+namespace {
+
+bool ReadXlsHere(const std::string& iPath, Report& ioReport, TableData& oData) {
   Closer xls;
   int rc = freexl_open(iPath.c_str(), &xls.handle);
   if (rc != FREEXL_OK) {
@@ -84,5 +244,7 @@ bool ReadXlsFile(const std::string& iPath, Report& ioReport, TableData& oData) {
   }
   return builder.Finish(oData);
 }
+
+}  // namespace
 
 }  // namespace ZORSimTableImport

@@ -1,5 +1,4 @@
-// The studio's main window: model tree, panels built through UI providers under an editing
-// command, the 3D view over the headless viewer, the File menu and the status line.
+// The studio's main window: model tree, panels, 3D view, File menu and status line.
 #include "QELFeaStudioWindow.h"
 
 #include <QApplication>

@@ -1,5 +1,7 @@
-// The studio's main window: the model tree, the panel of the chosen feature, the 3D view, the
-// File menu and the status line, over the same widget tree and user actions as qelfea.
+// The studio's main window over the same widget tree and user actions as qelfea.
+//
+// The model tree, the panel of the chosen feature, the 3D view, the File menu and the status
+// line.
 #pragma once
 
 #include <QMainWindow>

@@ -1,5 +1,4 @@
-// qelfea-studio [MODEL]: the feature editors in a Qt window; MODEL defaults to the bundled
-// example.
+// qelfea-studio [MODEL]: the feature editors in a Qt window (MODEL: the bundled example).
 #include <QApplication>
 #include <QFileInfo>
 #include <filesystem>

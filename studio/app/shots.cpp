@@ -1,5 +1,6 @@
-// qelfea-studio-shots DIR: renders the studio's pictures for the documentation into DIR, on
-// whatever Qt platform runs it (scripts/studio-images.sh uses the offscreen one).
+// qelfea-studio-shots DIR: renders the documentation's pictures of the studio into DIR.
+//
+// It runs on whatever Qt platform is chosen; scripts/studio-images.sh uses the offscreen one.
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -10,6 +11,8 @@
 #include <cstdio>
 
 #include "QELFeaStudioWindow.h"
+#include "QELFeaTablePlotter.h"
+#include "ZORModel.h"
 #include "QELFeaVid.h"
 #include "ZORDialog.h"
 #include "ZORVidQt.h"
@@ -49,6 +52,22 @@ bool ShowMeasurement(QELFeaStudioWindow& ioWindow) {
   return true;
 }
 
+// The table plotter's window of Young's modulus against temperature.
+bool SavePlot(QELFeaStudioWindow& ioWindow, const QString& iPath) {
+  auto* table = dynamic_cast<ZORBCTableComponent*>(
+      ioWindow.GetModel()->FindFeatureObject("StaticCase\\Steel\\ElasticProperties"));
+  if (!table) return false;
+  QELFeaTablePlotter plotter{ZORISimBCTable_var(table)};
+  ZORIPltVidPlot_var plot;
+  if (FAILED(plotter.CreatePlotCurveData(1, 2)) || FAILED(plotter.Plot(plot))) return false;
+  auto* window = ioWindow.findChild<QWidget*>("PlotWindow", Qt::FindDirectChildrenOnly);
+  if (!window) return false;
+  window->resize(720, 520);
+  const bool saved = Save(*window, iPath);
+  plot->Close();
+  return saved;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,6 +88,9 @@ int main(int argc, char** argv) {
          Save(window, out.filePath("studio-values-panel.png"));
     ok = ok && ShowMeasurement(window) && Save(window, out.filePath("studio-measurement.png"));
     ZORDialogEngine::Get().Cancel();
+    ok = ok && window.SelectFeature("StaticCase\\Steel\\ElasticProperties") &&
+         Save(window, out.filePath("studio-table.png"));
+    ok = ok && SavePlot(window, out.filePath("studio-plot.png"));
     ok = ok && window.OpenModel(kSource + "/studio/samples/entity_case.json") &&
          window.SelectFeature("FixedEdge") && Save(window, out.filePath("studio-entity-panel.png"));
   }

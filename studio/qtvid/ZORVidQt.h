@@ -1,6 +1,8 @@
-// Qt 6 Widgets backend of the host toolkit: Qt peers showing a headless widget tree and turning
-// Qt input into ZORVidUser actions, Qt dialogs for the dialog windows, and a view of the
-// headless 3D viewer whose mouse input goes through ZORVizDriver.
+// Qt 6 Widgets backend of the host toolkit: widget peers, Qt dialogs and the 3D view.
+//
+// Qt peers show a headless widget tree and turn Qt input into ZORVidUser actions; the dialog
+// windows become Qt dialogs; a view of the headless 3D viewer hands its mouse input to
+// ZORVizDriver.
 //
 // Nothing here decides anything: every state shown comes from the headless widgets (through
 // their change listeners), and every input is one of the user actions the tests use, so the

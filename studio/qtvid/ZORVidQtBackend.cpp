@@ -1,5 +1,4 @@
-// The peer tree: one Qt widget per headless widget, kept in line through change listeners, and
-// Qt input turned into ZORVidUser actions.
+// The peer tree: one Qt widget per headless widget, following it, its input as user actions.
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -245,6 +244,7 @@ struct ZORVidQtBackend::Impl {
         dynamic_cast<ZORFmtVidCtlTableView*>(iWidget),
         [this, key](const std::function<bool(ZORVidWidget*)>& action) { Act(key, action); }, table);
     table->setModel(ioPeer.table);
+    zorvidqt::FitColumnsToTitles(*table);
     table->verticalHeader()->hide();  // the view has its own index column
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -368,6 +368,7 @@ struct ZORVidQtBackend::Impl {
     if (peer->table && (iWhat == "Rows" || iWhat == "Model" || iWhat == "Columns")) {
       ++updating;
       peer->table->Reset();
+      if (iWhat != "Rows") zorvidqt::FitColumnsToTitles(*static_cast<QTableView*>(peer->qt.data()));
       --updating;
       FollowScreen(iWidget);
     }

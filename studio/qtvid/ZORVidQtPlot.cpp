@@ -1,5 +1,4 @@
-// Plot windows in Qt: the plot's layout painted with QPainter at the window's size, point
-// tooltips from the curve data, and a tool bar that saves the picture.
+// Plot windows in Qt: the plot layout painted with QPainter, point tooltips, picture saving.
 #include <QCloseEvent>
 #include <QFontMetricsF>
 #include <QHelpEvent>

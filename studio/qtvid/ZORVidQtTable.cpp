@@ -110,6 +110,17 @@ void FollowScreen(QTableView& iTable, ZORFmtVidCtlTableView& ioView) {
     ioView.SetScreen(first, count);
 }
 
+void FitColumnsToTitles(QTableView& ioTable) {
+  QHeaderView* header = ioTable.horizontalHeader();
+  const QFontMetrics metrics(header->font());
+  for (int c = 0; c < ioTable.model()->columnCount(); ++c) {
+    const QString title =
+        ioTable.model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    const int wanted = title.isEmpty() ? 48 : metrics.horizontalAdvance(title) + 24;
+    header->resizeSection(c, std::max(wanted, title.isEmpty() ? 0 : header->defaultSectionSize()));
+  }
+}
+
 void ShowSelection(const ZORFmtVidCtlTableView& iView, QTableView& oTable) {
   QItemSelectionModel* selection = oTable.selectionModel();
   if (!selection || !iView.GetModel()) return;

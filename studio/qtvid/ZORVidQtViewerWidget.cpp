@@ -1,5 +1,4 @@
-// The 3D view: the headless viewer's faces and representations drawn with QPainter, mouse
-// input handed to ZORVizDriver, pan and zoom through the viewer's camera.
+// The 3D view: the headless viewer drawn with QPainter, its mouse input sent to ZORVizDriver.
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>

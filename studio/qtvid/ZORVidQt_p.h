@@ -1,5 +1,4 @@
-// Private helpers of the Qt backend: the peer kind of each widget class and the translations
-// of cells, weights, read-only state, combo lines and menu owners.
+// Private parts of the Qt backend: peer kinds, state translations, table and plot widgets.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -87,6 +86,9 @@ class TableModel : public QAbstractTableModel {
 
 // The headless screen follows the rows the Qt view shows, so only those are read.
 void FollowScreen(QTableView& iTable, ZORFmtVidCtlTableView& ioView);
+// Columns at least as wide as their titles (measured from the titles, not from the rows, so
+// that no row off screen is read).
+void FitColumnsToTitles(QTableView& ioTable);
 // The headless selection shown in the Qt view.
 void ShowSelection(const ZORFmtVidCtlTableView& iView, QTableView& oTable);
 // The rows selected in the Qt view, the current row last.

@@ -5,14 +5,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 
 #include "QELXlsxWriter.h"
 #include "ZORSimTableImporter.h"
+#include "ZORSimTableImporterInternal.h"
 
 namespace fs = std::filesystem;
 
@@ -653,6 +656,81 @@ TEST_F(ImporterTest, ExampleFiles) {
     EXPECT_EQ(r.columns[3][0], 1.2e-5);
     EXPECT_EQ(r.names[1], "YoungModulus");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A crafted workbook on which libfreexl reads past a buffer (found by the fuzz target): the
+// library runs in a child process, so the import ends with a message whatever it does.
+TEST_F(ImporterTest, AWorkbookThatUpsetsTheXlsLibraryEndsWithAMessage) {
+  const std::string data = std::string(QEL_SOURCE_DIR) + "/tests/host_tableimport/data/";
+  const Imported r = Import(data + "library_overread.xls");
+  if (r.rc == S_OK) return;  // read as a table: acceptable
+  ASSERT_TRUE(r.HasFailure());
+  EXPECT_FALSE(FirstFailure(r).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The fast path for short decimals gives exactly what the correctly rounded reading gives.
+TEST(NumberReading, ShortDecimalsReadExactlyAsFromChars) {
+  std::mt19937_64 random(42);
+  for (int i = 0; i < 200000; ++i) {
+    const int digits = 1 + static_cast<int>(random() % 17);
+    std::string text = random() % 2 ? "-" : "";
+    std::string mantissa;
+    for (int d = 0; d < digits; ++d) mantissa += static_cast<char>('0' + random() % 10);
+    const size_t point = random() % (mantissa.size() + 1);
+    text += mantissa.substr(0, point) + "." + mantissa.substr(point);
+    if (random() % 3 == 0) text += "e" + std::to_string(static_cast<int>(random() % 61) - 30);
+    double expected = 0.0, read = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), expected);
+    ASSERT_EQ(ZORSimTableImport::ReadNumber(text, false, read),
+              ZORSimTableImport::NumberRead::Number)
+        << text;
+    ASSERT_EQ(read, expected) << text;
+    ASSERT_EQ(std::signbit(read), std::signbit(expected)) << text;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A large file is read by several threads past its header: rows, line numbers in messages and
+// the rows that need the general path come out as they would one by one.
+TEST_F(ImporterTest, ALargeFileReadsAsASmallOneWould) {
+  std::string text = "# rig\nT;F\n";
+  const int rows = 120000;
+  for (int i = 1; i <= rows; ++i) {
+    if (i == 70000) text += "\n# a comment deep inside\n";
+    if (i == 90000) text += ";\n";
+    text += std::to_string(i) + ";" + std::to_string(i) + ",5" + (i == 100000 ? ";7" : "") + "\r\n";
+  }
+  const Imported r = Import(Write("large.csv", text));
+  ASSERT_EQ(r.rc, S_OK) << FirstFailure(r);
+  ASSERT_EQ(r.columns.size(), 3u);
+  ASSERT_EQ(r.columns[0].size(), static_cast<size_t>(rows));
+  for (int i = 1; i <= rows; ++i) {
+    ASSERT_EQ(r.columns[0][i - 1], i);
+    ASSERT_EQ(r.columns[1][i - 1], i + 0.5);
+  }
+  // Line of row i: i + 2 header lines, + 2 after the blank line and comment, + 1 after ";".
+  EXPECT_EQ(r.Of(ZORSimTableMessage::Warning),
+            (std::vector<std::string>{"90004:0: line holds no value and is skipped",
+                                      "100005:0: line has 3 fields where 2 were expected"}));
+  EXPECT_EQ(r.columns[2].size(), 100000u);
+  EXPECT_EQ(r.columns[2].back(), 7);
+
+  text.replace(text.find("\r\n110000;"), 9, "\r\n110000x;");
+  const Imported bad = Import(Write("large_bad.csv", text));
+  EXPECT_EQ(bad.rc, E_FAIL);
+  EXPECT_EQ(bad.Of(ZORSimTableMessage::Error),
+            (std::vector<std::string>{"110005:1: text \"110000x\" in a data row"}));
 }
 
 }  // namespace

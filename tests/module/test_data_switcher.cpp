@@ -491,6 +491,24 @@ TEST_F(SwitcherCmdTest, FocusingASubCommandSelectsItAloneAndEnableSelectionTouch
   EXPECT_EQ("QELFeaUIValueChangedNotification", received[0].kind);
 }
 
+TEST_F(SwitcherCmdTest, LeavingTheFrameKeepsTheSelectionOnlyWhileASubCommandShowsItsFrame) {
+  struct Row {
+    const char* active;
+    bool keeps;
+  } rows[] = {{"Table", true}, {"Free", false}};
+  for (const Row& row : rows) {
+    Open(row.active);
+    command->EnableSelection();
+    QELFeaBCDataSwitcherFrame* frame = command->GetDataSwitcherFrame();
+    QELIFeaFeatureEditingFrame* editing = frame;
+    driver.Notify(frame, editing->GetFocusOutNotification());
+    EXPECT_EQ(row.keeps, command->IsSelectionEnabled() != 0) << row.active;
+    ZORDialogEngine::Get().Deactivate(command);
+    ZORCommandDeletion(command);
+    ZOREventLoop::ProcessPendingEvents();
+  }
+}
+
 TEST_F(SwitcherCmdTest, ANewChoiceReplacesTheSubCommandAgentsAndTheOldOnesNeverFire) {
   Open("Table");
   ASSERT_EQ(2, SubAgents());

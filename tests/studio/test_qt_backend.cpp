@@ -174,6 +174,17 @@ TEST_F(QtBackend, PeersFollowStateAndStructureChanges) {
   ASSERT_NE(Peer<QLabel>(added), nullptr);
   EXPECT_EQ(Peer<QLabel>(added)->text(), "New");
   EXPECT_EQ(backend.GetPeerCount(), before + 1);
+  // A widget attached without a cell (here in a layer) gets its peer on the next turn of the
+  // Qt loop: it may still be under construction when its container hears of it.
+  auto* layer = new ZORVidLayLayer(root, "Layer");
+  root->SetConstraints(layer, ZORVidLayGridConstraints(2, 0));
+  backend.Flush();
+  auto* stacked = new ZORVidCtlLabel(layer, "Stacked", "On top");
+  EXPECT_EQ(backend.GetPeer(stacked), nullptr);
+  ProcessQtEvents();
+  ASSERT_NE(Peer<QLabel>(stacked), nullptr);
+  EXPECT_EQ(Peer<QLabel>(stacked)->parentWidget(), backend.GetPeer(layer));
+  ZORCommandDeletion(layer);
   QPointer<QWidget> gone = backend.GetPeer(label);
   ZORCommandDeletion(label);
   EXPECT_EQ(backend.GetPeer(label), nullptr);
@@ -221,7 +232,16 @@ TEST_F(QtBackend, QtInputBecomesTheToolkitsUserActions) {
   EXPECT_EQ(combo->GetSelect(), 1);
   QTest::keyClick(Peer<QDoubleSpinBox>(spin), Qt::Key_Up);
   EXPECT_EQ(spin->GetValue(), 1.0);
-  EXPECT_EQ(heard, (std::vector<std::string>{"Check:Click", "Combo:Select", "Spin:EditModify"}));
+  // Typed into the spin box: reported when the focus leaves.
+  auto* spinEdit = Peer<QDoubleSpinBox>(spin)->findChild<QLineEdit*>();
+  spinEdit->selectAll();
+  QTest::keyClicks(spinEdit, "7");
+  EXPECT_EQ(heard.size(), 3u);
+  ZORVidUser::MoveFocus(nullptr);
+  EXPECT_EQ(spin->GetValue(), 7.0);
+  EXPECT_EQ(Peer<QDoubleSpinBox>(spin)->value(), 7.0);
+  EXPECT_EQ(heard, (std::vector<std::string>{"Check:Click", "Combo:Select", "Spin:EditModify",
+                                             "Spin:EditModify"}));
   heard.clear();
 
   // What the toolkit refuses changes nothing, in Qt either.

@@ -1,17 +1,22 @@
-// The host's windows as Qt dialogs: message boxes answered by clicking, non-modal windows open
-// until answered, and plot windows painting the plot, with point tooltips and a saved picture.
+// The host's windows as Qt dialogs, plot windows, and the 3D view widget.
+//
+// Message boxes answered by clicking, non-modal windows open until answered, file dialogs,
+// plot windows painting the plot with point tooltips and a saved picture, zoom and pan.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QFile>
+#include <QFileDialog>
 #include <QHelpEvent>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
+#include <QWheelEvent>
 
 #include "StudioTestApp.h"
 #include "ZORPlt.h"
@@ -170,4 +175,57 @@ TEST_F(QtDialogs, APlotWindowPaintsThePlotShowsPointTextsAndSavesItsPicture) {
   // The user closes the window: the plot's window is closed for the host too.
   window->close();
   EXPECT_FALSE(shown->IsOpen());
+}
+
+TEST_F(QtDialogs, AFileDialogWithoutQueuedAnswerIsAQtFileDialog) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("table.csv");
+  QFile(path).open(QIODevice::WriteOnly);
+  ZORUnicodeString patterns[2] = {"*.csv", "*.txt"};
+  ZORUnicodeString labels[2] = {"CSV files", "Text files"};
+  auto* dialog = new ZORDlgStdFile(owner, "Import a table", ZORDlgStdFile::FileOpen);
+  dialog->SetFilterStrings(labels, patterns, 2);
+  QStringList filtersShown;
+  QTimer::singleShot(0, [&] {
+    auto* qt = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(qt, nullptr);
+    filtersShown = qt->nameFilters();
+    qt->selectFile(path);
+    QMetaObject::invokeMethod(qt, "accept");
+  });
+  EXPECT_EQ(dialog->ShowModal(), 1);
+  EXPECT_EQ(dialog->GetSelection().str(), path.toStdString());
+  EXPECT_EQ(filtersShown, (QStringList{"CSV files (*.csv)", "Text files (*.txt)"}));
+
+  QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+  EXPECT_EQ(dialog->ShowModal(), 0);  // closed without a choice: cancelled
+  EXPECT_TRUE(ZORDlgDriver::GetRecords().back().cancelled);
+}
+
+TEST_F(QtDialogs, TheViewerWidgetZoomsAboutTheMouseAndPans) {
+  auto viewer = ZORVizViewer_var::Adopt(new ZORVizViewer);
+  viewer->AddRectangle(0, 0, 100, 80, 0, nullptr);
+  ZORVidQtViewerWidget view(viewer);
+  view.resize(400, 300);
+  view.show();
+  view.FitScene();
+  const double scale = viewer->GetScale();
+  const ZORMathPoint under = viewer->ScreenToModel(100, 120);
+  QWheelEvent wheel(QPointF(100, 120), view.mapToGlobal(QPointF(100, 120)), QPoint(),
+                    QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(&view, &wheel);
+  EXPECT_LT(viewer->GetScale(), scale);  // zoomed in
+  const ZORMathPoint still = viewer->ScreenToModel(100, 120);
+  EXPECT_NEAR(still.x, under.x, 1e-9);
+  EXPECT_NEAR(still.y, under.y, 1e-9);
+
+  const ZORMathPoint before = viewer->ScreenToModel(0, 0);
+  QTest::mousePress(&view, Qt::RightButton, {}, QPoint(50, 50));
+  QMouseEvent drag(QEvent::MouseMove, QPointF(80, 40), view.mapToGlobal(QPointF(80, 40)),
+                   Qt::NoButton, Qt::RightButton, Qt::NoModifier);
+  QApplication::sendEvent(&view, &drag);
+  QTest::mouseRelease(&view, Qt::RightButton, {}, QPoint(80, 40));
+  const ZORMathPoint after = viewer->ScreenToModel(0, 0);
+  EXPECT_NEAR(after.x, before.x - 30 * viewer->GetScale(), 1e-9);  // the scene moved with the mouse
+  EXPECT_NEAR(after.y, before.y + 10 * viewer->GetScale(), 1e-9);
 }

@@ -1,7 +1,8 @@
 // qelfea-studio driven with real Qt input.
 //
-// Edits reach the model through the same user actions as the headless tests, the 3D view measures
-// with the mouse, and files are opened and saved without losing anything.
+// Edits reach the model through the same user actions as the headless tests, the 3D view
+// measures with the mouse, tables and plots work, and files are opened and saved without
+// losing anything.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -19,13 +20,16 @@
 #include <fstream>
 
 #include "QELFeaStudioWindow.h"
+#include "QELFeaTablePlotter.h"
 #include "QELFeaVid.h"
 #include "StudioTestApp.h"
 #include "ZORDialog.h"
 #include "ZORDlg.h"
 #include "ZORFmt.h"
 #include "ZORModel.h"
+#include "ZORPlt.h"
 #include "ZORVidQt.h"
+#include "ZORVidQt_p.h"
 
 namespace {
 
@@ -345,4 +349,34 @@ TEST_F(Studio, ATablesMenuAddsAndDeletesRowsAndATypedCellIsStored) {
   ProcessQtEvents();  // the delegate commits on the next turn of the loop
   EXPECT_EQ(temperatures().value(0), "25");
   EXPECT_EQ(table->model()->index(0, 1).data().toString(), "25");
+}
+
+// The table plotter's window of Young's modulus against temperature, shown as a Qt window.
+TEST_F(Studio, AnXYPlotOfATableOpensInAQtWindowAndItsPictureIsSaved) {
+  auto* table = dynamic_cast<ZORBCTableComponent*>(
+      window->GetModel()->FindFeatureObject("StaticCase\\Steel\\ElasticProperties"));
+  ASSERT_NE(table, nullptr);
+  QELFeaTablePlotter plotter{ZORISimBCTable_var(table)};
+  ASSERT_EQ(plotter.CreatePlotCurveData(1, 2), S_OK);
+  ZORIPltVidPlot_var plot;
+  ASSERT_EQ(plotter.Plot(plot), S_OK);
+  ASSERT_TRUE(plot->IsOpen());
+  auto* shown = dynamic_cast<zorvidqt::PlotWindow*>(
+      window->findChild<QWidget*>("PlotWindow", Qt::FindDirectChildrenOnly));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->isVisible());
+  const ZORPltLayout layout = shown->GetCanvas()->Layout();
+  ASSERT_EQ(layout.charts.size(), 1u);
+  EXPECT_EQ(layout.charts[0].curves[0].pointCount, 4);
+  EXPECT_EQ(layout.charts[0].abscissa.title.rfind("Temperature", 0), 0u)
+      << layout.charts[0].abscissa.title;
+
+  const QString picture = dir.filePath("modulus.png");
+  ZORDlgDriver::QueuePath(ZORUnicodeString(picture.toStdString()));
+  shown->GetSaveAction()->trigger();
+  QFile file(picture);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.read(4), QByteArray("\x89PNG"));
+  plot->Close();
+  EXPECT_FALSE(plot->IsOpen());
 }

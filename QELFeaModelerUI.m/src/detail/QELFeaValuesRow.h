@@ -16,8 +16,7 @@ struct QELFeaValuesRow {
   Form form = NoForm;
   ZORVidWidget* widget = nullptr;                // held by the frame's _attrWidgets
   QELIFeaFeatureEditingFrame* nested = nullptr;  // the same object as a nested frame
-  int optional = 0;       // position of the combined attribute whose optional value this is
-  bool isSwitch = false;  // the switch of a combined attribute
+  int optional = 0;  // position of the combined attribute whose optional value this is
   // The parameter of a double, followed while the row lives.
   ZORINveParm_var parm;
   int parmCookie = 0;

@@ -2,10 +2,12 @@
 // dynamic type so that walking large widget trees tests no kind names.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <typeinfo>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "ZORBase.h"
 
@@ -16,13 +18,14 @@ namespace QELFeaWidgetKinds {
 template <class Classify>
 auto ForClass(const ZORBaseUnknown& iObject, Classify iClassify) {
   using Answer = decltype(iClassify(iObject));
-  // Keyed by the type's descriptor: a class seen through two descriptors (one per shared
-  // library) only takes two entries.
-  static std::unordered_map<const std::type_info*, Answer> answers;
+  // A few classes meet each call site: a short list searched in place is the fastest map.
+  // A class seen through two descriptors (one per shared library) takes two entries.
+  static std::vector<std::pair<const std::type_info*, Answer>> answers;
   const std::type_info* type = &typeid(iObject);
-  auto found = answers.find(type);
-  if (found == answers.end()) found = answers.emplace(type, iClassify(iObject)).first;
-  return found->second;
+  for (const auto& [known, answer] : answers)
+    if (known == type) return answer;
+  answers.emplace_back(type, iClassify(iObject));
+  return answers.back().second;
 }
 
 // iObject as a T (a class with one T base), or null: the cast of the first object of each class
@@ -30,18 +33,21 @@ auto ForClass(const ZORBaseUnknown& iObject, Classify iClassify) {
 template <class T>
 T* As(ZORBaseUnknown* iObject) {
   if (!iObject) return nullptr;
-  static std::unordered_map<const std::type_info*, std::ptrdiff_t> offsets;
+  static std::vector<std::pair<const std::type_info*, std::ptrdiff_t>> offsets;
   constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
   const std::type_info* type = &typeid(*iObject);
-  auto found = offsets.find(type);
-  if (found == offsets.end()) {
+  std::ptrdiff_t offset = kNone;
+  auto found = std::find_if(offsets.begin(), offsets.end(),
+                            [type](const auto& iEntry) { return iEntry.first == type; });
+  if (found != offsets.end()) {
+    offset = found->second;
+  } else {
     T* cast = dynamic_cast<T*>(iObject);
-    const std::ptrdiff_t offset =
-        cast ? reinterpret_cast<char*>(cast) - reinterpret_cast<char*>(iObject) : kNone;
-    found = offsets.emplace(type, offset).first;
+    if (cast) offset = reinterpret_cast<char*>(cast) - reinterpret_cast<char*>(iObject);
+    offsets.emplace_back(type, offset);
   }
-  if (found->second == kNone) return nullptr;
-  return reinterpret_cast<T*>(reinterpret_cast<char*>(iObject) + found->second);
+  if (offset == kNone) return nullptr;
+  return reinterpret_cast<T*>(reinterpret_cast<char*>(iObject) + offset);
 }
 
 }  // namespace QELFeaWidgetKinds

@@ -1,0 +1,123 @@
+// qelfea plot: a table component's XY plot written as SVG or PNG, and its refusals.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string Qelfea() {
+  return (std::filesystem::canonical("/proc/self/exe").parent_path() / "qelfea").string();
+}
+
+std::string Model() {
+  return std::string(QEL_SOURCE_DIR) + "/examples/static_case.json";
+}
+
+int RunCommand(const std::string& iCommand, std::string& oOutput) {
+  FILE* pipe = popen((iCommand + " 2>&1").c_str(), "r");
+  if (!pipe) return -1;
+  std::array<char, 4096> buffer;
+  size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) oOutput.append(buffer.data(), n);
+  int status = pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int Plot(const std::string& iArgs, std::string& oOutput) {
+  return RunCommand("'" + Qelfea() + "' plot '" + Model() + "' " + iArgs, oOutput);
+}
+
+std::string Read(const std::string& iPath) {
+  std::ifstream in(iPath, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+constexpr const char* kSteel = "'StaticCase\\Steel\\ElasticProperties'";
+}  // namespace
+
+TEST(QelfeaPlot, WritesTheMaterialCurveAsSvgAndPng) {
+  const std::string svg = testing::TempDir() + "/qelfea_steel.svg";
+  const std::string png = testing::TempDir() + "/qelfea_steel.png";
+  std::string out;
+  ASSERT_EQ(Plot(std::string(kSteel) + " '" + svg + "'", out), 0) << out;
+  EXPECT_NE(out.find("plot \"Steel\" written to"), std::string::npos) << out;
+  const std::string picture = Read(svg);
+  for (const char* expected : {">Steel</text>", ">Temperature (K)</text>",
+                               ">Young's modulus (Pa)</text>", "stroke=\"#005aaa\""})
+    EXPECT_NE(picture.find(expected), std::string::npos) << expected;
+  ASSERT_EQ(Plot(std::string(kSteel) + " '" + png + "' 1 3", out), 0) << out;
+  EXPECT_EQ(Read(png).substr(1, 3), "PNG");
+  // The same plot gives the same picture.
+  const std::string again = testing::TempDir() + "/qelfea_steel_again.svg";
+  ASSERT_EQ(Plot(std::string(kSteel) + " '" + again + "'", out), 0) << out;
+  EXPECT_EQ(Read(again), picture);
+}
+
+TEST(QelfeaPlot, RefusesWhatCannotBePlotted) {
+  struct Case {
+    std::string args;
+    int code;
+    const char* message;
+  } cases[] = {
+      {"'StaticCase\\Steel' x.svg", 1, "is no table component"},
+      {std::string(kSteel) + " x.svg 1 9", 1, "cannot plot column 1 against column 9"},
+      {std::string(kSteel) + " x.svg 0", 2, "whole numbers from 1"},
+      {std::string(kSteel) + " x.svg 1 two", 2, "whole numbers from 1"},
+      {std::string(kSteel) + " '" + testing::TempDir() + "/x.jpg'", 1, ".svg or .png"},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    EXPECT_EQ(Plot(c.args, out), c.code) << c.args << "\n" << out;
+    EXPECT_NE(out.find(c.message), std::string::npos) << c.args << "\n" << out;
+  }
+}
+
+TEST(QelfeaPlot, TheBundledSessionWritesTheLoadHistoryWhereItRuns) {
+  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "qelfea_session";
+  std::filesystem::create_directories(dir);
+  std::filesystem::remove(dir / "load_history.png");
+  std::string out;
+  ASSERT_EQ(RunCommand("cd '" + dir.string() + "' && '" + Qelfea() + "'", out), 0) << out;
+  for (const char* expected : {"> xyplot HistoryFrameTableView",
+                               "window PlotWindow \"LoadHistory\": Time - Pressure curve",
+                               "plot written to load_history.png"})
+    EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << out;
+  const std::string png = Read((dir / "load_history.png").string());
+  ASSERT_GT(png.size(), 24u);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  auto be32 = [&](size_t at) {
+    return (unsigned(png[at]) & 0xFF) << 24 | (unsigned(png[at + 1]) & 0xFF) << 16 |
+           (unsigned(png[at + 2]) & 0xFF) << 8 | (unsigned(png[at + 3]) & 0xFF);
+  };
+  EXPECT_EQ(be32(16), 800u);  // IHDR width and height
+  EXPECT_EQ(be32(20), 600u);
+}
+
+TEST(QelfeaPlot, ScriptActionsRefuseWhatTheyCannotPlot) {
+  const std::string script = testing::TempDir() + "/qelfea_plot_bad.qel";
+  struct Case {
+    const char* line;
+    const char* message;
+  } cases[] = {{"writeplot x.svg", "no plot window is open"},
+               {"xyplot PressureEditor", "is no table panel"},
+               {"writeplot", "needs a file name"}};
+  for (const auto& c : cases) {
+    std::ofstream(script) << c.line << "\n";
+    std::string out;
+    EXPECT_EQ(RunCommand("'" + Qelfea() + "' run '" + Model() +
+                             "' 'StaticCase\\PressureLoad\\PressureValues' '" + script + "'",
+                         out),
+              1)
+        << out;
+    EXPECT_NE(out.find(c.message), std::string::npos) << c.line << "\n" << out;
+  }
+}

@@ -1,0 +1,130 @@
+// qelfea's table verbs and script actions: import a sample into a table, export it, and the
+// file-dialog and menu actions of scripts.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string Qelfea() {
+  return (std::filesystem::canonical("/proc/self/exe").parent_path() / "qelfea").string();
+}
+
+std::string Example(const char* iName) {
+  return std::string(QEL_SOURCE_DIR) + "/examples/" + iName;
+}
+
+const char* kSteel = "'StaticCase\\Steel\\ElasticProperties'";
+
+int Qel(const std::string& iArguments, std::string& oOutput) {
+  FILE* pipe = popen(("'" + Qelfea() + "' " + iArguments + " 2>&1").c_str(), "r");
+  if (!pipe) return -1;
+  std::array<char, 4096> buffer;
+  size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) oOutput.append(buffer.data(), n);
+  const int status = pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Read(const std::string& iPath) {
+  std::ifstream in(iPath);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct Scratch {
+  std::string stem = ::testing::TempDir() + "/qelfea_tables_" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                     std::to_string(getpid());
+  ~Scratch() {
+    for (const char* suffix : {".json", ".csv", ".qel", "_back.json"})
+      std::filesystem::remove(stem + suffix);
+  }
+};
+
+void ExpectAll(const std::string& iOut, std::initializer_list<std::string> iExpected) {
+  for (const std::string& e : iExpected)
+    EXPECT_NE(iOut.find(e), std::string::npos) << e << "\n" << iOut;
+}
+
+}  // namespace
+
+TEST(QelfeaTables, ImportPrintsTheMessagesAndTheTableAndSaves) {
+  Scratch files;
+  std::string out;
+  ASSERT_EQ(0, Qel("import '" + Example("static_case.json") + "' " + kSteel + " '" +
+                       Example("elastic_steel.xls") + "' '" + files.stem + ".json'",
+                   out))
+      << out;
+  ExpectAll(out, {"row 1 is a header row naming the columns",
+                  "3: \"3\" \"200\" \"197000\" \"0.31\" \"0.000013\"", "saved " + files.stem});
+  EXPECT_NE(Read(files.stem + ".json").find("[0.3, 0.3, 0.31, 0.31]"), std::string::npos)
+      << Read(files.stem + ".json");
+}
+
+TEST(QelfeaTables, AFailedImportExitsNonZeroAndChangesNothing) {
+  Scratch files;
+  std::ofstream(files.stem + ".csv") << "T;E\n20;1\n30;x\n";
+  std::string out;
+  EXPECT_EQ(1, Qel("import '" + Example("static_case.json") + "' " + kSteel + " '" + files.stem +
+                       ".csv' '" + files.stem + ".json'",
+                   out));
+  ExpectAll(out, {"Table import failed", ":3:2: text \"x\" in a data row",
+                  "1: \"1\" \"20\" \"210000\" \"0.3\" \"0.000012\""});
+  EXPECT_FALSE(std::filesystem::exists(files.stem + ".json"));
+}
+
+TEST(QelfeaTables, ExportWritesTheSemicolonFileThatImportsBack) {
+  Scratch files;
+  std::string out;
+  ASSERT_EQ(
+      0, Qel("export '" + Example("static_case.json") + "' " + kSteel + " '" + files.stem + ".csv'",
+             out))
+      << out;
+  EXPECT_EQ(Read(files.stem + ".csv"),
+            "Temperature (degC);YoungModulus (MPa);PoissonRatio;Expansion (1/K)\n"
+            "20;210000;0.3;1.2e-05\n100;205000;0.3;1.25e-05\n200;197000;0.3;1.3e-05\n"
+            "300;188000;0.3;1.35e-05\n");
+  out.clear();
+  ASSERT_EQ(
+      0, Qel("import '" + Example("static_case.json") + "' " + kSteel + " '" + files.stem + ".csv'",
+             out))
+      << out;
+  ExpectAll(out, {"2: \"2\" \"100\" \"205000\" \"0.3\" \"0.0000125\""});
+}
+
+TEST(QelfeaTables, ScriptsAnswerFileDialogsAndRunMenuEntries) {
+  Scratch files;
+  std::ofstream(files.stem + ".qel") << "open StaticCase\\Steel\\ElasticProperties\n"
+                                     << "cancel\n"
+                                     << "menu ElasticPropertiesFrameTableView 1\n"
+                                     << "entry Import from a file...\n"
+                                     << "answer " << Example("displacement_history.xlsx") << "\n"
+                                     << "menu ElasticPropertiesFrameTableView 1\n"
+                                     << "entry Import from a file...\n"
+                                     << "answer\n";
+  std::string out;
+  EXPECT_EQ(1, Qel("run '" + Example("static_case.json") +
+                       "' 'StaticCase\\PressureLoad\\PressureValues' '" + files.stem + ".qel'",
+                   out));
+  ExpectAll(out, {"opened StaticCase\\Steel\\ElasticProperties", "the next dialog is cancelled",
+                  "    cancelled\n", "chose " + Example("displacement_history.xlsx"),
+                  // The history has two columns, the steel's table four.
+                  "column 3 was asked for; the file has 2 columns", "'answer' needs a file name"});
+}
+
+TEST(QelfeaTables, TheBundledSessionImportsASample) {
+  std::string out;
+  ASSERT_EQ(0, Qel("", out)) << out;
+  ExpectAll(out, {"> open StaticCase\\Steel\\ElasticProperties",
+                  "elastic_steel_semicolon.txt: fields are separated by semicolons",
+                  "4: \"4\" \"300\" \"188000\" \"0.31\" \"0.0000135\""});
+}
