@@ -157,7 +157,12 @@ class QELFeaHashMap {
   ConstIterator Begin() const { return ConstIterator(this, _order.begin()); }
 
  private:
-  using Index = std::unordered_map<K, typename Order::iterator>;
+  // Deliberately not noexcept: the standard library then keeps each key's hash in its node,
+  // so a lookup walking a bucket or a rehash never hashes a stored key again.
+  struct KeyHash {
+    size_t operator()(const K& iKey) const { return std::hash<K>()(iKey); }
+  };
+  using Index = std::unordered_map<K, typename Order::iterator, KeyHash>;
 
   void Configure(int iBucketCount, double iLoadFactor) {
     if (iBucketCount < 1) iBucketCount = 12;
