@@ -814,8 +814,8 @@ HRESULT QELFeaBaseEditFrame::SetReadOnlyStateOnWidgetsOf(unsigned char iReadOnly
   const ZORListPtrZORBaseUnknown* widgets = _attrWidgetMap.FindValue(iFirst);
   if (!widgets) return S_OK;  // no widget: nothing to do
   // By position: the map keeps its values in place, and a nested frame only changes its own.
-  for (int k = 1; k <= widgets->Size(); ++k) {
-    ZORBaseUnknown* pWidgetUnk = (*widgets)[k];
+  for (size_t k = 0; k < widgets->Items().size(); ++k) {
+    ZORBaseUnknown* pWidgetUnk = widgets->Items()[k];
     QELFEA_CHECK(pWidgetUnk);
     ZORVidWidget* pWidget = QELFeaModelerUIServices::ConvertToWidgetPtr(pWidgetUnk);
     QELFEA_CHECK(pWidget);
@@ -829,16 +829,15 @@ HRESULT QELFeaBaseEditFrame::SetReadOnlyStateHelperRecursive(unsigned char iRead
                                                              ZORVidWidget* ipWid) {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::SetReadOnlyStateHelperRecursive");
   if (!ipWid) return S_OK;
-  if (QELFeaWidgetKinds::ForClass(*ipWid, [](const ZORBaseUnknown& iWidget) {
-        return iWidget.IsAKindOf(QELIFeaFeatureEditingFrame::ClassIID().GetName());
-      })) {
+  const QELFeaWidgetReadOnly::Rule rule = QELFeaWidgetReadOnly::RuleOf(*ipWid);
+  if (rule.nestedFrame) {
     QELIFeaFeatureEditingFrame_var spNestedFrame(ipWid);
     if (spNestedFrame) {
       QELFEA_CALL(spNestedFrame->SetReadOnlyState(iReadOnly, iAttrNames));
       return S_OK;
     }
   }
-  QELFeaWidgetReadOnly::Apply(*ipWid, iReadOnly);
+  QELFeaWidgetReadOnly::Apply(*ipWid, rule.form, iReadOnly);
 
   ZORListPtrZORBaseUnknown subWidgets;
   QELFEA_CALL(QELFeaModelerUIServices::GetNestedWidgets(ipWid, subWidgets));

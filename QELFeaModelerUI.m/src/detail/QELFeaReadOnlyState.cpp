@@ -5,6 +5,7 @@
 
 #include "QELFeaAttributePath.h"
 #include "QELFeaWidgetKinds.h"
+#include "QELIFea.h"
 
 size_t QELFeaReadOnlyNames::Find(const ZORString& iName, size_t iHash) const {
   if (_slots.empty()) return kAbsent;
@@ -132,12 +133,11 @@ bool QELFeaReadOnlyState::NamesUnder(const ZORString& iFirst, ZORListValZORStrin
 
 namespace QELFeaWidgetReadOnly {
 namespace {
-enum class Form { Keep, ReadOnlyFlag, Disable };
-struct Rule {
+struct KindForm {
   const char* kind;
   Form form;
 };
-constexpr Rule kRules[] = {
+constexpr KindForm kKindForms[] = {
     {"QELFeaVidComboBox", Form::ReadOnlyFlag}, {"QELExsVidLineEditor", Form::ReadOnlyFlag},
     {"QELExsVidLiteral", Form::ReadOnlyFlag},  {"QELFeaVidLiteral", Form::ReadOnlyFlag},
     {"QELFeaVidCheckBox", Form::ReadOnlyFlag}, {"QELFeaVidRadioBox", Form::ReadOnlyFlag},
@@ -145,15 +145,24 @@ constexpr Rule kRules[] = {
     {"QELFeaVidPushButton", Form::Disable},    {"ZORVidCtlSpinBox", Form::ReadOnlyFlag},
 };
 
-Form FormOf(const ZORBaseUnknown& iWidget) {
-  for (const Rule& rule : kRules)
-    if (iWidget.IsAKindOf(rule.kind)) return rule.form;
-  return Form::Keep;
+Rule Classify(const ZORBaseUnknown& iWidget) {
+  Rule rule{iWidget.IsAKindOf(QELIFeaFeatureEditingFrame::ClassIID().GetName()), Form::Keep};
+  for (const KindForm& kindForm : kKindForms)
+    if (iWidget.IsAKindOf(kindForm.kind)) {
+      rule.form = kindForm.form;
+      break;
+    }
+  return rule;
 }
 }  // namespace
 
-void Apply(ZORVidWidget& ioWidget, unsigned char iReadOnly) {
-  switch (QELFeaWidgetKinds::ForClass(ioWidget, FormOf)) {
+Rule RuleOf(const ZORVidWidget& iWidget) {
+  return QELFeaWidgetKinds::ForClass(iWidget,
+                                     [](const ZORBaseUnknown& iClass) { return Classify(iClass); });
+}
+
+void Apply(ZORVidWidget& ioWidget, Form iForm, unsigned char iReadOnly) {
+  switch (iForm) {
     case Form::ReadOnlyFlag:
       ioWidget.SetReadOnlyFlag(iReadOnly);
       break;

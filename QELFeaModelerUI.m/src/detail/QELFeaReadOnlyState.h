@@ -64,9 +64,16 @@ class QELFeaReadOnlyState {
   mutable bool _indexed = true;
 };
 
-// How a plain widget shows a read-only state, decided by the first rule whose kind the widget
-// is: most set their read-only flag; buttons are disabled instead, as a read-only button would
-// still look clickable. Widgets of no listed kind keep their state.
+// How a widget takes a read-only state, decided once per widget class. A nested frame applies
+// it to its own attributes. A plain widget follows the first rule whose kind it is: most set
+// their read-only flag; buttons are disabled instead, as a read-only button would still look
+// clickable. Widgets of no listed kind keep their state.
 namespace QELFeaWidgetReadOnly {
-void Apply(ZORVidWidget& ioWidget, unsigned char iReadOnly);
-}
+enum class Form { Keep, ReadOnlyFlag, Disable };
+struct Rule {
+  bool nestedFrame;  // the widget offers the editing-frame interface
+  Form form;         // what a plain widget of the class does
+};
+Rule RuleOf(const ZORVidWidget& iWidget);
+void Apply(ZORVidWidget& ioWidget, Form iForm, unsigned char iReadOnly);
+}  // namespace QELFeaWidgetReadOnly
