@@ -57,6 +57,7 @@ void QELFeaReadOnlyNames::Remove(const ZORListValZORString& iNames, ZORListValZO
   }
   if (count == 0) return;
   // The removed names in list order, then the others closed up.
+  oRemoved.Items().reserve(count);
   size_t kept = 0;
   for (size_t position = 0; position < items.size(); ++position) {
     if (removed[position]) {
