@@ -198,7 +198,13 @@ void MergeByFirst(Groups& ioGroups, Groups& ioMerged) {
   Groups& iGroups = ioGroups;
   // First-level name (a view into the groups, which outlive the map) -> its merged entry.
   std::unordered_map<std::string_view, int> entries;
-  entries.reserve(static_cast<size_t>(ioMerged.firsts.Size() + iGroups.firsts.Size()));
+  const size_t most = static_cast<size_t>(ioMerged.firsts.Size() + iGroups.firsts.Size());
+  entries.reserve(most);
+  // Grown once: large lists grown by doubling hand their pages back and fault them in again.
+  ioMerged.fullPaths.Items().reserve(most);
+  ioMerged.firsts.Items().reserve(most);
+  ioMerged.subs.Items().reserve(most);
+  ioMerged.subExcls.Items().reserve(most);
   for (int entry = 1; entry <= ioMerged.firsts.Size(); ++entry)
     entries.try_emplace(ioMerged.firsts[entry].str(), entry);
   for (int group = 1; group <= iGroups.firsts.Size(); ++group) {
