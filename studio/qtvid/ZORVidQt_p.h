@@ -95,7 +95,8 @@ void ShowSelection(const ZORFmtVidCtlTableView& iView, QTableView& oTable);
 ZORRawCollint SelectedRows(const QTableView& iTable);
 
 // A plot painted with QPainter from the same layout the SVG and PNG pictures use, laid out at
-// the widget's size; tooltips over markers come from the curve data's texts for that point.
+// the widget's size; tooltips over markers come from the curve data's texts for that point
+// (asked by the point's index, else by its values).
 class PlotCanvas : public QWidget {
  public:
   PlotCanvas(ZORPltPlot* iPlot, QWidget* iParent);
