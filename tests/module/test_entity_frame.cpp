@@ -79,6 +79,7 @@ class TestEntityFrame : public QELFeaBasicEntityFrame {
   ZOR_DECLARE_CLASS(TestEntityFrame)
  public:
   using QELFeaBasicEntityFrame::GetOrderedListOfAllAttributes;
+  using QELFeaBasicEntityFrame::GetSubComponent;
   using QELFeaBasicEntityFrame::QELFeaBasicEntityFrame;
 };
 
@@ -219,6 +220,30 @@ TEST_F(EntityFrameTest, EachSubComponentGetsItsRowThroughItsProviderAndOneWithou
   ASSERT_EQ(2, commands.Size());
   EXPECT_EQ(nullptr, commands[1]);
   EXPECT_TRUE(command->IsSelectionEnabled());
+}
+
+TEST_F(EntityFrameTest, EachRowShowsTheSubComponentOfItsNameAndLookupsAfterTheBuildStillWork) {
+  const std::vector<std::string> names{"Gamma", "Alpha", "Beta"};
+  Declare([&](ZORFeatureBuilder& load) {
+    for (const std::string& name : names)
+      load.Child("SonsList", "Vals", name)
+          .Integer("UpgradeVersion", 1)
+          .Double("P" + name, "LENGTH", 1);
+  });
+  Build();
+  ASSERT_EQ(3, frame->GetSubFrames().Size());
+  for (int k = 1; k <= 3; ++k) {
+    const std::string& name = names[static_cast<size_t>(k - 1)];
+    auto* sub = dynamic_cast<QELFeaBCValuesFrame*>(frame->GetSubFrames()[k]);
+    ASSERT_NE(nullptr, sub) << name;
+    EXPECT_EQ(name + "Frame", sub->GetName().str());
+    EXPECT_NE(nullptr, sub->FindCommand(ZORString("P" + name + "Editor"))) << ZORVidDumpTree(sub);
+  }
+  ZORISpecObject_var found;
+  ASSERT_EQ(S_OK, frame->GetSubComponent("Alpha", found));
+  ASSERT_TRUE(found);
+  EXPECT_EQ("Alpha", found->GetName().str());
+  EXPECT_TRUE(FAILED(frame->GetSubComponent("Missing", found)));
 }
 
 TEST_F(EntityFrameTest, AResizableNestedFrameTakesTheSpareHeightInsteadOfAFiller) {
