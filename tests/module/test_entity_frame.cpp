@@ -15,6 +15,7 @@
 #include "QELFeaBCDataSwitcherFrame.h"
 #include "QELFeaBCValuesFrame.h"
 #include "QELFeaBasicEntityFrame.h"
+#include "QELFeaTestNotifications.h"
 #include "QELFeaUIFocusInNotification.h"
 #include "QELFeaUINotification.h"
 #include "ZORCatalog.h"
@@ -93,14 +94,6 @@ ZOR_IMPLEMENT_CLASS(TestEntityFrame, QELFeaBasicEntityFrame)
 
 namespace {
 
-struct Received {
-  std::string kind, command, frame, widget;
-};
-
-std::string NameOf(ZORCommand* ipCommand) {
-  return ipCommand ? ipCommand->GetName().str() : std::string("-");
-}
-
 struct EntityFrameTest : ::testing::Test {
   std::unique_ptr<ZORModel> model;
   ZORCommand* top = new ZORCommand(nullptr, "top");
@@ -123,13 +116,7 @@ struct EntityFrameTest : ::testing::Test {
     ZORMsgCatalog::DefineMessage("QELFeaBasicEntityFrame", "AliasLabel.Error.Title", "Name");
     ZORMsgCatalog::DefineMessage("QELFeaBasicEntityFrame", "AliasLabel.Error.Message",
                                  "A feature needs a name.");
-    top->AddAnalyseNotificationCB(
-        nullptr, nullptr, [this](ZORCommand*, ZORNotification* n, ZORCallbackData) {
-          auto* ui = dynamic_cast<QELFeaUINotification*>(n);
-          if (!ui) return;
-          received.push_back({ui->IsA(), NameOf(ui->GetOriginatedCommand()),
-                              NameOf(ui->GetOriginatedFrame()), NameOf(ui->GetOriginatedWidget())});
-        });
+    RecordUINotifications(top, received);
   }
   void TearDown() override {
     ZORVidUser::Reset();
