@@ -152,79 +152,23 @@ struct ZORVidQtBackend::Impl {
 
   QWidget* Make(ZORVidWidget* iWidget, Peer& ioPeer, QWidget* iParent) {
     using zorvidqt::PeerKind;
-    const ZORVidWidget* key = iWidget;
     switch (ioPeer.kind) {
       case PeerKind::Label:
         return new QLabel(iParent);
       case PeerKind::Button:
       case PeerKind::CheckBox:
-      case PeerKind::Radio: {
-        QAbstractButton* button = ioPeer.kind == PeerKind::Button ? new QPushButton(iParent)
-                                  : ioPeer.kind == PeerKind::CheckBox
-                                      ? static_cast<QAbstractButton*>(new QCheckBox(iParent))
-                                      : new QRadioButton(iParent);
-        button->setAutoExclusive(false);
-        QObject::connect(button, &QAbstractButton::clicked, context.get(), [this, key] {
-          if (!updating) Act(key, [](ZORVidWidget* w) { return ZORVidUser::Click(w); });
-        });
-        return button;
-      }
-      case PeerKind::Combo: {
-        auto* combo = new QComboBox(iParent);
-        QObject::connect(combo, &QComboBox::activated, context.get(), [this, key](int i) {
-          if (!updating) Act(key, [i](ZORVidWidget* w) { return ZORVidUser::SelectLine(w, i); });
-        });
-        return combo;
-      }
-      case PeerKind::Editor: {
-        auto* edit = new QLineEdit(iParent);
-        QObject::connect(edit, &QLineEdit::textEdited, context.get(),
-                         [this, key](const QString& t) { Typed(key, t); });
-        QObject::connect(edit, &QLineEdit::returnPressed, context.get(),
-                         [this, key] { Commit(key); });
-        return edit;
-      }
-      case PeerKind::Spin: {
-        auto* spin = new PeerSpinBox([this, key](int steps) {
-          Act(key, [steps](ZORVidWidget* w) { return ZORVidUser::Spin(w, steps); });
-        });
-        spin->setParent(iParent);
-        spin->setDecimals(6);
-        spin->setKeyboardTracking(true);
-        QObject::connect(spin->findChild<QLineEdit*>(), &QLineEdit::textEdited, context.get(),
-                         [this, key](const QString& t) { Typed(key, t); });
-        return spin;
-      }
-      case PeerKind::Expander: {
-        auto* box = new QWidget(iParent);
-        auto* column = new QVBoxLayout(box);
-        column->setContentsMargins(0, 0, 0, 0);
-        ioPeer.expanderButton = new QToolButton(box);
-        ioPeer.expanderButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        ioPeer.expanderButton->setAutoRaise(true);
-        column->addWidget(ioPeer.expanderButton);
-        auto* content = new QWidget(box);
-        column->addWidget(content);
-        MakeContainer(ioPeer, box, content);
-        QObject::connect(ioPeer.expanderButton, &QToolButton::clicked, context.get(), [this, key] {
-          Act(key, [](ZORVidWidget* w) { return ZORVidUser::Click(w); });
-        });
-        return box;
-      }
-      case PeerKind::Tab: {
-        auto* tabs = new QTabWidget(iParent);
-        ioPeer.content = tabs;
-        QObject::connect(tabs, &QTabWidget::tabBarClicked, context.get(), [this, key](int i) {
-          if (!updating && i >= 0)
-            Act(key, [i](ZORVidWidget* w) { return ZORVidUser::SelectLine(w, i); });
-        });
-        // Qt switches pages on its own; the headless selection is what shows.
-        QObject::connect(tabs, &QTabWidget::currentChanged, context.get(), [this, key](int) {
-          if (Peer* p = Find(key); p && !updating)
-            if (ZORVidWidget* w = Live(key)) Refresh(w, *p);
-        });
-        return tabs;
-      }
+      case PeerKind::Radio:
+        return MakeButton(iWidget, ioPeer.kind, iParent);
+      case PeerKind::Combo:
+        return MakeCombo(iWidget, iParent);
+      case PeerKind::Editor:
+        return MakeEditor(iWidget, iParent);
+      case PeerKind::Spin:
+        return MakeSpin(iWidget, iParent);
+      case PeerKind::Expander:
+        return MakeExpander(iWidget, ioPeer, iParent);
+      case PeerKind::Tab:
+        return MakeTab(iWidget, ioPeer, iParent);
       case PeerKind::Table:
         return MakeTable(iWidget, ioPeer, iParent);
       case PeerKind::Group:
@@ -235,6 +179,79 @@ struct ZORVidQtBackend::Impl {
         break;
     }
     return MakeContainer(ioPeer, iParent);
+  }
+
+  QWidget* MakeButton(const ZORVidWidget* iKey, zorvidqt::PeerKind iKind, QWidget* iParent) {
+    using zorvidqt::PeerKind;
+    QAbstractButton* button = iKind == PeerKind::Button ? new QPushButton(iParent)
+                              : iKind == PeerKind::CheckBox
+                                  ? static_cast<QAbstractButton*>(new QCheckBox(iParent))
+                                  : new QRadioButton(iParent);
+    button->setAutoExclusive(false);  // the toolkit keeps radio groups exclusive
+    QObject::connect(button, &QAbstractButton::clicked, context.get(), [this, iKey] {
+      if (!updating) Act(iKey, [](ZORVidWidget* w) { return ZORVidUser::Click(w); });
+    });
+    return button;
+  }
+
+  QWidget* MakeCombo(const ZORVidWidget* iKey, QWidget* iParent) {
+    auto* combo = new QComboBox(iParent);
+    QObject::connect(combo, &QComboBox::activated, context.get(), [this, iKey](int i) {
+      if (!updating) Act(iKey, [i](ZORVidWidget* w) { return ZORVidUser::SelectLine(w, i); });
+    });
+    return combo;
+  }
+
+  QWidget* MakeEditor(const ZORVidWidget* iKey, QWidget* iParent) {
+    auto* edit = new QLineEdit(iParent);
+    QObject::connect(edit, &QLineEdit::textEdited, context.get(),
+                     [this, iKey](const QString& t) { Typed(iKey, t); });
+    QObject::connect(edit, &QLineEdit::returnPressed, context.get(),
+                     [this, iKey] { Commit(iKey); });
+    return edit;
+  }
+
+  QWidget* MakeSpin(const ZORVidWidget* iKey, QWidget* iParent) {
+    auto* spin = new PeerSpinBox([this, iKey](int steps) {
+      Act(iKey, [steps](ZORVidWidget* w) { return ZORVidUser::Spin(w, steps); });
+    });
+    spin->setParent(iParent);
+    spin->setDecimals(6);
+    QObject::connect(spin->findChild<QLineEdit*>(), &QLineEdit::textEdited, context.get(),
+                     [this, iKey](const QString& t) { Typed(iKey, t); });
+    return spin;
+  }
+
+  QWidget* MakeExpander(const ZORVidWidget* iKey, Peer& ioPeer, QWidget* iParent) {
+    auto* box = new QWidget(iParent);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    ioPeer.expanderButton = new QToolButton(box);
+    ioPeer.expanderButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    ioPeer.expanderButton->setAutoRaise(true);
+    column->addWidget(ioPeer.expanderButton);
+    auto* content = new QWidget(box);
+    column->addWidget(content);
+    MakeContainer(ioPeer, box, content);
+    QObject::connect(ioPeer.expanderButton, &QToolButton::clicked, context.get(), [this, iKey] {
+      Act(iKey, [](ZORVidWidget* w) { return ZORVidUser::Click(w); });
+    });
+    return box;
+  }
+
+  QWidget* MakeTab(const ZORVidWidget* iKey, Peer& ioPeer, QWidget* iParent) {
+    auto* tabs = new QTabWidget(iParent);
+    ioPeer.content = tabs;
+    QObject::connect(tabs, &QTabWidget::tabBarClicked, context.get(), [this, iKey](int i) {
+      if (!updating && i >= 0)
+        Act(iKey, [i](ZORVidWidget* w) { return ZORVidUser::SelectLine(w, i); });
+    });
+    // Qt switches pages on its own; the headless selection is what shows.
+    QObject::connect(tabs, &QTabWidget::currentChanged, context.get(), [this, iKey](int) {
+      if (Peer* p = Find(iKey); p && !updating)
+        if (ZORVidWidget* w = Live(iKey)) Refresh(w, *p);
+    });
+    return tabs;
   }
 
   QWidget* MakeTable(ZORVidWidget* iWidget, Peer& ioPeer, QWidget* iParent) {
