@@ -455,37 +455,25 @@ struct ZORVidQtBackend::Impl {
         break;
       case PeerKind::Button:
       case PeerKind::CheckBox:
-      case PeerKind::Radio: {
-        auto* button = static_cast<QAbstractButton*>(ioPeer.qt.data());
-        auto* push = dynamic_cast<ZORVidCtlPushButton*>(iWidget);
-        button->setText(title);
-        button->setCheckable(ioPeer.kind != PeerKind::Button || (push && push->GetCheckableFlag()));
-        button->setChecked(push && push->GetCheckState());
+      case PeerKind::Radio:
+        zorvidqt::ShowButton(*dynamic_cast<ZORVidCtlPushButton*>(iWidget),
+                             ioPeer.kind != PeerKind::Button,
+                             *static_cast<QAbstractButton*>(ioPeer.qt.data()));
         break;
-      }
       case PeerKind::Combo:
         zorvidqt::FillCombo(*dynamic_cast<ZORVidCtlComboBox*>(iWidget),
                             *static_cast<QComboBox*>(ioPeer.qt.data()));
         break;
       case PeerKind::Editor: {
-        auto* edit = static_cast<QLineEdit*>(ioPeer.qt.data());
         ZORVidCtlEditor* editor = zorvidqt::CompositeEditor(iWidget);
         if (!editor) editor = dynamic_cast<ZORVidCtlEditor*>(iWidget);
-        const QString text = ToQt(editor->GetText());
-        if (edit->text() != text) edit->setText(text);
-        const bool readOnly = iReadOnly || zorvidqt::IsReadOnlyInTree(editor);
-        if (edit->isReadOnly() != readOnly) edit->setReadOnly(readOnly);
+        zorvidqt::ShowEditor(*editor, iReadOnly, *static_cast<QLineEdit*>(ioPeer.qt.data()));
         break;
       }
-      case PeerKind::Spin: {
-        auto* spin = static_cast<QDoubleSpinBox*>(ioPeer.qt.data());
-        auto* box = dynamic_cast<ZORVidCtlSpinBox*>(iWidget);
-        spin->setRange(box->GetMinimum(), box->GetMaximum());
-        spin->setSingleStep(box->GetStep());
-        if (spin->value() != box->GetValue()) spin->setValue(box->GetValue());
-        spin->setReadOnly(iReadOnly);
+      case PeerKind::Spin:
+        zorvidqt::ShowSpin(*dynamic_cast<ZORVidCtlSpinBox*>(iWidget), iReadOnly,
+                           *static_cast<QDoubleSpinBox*>(ioPeer.qt.data()));
         break;
-      }
       case PeerKind::Expander: {
         auto* expander = dynamic_cast<ZORVidCtlExpander*>(iWidget);
         ioPeer.expanderButton->setText(title);

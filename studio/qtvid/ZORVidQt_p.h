@@ -12,8 +12,11 @@
 #include "ZORFmt.h"
 #include "ZORVid.h"
 
+class QAbstractButton;
 class QAction;
 class QComboBox;
+class QDoubleSpinBox;
+class QLineEdit;
 class QTableView;
 class ZORPltPlot;
 class ZORPltVidPanel;
@@ -53,6 +56,13 @@ Qt::Alignment AlignmentOf(const ZORVidLayGridConstraints& iCell);
 // A grid weight as a Qt stretch factor.
 int StretchOf(float iWeight);
 void FillCombo(const ZORVidCtlComboBox& iCombo, QComboBox& oCombo);
+// A button's title and check state; check boxes and radio buttons are always checkable.
+void ShowButton(const ZORVidCtlPushButton& iButton, bool iAlwaysCheckable,
+                QAbstractButton& oButton);
+// An editor's text (unless Qt shows it already) and read-only state (iReadOnly, or the
+// editor's own tree, for the editor inside a composite).
+void ShowEditor(const ZORVidCtlEditor& iEditor, bool iReadOnly, QLineEdit& oEdit);
+void ShowSpin(const ZORVidCtlSpinBox& iSpin, bool iReadOnly, QDoubleSpinBox& oSpin);
 // The widget whose context menu a right click on iWidget opens: iWidget when it has entries,
 // else the nearest parent with entries inside the composite widget it belongs to (a literal's
 // inner editor opens the literal's menu). Null when none has entries.
