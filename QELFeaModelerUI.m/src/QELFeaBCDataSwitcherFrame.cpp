@@ -12,6 +12,7 @@
 #include "QELIFea.h"
 #include "ZORCatalog.h"
 #include "detail/QELFeaAttributePath.h"
+#include "detail/QELFeaHandlerChecks.h"
 
 ZOR_IMPLEMENT_CLASS(QELFeaBCDataSwitcherFrame, QELFeaBaseEditFrame)
 
@@ -364,11 +365,9 @@ HRESULT QELFeaBCDataSwitcherFrame::UpdateFrame(const ZORListValZORString& iAttrN
   int curValue = 0;
   QELFEA_CALL(GetCurrentDataSelection(curValue));
   int newSelection = 0;
-  if (FAILED(_enumToComboMapping.Get(curValue, newSelection))) {
-    // The active choice is not listed (the owner shows other choices): no line, no data.
-    QELFEA_RECORD_ASSERTION("_enumToComboMapping.Find(curValue)");
+  // The active choice is not listed (the owner shows other choices): no line, no data.
+  if (!QELFEA_TRY_CHECK(SUCCEEDED(_enumToComboMapping.Get(curValue, newSelection))))
     return ShowNoChoice();
-  }
   if (newSelection != shown || !_pValuesCombo) {
     if (_pValuesCombo) _pValuesCombo->SetSelect(newSelection);
     if (_pContainerFrame && newSelection != shown)
@@ -404,10 +403,8 @@ HRESULT QELFeaBCDataSwitcherFrame::UpdateSwitcherContents(int iNewSelection) {
   ZORVidLayGrid* pDataFrame = nullptr;
   ZORStateCommand* pCommand = nullptr;
   // A line past the shown choices (no choice shown at all) gets no data frame.
-  if (spData && iNewSelection < _firstAttributes.Size())
+  if (spData && QELFEA_TRY_CHECK(iNewSelection < _firstAttributes.Size()))
     GetDataObjectFrame(spData, iNewSelection + 1, pDataFrame, pCommand);
-  else if (spData)
-    QELFEA_RECORD_ASSERTION("iNewSelection < _firstAttributes.Size()");
   if (pDataFrame) {
     ConnectDataFrame(pDataFrame, iNewSelection);
     QELFEA_CALL(ClearWidgetMap());
@@ -529,37 +526,23 @@ void QELFeaBCDataSwitcherFrame::OnComboValueChanged(ZORCommand* ipSender,
 void QELFeaBCDataSwitcherFrame::ComboValueChangedAdp(ZORCommand*, ZORNotification*,
                                                      ZORCallbackData) {
   QELFEA_TRACE_SCOPE("QELFeaBCDataSwitcherFrame::ComboValueChangedAdp");
-  if (!_pValuesCombo) {
-    QELFEA_RECORD_ASSERTION("NULL != _pValuesCombo");
-    return;
-  }
+  QELFEA_HANDLER_CHECK(NULL != _pValuesCombo);
   const int newSelection = _pValuesCombo->GetSelect();
   int newValue = 0;
-  if (FAILED(_comboToEnumMapping.Get(newSelection, newValue))) {
-    QELFEA_RECORD_ASSERTION("_comboToEnumMapping.Find( newSelection )");
-    return;
-  }
+  QELFEA_HANDLER_CHECK(SUCCEEDED(_comboToEnumMapping.Get(newSelection, newValue)));
   int curValue = 0;
   if (FAILED(GetCurrentDataSelection(curValue)) || newValue == curValue) return;
-  if (FAILED(QELFEA_RECORD_CALL(_spBasicComponent->SetIntegerValue(newValue),
-                                "_spBasicComponent->SetIntegerValue(newValue)")))
-    return;
+  QELFEA_HANDLER_CALL(_spBasicComponent->SetIntegerValue(newValue));
   if (_pContainerFrame) {
-    if (FAILED(QELFEA_RECORD_CALL(UpdateSwitcherContents(newSelection),
-                                  "UpdateSwitcherContents(newSelection)")))
-      return;
+    QELFEA_HANDLER_CALL(UpdateSwitcherContents(newSelection));
     _pContainerFrame->UpdateLayout();
   }
-  if (FAILED(QELFEA_RECORD_CALL(SetWidgetsState(), "SetWidgetsState()"))) return;
+  QELFEA_HANDLER_CALL(SetWidgetsState());
   ZORCommand* pFather = GetFather();
-  if (FAILED(QELFEA_RECORD_CALL(
-          PackageAndSendNotification(pFather, GetValueChangedNotification(), _pValuesCombo),
-          "PackageAndSendNotification(GetFather(), GetValueChangedNotification(), "
-          "_pValuesCombo)")))
-    return;
-  QELFEA_RECORD_CALL(
-      PackageAndSendNotification(pFather, GetReloadResourcesNotification(), _pValuesCombo),
-      "PackageAndSendNotification(GetFather(), GetReloadResourcesNotification(), _pValuesCombo)");
+  QELFEA_HANDLER_CALL(
+      PackageAndSendNotification(pFather, GetValueChangedNotification(), _pValuesCombo));
+  QELFEA_TRY_CALL(
+      PackageAndSendNotification(pFather, GetReloadResourcesNotification(), _pValuesCombo));
 }
 
 HRESULT QELFeaBCDataSwitcherFrame::SetReadOnlyState(unsigned char iReadOnly,
@@ -580,8 +563,7 @@ HRESULT QELFeaBCDataSwitcherFrame::SetReadOnlyState(unsigned char iReadOnly,
 }
 
 void QELFeaBCDataSwitcherFrame::Relay(ZORNotification* ipOut, ZORNotification* ipIn) {
-  QELFEA_RECORD_CALL(PackageAndSendNotification(GetFather(), ipOut, ipIn),
-                     "PackageAndSendNotification(GetFather(), ipOut, ipIn)");
+  QELFEA_TRY_CALL(PackageAndSendNotification(GetFather(), ipOut, ipIn));
 }
 
 void QELFeaBCDataSwitcherFrame::OnComponentFocusIn(ZORCommand*, ZORNotification* ipNotification,
@@ -600,7 +582,7 @@ void QELFeaBCDataSwitcherFrame::OnComponentValueChanged(ZORCommand*,
                                                         ZORNotification* ipNotification,
                                                         ZORCallbackData) {
   QELFEA_TRACE_SCOPE("QELFeaBCDataSwitcherFrame::OnComponentValueChanged");
-  if (FAILED(QELFEA_RECORD_CALL(SetWidgetsState(), "SetWidgetsState()"))) return;
+  if (FAILED(QELFEA_TRY_CALL(SetWidgetsState()))) return;
   Relay(GetValueChangedNotification(), ipNotification);
 }
 

@@ -5,22 +5,12 @@
 #include <algorithm>
 
 #include "ZORFmt.h"
+#include "ZORFmtInternal.h"
 
 ZOR_IMPLEMENT_CLASS(ZORFmtVidCtlTableView, ZORVidCtl)
 
 namespace {
-std::string Quote(const std::string& iText) {
-  std::string quoted = "\"";
-  for (char c : iText) {
-    if (c == '"' || c == '\\') quoted += '\\';
-    if (c == '\n') {
-      quoted += "\\n";
-      continue;
-    }
-    quoted += c;
-  }
-  return quoted + "\"";
-}
+using ZORFmtInternal::Quote;
 
 const char* ValidityMark(ZORFmtListCellValidity iValidity) {
   switch (iValidity) {
@@ -32,10 +22,6 @@ const char* ValidityMark(ZORFmtListCellValidity iValidity) {
       return "";
   }
 }
-
-// Rows the dump prints in full before it shows only the first and last ones.
-constexpr int kDumpAllRows = 24;
-constexpr int kDumpEdgeRows = 5;
 }  // namespace
 
 ZORFmtVidCtlTableView::ZORFmtVidCtlTableView(const ZORFmtVidCfg& iCfg, ZORCommand* iFather,
@@ -329,13 +315,6 @@ void ZORFmtVidCtlTableView::DumpContent(const std::string& iIndent, std::string&
   for (const Column& column : _columns)
     header += " " + column.name.str() + "=" + Quote(column.title.str());
   ioText += header + "\n";
-  const int rows = _model ? _model->GetRowCount() : 0;
-  const bool all = rows <= kDumpAllRows;
-  for (int row = 0; row < rows; ++row) {
-    if (!all && row == kDumpEdgeRows) {
-      ioText += iIndent + "... " + std::to_string(rows - 2 * kDumpEdgeRows) + " more rows\n";
-      row = rows - kDumpEdgeRows;
-    }
-    DumpRow(row, iIndent, ioText);
-  }
+  ZORFmtInternal::DumpRows(_model ? _model->GetRowCount() : 0, iIndent, ioText,
+                           [&](int iRow) { DumpRow(iRow, iIndent, ioText); });
 }
