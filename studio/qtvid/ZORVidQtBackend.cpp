@@ -258,7 +258,7 @@ struct ZORVidQtBackend::Impl {
     const ZORVidWidget* key = iWidget;
     auto* table = new QTableView(iParent);
     ioPeer.table = new zorvidqt::TableModel(
-        dynamic_cast<ZORFmtVidCtlTableView*>(iWidget),
+        iWidget,
         [this, key](const std::function<bool(ZORVidWidget*)>& action) { Act(key, action); }, table);
     table->setModel(ioPeer.table);
     zorvidqt::FitColumnsToTitles(*table);
@@ -278,9 +278,8 @@ struct ZORVidQtBackend::Impl {
                        const QModelIndex current = table->currentIndex();
                        if (rows.IsEmpty() || !current.isValid()) return;
                        Act(key, [&](ZORVidWidget* w) {
-                         auto* view = dynamic_cast<ZORFmtVidCtlTableView*>(w);
-                         return ZORVidUser::SelectRows(w, rows,
-                                                       view->GetColumnName(current.column() + 1));
+                         return ZORVidUser::SelectRows(
+                             w, rows, zorvidqt::CellView::ColumnName(w, current.column() + 1));
                        });
                      });
     return table;
@@ -288,7 +287,7 @@ struct ZORVidQtBackend::Impl {
 
   void FollowScreen(const ZORVidWidget* iKey) {
     Peer* peer = Find(iKey);
-    auto* view = dynamic_cast<ZORFmtVidCtlTableView*>(Live(iKey));
+    ZORVidWidget* view = Live(iKey);
     if (peer && view) zorvidqt::FollowScreen(*static_cast<QTableView*>(peer->qt.data()), *view);
   }
 
@@ -490,8 +489,11 @@ struct ZORVidQtBackend::Impl {
       case PeerKind::Table: {
         auto* table = static_cast<QTableView*>(ioPeer.qt.data());
         auto* view = dynamic_cast<ZORFmtVidCtlTableView*>(iWidget);
-        table->horizontalHeader()->setStretchLastSection(view->GetStretchLastColumnFlag());
-        zorvidqt::ShowSelection(*view, *table);
+        table->horizontalHeader()->setStretchLastSection(view && view->GetStretchLastColumnFlag());
+        table->setSelectionMode(zorvidqt::CellView::MultipleSelection(iWidget)
+                                    ? QAbstractItemView::ExtendedSelection
+                                    : QAbstractItemView::SingleSelection);
+        zorvidqt::ShowSelection(*iWidget, *table);
         break;
       }
       case PeerKind::Group:
@@ -571,14 +573,14 @@ struct ZORVidQtBackend::Impl {
   // A right-click on a table cell: the view builds its menu for that cell.
   bool OpenCellMenu(const ZORVidWidget* iKey, Peer& ioPeer, const QPoint& iAt,
                     const QPoint& iWhere) {
-    auto* view = dynamic_cast<ZORFmtVidCtlTableView*>(Live(iKey));
+    ZORVidWidget* view = Live(iKey);
     auto* table = static_cast<QTableView*>(ioPeer.qt.data());
     const QModelIndex index = table->indexAt(iAt);
     if (!view || !index.isValid()) return true;
     ZORBaseUnknown_var keep(static_cast<ZORBaseUnknown*>(view));
     ZORListValZORUnicodeString entries;
-    const bool open = ZORVidUser::OpenCellMenu(view, index.row(),
-                                               view->GetColumnName(index.column() + 1), &entries);
+    const ZORString column = zorvidqt::CellView::ColumnName(view, index.column() + 1);
+    const bool open = ZORVidUser::OpenCellMenu(view, index.row(), column, &entries);
     AfterAction();
     if (open) ShowMenu(iKey, view, entries, iWhere);
     return true;

@@ -35,7 +35,7 @@ PeerKind KindOf(ZORVidWidget* iWidget) {
   if (dynamic_cast<const ZORVidCtlLabel*>(iWidget)) return PeerKind::Label;
   if (dynamic_cast<const ZORVidCtlExpander*>(iWidget)) return PeerKind::Expander;
   if (dynamic_cast<const ZORVidCtlTab*>(iWidget)) return PeerKind::Tab;
-  if (dynamic_cast<const ZORFmtVidCtlTableView*>(iWidget)) return PeerKind::Table;
+  if (CellView::IsCellView(iWidget)) return PeerKind::Table;
   if (auto* radios = dynamic_cast<const QELFeaVidRadioBox*>(iWidget))
     return radios->GetFramedFlag() ? PeerKind::Group : PeerKind::Container;
   if (dynamic_cast<const ZORVidCtlHeaderedContent*>(iWidget)) return PeerKind::Group;
