@@ -14,6 +14,8 @@
 #include "ZORBase.h"
 #include "ZORFeature.h"
 
+class QELFeaUIFocusInNotification;
+
 class QELFeaBasicEntityFrame : public QELFeaBaseEditFrame {
   ZOR_DECLARE_CLASS(QELFeaBasicEntityFrame)
  public:
@@ -105,6 +107,11 @@ class QELFeaBasicEntityFrame : public QELFeaBaseEditFrame {
   // Enables the selection of ipCommand and sets the prompt from it; TRUE when it is an
   // axis-system command.
   static bool SelectCommand(QELIFeaFeatureEditingCommand* ipCommand, ZORBaseUnknown* ipObject);
+  // When no command of this frame owns the focused field: enables the commands of the sending
+  // frame that share the focus-in notification of the command the notification comes from.
+  HRESULT SelectOriginCommands(QELFeaBaseEditFrame* ipSenderFrame,
+                               QELFeaUIFocusInNotification* ipNotification,
+                               QELIFeaFeatureEditingCommand_var& ioAxisCmd, int& ioNumCmdsEnabled);
   void Relay(ZORNotification* ipOut, ZORNotification* ipIn);
   // Indexes the container list by name, for the lookups of one build.
   void IndexSubComponents();
