@@ -557,6 +557,7 @@ class ZORFmtVidList : public ZORVidCtl {
   int _firstRow = 0;
   int _screenRows = 20;
   std::vector<std::vector<ZORUnicodeString>> _screen;
+  bool _screenStale = true;
   mutable long long _cellReads = 0;
   std::vector<ZORBaseUnknown_var> _selection;
   ZORBaseUnknown_WR _highlighted;

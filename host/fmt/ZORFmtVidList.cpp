@@ -33,7 +33,7 @@ void ZORFmtVidList::SetModel(ZORIFmtTreeListModel* iModel) {
   // Columns refer to the model's columns by position.
   for (Column& column : _columns)
     column.modelColumn = _model ? _model->LocateColumn(column.name) : 0;
-  ReadScreen();
+  _screenStale = true;
   NotifyChanged("Model");
 }
 
@@ -43,7 +43,8 @@ HRESULT ZORFmtVidList::AddColumn(const ZORString& iName, int iWidth, int iCellFo
   const int modelColumn = _model ? _model->LocateColumn(iName) : 0;
   if (!modelColumn || LocateColumn(iName)) return E_INVALIDARG;
   _columns.push_back({iName, modelColumn, iWidth, iCellFormat, iTitle});
-  ReadScreen();
+  // Read when next shown: declaring n columns costs no screen reads.
+  _screenStale = true;
   NotifyChanged("Columns");
   return S_OK;
 }
@@ -84,7 +85,7 @@ void ZORFmtVidList::Update() {
 void ZORFmtVidList::SetScreen(int iFirstRow, int iRowCount) {
   _firstRow = std::max(0, iFirstRow);
   _screenRows = std::max(1, iRowCount);
-  ReadScreen();
+  _screenStale = true;
 }
 
 ZORUnicodeString ZORFmtVidList::ReadCell(int iRow, int iColumn) const {
@@ -99,6 +100,7 @@ ZORUnicodeString ZORFmtVidList::ReadCell(int iRow, int iColumn) const {
 
 void ZORFmtVidList::ReadScreen() {
   _screen.clear();
+  _screenStale = false;
   if (!_model) return;
   const int end = std::min(_model->GetRowCount(), _firstRow + _screenRows);
   for (int row = _firstRow; row < end; ++row) {
@@ -112,8 +114,10 @@ void ZORFmtVidList::ReadScreen() {
 
 ZORUnicodeString ZORFmtVidList::GetCellText(int iRow, int iColumn) const {
   const int onScreen = iRow - _firstRow;
-  if (onScreen < 0 || onScreen >= static_cast<int>(_screen.size())) return ReadCell(iRow, iColumn);
-  if (iColumn < 1 || iColumn > GetColumnCount()) return {};
+  if (onScreen < 0 || onScreen >= _screenRows) return ReadCell(iRow, iColumn);
+  if (_screenStale) const_cast<ZORFmtVidList*>(this)->ReadScreen();
+  if (onScreen >= static_cast<int>(_screen.size()) || iColumn < 1 || iColumn > GetColumnCount())
+    return {};
   return _screen[static_cast<size_t>(onScreen)][static_cast<size_t>(iColumn - 1)];
 }
 
