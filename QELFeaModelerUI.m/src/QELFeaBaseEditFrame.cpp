@@ -605,8 +605,8 @@ HRESULT QELFeaBaseEditFrame::GetUniqueAttributes(
   ZORListValZORString ordFirstAttributes;
   QELFEA_CALL(GetOrderedAttributes(ordFullAttributePath, ordFirstAttributes, ordSubAttributes,
                                    ordSubExclAttributes));
-  const QELFeaAttributePath::Groups groups{ordFullAttributePath, ordFirstAttributes,
-                                           ordSubAttributes, ordSubExclAttributes};
+  QELFeaAttributePath::Groups groups{ordFullAttributePath, ordFirstAttributes, ordSubAttributes,
+                                     ordSubExclAttributes};
   QELFeaAttributePath::Groups merged{oOrdFullAttributePath, oOrdFirstAttributes, oOrdSubAttributes,
                                      oOrdSubExclAttributes};
   QELFeaAttributePath::MergeByFirst(groups, merged);
