@@ -93,6 +93,8 @@ class QELFeaBasicEntityFrame : public QELFeaBaseEditFrame {
                ZORNotification* ipNotification,
                void (QELFeaBasicEntityFrame::*iHandler)(ZORCommand*, ZORNotification*,
                                                         ZORCallbackData));
+  // The name or the support row (iName tells which), placed at ioRow when it is made.
+  void CreateOwnRow(const ZORString& iName, int iCallbackNumber, int& ioRow);
   HRESULT CreateSubComponentRow(const ZORString& iName, const ZORListValZORString& iLastNames,
                                 const ZORListValZORString& iExclLastNames, int iPosition,
                                 int& ioRow, unsigned char& ioAddFiller);

@@ -135,15 +135,7 @@ HRESULT QELFeaBasicEntityFrame::BuildWidgets() {
         overridden)
       continue;
     if (name == GetNameString() || name == GetSupportString()) {
-      ZORVidLayGrid* pFrame = nullptr;
-      const HRESULT rc = name == GetNameString()
-                             ? CreateNameFrame(this, rowCallbackNumber, pFrame)
-                             : CreateSupportFrame(this, rowCallbackNumber, pFrame);
-      ++rowCallbackNumber;
-      if (rc == S_OK && pFrame) {
-        SetConstraints(pFrame, RowCell(row));
-        ++row;
-      }
+      CreateOwnRow(name, rowCallbackNumber++, row);
       continue;
     }
     QELFEA_CALL(CreateSubComponentRow(name, subNames[i], exclNames[i], i, row, addFiller));
@@ -156,6 +148,15 @@ HRESULT QELFeaBasicEntityFrame::BuildWidgets() {
   EnableDefaultAttributeStateCommand();
   UpdateFrame(ZORListValZORString());
   return S_OK;
+}
+
+void QELFeaBasicEntityFrame::CreateOwnRow(const ZORString& iName, int iCallbackNumber, int& ioRow) {
+  ZORVidLayGrid* pFrame = nullptr;
+  const HRESULT rc = iName == GetNameString() ? CreateNameFrame(this, iCallbackNumber, pFrame)
+                                              : CreateSupportFrame(this, iCallbackNumber, pFrame);
+  if (rc != S_OK || !pFrame) return;
+  SetConstraints(pFrame, RowCell(ioRow));
+  ++ioRow;
 }
 
 HRESULT QELFeaBasicEntityFrame::CreateSubComponentRow(const ZORString& iName,

@@ -127,13 +127,19 @@ HRESULT QELFeaTablePlotter::CreatePlotCurveData(int iAbsIndex, int iOrdIndex) {
     ShowError("ERR_XYPLOT_EMPTYCELLS", &row, 1);
     return E_FAIL;
   }
+  QELFEA_CALL(StoreCurveData(abs, ord, legend));
+  return S_OK;
+}
+
+HRESULT QELFeaTablePlotter::StoreCurveData(Column& ioAbs, Column& ioOrd,
+                                           const ZORUnicodeString& iLegend) {
   if (_pCurveData) _pCurveData->Release();
   _pCurveData = new QELEFeaCurveData;
-  QELFEA_CALL(_pCurveData->SetAbscissaData(std::move(abs.values)));
-  QELFEA_CALL(_pCurveData->SetAbscissaQuantityType(abs.magnitude, abs.unit, abs.title));
-  QELFEA_CALL(_pCurveData->SetOrdinateData(std::move(ord.values)));
-  QELFEA_CALL(_pCurveData->SetOrdinateQuantityType(ord.magnitude, ord.unit, ord.title));
-  QELFEA_CALL(_pCurveData->SetLegendLabel(legend));
+  QELFEA_CALL(_pCurveData->SetAbscissaData(std::move(ioAbs.values)));
+  QELFEA_CALL(_pCurveData->SetAbscissaQuantityType(ioAbs.magnitude, ioAbs.unit, ioAbs.title));
+  QELFEA_CALL(_pCurveData->SetOrdinateData(std::move(ioOrd.values)));
+  QELFEA_CALL(_pCurveData->SetOrdinateQuantityType(ioOrd.magnitude, ioOrd.unit, ioOrd.title));
+  QELFEA_CALL(_pCurveData->SetLegendLabel(iLegend));
   return S_OK;
 }
 
