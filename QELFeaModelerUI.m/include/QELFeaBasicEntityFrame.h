@@ -14,6 +14,8 @@
 #include "ZORBase.h"
 #include "ZORFeature.h"
 
+class QELFeaUIFocusInNotification;
+
 class QELFeaBasicEntityFrame : public QELFeaBaseEditFrame {
   ZOR_DECLARE_CLASS(QELFeaBasicEntityFrame)
  public:
@@ -91,6 +93,8 @@ class QELFeaBasicEntityFrame : public QELFeaBaseEditFrame {
                ZORNotification* ipNotification,
                void (QELFeaBasicEntityFrame::*iHandler)(ZORCommand*, ZORNotification*,
                                                         ZORCallbackData));
+  // The name or the support row (iName tells which), placed at ioRow when it is made.
+  void CreateOwnRow(const ZORString& iName, int iCallbackNumber, int& ioRow);
   HRESULT CreateSubComponentRow(const ZORString& iName, const ZORListValZORString& iLastNames,
                                 const ZORListValZORString& iExclLastNames, int iPosition,
                                 int& ioRow, unsigned char& ioAddFiller);
@@ -105,6 +109,11 @@ class QELFeaBasicEntityFrame : public QELFeaBaseEditFrame {
   // Enables the selection of ipCommand and sets the prompt from it; TRUE when it is an
   // axis-system command.
   static bool SelectCommand(QELIFeaFeatureEditingCommand* ipCommand, ZORBaseUnknown* ipObject);
+  // When no command of this frame owns the focused field: enables the commands of the sending
+  // frame that share the focus-in notification of the command the notification comes from.
+  HRESULT SelectOriginCommands(QELFeaBaseEditFrame* ipSenderFrame,
+                               QELFeaUIFocusInNotification* ipNotification,
+                               QELIFeaFeatureEditingCommand_var& ioAxisCmd, int& ioNumCmdsEnabled);
   void Relay(ZORNotification* ipOut, ZORNotification* ipIn);
   // Indexes the container list by name, for the lookups of one build.
   void IndexSubComponents();

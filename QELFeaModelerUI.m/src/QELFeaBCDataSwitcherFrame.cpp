@@ -54,33 +54,27 @@ ZORVidLayGrid* QELFeaBCDataSwitcherFrame::GetDataFrame() const {
 // ---------------------------------------------------------------------------------------------
 // Choice lists
 
-HRESULT QELFeaBCDataSwitcherFrame::GetOrderedListOfEnums(ZORListValZORString& oNames) const {
-  QELFEA_TRACE_SCOPE("QELFeaBCDataSwitcherFrame::GetOrderedListOfEnums");
+HRESULT QELFeaBCDataSwitcherFrame::ReadEnumStrings(ZORListValZORString& oNames,
+                                                   ZORListValZORUnicodeString& oTexts) const {
+  QELFEA_TRACE_SCOPE("QELFeaBCDataSwitcherFrame::ReadEnumStrings");
   QELFEA_CHECK(NULL_var != _spBasicComponent);
-  oNames.RemoveAll();
   ZORBaseUnknown_var spValue;
   QELFEA_CALL(_spBasicComponent->GetBaseUnknownValue(spValue, GetValuesString()));
   ZORIEnumere_var spEnum(spValue);
   QELFEA_CHECK(NULL_var != spEnum);
-  ZORListValZORUnicodeString texts;
-  const ZORListValZORString* pEnumStrings = spEnum->GetEnumStrings(texts);
+  const ZORListValZORString* pEnumStrings = spEnum->GetEnumStrings(oTexts);
   QELFEA_CHECK(NULL != pEnumStrings);
-  oNames.Append(*pEnumStrings);
+  oNames = *pEnumStrings;
   return S_OK;
 }
 
-HRESULT QELFeaBCDataSwitcherFrame::GetOrderedListOfNLSStrings(
-    ZORListValZORUnicodeString& oTexts) const {
-  QELFEA_TRACE_SCOPE("QELFeaBCDataSwitcherFrame::GetOrderedListOfNLSStrings");
-  QELFEA_CHECK(NULL_var != _spBasicComponent);
-  ZORBaseUnknown_var spValue;
-  QELFEA_CALL(_spBasicComponent->GetBaseUnknownValue(spValue, GetValuesString()));
-  ZORIEnumere_var spEnum(spValue);
-  QELFEA_CHECK(NULL_var != spEnum);
+HRESULT QELFeaBCDataSwitcherFrame::GetOrderedListOfEnums(ZORListValZORString& oNames) const {
+  QELFEA_TRACE_SCOPE("QELFeaBCDataSwitcherFrame::GetOrderedListOfEnums");
+  oNames.RemoveAll();
+  ZORListValZORString names;
   ZORListValZORUnicodeString texts;
-  const ZORListValZORString* pEnumStrings = spEnum->GetEnumStrings(texts);
-  QELFEA_CHECK(NULL != pEnumStrings);
-  oTexts = texts;
+  QELFEA_CALL(ReadEnumStrings(names, texts));
+  oNames = names;
   return S_OK;
 }
 
@@ -209,8 +203,7 @@ HRESULT QELFeaBCDataSwitcherFrame::BuildWidgets() {
   QELFEA_CALL(AppendDuplicateNames());
   ZORListValZORString enumNames;
   ZORListValZORUnicodeString texts;
-  QELFEA_CALL(GetOrderedListOfEnums(enumNames));
-  QELFEA_CALL(GetOrderedListOfNLSStrings(texts));
+  QELFEA_CALL(ReadEnumStrings(enumNames, texts));
   bool needCombo = false, needSubBcUI = false;
   QELFEA_CALL(ComputeWidgetVisibility(needCombo, needSubBcUI, _firstAttributes, _subAttributes,
                                       _subExclAttributes));

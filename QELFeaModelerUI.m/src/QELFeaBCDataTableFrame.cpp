@@ -70,6 +70,8 @@ HRESULT QELFeaBCDataTableFrame::BuildTableView(ZORVidLayGridConstraints& iConstr
   QELFEA_CALL(BuildTableModel(piModel));
   QELFEA_CHECK(NULL != piModel);
   ZORIFmtTreeListModel_var spModel = ZORIFmtTreeListModel_var::Adopt(piModel);
+  // A read-only frame stays read-only across rebuilds (undo, redo, a new table).
+  const unsigned char enabled = m_TableList ? m_TableList->GetEnableFlag() : TRUE;
   if (m_TableList) {
     QELFEA_CHECK(m_TableModel);
     // The old list may be the sender of the callback running now.
@@ -86,6 +88,7 @@ HRESULT QELFeaBCDataTableFrame::BuildTableView(ZORVidLayGridConstraints& iConstr
       ZORFmtVidList::Create(ZORFmtVidCfg(cfgName), m_pGrid, listName, m_TableModel, iConstraints);
   QELFEA_CHECK(m_TableList);
   m_TableList->AddRef();
+  if (!enabled) m_TableList->SetEnableFlag(FALSE);
   m_TableList->AddColumn("Index", kIndexWidth, 0,
                          ZORMsgCatalog::BuildMessage(kCatalog, "Index.Label"));
   ZORListValZORString visible;

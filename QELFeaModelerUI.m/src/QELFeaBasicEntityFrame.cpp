@@ -135,15 +135,7 @@ HRESULT QELFeaBasicEntityFrame::BuildWidgets() {
         overridden)
       continue;
     if (name == GetNameString() || name == GetSupportString()) {
-      ZORVidLayGrid* pFrame = nullptr;
-      const HRESULT rc = name == GetNameString()
-                             ? CreateNameFrame(this, rowCallbackNumber, pFrame)
-                             : CreateSupportFrame(this, rowCallbackNumber, pFrame);
-      ++rowCallbackNumber;
-      if (rc == S_OK && pFrame) {
-        SetConstraints(pFrame, RowCell(row));
-        ++row;
-      }
+      CreateOwnRow(name, rowCallbackNumber++, row);
       continue;
     }
     QELFEA_CALL(CreateSubComponentRow(name, subNames[i], exclNames[i], i, row, addFiller));
@@ -156,6 +148,15 @@ HRESULT QELFeaBasicEntityFrame::BuildWidgets() {
   EnableDefaultAttributeStateCommand();
   UpdateFrame(ZORListValZORString());
   return S_OK;
+}
+
+void QELFeaBasicEntityFrame::CreateOwnRow(const ZORString& iName, int iCallbackNumber, int& ioRow) {
+  ZORVidLayGrid* pFrame = nullptr;
+  const HRESULT rc = iName == GetNameString() ? CreateNameFrame(this, iCallbackNumber, pFrame)
+                                              : CreateSupportFrame(this, iCallbackNumber, pFrame);
+  if (rc != S_OK || !pFrame) return;
+  SetConstraints(pFrame, RowCell(ioRow));
+  ++ioRow;
 }
 
 HRESULT QELFeaBasicEntityFrame::CreateSubComponentRow(const ZORString& iName,
@@ -416,27 +417,35 @@ HRESULT QELFeaBasicEntityFrame::ManageCommandSelectionFocus(ZORCommand* ipNotifS
     }
   }
   auto* pSenderFrame = dynamic_cast<QELFeaBaseEditFrame*>(ipNotifSender);
-  if (oNumCmdsEnabled == 0 && pSenderFrame) {
-    QELIFeaFeatureEditingCommand_var spOrigin(pCurrentNotif->GetOriginatedCommand());
-    if (NULL_var != spOrigin &&
-        dynamic_cast<QELFeaUIFocusInNotification*>(spOrigin->GetFocusInNotification())) {
-      ZORListPtrZORBaseUnknown frameCmds;
-      QELFEA_CALL(pSenderFrame->GetAttributeStateCommands(frameCmds));
-      for (ZORBaseUnknown* pCommand : frameCmds) {
-        QELIFeaFeatureEditingCommand_var spCommand(pCommand);
-        if (NULL_var == spCommand ||
-            spCommand->GetFocusInNotification() != spOrigin->GetFocusInNotification() ||
-            spCommand->IsSelectionEnabled())
-          continue;
-        if (SelectCommand(spCommand, pCommand)) spAxisCmd = spCommand;
-        ++oNumCmdsEnabled;
-      }
-    }
-  }
+  if (oNumCmdsEnabled == 0 && pSenderFrame)
+    QELFEA_CALL(SelectOriginCommands(pSenderFrame, pCurrentNotif, spAxisCmd, oNumCmdsEnabled));
   if (oNumCmdsEnabled > 0 && lastEnabled != 0) {
     QELIFeaFeatureEditingCommand_var spLast(attrCmds[lastEnabled]);
     spLast->DisableSelection();
     if (NULL_var != spAxisCmd) spAxisCmd->EnableSelection();
+  }
+  return S_OK;
+}
+
+HRESULT QELFeaBasicEntityFrame::SelectOriginCommands(QELFeaBaseEditFrame* ipSenderFrame,
+                                                     QELFeaUIFocusInNotification* ipNotification,
+                                                     QELIFeaFeatureEditingCommand_var& ioAxisCmd,
+                                                     int& ioNumCmdsEnabled) {
+  QELFEA_TRACE_SCOPE("QELFeaBasicEntityFrame::SelectOriginCommands");
+  QELIFeaFeatureEditingCommand_var spOrigin(ipNotification->GetOriginatedCommand());
+  if (NULL_var == spOrigin ||
+      !dynamic_cast<QELFeaUIFocusInNotification*>(spOrigin->GetFocusInNotification()))
+    return S_OK;
+  ZORListPtrZORBaseUnknown frameCmds;
+  QELFEA_CALL(ipSenderFrame->GetAttributeStateCommands(frameCmds));
+  for (ZORBaseUnknown* pCommand : frameCmds) {
+    QELIFeaFeatureEditingCommand_var spCommand(pCommand);
+    if (NULL_var == spCommand ||
+        spCommand->GetFocusInNotification() != spOrigin->GetFocusInNotification() ||
+        spCommand->IsSelectionEnabled())
+      continue;
+    if (SelectCommand(spCommand, pCommand)) ioAxisCmd = spCommand;
+    ++ioNumCmdsEnabled;
   }
   return S_OK;
 }

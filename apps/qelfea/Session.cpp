@@ -101,13 +101,7 @@ bool Session::OpenPath(const ZORString& iPath, std::string& oError) {
   _path = iPath;
   _component = component;
   if (!Build(oError)) {
-    _path = previousPath;
-    _component = previous;
-    _combined = combined;
-    _switches = switches;
-    _optionals = optionals;
-    std::string ignored;
-    Build(ignored);
+    RestorePanel(previousPath, previous, combined, switches, optionals);
     return false;
   }
   StopWatchingWrites();
@@ -164,13 +158,21 @@ bool Session::DeclareOptional(const std::string& iCombined, const std::string& i
   _switches.Append(ZORString(iSwitch));
   _optionals.Append(ZORString(iValue));
   if (Build(oError)) return true;
-  // Keep the panel the user had.
-  _combined = combined;
-  _switches = switches;
-  _optionals = optionals;
+  RestorePanel(_path, _component, combined, switches, optionals);
+  return false;
+}
+
+void Session::RestorePanel(const ZORString& iPath, const ZORISpecObject_var& iComponent,
+                           const ZORListValZORString& iCombined,
+                           const ZORListValZORString& iSwitches,
+                           const ZORListValZORString& iOptionals) {
+  _path = iPath;
+  _component = iComponent;
+  _combined = iCombined;
+  _switches = iSwitches;
+  _optionals = iOptionals;
   std::string ignored;
   Build(ignored);
-  return false;
 }
 
 ZORVidWidget* Session::FindWidget(const std::string& iName) const {

@@ -61,6 +61,10 @@ class Session {
 
  private:
   bool Build(std::string& oError);
+  // Puts back the panel the user had (after a failed change) and builds it again.
+  void RestorePanel(const ZORString& iPath, const ZORISpecObject_var& iComponent,
+                    const ZORListValZORString& iCombined, const ZORListValZORString& iSwitches,
+                    const ZORListValZORString& iOptionals);
   void DestroyFrame();
   HRESULT CreateFrame(const ZORString& iName, ZORVidLayGrid*& oFrame, std::string& oError);
   HRESULT CreateMaterialFrame(const ZORString& iName, ZORVidLayGrid*& oFrame, std::string& oError);

@@ -65,7 +65,8 @@
 // named "1", "2", ...
 //
 // Sources: main.cpp (the verbs), Session.cpp (model and panel loading), Script.cpp (the script
-// actions), Print.cpp (feature trees, notifications and windows as printed).
+// actions), Print.cpp (feature trees, notifications and windows as printed), Plot.cpp (XY plots
+// and the pictures of plot windows).
 // To add a verb, write a handler `int Name(const Invocation&)` below and add one line to kVerbs:
 // {verb, arguments, handler}. The arguments text is the verb's usage line: each word is one
 // argument, a [BRACKETED] one may be left out. To add a script action, add a handler and one

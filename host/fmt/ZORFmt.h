@@ -193,6 +193,62 @@ class ZORFmtVidListModel : public virtual ZORBaseUnknown {
 ZOR_DECLARE_VAR(ZORFmtVidListModel)
 
 // ---------------------------------------------------------------------------------------------
+// What every view of rows of cells keeps (the table view and the list): the texts of its
+// screen, its selection, and the context menu built for the clicked cell.
+
+// The texts of the rows on screen, [first row, first row + row count), read again when stale.
+class ZORFmtViewScreen {
+ public:
+  using CellReader = std::function<ZORUnicodeString(int iRow, int iColumn)>;
+  void SetRange(int iFirstRow, int iRowCount);
+  int GetFirstRow() const { return _firstRow; }
+  int GetRowCount() const { return _rowCount; }
+  void MarkStale() { _stale = true; }
+  // Reads the screen's rows among iRows rows of iColumns columns (1-based) through iRead.
+  void Read(int iRows, int iColumns, const CellReader& iRead);
+  void Clear() { _texts.clear(); }
+  // A cell's text: read directly off screen, from the screen (read first when stale) on it,
+  // empty outside the rows or columns.
+  ZORUnicodeString Text(int iRow, int iColumn, int iRows, int iColumns, const CellReader& iRead);
+
+ private:
+  int _firstRow = 0;
+  int _rowCount = 20;
+  bool _stale = true;
+  std::vector<std::vector<ZORUnicodeString>> _texts;
+};
+
+// Selected elements in selection order, one reference each.
+class ZORFmtViewSelection {
+ public:
+  void Clear() { _elements.clear(); }
+  void Append(ZORBaseUnknown* iElement) { _elements.emplace_back(iElement); }
+  bool Contains(const ZORBaseUnknown* iElement) const;
+  bool IsEmpty() const { return _elements.empty(); }
+  int Count() const { return static_cast<int>(_elements.size()); }
+  void CopyTo(ZORListValZORBaseUnknown_var& oElements) const;
+  // "selected=<1-based position>,..." for the dump.
+  std::string Describe(const std::function<int(ZORBaseUnknown*)>& iPositionOf) const;
+
+ private:
+  std::vector<ZORBaseUnknown_var> _elements;
+};
+
+// The entries of the context menu built last, by name, each running its callback.
+class ZORFmtViewMenu {
+ public:
+  void Clear() { _entries.clear(); }
+  // An entry named iName, labelled from iCfg (ZORFmtVidCfg::GetMenuLabel), running iRun.
+  void Append(const ZORFmtVidCfg& iCfg, const ZORString& iName, std::function<void()> iRun);
+  int Count() const { return static_cast<int>(_entries.size()); }
+  ZORListValZORString GetNames() const;
+  void AppendItems(std::vector<ZORVidAction*>& ioItems) const;
+
+ private:
+  std::vector<std::pair<ZORString, ZORVidAction_var>> _entries;
+};
+
+// ---------------------------------------------------------------------------------------------
 // Cell templates a column may use.
 inline constexpr const char* ZORFmtVidCellLabelTemplate = "ZORFmtVidCellLabelTemplate";
 inline constexpr const char* ZORFmtVidCellEditorNoUnitTemplate =
@@ -247,8 +303,8 @@ class ZORFmtVidCtlTableView : public ZORVidCtl, private ZORFmtVidModelObserver {
 
   // ---- Screen
   void SetScreen(int iFirstRow, int iRowCount);
-  int GetFirstScreenRow() const { return _firstRow; }
-  int GetScreenRowCount() const { return _screenRows; }
+  int GetFirstScreenRow() const { return _screen.GetFirstRow(); }
+  int GetScreenRowCount() const { return _screen.GetRowCount(); }
   // The text a cell shows (0-based row, 1-based column), read through the bound property:
   // an integer, a text, or a parameter's Show(); empty outside the model.
   ZORUnicodeString GetCellText(int iRow, int iColumn) const;
@@ -257,7 +313,7 @@ class ZORFmtVidCtlTableView : public ZORVidCtl, private ZORFmtVidModelObserver {
 
   // ---- Selection (elements in selection order)
   HRESULT GetSelection(ZORListValZORBaseUnknown_var& oElements) const;
-  int GetSelectionCount() const { return static_cast<int>(_selection.size()); }
+  int GetSelectionCount() const { return _selection.Count(); }
   // Positions outside the model are ignored.
   void SetSelection(const ZORRawCollint& iRows);
   void ClearSelection();
@@ -322,6 +378,7 @@ class ZORFmtVidCtlTableView : public ZORVidCtl, private ZORFmtVidModelObserver {
   const ZORVidProperty* FindCellProperty(ZORFmtVidTableItemBase* iItem, int iColumn) const;
   void ReadScreen();
   ZORUnicodeString ReadCell(int iRow, int iColumn) const;
+  ZORFmtViewScreen::CellReader Reader() const;
   void DumpRow(int iRow, const std::string& iIndent, std::string& ioText) const;
 
   void OnModelChanged(ZORFmtVidListModel* iModel, bool iReadAgain) override;
@@ -333,19 +390,12 @@ class ZORFmtVidCtlTableView : public ZORVidCtl, private ZORFmtVidModelObserver {
   std::vector<Column> _columns;
   bool _columnsEnded = false;
   unsigned char _stretchLast = 0;
-  int _firstRow = 0;
-  int _screenRows = 20;
-  // Texts of the screen's cells, read when the model changes or a row announces a change.
-  std::vector<std::vector<ZORUnicodeString>> _screen;
-  mutable bool _screenStale = true;
+  // Texts of the screen's cells, read again when the model changes or a row announces a change.
+  mutable ZORFmtViewScreen _screen;
   mutable long long _cellReads = 0;
-  std::vector<ZORBaseUnknown_var> _selection;
+  ZORFmtViewSelection _selection;
   Callback _contextMenu, _itemEvent, _selectionMade;
-  struct MenuEntry {
-    ZORString name;
-    ZORVidAction_var action;
-  };
-  std::vector<MenuEntry> _menu;
+  ZORFmtViewMenu _menu;
   ZORFmtAdvEventArgs_var _menuArgs;  // the clicked cell while a menu is built or open
 };
 
@@ -481,7 +531,7 @@ class ZORFmtVidList : public ZORVidCtl {
 
   // Elements (rows) in selection order.
   HRESULT GetSelection(ZORListValZORBaseUnknown_var& oElements) const;
-  int GetSelectionCount() const { return static_cast<int>(_selection.size()); }
+  int GetSelectionCount() const { return _selection.Count(); }
   void SetSelection(const ZORRawCollint& iRows);
   void ClearSelection();
 
@@ -542,6 +592,7 @@ class ZORFmtVidList : public ZORVidCtl {
   void Fire(const Callback& iCallback, ZORFmtTreeListRow* iRow, const ZORString& iColumn);
   ZORUnicodeString ReadCell(int iRow, int iColumn) const;
   void ReadScreen();
+  ZORFmtViewScreen::CellReader Reader() const;
 
   struct Column {
     ZORString name;
@@ -554,17 +605,11 @@ class ZORFmtVidList : public ZORVidCtl {
   ZORIFmtTreeListModel_var _model;
   std::vector<Column> _columns;
   unsigned char _multipleSelection = 0;
-  int _firstRow = 0;
-  int _screenRows = 20;
-  std::vector<std::vector<ZORUnicodeString>> _screen;
+  mutable ZORFmtViewScreen _screen;  // a cache: read when first shown
   mutable long long _cellReads = 0;
-  std::vector<ZORBaseUnknown_var> _selection;
+  ZORFmtViewSelection _selection;
   ZORBaseUnknown_WR _highlighted;
   Callback _onSelection, _onHighlight, _onMenu, _onCellEdited;
-  struct MenuEntry {
-    ZORString name;
-    ZORVidAction_var action;
-  };
-  std::vector<MenuEntry> _menu;
+  ZORFmtViewMenu _menu;
   ZORFmtVidListNotification_var _menuNotification;  // the clicked cell of the menu
 };

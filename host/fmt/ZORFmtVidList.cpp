@@ -28,12 +28,12 @@ ZORFmtVidList::~ZORFmtVidList() = default;
 
 void ZORFmtVidList::SetModel(ZORIFmtTreeListModel* iModel) {
   _model = iModel;
-  _selection.clear();
+  _selection.Clear();
   _highlighted = ZORBaseUnknown_WR();
   // Columns refer to the model's columns by position.
   for (Column& column : _columns)
     column.modelColumn = _model ? _model->LocateColumn(column.name) : 0;
-  ReadScreen();
+  _screen.MarkStale();
   NotifyChanged("Model");
 }
 
@@ -43,7 +43,8 @@ HRESULT ZORFmtVidList::AddColumn(const ZORString& iName, int iWidth, int iCellFo
   const int modelColumn = _model ? _model->LocateColumn(iName) : 0;
   if (!modelColumn || LocateColumn(iName)) return E_INVALIDARG;
   _columns.push_back({iName, modelColumn, iWidth, iCellFormat, iTitle});
-  ReadScreen();
+  // Read when next shown: declaring n columns costs no screen reads.
+  _screen.MarkStale();
   NotifyChanged("Columns");
   return S_OK;
 }
@@ -72,7 +73,7 @@ void ZORFmtVidList::ApplySettings() {
   const std::string& text = value.str();
   auto [last, ec] = std::from_chars(text.data(), text.data() + text.size(), rows);
   if (ec == std::errc() && last == text.data() + text.size() && rows > 0)
-    SetScreen(_firstRow, rows);
+    SetScreen(_screen.GetFirstRow(), rows);
 }
 
 void ZORFmtVidList::Update() {
@@ -82,9 +83,7 @@ void ZORFmtVidList::Update() {
 
 // ---- Cells ----------------------------------------------------------------------------------
 void ZORFmtVidList::SetScreen(int iFirstRow, int iRowCount) {
-  _firstRow = std::max(0, iFirstRow);
-  _screenRows = std::max(1, iRowCount);
-  ReadScreen();
+  _screen.SetRange(iFirstRow, iRowCount);
 }
 
 ZORUnicodeString ZORFmtVidList::ReadCell(int iRow, int iColumn) const {
@@ -97,43 +96,35 @@ ZORUnicodeString ZORFmtVidList::ReadCell(int iRow, int iColumn) const {
   return label;
 }
 
+ZORFmtViewScreen::CellReader ZORFmtVidList::Reader() const {
+  return [this](int iRow, int iColumn) { return ReadCell(iRow, iColumn); };
+}
+
 void ZORFmtVidList::ReadScreen() {
-  _screen.clear();
-  if (!_model) return;
-  const int end = std::min(_model->GetRowCount(), _firstRow + _screenRows);
-  for (int row = _firstRow; row < end; ++row) {
-    std::vector<ZORUnicodeString> texts;
-    texts.reserve(_columns.size());
-    for (int column = 1; column <= GetColumnCount(); ++column)
-      texts.push_back(ReadCell(row, column));
-    _screen.push_back(std::move(texts));
-  }
+  _screen.Read(_model ? _model->GetRowCount() : 0, GetColumnCount(), Reader());
 }
 
 ZORUnicodeString ZORFmtVidList::GetCellText(int iRow, int iColumn) const {
-  const int onScreen = iRow - _firstRow;
-  if (onScreen < 0 || onScreen >= static_cast<int>(_screen.size())) return ReadCell(iRow, iColumn);
-  if (iColumn < 1 || iColumn > GetColumnCount()) return {};
-  return _screen[static_cast<size_t>(onScreen)][static_cast<size_t>(iColumn - 1)];
+  return _screen.Text(iRow, iColumn, _model ? _model->GetRowCount() : 0, GetColumnCount(),
+                      Reader());
 }
 
 // ---- Selection ------------------------------------------------------------------------------
 HRESULT ZORFmtVidList::GetSelection(ZORListValZORBaseUnknown_var& oElements) const {
-  oElements.RemoveAll();
-  for (const ZORBaseUnknown_var& element : _selection) oElements.Append(element);
+  _selection.CopyTo(oElements);
   return S_OK;
 }
 
 void ZORFmtVidList::SetSelection(const ZORRawCollint& iRows) {
-  _selection.clear();
+  _selection.Clear();
   for (int row : iRows)
     if (ZORFmtTreeListRow* item = _model ? _model->GetRow(row) : nullptr)
-      _selection.emplace_back(static_cast<ZORBaseUnknown*>(item));
+      _selection.Append(static_cast<ZORBaseUnknown*>(item));
   NotifyChanged("Select");
 }
 
 void ZORFmtVidList::ClearSelection() {
-  _selection.clear();
+  _selection.Clear();
   NotifyChanged("Select");
 }
 
@@ -150,28 +141,22 @@ void ZORFmtVidList::Fire(const Callback& iCallback, ZORFmtTreeListRow* iRow,
 }
 
 void ZORFmtVidList::AppendMenuEntry(const ZORString& iEntryName, EntryRun iRun) {
-  ZORVidAction_var action =
-      ZORVidAction_var::Adopt(new ZORVidAction(_cfg.GetMenuLabel(iEntryName)));
-  action->SetRecordName(iEntryName);
   ZORBaseUnknown_WR list(static_cast<ZORBaseUnknown*>(this));
   ZORFmtVidListNotification_var notification = _menuNotification;
-  const int position = static_cast<int>(_menu.size()) + 1;
-  action->SetRunCallback([list, notification, iEntryName, position, run = std::move(iRun)] {
+  const int position = _menu.Count() + 1;
+  _menu.Append(_cfg, iEntryName, [list, notification, iEntryName, position, run = std::move(iRun)] {
     ZORBaseUnknown_var keep = list.GetStrong();
     if (keep && run) run(iEntryName, notification.get(), position);
   });
-  _menu.push_back({iEntryName, action});
 }
 
 ZORListValZORString ZORFmtVidList::GetMenuEntryNames() const {
-  ZORListValZORString names;
-  for (const MenuEntry& entry : _menu) names.Append(entry.name);
-  return names;
+  return _menu.GetNames();
 }
 
 std::vector<ZORVidAction*> ZORFmtVidList::GetContextMenuItems() const {
   std::vector<ZORVidAction*> items;
-  for (const MenuEntry& entry : _menu) items.push_back(entry.action.get());
+  _menu.AppendItems(items);
   for (ZORVidAction* item : ZORVidCtl::GetContextMenuItems()) items.push_back(item);
   return items;
 }
@@ -182,10 +167,8 @@ bool ZORFmtVidList::UserCellMenu(int iRow, const ZORString& iColumn) {
   if (!row || !LocateColumn(iColumn)) return false;
   // A right-click outside the selection selects the clicked row alone.
   auto* element = static_cast<ZORBaseUnknown*>(row);
-  if (std::none_of(_selection.begin(), _selection.end(),
-                   [&](const ZORBaseUnknown_var& e) { return e.get() == element; }))
-    SetSelection({iRow});
-  _menu.clear();
+  if (!_selection.Contains(element)) SetSelection({iRow});
+  _menu.Clear();
   _menuNotification =
       ZORFmtVidListNotification_var::Adopt(new ZORFmtVidListNotification(element, iColumn));
   if (_onMenu) {
@@ -234,15 +217,11 @@ void ZORFmtVidList::DescribeState(std::vector<std::string>& oFields) const {
   ZORVidCtl::DescribeState(oFields);
   oFields.push_back("rows=" + std::to_string(_model ? _model->GetRowCount() : 0));
   if (_multipleSelection) oFields.push_back("multiple");
-  if (!_selection.empty()) {
-    std::string selected = "selected=";
-    for (size_t i = 0; i < _selection.size(); ++i) {
-      auto* row = ZORCast<ZORFmtTreeListRow>(_selection[i].get());
-      if (i) selected += ",";
-      selected += std::to_string(row && _model ? _model->Locate(row) + 1 : 0);
-    }
-    oFields.push_back(selected);
-  }
+  if (!_selection.IsEmpty())
+    oFields.push_back(_selection.Describe([this](ZORBaseUnknown* iElement) {
+      auto* row = ZORCast<ZORFmtTreeListRow>(iElement);
+      return row && _model ? _model->Locate(row) + 1 : 0;
+    }));
 }
 
 void ZORFmtVidList::DumpContent(const std::string& iIndent, std::string& ioText) const {

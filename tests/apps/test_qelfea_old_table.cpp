@@ -1,36 +1,22 @@
 // qelfea with the older table frame (QELFEA_OLD_TABLE) and the material table panels.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-namespace {
+#include "QelfeaRun.h"
 
-std::string Example(const char* iName) {
-  return std::string(QEL_SOURCE_DIR) + "/examples/" + iName;
-}
+namespace {
 
 const char* kHistory = "'StaticCase\\LoadHistory\\History'";
 const char* kPly = "'StaticCase\\CompositePly\\OrthotropicProperties'";
 
-// qelfea with iEnvironment ("" or "QELFEA_OLD_TABLE=1") before it; the exit status.
-int Qel(const std::string& iEnvironment, const std::string& iArguments, std::string& oOutput) {
-  const std::string program =
-      (std::filesystem::canonical("/proc/self/exe").parent_path() / "qelfea").string();
-  const std::string unset = iEnvironment.empty() ? "env -u QELFEA_OLD_TABLE " : "env ";
-  FILE* pipe =
-      popen((unset + iEnvironment + " '" + program + "' " + iArguments + " 2>&1").c_str(), "r");
-  if (!pipe) return -1;
-  std::array<char, 4096> buffer;
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) oOutput.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// qelfea with QELFEA_OLD_TABLE defined (iOlder) or not; the exit status.
+int Qel(bool iOlder, const std::string& iArguments, std::string& oOutput) {
+  const std::string environment = iOlder ? "env QELFEA_OLD_TABLE=1 " : "env -u QELFEA_OLD_TABLE ";
+  return RunCommand(environment + "'" + Qelfea() + "' " + iArguments, oOutput);
 }
 
 void ExpectAll(const std::string& iOut, std::initializer_list<std::string> iExpected) {
@@ -42,9 +28,7 @@ void ExpectAll(const std::string& iOut, std::initializer_list<std::string> iExpe
 
 TEST(QelfeaOldTable, ShowBuildsTheOlderFrameWhenTheVariableIsDefined) {
   std::string out;
-  ASSERT_EQ(
-      0, Qel("QELFEA_OLD_TABLE=1", "show '" + Example("static_case.json") + "' " + kHistory, out))
-      << out;
+  ASSERT_EQ(0, Qel(true, "show '" + Example() + "' " + kHistory, out)) << out;
   ExpectAll(out, {"HistoryFrame (QELFeaBCDataTableFrame)",
                   "HistoryFrameTableView (ZORFmtVidList) cell=0,0 min=300x200 rows=36 multiple",
                   "1=\"Time (s)\" 2=\"Pressure (MPa)\"", "2: \"2\" \"0.5\" \"0.025\""});
@@ -62,10 +46,7 @@ TEST(QelfeaOldTable, TableActionsDriveTheOlderFrame) {
                         << "xyplot HistoryFrameTableView\n"
                         << "show\n";
   std::string out;
-  EXPECT_EQ(0,
-            Qel("QELFEA_OLD_TABLE=1",
-                "run '" + Example("static_case.json") + "' " + kHistory + " '" + script + "'", out))
-      << out;
+  EXPECT_EQ(0, Qel(true, "run '" + Example() + "' " + kHistory + " '" + script + "'", out)) << out;
   std::filesystem::remove(script);
   ExpectAll(out, {"  menu: Add a row | Delete the row | Import from a file...\n",
                   "  notification RowSelected row=3 column=Index", "  menu: Delete the rows\n",
@@ -75,18 +56,14 @@ TEST(QelfeaOldTable, TableActionsDriveTheOlderFrame) {
 
 TEST(QelfeaOldTable, MaterialPanelsShowEveryColumnOfTheWidePly) {
   std::string out;
-  ASSERT_EQ(0, Qel("", "material '" + Example("static_case.json") + "' " + kPly, out)) << out;
+  ASSERT_EQ(0, Qel(false, "material '" + Example() + "' " + kPly, out)) << out;
   ExpectAll(out, {"OrthotropicPropertiesFrame (QELFeaMaterialTableFrame)", "rows=3 stretch",
                   "Column40=\"Strength S12 (MPa)\"", "3: \"3\" \"150\""});
   out.clear();
-  ASSERT_EQ(
-      0, Qel("QELFEA_OLD_TABLE=1", "material '" + Example("static_case.json") + "' " + kPly, out))
-      << out;
+  ASSERT_EQ(0, Qel(true, "material '" + Example() + "' " + kPly, out)) << out;
   ExpectAll(out, {"OrthotropicPropertiesFrame (QELFeaMatTableFrame)", "40=\"Strength S12 (MPa)\""});
   out.clear();
-  EXPECT_EQ(1, Qel("",
-                   "material '" + Example("static_case.json") +
-                       "' 'StaticCase\\PressureLoad\\PressureValues'",
+  EXPECT_EQ(1, Qel(false, "material '" + Example() + "' 'StaticCase\\PressureLoad\\PressureValues'",
                    out));
   ExpectAll(out, {"is not a table component"});
 }

@@ -176,6 +176,7 @@ TEST_F(TreeListTest, ListReadsOnlyItsScreenAndSettingsSetIt) {
   for (int r = 4; r <= 1000; ++r) Append(r, {"a", "b"});
   ZORRscCatalog::DefineResource("TestList", "ScreenRows", "5");
   ZORFmtVidList* list = MakeList();
+  EXPECT_EQ(0, list->GetCellReadCount());  // declaring columns reads nothing
   list->ApplySettings();
   for (int r = 0; r < 1000; ++r) Row(r)->reads = 0;
   list->Update();

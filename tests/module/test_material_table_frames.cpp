@@ -139,3 +139,14 @@ TEST_F(MaterialTableTest, ImportWritesColumnsRightOfTheVisibleCountOnlyInTheMate
   EXPECT_EQ(0, table->GetNumberOfValues(5));
   fs::remove(path);
 }
+
+// "UndoOrRedo" alone is a list of visible attributes like any other for the older material
+// frame: it names no column, so no view can be built and the list shown stays.
+TEST_F(MaterialTableTest, UndoOrRedoIsAVisibleListForTheOlderMaterialFrame) {
+  MakeModel(3, 2);
+  auto* frame = Build<QELFeaMatTableFrame>();
+  ZORFmtVidList* before = frame->GetTableList();
+  EXPECT_EQ(S_OK, frame->UpdateFrame({"UndoOrRedo"}));
+  EXPECT_EQ(before, frame->GetTableList());
+  EXPECT_EQ(4, frame->GetTableList()->GetColumnCount());
+}

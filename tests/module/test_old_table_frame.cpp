@@ -315,3 +315,21 @@ TEST_F(OldTableFrameTest, SelectionSendsTheRowObjectOnceRequested) {
   EXPECT_EQ(static_cast<ZORBaseUnknown*>(Row(2)), element);
   EXPECT_EQ("1", column);
 }
+
+// A read-only frame disables its list, and the list a rebuild makes stays disabled.
+TEST_F(OldTableFrameTest, ReadOnlyDisablesTheListAndSurvivesRebuilds) {
+  MakeModel({{0, 1}, {0}});
+  Build();
+  EXPECT_EQ(S_OK, frame->SetReadOnlyState(TRUE, {"Time"}));
+  EXPECT_TRUE(List()->GetEnableFlag());
+  EXPECT_EQ(S_OK, frame->SetReadOnlyState(FALSE, {"Time"}));
+  EXPECT_EQ(S_OK, frame->SetReadOnlyState(TRUE, {}));
+  EXPECT_FALSE(List()->GetEnableFlag());
+  EXPECT_FALSE(ZORVidUser::TypeCell(List(), 0, "1", "5"));
+  frame->UpdateFrame({"UndoOrRedo"});
+  EXPECT_FALSE(List()->GetEnableFlag());
+  EXPECT_FALSE(ZORVidUser::OpenCellMenu(List(), 0, "1"));
+  EXPECT_EQ(S_OK, frame->SetReadOnlyState(FALSE, {}));
+  EXPECT_TRUE(List()->GetEnableFlag());
+  EXPECT_TRUE(ZORVidUser::TypeCell(List(), 0, "1", "5"));
+}
