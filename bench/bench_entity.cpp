@@ -1,6 +1,7 @@
 // The entity frame and the data switcher, each measured against its baseline in the same run:
-// - building an entity frame of 10, 50 and 200 sub-components of 20 attributes each against
-//   building the same values frames alone through their provider (counter "ratio", bar 1.5);
+// - building an entity frame of 10, 50, 200 and 1,000 sub-components of 20 attributes each
+//   against building the same values frames alone through their provider (counter "ratio", bar
+//   1.5; flat across the sizes when the build is linear in the sub-components);
 //   each build starts from the heap the previous release left, the two in alternating order;
 // - switching a data switcher's choice 1,000 and 10,000 times, under its command, with the
 //   event loop run after each switch as the host does: the peak resident memory after the
@@ -185,7 +186,12 @@ void BM_SwitchChoiceMemory(benchmark::State& state) {
   ZOREventLoop::ProcessPendingEvents();
 }
 
-BENCHMARK(BM_EntityFrameVsValuesFrames)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EntityFrameVsValuesFrames)
+    ->Arg(10)
+    ->Arg(50)
+    ->Arg(200)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SwitchChoiceMemory)
     ->Arg(1000)
     ->Arg(10000)

@@ -5,11 +5,13 @@
 // - importing the same data as .xlsx against pandas.read_excel (bar 0.1 at 1,000,000 rows);
 // - exporting N rows against a plain fprintf("%g") loop writing the same bytes (bar 0.5).
 // The Python peers come from Debian (/usr/bin/python3 with python3-pandas and python3-openpyxl,
-// installed through scripts/deps.sh bench when missing). The peak memory of the 1,000,000-row
-// import is measured in a fresh process. The program fails when a ratio passes its bar.
+// installed through scripts/deps.sh bench when missing). Each side counts its best of a few
+// runs. The peak memory of the 1,000,000-row import is measured in a fresh process. The program
+// fails when a ratio passes its bar.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -215,8 +217,8 @@ int PeakImport(const char* iPath) {
 class Collector : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& iRuns) override {
-    for (const Run& run : iRuns)
-      if (!run.error_occurred)
+    for (const Run& run : iRuns)  // the best of the repetitions, as the Python peers report
+      if (!run.error_occurred && run.run_type == Run::RT_Aggregate && run.aggregate_name == "min")
         seconds[run.run_name.function_name] = run.GetAdjustedRealTime() / 1e3;  // ms to s
     ConsoleReporter::ReportRuns(iRuns);
   }
@@ -234,7 +236,11 @@ std::string Name(const char* iWhat, int iRows) {
 void Register(const char* iWhat, void (*iRun)(benchmark::State&, int), int iRows) {
   benchmark::RegisterBenchmark(Name(iWhat, iRows).c_str(),
                                [iRun, iRows](benchmark::State& s) { iRun(s, iRows); })
-      ->Iterations(Iterations(iRows))
+      ->Iterations(1)
+      ->Repetitions(Iterations(iRows))
+      ->ComputeStatistics(
+          "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+      ->ReportAggregatesOnly(true)
       ->Unit(benchmark::kMillisecond);
 }
 

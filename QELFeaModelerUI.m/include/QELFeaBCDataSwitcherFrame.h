@@ -76,7 +76,8 @@ class QELFeaBCDataSwitcherFrame : public QELFeaBaseEditFrame {
   HRESULT InitializeEnumToStartupMap();
   HRESULT GetOrderedListOfEnums(ZORListValZORString& oNames) const;
   HRESULT GetOrderedListOfStartups(ZORListValZORString& oStartups) const;
-  HRESULT GetOrderedListOfNLSStrings(ZORListValZORUnicodeString& oTexts) const;
+  // The names and texts of the choices, read from the "Values" enumeration.
+  HRESULT ReadEnumStrings(ZORListValZORString& oNames, ZORListValZORUnicodeString& oTexts) const;
   int GetCurrentSelectionIndex() const;
   void ClearDataFrame();
   // Selects no line and shows no data frame.

@@ -192,8 +192,9 @@ class QELFeaBaseEditFrame : public ZORVidLayGrid, public QELIFeaFeatureEditingFr
   // Pushes into the widgets what differs between iPrevAttrs and the effective read-only set.
   HRESULT UpdateReadOnlyState(const ZORListValZORString& iPrevAttrs);
   // Pushes a state into the widgets mapped under one first-level name.
-  HRESULT SetReadOnlyStateOnWidgetsOf(unsigned char iReadOnly, const ZORString& iFirst,
-                                      const ZORListValZORString& iSubNames);
+  HRESULT SetReadOnlyStateOnWidgets(unsigned char iReadOnly,
+                                    const ZORListPtrZORBaseUnknown& iWidgets,
+                                    const ZORListValZORString& iSubNames);
   // Gives a widget just added to the map the read-only state of its attribute.
   HRESULT ApplyReadOnlyStateToNewWidget(const ZORString& iKey, ZORVidWidget* ipWidget);
   void OnKeyboardEvent(const ZORString& iEvent, void* iEventData, ZORNotification* iNotification,

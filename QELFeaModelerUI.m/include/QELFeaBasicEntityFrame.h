@@ -4,12 +4,17 @@
 // command that owns the focused field. Subclasses replace rows through the hooks.
 #pragma once
 
+#include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "QELFeaBaseEditFrame.h"
 #include "QELFeaVid.h"
 #include "ZORBase.h"
 #include "ZORFeature.h"
+
+class QELFeaUIFocusInNotification;
 
 class QELFeaBasicEntityFrame : public QELFeaBaseEditFrame {
   ZOR_DECLARE_CLASS(QELFeaBasicEntityFrame)
@@ -51,7 +56,8 @@ class QELFeaBasicEntityFrame : public QELFeaBaseEditFrame {
   HRESULT GetOrderedListOfAllAttributesHelper(const ZORString& iContainerName,
                                               const ZORISpecObject_var& ispFeature,
                                               ZORListValZORString& oAttrNames) const;
-  // The sub-component of that name in the container list.
+  // The sub-component of that name in the container list (while building, from the index the
+  // build made of it).
   virtual HRESULT GetSubComponent(const ZORString& iCompName, ZORISpecObject_var& oSubComp) const;
   virtual ZORString GetContainerListName() { return "SonsList"; }
 
@@ -87,6 +93,8 @@ class QELFeaBasicEntityFrame : public QELFeaBaseEditFrame {
                ZORNotification* ipNotification,
                void (QELFeaBasicEntityFrame::*iHandler)(ZORCommand*, ZORNotification*,
                                                         ZORCallbackData));
+  // The name or the support row (iName tells which), placed at ioRow when it is made.
+  void CreateOwnRow(const ZORString& iName, int iCallbackNumber, int& ioRow);
   HRESULT CreateSubComponentRow(const ZORString& iName, const ZORListValZORString& iLastNames,
                                 const ZORListValZORString& iExclLastNames, int iPosition,
                                 int& ioRow, unsigned char& ioAddFiller);
@@ -101,7 +109,16 @@ class QELFeaBasicEntityFrame : public QELFeaBaseEditFrame {
   // Enables the selection of ipCommand and sets the prompt from it; TRUE when it is an
   // axis-system command.
   static bool SelectCommand(QELIFeaFeatureEditingCommand* ipCommand, ZORBaseUnknown* ipObject);
+  // When no command of this frame owns the focused field: enables the commands of the sending
+  // frame that share the focus-in notification of the command the notification comes from.
+  HRESULT SelectOriginCommands(QELFeaBaseEditFrame* ipSenderFrame,
+                               QELFeaUIFocusInNotification* ipNotification,
+                               QELIFeaFeatureEditingCommand_var& ioAxisCmd, int& ioNumCmdsEnabled);
   void Relay(ZORNotification* ipOut, ZORNotification* ipIn);
+  // Indexes the container list by name, for the lookups of one build.
+  void IndexSubComponents();
+
+  using SubComponentIndex = std::unordered_map<std::string, ZORISpecObject_var>;
 
   ZORISpecObject_var _spFeature;
   QELFeaVidEditor* _pAliasEditor = nullptr;
@@ -115,4 +132,6 @@ class QELFeaBasicEntityFrame : public QELFeaBaseEditFrame {
   // Cookies whose table entry was taken already (two rows with the same number), or whose
   // number lies outside the tables: removed with the tables.
   std::vector<int> _extraCallbacks;
+  // The container list by name during BuildWidgets; empty otherwise.
+  std::optional<SubComponentIndex> _subComponentIndex;
 };

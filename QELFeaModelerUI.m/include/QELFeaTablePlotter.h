@@ -42,6 +42,10 @@ class QELFeaTablePlotter {
   HRESULT ReadColumn(int iIndex, const ZORString& iName, ZORISpecObject_var& iFeature,
                      Column& oColumn);
   HRESULT ConvertColumn(Column& ioColumn, bool iStopAtEmptyCell, int& ioEmptyRow);
+  // A new curve data of the two columns (their values move into it) and the legend.
+  HRESULT StoreCurveData(Column& ioAbs, Column& ioOrd, const ZORUnicodeString& iLegend);
+  // A chart of the curve data, drawn with the table's line and marker style.
+  HRESULT CreateChart(ZORIPltChart_var& oChart);
   int ShowError(const ZORString& iKey, const ZORUnicodeString* iParams = nullptr, int iCount = 0);
 
   ZORISimBCTable_var _spBCDataTable;

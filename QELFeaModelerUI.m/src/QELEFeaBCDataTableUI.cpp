@@ -1,6 +1,8 @@
-// UI provider of table components: configures and builds the table frame.
+// UI provider of table components: configures and builds the table frame (the older one when
+// "QELFEA_OLD_TABLE" is defined).
 #include "QELEFeaBCDataTableUI.h"
 
+#include "QELFeaBCDataTableFrame.h"
 #include "QELFeaBCTableFrame.h"
 #include "QELFeaSibling.h"
 #include "ZORFeature.h"
@@ -16,10 +18,14 @@ HRESULT QELEFeaBCDataTableUI::GetFrame(ZORCommand* iFather, const ZORString& iNa
   QELFEA_CHECK(spBasicComp != NULL_var);
   ZORISpecObject_var spBCSpec(spBasicComp);
   QELFEA_CHECK(spBCSpec != NULL_var);
-  // The older, list-based frame is not part of this module yet.
-  if (ZORGetEnv("QELFEA_OLD_TABLE")) return QELFEA_TRY_CALL(E_NOTIMPL);
-
-  auto* pFrame = new QELFeaBCTableFrame(spBasicComp, iFather, iName, TRUE, FALSE);
+  // The older, list-based frame when "QELFEA_OLD_TABLE" is defined, whatever its value; it
+  // takes the spec object's resources.
+  const bool older = ZORGetEnv("QELFEA_OLD_TABLE") != nullptr;
+  QELFeaBaseEditFrame* pFrame = nullptr;
+  if (older)
+    pFrame = new QELFeaBCDataTableFrame(spBasicComp, iFather, iName, TRUE, FALSE);
+  else
+    pFrame = new QELFeaBCTableFrame(spBasicComp, iFather, iName, TRUE, FALSE);
   auto discard = [&](HRESULT iRc) {
     // A frame that could not be configured or built is not left in the father's tree.
     if (iFather)
@@ -29,7 +35,7 @@ HRESULT QELEFeaBCDataTableUI::GetFrame(ZORCommand* iFather, const ZORString& iNa
     return iRc;
   };
   const ZORString resourceFile =
-      GetResourceFile().IsEmpty() ? spBCSpec->GetResourceName() : GetResourceFile();
+      older || GetResourceFile().IsEmpty() ? spBCSpec->GetResourceName() : GetResourceFile();
   if (HRESULT rc = pFrame->SetResourceFile(resourceFile); FAILED(rc))
     return discard(QELFEA_RECORD_CALL(rc, "pFrame->SetResourceFile(resourceFile)"));
   if (HRESULT rc = pFrame->SetVisibleAttributes(iAttrNames); FAILED(rc))

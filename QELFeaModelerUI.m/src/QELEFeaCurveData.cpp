@@ -204,7 +204,13 @@ HRESULT QELEFeaCurveData::GetOrdinate(int iIndex, float& oValue) {
 HRESULT QELEFeaCurveData::GetDataInformation(float iX, float, ZORListValZORUnicodeString& oInfo) {
   QELFEA_TRACE_SCOPE("QELEFeaCurveData::GetDataInformation");
   if (_markerInformation.IsEmpty()) return S_OK;
-  int position = _abscissa.values.Locate(static_cast<double>(iX));
+  // The plot asks with the float coordinates it was handed, so the abscissa is matched as the
+  // plot holds it: 293.15 as a double never equals the float 293.15f widened back.
+  const int count = _abscissa.values.Size();
+  int position = 0;
+  for (int i = 0; i < count && position == 0; ++i)
+    if (_abscissa.floats ? _abscissa.floats[i] == iX : _abscissa.values[i + 1] == iX)
+      position = i + 1;
   if (position == 0 || position > _markerInformation.Size()) return S_OK;
   ZORListValZORUnicodeString lines;
   QELFeaXYPlotServices::SplitLineIntoStrings(_markerInformation[position], "\n", lines);

@@ -146,10 +146,7 @@ void QELFeaBCDataSwitcherCmd::WireSubCommands() {
 bool QELFeaBCDataSwitcherCmd::OnFocusChanged(void*) {
   QELFEA_TRACE_SCOPE("QELFeaBCDataSwitcherCmd::OnFocusChanged");
   ZORNotification* pCurrentNotif = _pSelectFocusAgent->GetCurrentNotification();
-  if (NULL == pCurrentNotif) {
-    QELFEA_RECORD_ASSERTION("NULL != pCurrentNotif");
-    return false;
-  }
+  if (!QELFEA_TRY_CHECK(NULL != pCurrentNotif)) return false;
   ZORNotification_var spHeld(pCurrentNotif);
   AnalyseSelection();
   const ZORListPtrZORBaseUnknown commands = GetSubCommands();
@@ -202,8 +199,7 @@ bool QELFeaBCDataSwitcherCmd::InitializeSupportAgent(void* iData) {
 // Frame callbacks and selection
 
 void QELFeaBCDataSwitcherCmd::SendToFather(ZORNotification* ipOut, ZORNotification* ipIn) {
-  QELFEA_RECORD_CALL(PackageAndSendNotification(GetFather(), ipOut, ipIn),
-                     "PackageAndSendNotification(GetFather(), ipOut, ipNotification)");
+  QELFEA_TRY_CALL(PackageAndSendNotification(GetFather(), ipOut, ipIn));
 }
 
 void QELFeaBCDataSwitcherCmd::OnFieldFocusIn(ZORCommand*, ZORNotification* ipNotification,

@@ -12,6 +12,7 @@
 #include "QELIFea.h"
 #include "ZORCatalog.h"
 #include "detail/QELFeaAttributePath.h"
+#include "detail/QELFeaHandlerChecks.h"
 
 ZOR_IMPLEMENT_CLASS(QELFeaBCDataSwitcherFrame, QELFeaBaseEditFrame)
 
@@ -53,33 +54,27 @@ ZORVidLayGrid* QELFeaBCDataSwitcherFrame::GetDataFrame() const {
 // ---------------------------------------------------------------------------------------------
 // Choice lists
 
-HRESULT QELFeaBCDataSwitcherFrame::GetOrderedListOfEnums(ZORListValZORString& oNames) const {
-  QELFEA_TRACE_SCOPE("QELFeaBCDataSwitcherFrame::GetOrderedListOfEnums");
+HRESULT QELFeaBCDataSwitcherFrame::ReadEnumStrings(ZORListValZORString& oNames,
+                                                   ZORListValZORUnicodeString& oTexts) const {
+  QELFEA_TRACE_SCOPE("QELFeaBCDataSwitcherFrame::ReadEnumStrings");
   QELFEA_CHECK(NULL_var != _spBasicComponent);
-  oNames.RemoveAll();
   ZORBaseUnknown_var spValue;
   QELFEA_CALL(_spBasicComponent->GetBaseUnknownValue(spValue, GetValuesString()));
   ZORIEnumere_var spEnum(spValue);
   QELFEA_CHECK(NULL_var != spEnum);
-  ZORListValZORUnicodeString texts;
-  const ZORListValZORString* pEnumStrings = spEnum->GetEnumStrings(texts);
+  const ZORListValZORString* pEnumStrings = spEnum->GetEnumStrings(oTexts);
   QELFEA_CHECK(NULL != pEnumStrings);
-  oNames.Append(*pEnumStrings);
+  oNames = *pEnumStrings;
   return S_OK;
 }
 
-HRESULT QELFeaBCDataSwitcherFrame::GetOrderedListOfNLSStrings(
-    ZORListValZORUnicodeString& oTexts) const {
-  QELFEA_TRACE_SCOPE("QELFeaBCDataSwitcherFrame::GetOrderedListOfNLSStrings");
-  QELFEA_CHECK(NULL_var != _spBasicComponent);
-  ZORBaseUnknown_var spValue;
-  QELFEA_CALL(_spBasicComponent->GetBaseUnknownValue(spValue, GetValuesString()));
-  ZORIEnumere_var spEnum(spValue);
-  QELFEA_CHECK(NULL_var != spEnum);
+HRESULT QELFeaBCDataSwitcherFrame::GetOrderedListOfEnums(ZORListValZORString& oNames) const {
+  QELFEA_TRACE_SCOPE("QELFeaBCDataSwitcherFrame::GetOrderedListOfEnums");
+  oNames.RemoveAll();
+  ZORListValZORString names;
   ZORListValZORUnicodeString texts;
-  const ZORListValZORString* pEnumStrings = spEnum->GetEnumStrings(texts);
-  QELFEA_CHECK(NULL != pEnumStrings);
-  oTexts = texts;
+  QELFEA_CALL(ReadEnumStrings(names, texts));
+  oNames = names;
   return S_OK;
 }
 
@@ -208,8 +203,7 @@ HRESULT QELFeaBCDataSwitcherFrame::BuildWidgets() {
   QELFEA_CALL(AppendDuplicateNames());
   ZORListValZORString enumNames;
   ZORListValZORUnicodeString texts;
-  QELFEA_CALL(GetOrderedListOfEnums(enumNames));
-  QELFEA_CALL(GetOrderedListOfNLSStrings(texts));
+  QELFEA_CALL(ReadEnumStrings(enumNames, texts));
   bool needCombo = false, needSubBcUI = false;
   QELFEA_CALL(ComputeWidgetVisibility(needCombo, needSubBcUI, _firstAttributes, _subAttributes,
                                       _subExclAttributes));
@@ -364,11 +358,9 @@ HRESULT QELFeaBCDataSwitcherFrame::UpdateFrame(const ZORListValZORString& iAttrN
   int curValue = 0;
   QELFEA_CALL(GetCurrentDataSelection(curValue));
   int newSelection = 0;
-  if (FAILED(_enumToComboMapping.Get(curValue, newSelection))) {
-    // The active choice is not listed (the owner shows other choices): no line, no data.
-    QELFEA_RECORD_ASSERTION("_enumToComboMapping.Find(curValue)");
+  // The active choice is not listed (the owner shows other choices): no line, no data.
+  if (!QELFEA_TRY_CHECK(SUCCEEDED(_enumToComboMapping.Get(curValue, newSelection))))
     return ShowNoChoice();
-  }
   if (newSelection != shown || !_pValuesCombo) {
     if (_pValuesCombo) _pValuesCombo->SetSelect(newSelection);
     if (_pContainerFrame && newSelection != shown)
@@ -404,10 +396,8 @@ HRESULT QELFeaBCDataSwitcherFrame::UpdateSwitcherContents(int iNewSelection) {
   ZORVidLayGrid* pDataFrame = nullptr;
   ZORStateCommand* pCommand = nullptr;
   // A line past the shown choices (no choice shown at all) gets no data frame.
-  if (spData && iNewSelection < _firstAttributes.Size())
+  if (spData && QELFEA_TRY_CHECK(iNewSelection < _firstAttributes.Size()))
     GetDataObjectFrame(spData, iNewSelection + 1, pDataFrame, pCommand);
-  else if (spData)
-    QELFEA_RECORD_ASSERTION("iNewSelection < _firstAttributes.Size()");
   if (pDataFrame) {
     ConnectDataFrame(pDataFrame, iNewSelection);
     QELFEA_CALL(ClearWidgetMap());
@@ -529,37 +519,23 @@ void QELFeaBCDataSwitcherFrame::OnComboValueChanged(ZORCommand* ipSender,
 void QELFeaBCDataSwitcherFrame::ComboValueChangedAdp(ZORCommand*, ZORNotification*,
                                                      ZORCallbackData) {
   QELFEA_TRACE_SCOPE("QELFeaBCDataSwitcherFrame::ComboValueChangedAdp");
-  if (!_pValuesCombo) {
-    QELFEA_RECORD_ASSERTION("NULL != _pValuesCombo");
-    return;
-  }
+  QELFEA_HANDLER_CHECK(NULL != _pValuesCombo);
   const int newSelection = _pValuesCombo->GetSelect();
   int newValue = 0;
-  if (FAILED(_comboToEnumMapping.Get(newSelection, newValue))) {
-    QELFEA_RECORD_ASSERTION("_comboToEnumMapping.Find( newSelection )");
-    return;
-  }
+  QELFEA_HANDLER_CHECK(SUCCEEDED(_comboToEnumMapping.Get(newSelection, newValue)));
   int curValue = 0;
   if (FAILED(GetCurrentDataSelection(curValue)) || newValue == curValue) return;
-  if (FAILED(QELFEA_RECORD_CALL(_spBasicComponent->SetIntegerValue(newValue),
-                                "_spBasicComponent->SetIntegerValue(newValue)")))
-    return;
+  QELFEA_HANDLER_CALL(_spBasicComponent->SetIntegerValue(newValue));
   if (_pContainerFrame) {
-    if (FAILED(QELFEA_RECORD_CALL(UpdateSwitcherContents(newSelection),
-                                  "UpdateSwitcherContents(newSelection)")))
-      return;
+    QELFEA_HANDLER_CALL(UpdateSwitcherContents(newSelection));
     _pContainerFrame->UpdateLayout();
   }
-  if (FAILED(QELFEA_RECORD_CALL(SetWidgetsState(), "SetWidgetsState()"))) return;
+  QELFEA_HANDLER_CALL(SetWidgetsState());
   ZORCommand* pFather = GetFather();
-  if (FAILED(QELFEA_RECORD_CALL(
-          PackageAndSendNotification(pFather, GetValueChangedNotification(), _pValuesCombo),
-          "PackageAndSendNotification(GetFather(), GetValueChangedNotification(), "
-          "_pValuesCombo)")))
-    return;
-  QELFEA_RECORD_CALL(
-      PackageAndSendNotification(pFather, GetReloadResourcesNotification(), _pValuesCombo),
-      "PackageAndSendNotification(GetFather(), GetReloadResourcesNotification(), _pValuesCombo)");
+  QELFEA_HANDLER_CALL(
+      PackageAndSendNotification(pFather, GetValueChangedNotification(), _pValuesCombo));
+  QELFEA_TRY_CALL(
+      PackageAndSendNotification(pFather, GetReloadResourcesNotification(), _pValuesCombo));
 }
 
 HRESULT QELFeaBCDataSwitcherFrame::SetReadOnlyState(unsigned char iReadOnly,
@@ -580,8 +556,7 @@ HRESULT QELFeaBCDataSwitcherFrame::SetReadOnlyState(unsigned char iReadOnly,
 }
 
 void QELFeaBCDataSwitcherFrame::Relay(ZORNotification* ipOut, ZORNotification* ipIn) {
-  QELFEA_RECORD_CALL(PackageAndSendNotification(GetFather(), ipOut, ipIn),
-                     "PackageAndSendNotification(GetFather(), ipOut, ipIn)");
+  QELFEA_TRY_CALL(PackageAndSendNotification(GetFather(), ipOut, ipIn));
 }
 
 void QELFeaBCDataSwitcherFrame::OnComponentFocusIn(ZORCommand*, ZORNotification* ipNotification,
@@ -600,7 +575,7 @@ void QELFeaBCDataSwitcherFrame::OnComponentValueChanged(ZORCommand*,
                                                         ZORNotification* ipNotification,
                                                         ZORCallbackData) {
   QELFEA_TRACE_SCOPE("QELFeaBCDataSwitcherFrame::OnComponentValueChanged");
-  if (FAILED(QELFEA_RECORD_CALL(SetWidgetsState(), "SetWidgetsState()"))) return;
+  if (FAILED(QELFEA_TRY_CALL(SetWidgetsState()))) return;
   Relay(GetValueChangedNotification(), ipNotification);
 }
 

@@ -14,6 +14,7 @@
 #include "ZORPlt.h"
 #include "ZORSimTableImporter.h"
 #include "detail/QELFeaHandlerChecks.h"
+#include "detail/QELFeaTableEditing.h"
 #include "detail/QELFeaTableText.h"
 
 ZOR_IMPLEMENT_CLASS(QELFeaBCTableFrame, QELFeaBaseEditFrame)
@@ -138,30 +139,7 @@ ZORUnicodeString QELFeaBCTableFrame::GetColumnTitle(const ZORString& iAttrName,
                                                     const ZORISpecObject_var& iEntity) {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::GetColumnTitle");
   if (!QELFEA_TRY_CHECK(_spBCTable != NULL_var)) return ZORUnicodeString();
-  ZORUnicodeString title, unit;
-  const int colNo = iColumnAttrNames.Locate(iAttrName);
-  ZORISpecObject_var spColumn;
-  QELFeaObjectAccess access(_spBCTable);
-  if (SUCCEEDED(access.GetObjectFromListByName("Values", ZORUnicodeString(iAttrName), spColumn,
-                                               FALSE, TRUE)) &&
-      spColumn) {
-    ZORSimBCNlsServices::GetResourceValue(
-        spColumn, iEntity, "Title", ZORSimBCNlsServices::GetResourceNamePrefix(spColumn), title);
-  } else if (colNo > 0) {
-    ZORISpecObject_var spSpec(_spBCTable);
-    ZORISpecObject_var spFather = spSpec ? spSpec->GetFather() : nullptr;
-    ZORISpecObject_var spGrandFather = spFather ? spFather->GetFather() : nullptr;
-    if (spGrandFather) {
-      const ZORString key = spGrandFather->GetName().ConvertToString() + "." + iAttrName + ".Label";
-      ZORSimBCNlsServices::GetResourceValue(spSpec, iEntity, key, ZORUnicodeString(), title);
-    }
-    if (title.IsEmpty() && spSpec)
-      ZORSimBCNlsServices::GetResourceValue(spSpec, iEntity, iAttrName + ".Label",
-                                            ZORUnicodeString(), title);
-  }
-  if (colNo > 0) _spBCTable->GetColumnUnit(colNo, unit);
-  if (!title.IsEmpty() && !unit.IsEmpty()) title = title + " (" + unit + ")";
-  return title;
+  return QELFeaTableColumnTitle(_spBCTable, iAttrName, iColumnAttrNames, iEntity, true);
 }
 
 // ---- Model ----------------------------------------------------------------------------------
@@ -426,18 +404,7 @@ void QELFeaBCTableFrame::OnAddRow(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs) {
   auto* pTableRow = ZORCast<QELFeaBCTableModelRow>(spRowBU.get());
   QELFEA_HANDLER_CHECK(pTableRow != NULL);
   const int rowIndex = pTableRow->GetIndex();
-  // Every column gets a copy of the row's value below it; short columns are padded first.
-  for (int c = 1; c <= _spBCTable->GetNumberOfColumns(); ++c) {
-    const int n = _spBCTable->GetNumberOfValues(c);
-    if (n < rowIndex) {
-      for (int k = n; k <= rowIndex; ++k) _spBCTable->AppendValue(c, ZORUnicodeString());
-      continue;
-    }
-    ZORListValZORUnicodeString values;
-    QELFEA_HANDLER_CALL(_spBCTable->GetColumnValues(c, values));
-    values.InsertAt(rowIndex + 1, values[rowIndex]);
-    QELFEA_HANDLER_CALL(_spBCTable->SetColumnValues(c, values));
-  }
+  QELFEA_HANDLER_CALL(QELFeaInsertTableRowCopy(_spBCTable, rowIndex));
   QELFeaBCTableModelRow* pRow = CreateTableModelRow(rowIndex + 1);
   QELFEA_HANDLER_CHECK(pRow != NULL);
   _pTableModel->InsertItem(rowIndex, pRow);
@@ -551,26 +518,6 @@ void QELFeaBCTableFrame::OnXYPlot(ZORBaseUnknown*, ZORFmtAdvEventArgs*) {
 
 namespace {
 
-// The import or export file dialog, parented to the current layout and named with the text of
-// "FileOpenLabel"; the chosen path, or false when the user cancelled.
-bool AskForFile(bool iImport, ZORUnicodeString& oPath) {
-  ZORUnicodeString name;
-  ZORFmtVidCfg("QELFeaBCTableFrame").GetNLSText("FileOpenLabel", name);
-  auto* pDialog = new ZORDlgStdFile(ZORApplication::GetCurrentLayout(), name.ConvertToString(),
-                                    ZORDlgStdFile::FileOpen);
-  static const ZORUnicodeString kImportPatterns[] = {"*.xls;*.xlsx", "*.txt", "*.csv"};
-  static const ZORUnicodeString kExportPatterns[] = {"*.csv"};
-  if (iImport)
-    pDialog->SetFilterStrings(kImportPatterns, kImportPatterns, 3);
-  else
-    pDialog->SetFilterStrings(kExportPatterns, kExportPatterns, 1);
-  pDialog->SetFilterPosition(0);
-  const bool chosen = pDialog->ShowModal() == 1;
-  if (chosen) oPath = pDialog->GetSelection();
-  ZORCommandDeletion(pDialog);
-  return chosen;
-}
-
 // An imported value for an integer column: the integer part of d + 0.001 (d - 0.001 below 0).
 long long RoundForIntegerColumn(double iValue) {
   return static_cast<long long>(iValue >= 0 ? iValue + 0.001 : iValue - 0.001);
@@ -604,7 +551,7 @@ HRESULT QELFeaBCTableFrame::ImportFile() {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::ImportFile");
   QELFEA_CHECK(_pTableView != NULL);
   ZORUnicodeString path;
-  if (AskForFile(true, path)) QELFEA_CALL(ReadTableFromFile(path));
+  if (QELFeaAskForTableFile(true, path)) QELFEA_CALL(ReadTableFromFile(path));
   HRESULT rc = BuildTableModel(FALSE);
   if (FAILED(rc)) {
     QELFEA_RECORD_CALL(rc, "BuildTableModel(FALSE)");
@@ -684,7 +631,7 @@ HRESULT QELFeaBCTableFrame::ExportToFile() {
   QELFEA_CHECK(_spBCTable != NULL_var);
   QELFEA_CHECK(_pTableView != NULL);
   ZORUnicodeString path;
-  if (!AskForFile(false, path)) return S_FALSE;
+  if (!QELFeaAskForTableFile(false, path)) return S_FALSE;
   ZORListValZORString names;
   _spBCTable->GetColumnAttributeNames(names);
   QELFEA_CHECK(names.Size() == _spBCTable->GetNumberOfColumns());

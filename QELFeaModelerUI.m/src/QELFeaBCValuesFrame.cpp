@@ -188,7 +188,7 @@ HRESULT QELFeaBCValuesFrame::GetOrderedListOfAllAttributes(ZORListValZORString& 
   bool afterUpgradeVersion = false;
   for (const ZORISpecAttrKey_var& key : keys) {
     if (key == NULL_var) continue;
-    const ZORString name = key->GetName().ConvertToString();
+    ZORString name = key->GetName().ConvertToString();
     if (!afterUpgradeVersion) {
       afterUpgradeVersion = name == "UpgradeVersion";
       continue;
@@ -198,7 +198,7 @@ HRESULT QELFeaBCValuesFrame::GetOrderedListOfAllAttributes(ZORListValZORString& 
       oAttrNames.Append(_combinedAttrNames[optional]);
       continue;
     }
-    oAttrNames.Append(name);
+    oAttrNames.Append(std::move(name));
   }
   return S_OK;
 }

@@ -605,8 +605,8 @@ HRESULT QELFeaBaseEditFrame::GetUniqueAttributes(
   ZORListValZORString ordFirstAttributes;
   QELFEA_CALL(GetOrderedAttributes(ordFullAttributePath, ordFirstAttributes, ordSubAttributes,
                                    ordSubExclAttributes));
-  const QELFeaAttributePath::Groups groups{ordFullAttributePath, ordFirstAttributes,
-                                           ordSubAttributes, ordSubExclAttributes};
+  QELFeaAttributePath::Groups groups{ordFullAttributePath, ordFirstAttributes, ordSubAttributes,
+                                     ordSubExclAttributes};
   QELFeaAttributePath::Groups merged{oOrdFullAttributePath, oOrdFirstAttributes, oOrdSubAttributes,
                                      oOrdSubExclAttributes};
   QELFeaAttributePath::MergeByFirst(groups, merged);
@@ -788,6 +788,26 @@ HRESULT QELFeaBaseEditFrame::UpdateReadOnlyState(const ZORListValZORString& iPre
   return S_OK;
 }
 
+namespace {
+// Finds the widget lists of names that mostly come in the map's own order (all attributes, or
+// a panel's rows in turn): the entry after the last one found is tried before a lookup.
+class WidgetListCursor {
+ public:
+  explicit WidgetListCursor(const QELFeaMapOfStringToListOfZORBaseUnknown& iMap) : _map(iMap) {}
+  const ZORListPtrZORBaseUnknown* Find(const ZORString& iKey) {
+    if (_next.IsEnd() || _next.Key() != iKey) _next = _map.Locate(iKey);
+    if (_next.IsEnd()) return nullptr;
+    const ZORListPtrZORBaseUnknown* widgets = &_next.Val();
+    _next.Next();
+    return widgets;
+  }
+
+ private:
+  const QELFeaMapOfStringToListOfZORBaseUnknown& _map;
+  QELFeaMapOfStringToListOfZORBaseUnknown::ConstIterator _next;
+};
+}  // namespace
+
 HRESULT QELFeaBaseEditFrame::SetReadOnlyStateOnAttributes(unsigned char iReadOnly,
                                                           const ZORListValZORString& iAttrNames) {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::SetReadOnlyStateOnAttributes");
@@ -796,26 +816,27 @@ HRESULT QELFeaBaseEditFrame::SetReadOnlyStateOnAttributes(unsigned char iReadOnl
   const bool subLevels = std::any_of(iAttrNames.begin(), iAttrNames.end(), [](const ZORString& n) {
     return n.str().find('\\') != std::string::npos;
   });
+  WidgetListCursor cursor(_attrWidgetMap);
   if (!subLevels) {
     static const ZORListValZORString kWhole;
     for (const ZORString& name : iAttrNames)
-      QELFEA_CALL(SetReadOnlyStateOnWidgetsOf(iReadOnly, name, kWhole));
+      if (const ZORListPtrZORBaseUnknown* widgets = cursor.Find(name))
+        QELFEA_CALL(SetReadOnlyStateOnWidgets(iReadOnly, *widgets, kWhole));
     return S_OK;
   }
   // First-level name to its sub-level names; an empty list stands for the whole attribute.
   for (const auto& [first, subNames] : QELFeaAttributePath::GroupSubNames(iAttrNames))
-    QELFEA_CALL(SetReadOnlyStateOnWidgetsOf(iReadOnly, first, subNames));
+    if (const ZORListPtrZORBaseUnknown* widgets = cursor.Find(first))
+      QELFEA_CALL(SetReadOnlyStateOnWidgets(iReadOnly, *widgets, subNames));
   return S_OK;
 }
 
-HRESULT QELFeaBaseEditFrame::SetReadOnlyStateOnWidgetsOf(unsigned char iReadOnly,
-                                                         const ZORString& iFirst,
-                                                         const ZORListValZORString& iSubNames) {
-  const ZORListPtrZORBaseUnknown* widgets = _attrWidgetMap.FindValue(iFirst);
-  if (!widgets) return S_OK;  // no widget: nothing to do
+HRESULT QELFeaBaseEditFrame::SetReadOnlyStateOnWidgets(unsigned char iReadOnly,
+                                                       const ZORListPtrZORBaseUnknown& iWidgets,
+                                                       const ZORListValZORString& iSubNames) {
   // By position: the map keeps its values in place, and a nested frame only changes its own.
-  for (int k = 1; k <= widgets->Size(); ++k) {
-    ZORBaseUnknown* pWidgetUnk = (*widgets)[k];
+  for (size_t k = 0; k < iWidgets.Items().size(); ++k) {
+    ZORBaseUnknown* pWidgetUnk = iWidgets.Items()[k];
     QELFEA_CHECK(pWidgetUnk);
     ZORVidWidget* pWidget = QELFeaModelerUIServices::ConvertToWidgetPtr(pWidgetUnk);
     QELFEA_CHECK(pWidget);
@@ -829,16 +850,15 @@ HRESULT QELFeaBaseEditFrame::SetReadOnlyStateHelperRecursive(unsigned char iRead
                                                              ZORVidWidget* ipWid) {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::SetReadOnlyStateHelperRecursive");
   if (!ipWid) return S_OK;
-  if (QELFeaWidgetKinds::ForClass(*ipWid, [](const ZORBaseUnknown& iWidget) {
-        return iWidget.IsAKindOf(QELIFeaFeatureEditingFrame::ClassIID().GetName());
-      })) {
+  const QELFeaWidgetReadOnly::Rule rule = QELFeaWidgetReadOnly::RuleOf(*ipWid);
+  if (rule.nestedFrame) {
     QELIFeaFeatureEditingFrame_var spNestedFrame(ipWid);
     if (spNestedFrame) {
       QELFEA_CALL(spNestedFrame->SetReadOnlyState(iReadOnly, iAttrNames));
       return S_OK;
     }
   }
-  QELFeaWidgetReadOnly::Apply(*ipWid, iReadOnly);
+  QELFeaWidgetReadOnly::Apply(*ipWid, rule.form, iReadOnly);
 
   ZORListPtrZORBaseUnknown subWidgets;
   QELFEA_CALL(QELFeaModelerUIServices::GetNestedWidgets(ipWid, subWidgets));

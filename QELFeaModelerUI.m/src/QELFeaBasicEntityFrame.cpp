@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "QELFeaSibling.h"
@@ -77,11 +80,30 @@ HRESULT QELFeaBasicEntityFrame::GetSubComponent(const ZORString& iCompName,
                                                 ZORISpecObject_var& oSubComp) const {
   QELFEA_TRACE_SCOPE("QELFeaBasicEntityFrame::GetSubComponent");
   oSubComp = ZORISpecObject_var();
+  if (_subComponentIndex) {
+    const auto found = _subComponentIndex->find(iCompName.str());
+    QELFEA_CHECK(found != _subComponentIndex->end());
+    oSubComp = found->second;
+    return S_OK;
+  }
   auto* self = const_cast<QELFeaBasicEntityFrame*>(this);
   QELFEA_CALL(QELFeaObjectAccess(_spFeature)
                   .GetObjectFromListByName(self->GetContainerListName(),
                                            ZORUnicodeString(iCompName), oSubComp, FALSE, TRUE));
   return S_OK;
+}
+
+void QELFeaBasicEntityFrame::IndexSubComponents() {
+  _subComponentIndex.reset();
+  ZORListValZORISpecObject_var objects;
+  // Without the list every lookup searches (and fails) as before.
+  if (FAILED(QELFeaObjectAccess(_spFeature).GetListSpecObjects(GetContainerListName(), objects)))
+    return;
+  SubComponentIndex index;
+  // The first of equal names wins, as in a search of the list.
+  for (const ZORISpecObject_var& spObject : objects)
+    if (spObject) index.try_emplace(spObject->GetName().str(), spObject);
+  _subComponentIndex = std::move(index);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -95,6 +117,12 @@ HRESULT QELFeaBasicEntityFrame::BuildWidgets() {
   QELFEA_CALL(GetOrderedAttributes(fullPaths, firstNames, subNames, exclNames));
   InitializeCallbackData(firstNames.Size() + 2);
   _subFrames.RemoveAll();
+  // Sub-components are looked up by name once per row: through an index while building.
+  IndexSubComponents();
+  struct DropIndex {
+    std::optional<SubComponentIndex>& index;
+    ~DropIndex() { index.reset(); }
+  } dropIndex{_subComponentIndex};
 
   int row = 0;
   unsigned char addFiller = TRUE;
@@ -107,15 +135,7 @@ HRESULT QELFeaBasicEntityFrame::BuildWidgets() {
         overridden)
       continue;
     if (name == GetNameString() || name == GetSupportString()) {
-      ZORVidLayGrid* pFrame = nullptr;
-      const HRESULT rc = name == GetNameString()
-                             ? CreateNameFrame(this, rowCallbackNumber, pFrame)
-                             : CreateSupportFrame(this, rowCallbackNumber, pFrame);
-      ++rowCallbackNumber;
-      if (rc == S_OK && pFrame) {
-        SetConstraints(pFrame, RowCell(row));
-        ++row;
-      }
+      CreateOwnRow(name, rowCallbackNumber++, row);
       continue;
     }
     QELFEA_CALL(CreateSubComponentRow(name, subNames[i], exclNames[i], i, row, addFiller));
@@ -128,6 +148,15 @@ HRESULT QELFeaBasicEntityFrame::BuildWidgets() {
   EnableDefaultAttributeStateCommand();
   UpdateFrame(ZORListValZORString());
   return S_OK;
+}
+
+void QELFeaBasicEntityFrame::CreateOwnRow(const ZORString& iName, int iCallbackNumber, int& ioRow) {
+  ZORVidLayGrid* pFrame = nullptr;
+  const HRESULT rc = iName == GetNameString() ? CreateNameFrame(this, iCallbackNumber, pFrame)
+                                              : CreateSupportFrame(this, iCallbackNumber, pFrame);
+  if (rc != S_OK || !pFrame) return;
+  SetConstraints(pFrame, RowCell(ioRow));
+  ++ioRow;
 }
 
 HRESULT QELFeaBasicEntityFrame::CreateSubComponentRow(const ZORString& iName,
@@ -295,12 +324,12 @@ void QELFeaBasicEntityFrame::OnNameChanged(ZORCommand*, ZORNotification*, ZORCal
     return;
   }
   if (ZORIAlias_var spAlias(_spFeature); NULL_var != spAlias) {
-    if (FAILED(QELFEA_RECORD_CALL(spAlias->SetAlias(text), "spAlias->SetAlias(text)"))) {
+    if (FAILED(QELFEA_TRY_CALL(spAlias->SetAlias(text)))) {
       UpdateNameFrame();
       return;
     }
   }
-  if (FAILED(QELFEA_RECORD_CALL(SetWidgetsState(), "SetWidgetsState()"))) return;
+  if (FAILED(QELFEA_TRY_CALL(SetWidgetsState()))) return;
   PackageAndSendNotification(this, GetValueChangedNotification(), _pAliasEditor);
 }
 
@@ -315,12 +344,9 @@ HRESULT QELFeaBasicEntityFrame::UpdateFrame(const ZORListValZORString& iAttrName
   for (ZORBaseUnknown* pFrame : subFrames) {
     QELIFeaFeatureEditingFrame_var spEditFrame(pFrame);
     if (NULL_var == spEditFrame) continue;
-    if (FAILED(QELFEA_RECORD_CALL(spEditFrame->UpdateFrame(iAttrNames),
-                                  "spEditFrame->UpdateFrame(iAttrNames)")))
-      result = E_FAIL;
+    if (FAILED(QELFEA_TRY_CALL(spEditFrame->UpdateFrame(iAttrNames)))) result = E_FAIL;
   }
-  if (const HRESULT rc = SetWidgetsState(); FAILED(rc))
-    result = QELFEA_RECORD_CALL(rc, "SetWidgetsState()");
+  if (const HRESULT rc = QELFEA_TRY_CALL(SetWidgetsState()); FAILED(rc)) result = rc;
   return result;
 }
 
@@ -391,23 +417,8 @@ HRESULT QELFeaBasicEntityFrame::ManageCommandSelectionFocus(ZORCommand* ipNotifS
     }
   }
   auto* pSenderFrame = dynamic_cast<QELFeaBaseEditFrame*>(ipNotifSender);
-  if (oNumCmdsEnabled == 0 && pSenderFrame) {
-    QELIFeaFeatureEditingCommand_var spOrigin(pCurrentNotif->GetOriginatedCommand());
-    if (NULL_var != spOrigin &&
-        dynamic_cast<QELFeaUIFocusInNotification*>(spOrigin->GetFocusInNotification())) {
-      ZORListPtrZORBaseUnknown frameCmds;
-      QELFEA_CALL(pSenderFrame->GetAttributeStateCommands(frameCmds));
-      for (ZORBaseUnknown* pCommand : frameCmds) {
-        QELIFeaFeatureEditingCommand_var spCommand(pCommand);
-        if (NULL_var == spCommand ||
-            spCommand->GetFocusInNotification() != spOrigin->GetFocusInNotification() ||
-            spCommand->IsSelectionEnabled())
-          continue;
-        if (SelectCommand(spCommand, pCommand)) spAxisCmd = spCommand;
-        ++oNumCmdsEnabled;
-      }
-    }
-  }
+  if (oNumCmdsEnabled == 0 && pSenderFrame)
+    QELFEA_CALL(SelectOriginCommands(pSenderFrame, pCurrentNotif, spAxisCmd, oNumCmdsEnabled));
   if (oNumCmdsEnabled > 0 && lastEnabled != 0) {
     QELIFeaFeatureEditingCommand_var spLast(attrCmds[lastEnabled]);
     spLast->DisableSelection();
@@ -416,18 +427,38 @@ HRESULT QELFeaBasicEntityFrame::ManageCommandSelectionFocus(ZORCommand* ipNotifS
   return S_OK;
 }
 
+HRESULT QELFeaBasicEntityFrame::SelectOriginCommands(QELFeaBaseEditFrame* ipSenderFrame,
+                                                     QELFeaUIFocusInNotification* ipNotification,
+                                                     QELIFeaFeatureEditingCommand_var& ioAxisCmd,
+                                                     int& ioNumCmdsEnabled) {
+  QELFEA_TRACE_SCOPE("QELFeaBasicEntityFrame::SelectOriginCommands");
+  QELIFeaFeatureEditingCommand_var spOrigin(ipNotification->GetOriginatedCommand());
+  if (NULL_var == spOrigin ||
+      !dynamic_cast<QELFeaUIFocusInNotification*>(spOrigin->GetFocusInNotification()))
+    return S_OK;
+  ZORListPtrZORBaseUnknown frameCmds;
+  QELFEA_CALL(ipSenderFrame->GetAttributeStateCommands(frameCmds));
+  for (ZORBaseUnknown* pCommand : frameCmds) {
+    QELIFeaFeatureEditingCommand_var spCommand(pCommand);
+    if (NULL_var == spCommand ||
+        spCommand->GetFocusInNotification() != spOrigin->GetFocusInNotification() ||
+        spCommand->IsSelectionEnabled())
+      continue;
+    if (SelectCommand(spCommand, pCommand)) ioAxisCmd = spCommand;
+    ++ioNumCmdsEnabled;
+  }
+  return S_OK;
+}
+
 void QELFeaBasicEntityFrame::Relay(ZORNotification* ipOut, ZORNotification* ipIn) {
-  QELFEA_RECORD_CALL(PackageAndSendNotification(this, ipOut, ipIn),
-                     "PackageAndSendNotification(this, ipOut, ipIn)");
+  QELFEA_TRY_CALL(PackageAndSendNotification(this, ipOut, ipIn));
 }
 
 void QELFeaBasicEntityFrame::OnFocusIn(ZORCommand* ipSender, ZORNotification* ipNotification,
                                        ZORCallbackData) {
   QELFEA_TRACE_SCOPE("QELFeaBasicEntityFrame::OnFocusIn");
   int count = 0;
-  if (FAILED(QELFEA_RECORD_CALL(ManageCommandSelectionFocus(ipSender, ipNotification, count),
-                                "ManageCommandSelectionFocus(ipSender, ipNotification, count)")))
-    return;
+  if (FAILED(QELFEA_TRY_CALL(ManageCommandSelectionFocus(ipSender, ipNotification, count)))) return;
   Relay(GetFocusInNotification(), ipNotification);
 }
 
@@ -440,7 +471,7 @@ void QELFeaBasicEntityFrame::OnFocusOut(ZORCommand*, ZORNotification* ipNotifica
 void QELFeaBasicEntityFrame::OnValueChanged(ZORCommand*, ZORNotification* ipNotification,
                                             ZORCallbackData) {
   QELFEA_TRACE_SCOPE("QELFeaBasicEntityFrame::OnValueChanged");
-  if (FAILED(QELFEA_RECORD_CALL(SetWidgetsState(), "SetWidgetsState()"))) return;
+  if (FAILED(QELFEA_TRY_CALL(SetWidgetsState()))) return;
   Relay(GetValueChangedNotification(), ipNotification);
 }
 

@@ -6,12 +6,15 @@
 #include "QELEFeaCurveData.h"
 #include "QELFeaBCDataSwitcherCmd.h"
 #include "QELFeaBCDataSwitcherFrame.h"
+#include "QELFeaBCDataTableFrame.h"
 #include "QELFeaBCTableFrame.h"
 #include "QELFeaBCTableModelRow.h"
 #include "QELFeaBCValuesFrame.h"
 #include "QELFeaBaseEditFrame.h"
 #include "QELFeaBasicEntityFrame.h"
 #include "QELFeaLengthEditor.h"
+#include "QELFeaMatTableFrame.h"
+#include "QELFeaMaterialTableFrame.h"
 #include "QELFeaMaterialTableRow.h"
 #include "QELIFea.h"
 #include "ZORBase.h"
@@ -53,6 +56,15 @@ ZOR_MODULE_ENTRY(QELFeaModelerUI) {
   ZORDictionary::RegisterClass(
       QELFeaBCTableFrame::MetaObject(), QELIFeaFeatureEditingFrame::ClassIID(),
       [] { return new QELFeaBCTableFrame(NULL_var, nullptr, ZORString(), TRUE, FALSE); });
+  ZORDictionary::RegisterClass(
+      QELFeaBCDataTableFrame::MetaObject(), QELIFeaFeatureEditingFrame::ClassIID(),
+      [] { return new QELFeaBCDataTableFrame(NULL_var, nullptr, ZORString(), TRUE, FALSE); });
+  ZORDictionary::RegisterClass(
+      QELFeaMaterialTableFrame::MetaObject(), QELIFeaFeatureEditingFrame::ClassIID(),
+      [] { return new QELFeaMaterialTableFrame(NULL_var, nullptr, ZORString(), TRUE, FALSE); });
+  ZORDictionary::RegisterClass(
+      QELFeaMatTableFrame::MetaObject(), QELIFeaFeatureEditingFrame::ClassIID(),
+      [] { return new QELFeaMatTableFrame(NULL_var, nullptr, ZORString(), TRUE, FALSE); });
   ZORDictionary::RegisterBuilder("QELFeaBCTableModelRowSYPMetaClassBuilder",
                                  &fctCreateQELFeaBCTableModelRowSYPMetaClassBuilder);
   ZORDictionary::RegisterBuilder("QELFeaMaterialTableRowSYPMetaClassBuilder",

@@ -2,6 +2,8 @@
 // grid labels and the other helpers frames share.
 #include "QELFeaModelerUIServices.h"
 
+#include <utility>
+
 #include "QELFeaSibling.h"
 #include "QELFeaVid.h"
 #include "QELIFea.h"
@@ -80,14 +82,15 @@ long QELFeaModelerUIServices::GetNestedWidgets(ZORVidWidget* ipWidget,
   QELFEA_TRACE_SCOPE("QELFeaModelerUIServices::GetNestedWidgets");
   oWidgets.RemoveAll();
   QELFEA_CHECK(ipWidget);
-  const Nesting nesting = QELFeaWidgetKinds::ForClass(
-      *ipWidget, [](const ZORBaseUnknown& iWidget) { return NestingOf(iWidget); });
   // A tab shows its pages in the enhanced walk, and is walked as what else it is otherwise.
-  const bool tab = nesting != Nesting::Whole && nesting != Nesting::Layer &&
-                   nesting != Nesting::LayerContainer && nesting != Nesting::Headered &&
-                   QELFeaWidgetKinds::ForClass(*ipWidget, [](const ZORBaseUnknown& iWidget) {
-                     return iWidget.IsAKindOf("ZORVidCtlTab");
-                   });
+  const auto [nesting, tab] =
+      QELFeaWidgetKinds::ForClass(*ipWidget, [](const ZORBaseUnknown& iWidget) {
+        const Nesting nesting = NestingOf(iWidget);
+        const bool tab = nesting != Nesting::Whole && nesting != Nesting::Layer &&
+                         nesting != Nesting::LayerContainer && nesting != Nesting::Headered &&
+                         iWidget.IsAKindOf("ZORVidCtlTab");
+        return std::pair(nesting, tab);
+      });
   if (tab && IsEnhancedWalk()) {
     if (auto* pTab = dynamic_cast<ZORVidCtlTab*>(ipWidget))
       for (int page = 0; page < pTab->GetPageCount(); ++page)

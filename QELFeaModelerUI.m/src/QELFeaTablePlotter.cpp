@@ -127,19 +127,49 @@ HRESULT QELFeaTablePlotter::CreatePlotCurveData(int iAbsIndex, int iOrdIndex) {
     ShowError("ERR_XYPLOT_EMPTYCELLS", &row, 1);
     return E_FAIL;
   }
+  QELFEA_CALL(StoreCurveData(abs, ord, legend));
+  return S_OK;
+}
+
+HRESULT QELFeaTablePlotter::StoreCurveData(Column& ioAbs, Column& ioOrd,
+                                           const ZORUnicodeString& iLegend) {
   if (_pCurveData) _pCurveData->Release();
   _pCurveData = new QELEFeaCurveData;
-  QELFEA_CALL(_pCurveData->SetAbscissaData(std::move(abs.values)));
-  QELFEA_CALL(_pCurveData->SetAbscissaQuantityType(abs.magnitude, abs.unit, abs.title));
-  QELFEA_CALL(_pCurveData->SetOrdinateData(std::move(ord.values)));
-  QELFEA_CALL(_pCurveData->SetOrdinateQuantityType(ord.magnitude, ord.unit, ord.title));
-  QELFEA_CALL(_pCurveData->SetLegendLabel(legend));
+  QELFEA_CALL(_pCurveData->SetAbscissaData(std::move(ioAbs.values)));
+  QELFEA_CALL(_pCurveData->SetAbscissaQuantityType(ioAbs.magnitude, ioAbs.unit, ioAbs.title));
+  QELFEA_CALL(_pCurveData->SetOrdinateData(std::move(ioOrd.values)));
+  QELFEA_CALL(_pCurveData->SetOrdinateQuantityType(ioOrd.magnitude, ioOrd.unit, ioOrd.title));
+  QELFEA_CALL(_pCurveData->SetLegendLabel(iLegend));
   return S_OK;
 }
 
 HRESULT QELFeaTablePlotter::GetPlotCurveData(ZORIPltCurveData_var& oCurveData) {
   QELFEA_TRACE_SCOPE("QELFeaTablePlotter::GetPlotCurveData");
   oCurveData = _pCurveData;
+  return S_OK;
+}
+
+HRESULT QELFeaTablePlotter::CreateChart(ZORIPltChart_var& oChart) {
+  QELFEA_TRACE_SCOPE("QELFeaTablePlotter::CreateChart");
+  QELFEA_CHECK(nullptr != _pCurveData);
+  ZORIPltChart_var spChart;
+  QELFEA_CALL(_spltManager->CreateChart(spChart, 0));
+  QELFEA_CHECK(NULL_var != spChart);
+  ZORListValZORBaseUnknown_var curves;
+  curves.Append(ZORBaseUnknown_var(_pCurveData));
+  QELFEA_CALL(spChart->AddCurves(curves, TRUE));
+  QELFEA_CALL(spChart->SetLegendVisibility(FALSE));
+  spChart->SetGridVisibility(TRUE);
+  ZORIPltCurve_var spCurve;
+  QELFEA_CALL(spChart->GetCurve(spCurve, 1));
+  QELFEA_CHECK(NULL_var != spCurve);
+  int color = 0, width = 1, style = 1;
+  QELFeaXYPlotServices::GetLinePropertiesFromResource("QELFeaBCTableFrame", "Line", "XYPlot", color,
+                                                      width, style);
+  QELFEA_CALL(spCurve->SetCurveProperties(color, width, style));
+  QELFEA_CALL(spCurve->SetMarkerProperties(color, FULLCIRCLE));
+  spCurve->SetMarkersVisibility(TRUE);
+  oChart = spChart;
   return S_OK;
 }
 
@@ -152,25 +182,7 @@ HRESULT QELFeaTablePlotter::Plot(ZORIPltVidPlot_var& oPlot) {
     QELFEA_CHECK(NULL_var != _spltManager);
   }
   ZORIPltChart_var spChart;
-  QELFEA_CALL(_spltManager->CreateChart(spChart, 0));
-  QELFEA_CHECK(NULL_var != spChart);
-  QELFEA_CHECK(nullptr != _pCurveData);
-  ZORListValZORBaseUnknown_var curves;
-  curves.Append(ZORBaseUnknown_var(_pCurveData));
-  QELFEA_CALL(spChart->AddCurves(curves, TRUE));
-  QELFEA_CALL(spChart->SetLegendVisibility(FALSE));
-  spChart->SetGridVisibility(TRUE);
-  ZORIPltCurve_var oCurve;
-  QELFEA_CALL(spChart->GetCurve(oCurve, 1));
-  QELFEA_CHECK(NULL_var != oCurve);
-
-  int color = 0, width = 1, style = 1;
-  QELFeaXYPlotServices::GetLinePropertiesFromResource("QELFeaBCTableFrame", "Line", "XYPlot", color,
-                                                      width, style);
-  QELFEA_CALL(oCurve->SetCurveProperties(color, width, style));
-  QELFEA_CALL(oCurve->SetMarkerProperties(color, FULLCIRCLE));
-  oCurve->SetMarkersVisibility(TRUE);
-
+  QELFEA_CALL(CreateChart(spChart));
   ZORListValZORBaseUnknown_var charts;
   charts.Append(ZORBaseUnknown_var(spChart.get()));
   ZORIPltPlot_var spPlot;

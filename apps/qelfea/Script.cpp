@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "Plot.h"
+#include "QELFeaBCDataTableFrame.h"
 #include "QELFeaBCTableFrame.h"
 #include "QELFeaVid.h"
 #include "Session.h"
@@ -64,25 +65,38 @@ bool Save(Session& ioSession, const Line& iLine, std::string& oError) {
   return true;
 }
 
-// The table frame a widget belongs to: the widget itself or the frame holding it.
-QELFeaBCTableFrame* TableFrameOf(ZORVidWidget* iWidget) {
-  for (ZORCommand* c = iWidget; c; c = c->GetFather())
-    if (auto* frame = dynamic_cast<QELFeaBCTableFrame*>(c)) return frame;
-  return nullptr;
+// The table frame a widget belongs to (the widget itself or the frame holding it), newer or
+// older, with its table widget (a table view or a list).
+struct TablePanel {
+  QELFeaBCTableFrame* newer = nullptr;
+  QELFeaBCDataTableFrame* older = nullptr;
+  ZORVidWidget* table = nullptr;
+};
+TablePanel TablePanelOf(ZORVidWidget* iWidget) {
+  TablePanel panel;
+  for (ZORCommand* c = iWidget; c && !panel.newer && !panel.older; c = c->GetFather()) {
+    panel.newer = dynamic_cast<QELFeaBCTableFrame*>(c);
+    panel.older = dynamic_cast<QELFeaBCDataTableFrame*>(c);
+  }
+  if (panel.newer) panel.table = panel.newer->GetTableWidget();
+  if (panel.older) panel.table = panel.older->GetTableList();
+  return panel;
 }
 
 // As the user does: right-click the table's first row and choose the XY plot. The plot is
 // switched on for the frame first, as a host module that offers it does.
 bool XYPlot(Session& ioSession, const Line& iLine, std::string& oError) {
   if (!iLine.argument.empty()) return Fail(oError, "'xyplot' takes only a widget name");
-  QELFeaBCTableFrame* frame = TableFrameOf(iLine.widget);
-  if (!frame || !frame->GetTableWidget())
-    return Fail(oError, "'" + iLine.widgetName + "' is no table panel");
-  frame->SetXYPlotFlag(TRUE);
+  TablePanel panel = TablePanelOf(iLine.widget);
+  if (!panel.table) return Fail(oError, "'" + iLine.widgetName + "' is no table panel");
+  if (panel.newer) panel.newer->SetXYPlotFlag(TRUE);
+  if (panel.older) panel.older->SetXYPlotFlag(TRUE);
   ZORListValZORUnicodeString texts;
-  if (!ZORVidUser::OpenCellMenu(frame->GetTableWidget(), 0, "Column1", &texts))
+  if (!ZORVidUser::OpenCellMenu(panel.table, 0, panel.newer ? "Column1" : "1", &texts))
     return Refused(iLine, oError);
-  const int entry = frame->GetTableWidget()->GetMenuEntryNames().Locate("XYPlot");
+  const int entry = (panel.newer ? panel.newer->GetTableWidget()->GetMenuEntryNames()
+                                 : panel.older->GetTableList()->GetMenuEntryNames())
+                        .Locate("XYPlot");
   if (entry == 0 || !ZORVidUser::RunMenuEntry(texts[entry]))
     return Fail(oError, "the table of '" + iLine.widgetName + "' offers no XY plot");
   ioSession.Out() << "  xy plot of " << iLine.widgetName << "\n";
@@ -194,20 +208,25 @@ bool ReadNumber(const std::string& iText, int& oNumber) {
   return !iText.empty() && error == std::errc() && stop == end;
 }
 
-ZORFmtVidCtlTableView* Table(const Line& iLine, std::string& oError) {
-  auto* table = dynamic_cast<ZORFmtVidCtlTableView*>(iLine.widget);
-  if (!table) Fail(oError, "'" + iLine.widgetName + "' is not a table");
-  return table;
+// A table view or the older frame's list.
+ZORVidWidget* Table(const Line& iLine, std::string& oError) {
+  if (dynamic_cast<ZORFmtVidCtlTableView*>(iLine.widget) ||
+      dynamic_cast<ZORFmtVidList*>(iLine.widget))
+    return iLine.widget;
+  Fail(oError, "'" + iLine.widgetName + "' is not a table");
+  return nullptr;
 }
 
-// "3" names the view column "Column3"; other texts are view column names.
-ZORString TableColumn(const std::string& iText) {
+// "3" names the table view column "Column3" and the list column "3"; other texts are column
+// names.
+ZORString TableColumn(const ZORVidWidget* iTable, const std::string& iText) {
   int number = 0;
-  return ZORString(ReadNumber(iText, number) ? "Column" + iText : iText);
+  const bool list = dynamic_cast<const ZORFmtVidList*>(iTable) != nullptr;
+  return ZORString(ReadNumber(iText, number) && !list ? "Column" + iText : iText);
 }
 
 bool OpenRowMenu(Session& ioSession, const Line& iLine, std::string& oError) {
-  ZORFmtVidCtlTableView* table = Table(iLine, oError);
+  ZORVidWidget* table = Table(iLine, oError);
   if (!table) return false;
   std::istringstream words(iLine.argument);
   std::string rowText, column = "Index";
@@ -215,7 +234,7 @@ bool OpenRowMenu(Session& ioSession, const Line& iLine, std::string& oError) {
   if (!(words >> rowText) || !ReadNumber(rowText, row) || ((words >> column) && words >> column))
     return Fail(oError, "'menu' needs a row number and at most a column");
   ZORListValZORUnicodeString entries;
-  if (!ZORVidUser::OpenCellMenu(table, row - 1, TableColumn(column), &entries))
+  if (!ZORVidUser::OpenCellMenu(table, row - 1, TableColumn(table, column), &entries))
     return Fail(oError, "'" + iLine.widgetName + "' offers no menu at row " + rowText);
   ioSession.Out() << "  menu:";
   for (int i = 1; i <= entries.Size(); ++i)
@@ -233,7 +252,7 @@ bool RunEntry(Session& ioSession, const Line& iLine, std::string& oError) {
 }
 
 bool SelectRows(Session&, const Line& iLine, std::string& oError) {
-  ZORFmtVidCtlTableView* table = Table(iLine, oError);
+  ZORVidWidget* table = Table(iLine, oError);
   if (!table) return false;
   std::istringstream words(iLine.argument);
   ZORRawCollint rows;
@@ -248,7 +267,7 @@ bool SelectRows(Session&, const Line& iLine, std::string& oError) {
 }
 
 bool TypeCell(Session&, const Line& iLine, std::string& oError) {
-  ZORFmtVidCtlTableView* table = Table(iLine, oError);
+  ZORVidWidget* table = Table(iLine, oError);
   if (!table) return false;
   std::istringstream words(iLine.argument);
   std::string rowText, column, text;
@@ -256,7 +275,7 @@ bool TypeCell(Session&, const Line& iLine, std::string& oError) {
   if (!(words >> rowText >> column) || !ReadNumber(rowText, row))
     return Fail(oError, "'cell' needs a row number, a column and a text");
   std::getline(words >> std::ws, text);
-  return ZORVidUser::TypeCell(table, row - 1, TableColumn(column), ZORUnicodeString(text)) ||
+  return ZORVidUser::TypeCell(table, row - 1, TableColumn(table, column), ZORUnicodeString(text)) ||
          Refused(iLine, oError);
 }
 

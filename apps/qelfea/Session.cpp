@@ -7,9 +7,13 @@
 #include <iostream>
 
 #include "Print.h"
+#include "QELFeaBCDataTableFrame.h"
 #include "QELFeaBCTableFrame.h"
+#include "QELFeaBCTableRow.h"
 #include "QELFeaBCValuesFrame.h"
 #include "QELFeaBasicEntityFrame.h"
+#include "QELFeaMatTableFrame.h"
+#include "QELFeaMaterialTableFrame.h"
 #include "QELIFea.h"
 #include "ZORDialog.h"
 #include "ZORDlg.h"
@@ -97,13 +101,7 @@ bool Session::OpenPath(const ZORString& iPath, std::string& oError) {
   _path = iPath;
   _component = component;
   if (!Build(oError)) {
-    _path = previousPath;
-    _component = previous;
-    _combined = combined;
-    _switches = switches;
-    _optionals = optionals;
-    std::string ignored;
-    Build(ignored);
+    RestorePanel(previousPath, previous, combined, switches, optionals);
     return false;
   }
   StopWatchingWrites();
@@ -160,13 +158,21 @@ bool Session::DeclareOptional(const std::string& iCombined, const std::string& i
   _switches.Append(ZORString(iSwitch));
   _optionals.Append(ZORString(iValue));
   if (Build(oError)) return true;
-  // Keep the panel the user had.
-  _combined = combined;
-  _switches = switches;
-  _optionals = optionals;
+  RestorePanel(_path, _component, combined, switches, optionals);
+  return false;
+}
+
+void Session::RestorePanel(const ZORString& iPath, const ZORISpecObject_var& iComponent,
+                           const ZORListValZORString& iCombined,
+                           const ZORListValZORString& iSwitches,
+                           const ZORListValZORString& iOptionals) {
+  _path = iPath;
+  _component = iComponent;
+  _combined = iCombined;
+  _switches = iSwitches;
+  _optionals = iOptionals;
   std::string ignored;
   Build(ignored);
-  return false;
 }
 
 ZORVidWidget* Session::FindWidget(const std::string& iName) const {
@@ -246,6 +252,7 @@ HRESULT Session::CreateEntityFrame(const ZORString& iName, ZORVidLayGrid*& oFram
 HRESULT Session::CreateFrame(const ZORString& iName, ZORVidLayGrid*& oFrame, std::string& oError) {
   if (_combined.IsEmpty() && !ZORISamBasicComponent_var(_component))
     return CreateEntityFrame(iName, oFrame);
+  if (_combined.IsEmpty() && _materialFrames) return CreateMaterialFrame(iName, oFrame, oError);
   if (_combined.IsEmpty()) {
     QELIFeaUIProvider_var provider(_component);
     if (!provider) {
@@ -269,6 +276,32 @@ HRESULT Session::CreateFrame(const ZORString& iName, ZORVidLayGrid*& oFrame, std
   return rc;
 }
 
+// As a materials module does: the frame class constructed directly, every column shown, no
+// empty extra rows.
+HRESULT Session::CreateMaterialFrame(const ZORString& iName, ZORVidLayGrid*& oFrame,
+                                     std::string& oError) {
+  ZORISamBasicComponent_var component(_component);
+  if (!ZORISimBCTable_var(_component)) {
+    oError = "'" + _path.str() + "' is not a table component";
+    return E_FAIL;
+  }
+  QELFeaBaseEditFrame* frame = nullptr;
+  if (ZORGetEnv("QELFEA_OLD_TABLE")) {
+    frame = new QELFeaMatTableFrame(component, _top, iName, TRUE, FALSE);
+  } else {
+    auto* material = new QELFeaMaterialTableFrame(component, _top, iName, TRUE, FALSE);
+    material->SetMinNumberOfRows(0);
+    frame = material;
+  }
+  HRESULT rc = frame->SetResourceFile(_component->GetResourceName());
+  if (SUCCEEDED(rc)) rc = frame->BuildWidgets();
+  if (FAILED(rc))
+    ZORCommandDeletion(frame);
+  else
+    oFrame = frame;
+  return rc;
+}
+
 void Session::ListenToFrame() {
   QELIFeaFeatureEditingFrame_var editing{_frame};
   if (!editing) return;
@@ -282,16 +315,23 @@ void Session::ListenToFrame() {
   ListenToTable();
 }
 
-// A table frame also reports the rows the user selects.
+// A table frame (newer or older) also reports the rows the user selects.
 void Session::ListenToTable() {
-  auto* table = dynamic_cast<QELFeaBCTableFrame*>(_frame);
-  if (!table) return;
+  ZORNotification* rowSelected = nullptr;
+  if (auto* table = dynamic_cast<QELFeaBCTableFrame*>(_frame))
+    rowSelected = table->GetTableRowSelectedNotification();
+  if (auto* older = dynamic_cast<QELFeaBCDataTableFrame*>(_frame))
+    rowSelected = older->GetTableRowSelectedNotification();
+  if (!rowSelected) return;
   _frameCallbacks.push_back(_top->AddAnalyseNotificationCB(
-      _frame, table->GetTableRowSelectedNotification(),
-      [this](ZORCommand*, ZORNotification* in, ZORCallbackData) {
+      _frame, rowSelected, [this](ZORCommand*, ZORNotification* in, ZORCallbackData) {
         auto* selected = dynamic_cast<QELFeaUITableRowSelectedNotification*>(in);
         if (!selected) return;
-        _out << "  notification RowSelected row=" << selected->GetSelectedRow()
+        // The older frame names the row object instead of its number.
+        int row = selected->GetSelectedRow();
+        if (auto* element = ZORCast<QELFeaBCTableRow>(selected->GetSelectedElement()))
+          row = element->GetRowNumber();
+        _out << "  notification RowSelected row=" << row
              << " column=" << selected->GetSelectedColumn() << " rows=";
         for (int i = 1; i <= selected->GetSelectedRows().Size(); ++i)
           _out << (i > 1 ? "," : "") << selected->GetSelectedRows()[i];

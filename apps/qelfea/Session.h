@@ -33,6 +33,9 @@ class Session {
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
+  // Before Open: table components get the material table frame, built as a materials module
+  // builds it (QELFeaMaterialTableFrame; QELFeaMatTableFrame when "QELFEA_OLD_TABLE" is set).
+  void SetMaterialFrames(bool iMaterial) { _materialFrames = iMaterial; }
   // Builds the panel; false with the reason in oError.
   bool Open(std::string& oError);
   // Prints the panel's widget dump.
@@ -58,8 +61,13 @@ class Session {
 
  private:
   bool Build(std::string& oError);
+  // Puts back the panel the user had (after a failed change) and builds it again.
+  void RestorePanel(const ZORString& iPath, const ZORISpecObject_var& iComponent,
+                    const ZORListValZORString& iCombined, const ZORListValZORString& iSwitches,
+                    const ZORListValZORString& iOptionals);
   void DestroyFrame();
   HRESULT CreateFrame(const ZORString& iName, ZORVidLayGrid*& oFrame, std::string& oError);
+  HRESULT CreateMaterialFrame(const ZORString& iName, ZORVidLayGrid*& oFrame, std::string& oError);
   void ListenToFrame();
   void ListenToTable();
   void WatchWrites(ZORSpecObject* iFeature);
@@ -76,6 +84,7 @@ class Session {
   ZORCommand* _top = nullptr;
   ZORStateCommand* _editCommand = nullptr;
   ZORVidLayGrid* _frame = nullptr;
+  bool _materialFrames = false;
   std::vector<int> _frameCallbacks;
   ZORListValZORString _combined, _switches, _optionals;
   size_t _windowsSeen = 0;

@@ -4,6 +4,10 @@
 //   qelfea features [MODEL]        the features of MODEL with their attributes and values
 //   qelfea show [MODEL] [PATH]     the panel of the component at PATH, as a widget dump
 //   qelfea run MODEL PATH SCRIPT   the panel, driven by the user actions of SCRIPT
+//   qelfea material MODEL PATH [SCRIPT]
+//                                  the material table panel of the table at PATH, built as a
+//                                  materials module builds it (every column, no empty extra
+//                                  rows), shown, or driven by SCRIPT
 //   qelfea import MODEL PATH FILE [OUT]
 //                                  imports FILE (.csv, .txt, .xlsx, .xls) into the table at
 //                                  PATH, prints the importer's messages and the table, and
@@ -56,9 +60,13 @@
 // WIDGET is a widget name; "A/B" names the widget B inside the widget A (two switchers both
 // have a "ValuesCombo"). A bad line stops the script with its line number and what is wrong
 // (exit code 1).
+// With QELFEA_OLD_TABLE defined, table components get the older, list-based table frame; the
+// table actions (menu, entry, rows, cell, xyplot) drive both, a list's data columns being
+// named "1", "2", ...
 //
 // Sources: main.cpp (the verbs), Session.cpp (model and panel loading), Script.cpp (the script
-// actions), Print.cpp (feature trees, notifications and windows as printed).
+// actions), Print.cpp (feature trees, notifications and windows as printed), Plot.cpp (XY plots
+// and the pictures of plot windows).
 // To add a verb, write a handler `int Name(const Invocation&)` below and add one line to kVerbs:
 // {verb, arguments, handler}. The arguments text is the verb's usage line: each word is one
 // argument, a [BRACKETED] one may be left out. To add a script action, add a handler and one
@@ -102,10 +110,11 @@ struct Invocation {
 
 // Loads the model, opens the panel for iPath and runs iUse on it; 1 when either fails.
 int WithSession(const std::string& iModelPath, const ZORString& iPath,
-                const std::function<int(Session&)>& iUse) {
+                const std::function<int(Session&)>& iUse, bool iMaterial = false) {
   std::unique_ptr<ZORModel> model = LoadModel(iModelPath);
   if (!model) return 1;
   Session session(*model, iPath, std::cout);
+  session.SetMaterialFrames(iMaterial);
   std::string error;
   if (!session.Open(error)) {
     std::cerr << "qelfea: " << error << "\n";
@@ -115,7 +124,7 @@ int WithSession(const std::string& iModelPath, const ZORString& iPath,
 }
 
 int RunScriptFile(const std::string& iModelPath, const ZORString& iPath,
-                  const std::string& iScriptPath) {
+                  const std::string& iScriptPath, bool iMaterial = false) {
   std::ifstream script(iScriptPath);
   std::error_code ec;
   if (!script || std::filesystem::is_directory(iScriptPath, ec)) {
@@ -124,8 +133,9 @@ int RunScriptFile(const std::string& iModelPath, const ZORString& iPath,
               << "\n";
     return 1;
   }
-  return WithSession(iModelPath, iPath,
-                     [&](Session& ioSession) { return RunScript(ioSession, script, iScriptPath); });
+  return WithSession(
+      iModelPath, iPath,
+      [&](Session& ioSession) { return RunScript(ioSession, script, iScriptPath); }, iMaterial);
 }
 
 int BundledSession(const Invocation& iCall) {
@@ -152,6 +162,18 @@ int Show(const Invocation& iCall) {
 
 int Run(const Invocation& iCall) {
   return RunScriptFile(iCall.args[0], ZORString(iCall.args[1]), iCall.args[2]);
+}
+
+int Material(const Invocation& iCall) {
+  if (iCall.args.size() > 2)
+    return RunScriptFile(iCall.args[0], ZORString(iCall.args[1]), iCall.args[2], true);
+  return WithSession(
+      iCall.args[0], ZORString(iCall.args[1]),
+      [](Session& ioSession) {
+        ioSession.Show();
+        return 0;
+      },
+      true);
 }
 
 // The table view of the session's panel, or null with the reason printed.
@@ -285,6 +307,7 @@ const Verb kVerbs[] = {
     {"features", "[MODEL]", &Features},
     {"show", "[MODEL] [PATH]", &Show},
     {"run", "MODEL PATH SCRIPT", &Run},
+    {"material", "MODEL PATH [SCRIPT]", &Material},
     {"plot", "MODEL PATH OUT [ABS] [ORD]", &Plot},
     {"check", "MODEL [OUT]", &Check},
     {"import", "MODEL PATH FILE [OUT]", &Import},

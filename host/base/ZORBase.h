@@ -140,6 +140,7 @@ class ZORListVal {
   int Size() const { return static_cast<int>(_items.size()); }
   bool IsEmpty() const { return _items.empty(); }
   void Append(const T& v) { _items.push_back(v); }
+  void Append(T&& v) { _items.push_back(std::move(v)); }
   void Append(const ZORListVal& other) {
     _items.insert(_items.end(), other._items.begin(), other._items.end());
   }

@@ -193,6 +193,62 @@ class ZORFmtVidListModel : public virtual ZORBaseUnknown {
 ZOR_DECLARE_VAR(ZORFmtVidListModel)
 
 // ---------------------------------------------------------------------------------------------
+// What every view of rows of cells keeps (the table view and the list): the texts of its
+// screen, its selection, and the context menu built for the clicked cell.
+
+// The texts of the rows on screen, [first row, first row + row count), read again when stale.
+class ZORFmtViewScreen {
+ public:
+  using CellReader = std::function<ZORUnicodeString(int iRow, int iColumn)>;
+  void SetRange(int iFirstRow, int iRowCount);
+  int GetFirstRow() const { return _firstRow; }
+  int GetRowCount() const { return _rowCount; }
+  void MarkStale() { _stale = true; }
+  // Reads the screen's rows among iRows rows of iColumns columns (1-based) through iRead.
+  void Read(int iRows, int iColumns, const CellReader& iRead);
+  void Clear() { _texts.clear(); }
+  // A cell's text: read directly off screen, from the screen (read first when stale) on it,
+  // empty outside the rows or columns.
+  ZORUnicodeString Text(int iRow, int iColumn, int iRows, int iColumns, const CellReader& iRead);
+
+ private:
+  int _firstRow = 0;
+  int _rowCount = 20;
+  bool _stale = true;
+  std::vector<std::vector<ZORUnicodeString>> _texts;
+};
+
+// Selected elements in selection order, one reference each.
+class ZORFmtViewSelection {
+ public:
+  void Clear() { _elements.clear(); }
+  void Append(ZORBaseUnknown* iElement) { _elements.emplace_back(iElement); }
+  bool Contains(const ZORBaseUnknown* iElement) const;
+  bool IsEmpty() const { return _elements.empty(); }
+  int Count() const { return static_cast<int>(_elements.size()); }
+  void CopyTo(ZORListValZORBaseUnknown_var& oElements) const;
+  // "selected=<1-based position>,..." for the dump.
+  std::string Describe(const std::function<int(ZORBaseUnknown*)>& iPositionOf) const;
+
+ private:
+  std::vector<ZORBaseUnknown_var> _elements;
+};
+
+// The entries of the context menu built last, by name, each running its callback.
+class ZORFmtViewMenu {
+ public:
+  void Clear() { _entries.clear(); }
+  // An entry named iName, labelled from iCfg (ZORFmtVidCfg::GetMenuLabel), running iRun.
+  void Append(const ZORFmtVidCfg& iCfg, const ZORString& iName, std::function<void()> iRun);
+  int Count() const { return static_cast<int>(_entries.size()); }
+  ZORListValZORString GetNames() const;
+  void AppendItems(std::vector<ZORVidAction*>& ioItems) const;
+
+ private:
+  std::vector<std::pair<ZORString, ZORVidAction_var>> _entries;
+};
+
+// ---------------------------------------------------------------------------------------------
 // Cell templates a column may use.
 inline constexpr const char* ZORFmtVidCellLabelTemplate = "ZORFmtVidCellLabelTemplate";
 inline constexpr const char* ZORFmtVidCellEditorNoUnitTemplate =
@@ -247,8 +303,8 @@ class ZORFmtVidCtlTableView : public ZORVidCtl, private ZORFmtVidModelObserver {
 
   // ---- Screen
   void SetScreen(int iFirstRow, int iRowCount);
-  int GetFirstScreenRow() const { return _firstRow; }
-  int GetScreenRowCount() const { return _screenRows; }
+  int GetFirstScreenRow() const { return _screen.GetFirstRow(); }
+  int GetScreenRowCount() const { return _screen.GetRowCount(); }
   // The text a cell shows (0-based row, 1-based column), read through the bound property:
   // an integer, a text, or a parameter's Show(); empty outside the model.
   ZORUnicodeString GetCellText(int iRow, int iColumn) const;
@@ -257,7 +313,7 @@ class ZORFmtVidCtlTableView : public ZORVidCtl, private ZORFmtVidModelObserver {
 
   // ---- Selection (elements in selection order)
   HRESULT GetSelection(ZORListValZORBaseUnknown_var& oElements) const;
-  int GetSelectionCount() const { return static_cast<int>(_selection.size()); }
+  int GetSelectionCount() const { return _selection.Count(); }
   // Positions outside the model are ignored.
   void SetSelection(const ZORRawCollint& iRows);
   void ClearSelection();
@@ -322,6 +378,7 @@ class ZORFmtVidCtlTableView : public ZORVidCtl, private ZORFmtVidModelObserver {
   const ZORVidProperty* FindCellProperty(ZORFmtVidTableItemBase* iItem, int iColumn) const;
   void ReadScreen();
   ZORUnicodeString ReadCell(int iRow, int iColumn) const;
+  ZORFmtViewScreen::CellReader Reader() const;
   void DumpRow(int iRow, const std::string& iIndent, std::string& ioText) const;
 
   void OnModelChanged(ZORFmtVidListModel* iModel, bool iReadAgain) override;
@@ -333,18 +390,226 @@ class ZORFmtVidCtlTableView : public ZORVidCtl, private ZORFmtVidModelObserver {
   std::vector<Column> _columns;
   bool _columnsEnded = false;
   unsigned char _stretchLast = 0;
-  int _firstRow = 0;
-  int _screenRows = 20;
-  // Texts of the screen's cells, read when the model changes or a row announces a change.
-  std::vector<std::vector<ZORUnicodeString>> _screen;
-  mutable bool _screenStale = true;
+  // Texts of the screen's cells, read again when the model changes or a row announces a change.
+  mutable ZORFmtViewScreen _screen;
   mutable long long _cellReads = 0;
-  std::vector<ZORBaseUnknown_var> _selection;
+  ZORFmtViewSelection _selection;
   Callback _contextMenu, _itemEvent, _selectionMade;
-  struct MenuEntry {
-    ZORString name;
-    ZORVidAction_var action;
-  };
-  std::vector<MenuEntry> _menu;
+  ZORFmtViewMenu _menu;
   ZORFmtAdvEventArgs_var _menuArgs;  // the clicked cell while a menu is built or open
+};
+
+// ---------------------------------------------------------------------------------------------
+// Tree-list toolkit: rows that answer their own cells, a model made from column names, and the
+// list widget that shows it.
+//
+// A tree-list row represents one object and has a fixed number of columns (1-based, the
+// model's column names in order); the list asks the row for each cell's label, whether it can
+// be typed into, and hands it the typed text (UpdateCell). The tree label and icons are what a
+// tree column would show; a list of columns shows cells only.
+
+class ZORFmtTreeListRow : public virtual ZORBaseUnknown {
+  ZOR_DECLARE_CLASS(ZORFmtTreeListRow)
+ public:
+  // iParent: the row above this one in a tree (null at the top); iObject: the represented
+  // object (one reference held); iColumnCount: the number of columns the row answers.
+  ZORFmtTreeListRow(ZORFmtTreeListRow* iParent, ZORBaseUnknown* iObject, int iColumnCount);
+  ~ZORFmtTreeListRow() override;
+
+  ZORFmtTreeListRow* GetParentRow() const { return _parent; }
+  ZORBaseUnknown* GetObject() const { return _object.get(); }
+  int GetColumnCount() const { return _columnCount; }
+
+  // Cell queries (iColumn 1-based, iColumnName the model's name of that column). The defaults
+  // give empty texts, no choices and editable cells.
+  virtual HRESULT BuildTreeIcon(ZORString& oIcon);
+  virtual HRESULT BuildTreeLabel(ZORUnicodeString& oLabel);
+  virtual HRESULT BuildCellLabel(int iColumn, const ZORString& iColumnName,
+                                 ZORUnicodeString& oLabel);
+  virtual HRESULT BuildCellIcon(int iColumn, const ZORString& iColumnName, ZORString& oIcon);
+  // The user typed iValue into the cell; iFlags is 0 for a typed text.
+  virtual HRESULT UpdateCell(int iColumn, const ZORString& iColumnName,
+                             const ZORUnicodeString& iValue, int iFlags);
+  virtual unsigned char IsCellEditable(int iColumn, const ZORString& iColumnName);
+  virtual HRESULT GetComboChoices(int iColumn, const ZORString& iColumnName,
+                                  ZORListValZORUnicodeString& oChoices);
+
+ private:
+  ZORFmtTreeListRow* _parent;
+  ZORBaseUnknown_var _object;
+  int _columnCount;
+};
+ZOR_DECLARE_VAR(ZORFmtTreeListRow)
+
+// Rows in display order (one reference held on each) under named columns.
+class ZORIFmtTreeListModel : public virtual ZORBaseUnknown {
+  ZOR_DECLARE_INTERFACE(ZORIFmtTreeListModel)
+ public:
+  virtual int GetColumnCount() const = 0;
+  // 1-based; empty outside the columns.
+  virtual ZORString GetColumnName(int iColumn) const = 0;
+  virtual int LocateColumn(const ZORString& iName) const = 0;
+  virtual int GetRowCount() const = 0;
+  // 0-based; null outside the rows (no reference added).
+  virtual ZORFmtTreeListRow* GetRow(int iPosition) const = 0;
+  // 0-based position, -1 when absent.
+  virtual int Locate(const ZORFmtTreeListRow* iRow) const = 0;
+  // Adds one reference; E_INVALIDARG for a null row.
+  virtual HRESULT AppendRow(ZORFmtTreeListRow* iRow) = 0;
+  virtual void RemoveAllRows() = 0;
+};
+ZOR_DECLARE_VAR(ZORIFmtTreeListModel)
+
+// A new empty model with these columns (one reference, the caller's); E_INVALIDARG, oModel
+// null, for an empty list or an empty or repeated name.
+HRESULT ZORFmtCreateTreeListModel(const ZORListValZORString& iColumnNames,
+                                  ZORIFmtTreeListModel*& oModel);
+
+// What a list hands its callbacks: the element concerned (a tree-list row) and the column.
+class ZORFmtVidListNotification : public ZORNotification {
+  ZOR_DECLARE_CLASS(ZORFmtVidListNotification)
+ public:
+  ZORFmtVidListNotification(ZORBaseUnknown* iElement, const ZORString& iColumnName)
+      : _element(iElement), _columnName(iColumnName) {}
+  // S_OK with the element and the column; E_FAIL when there is no element.
+  HRESULT GetContent(ZORBaseUnknown_var& oElement, ZORString& oColumnName) const;
+
+ private:
+  ZORBaseUnknown_var _element;
+  ZORString _columnName;
+};
+ZOR_DECLARE_VAR(ZORFmtVidListNotification)
+
+// A list widget over a tree-list model: columns with a name, a width, a cell format and a
+// title; the cells are the rows' labels. It reads only its screen of rows, as the table view
+// does. Callbacks are members of a target the list holds weakly: selection, highlight (the
+// current row moved), menu (build the context menu of the clicked cell with AddMenuEntry)
+// and cell edited (after the row took the typed text).
+class ZORFmtVidList : public ZORVidCtl {
+  ZOR_DECLARE_CLASS(ZORFmtVidList)
+ public:
+  // List callbacks: (the list, a ZORFmtVidListNotification); the result is not used.
+  template <class T>
+  using ListCallback = int (T::*)(ZORCommand*, ZORNotification*);
+  // Menu entries: (entry name, event data, the clicked cell's notification, client data,
+  // position of the entry in the menu).
+  template <class T>
+  using MenuAction = void (T::*)(const ZORString&, void*, ZORNotification*, void*, int);
+
+  // A new list named iName placed in iParent with iConstraints, showing iModel (one reference
+  // held; may be null). Null when the parent is null or refuses the constraints.
+  static ZORFmtVidList* Create(const ZORFmtVidCfg& iCfg, ZORVidLayGrid* iParent,
+                               const ZORString& iName, ZORIFmtTreeListModel* iModel,
+                               const ZORVidLayGridConstraints& iConstraints);
+  ~ZORFmtVidList() override;
+
+  const ZORFmtVidCfg& GetConfiguration() const { return _cfg; }
+  ZORIFmtTreeListModel* GetModel() const { return _model.get(); }
+  void SetModel(ZORIFmtTreeListModel* iModel);
+
+  // A displayed column: iName must be a column of the model (E_INVALIDARG otherwise, or when
+  // shown already). Cell format 0 is a text cell.
+  HRESULT AddColumn(const ZORString& iName, int iWidth, int iCellFormat,
+                    const ZORUnicodeString& iTitle);
+  int GetColumnCount() const { return static_cast<int>(_columns.size()); }
+  ZORString GetColumnName(int iPosition) const;
+  ZORUnicodeString GetColumnTitle(int iPosition) const;
+  int GetColumnWidth(int iPosition) const;
+  int LocateColumn(const ZORString& iName) const;
+
+  void SetMultipleSelection(unsigned char iMultiple) { _multipleSelection = iMultiple ? 1 : 0; }
+  unsigned char GetMultipleSelection() const { return _multipleSelection; }
+  // Settings of the configuration: "ScreenRows" (rows shown at once), when defined.
+  void ApplySettings();
+  // Reads the screen again (after the rows' objects changed).
+  void Update();
+
+  void SetScreen(int iFirstRow, int iRowCount);
+  // The label of a cell (0-based row, 1-based displayed column); empty outside.
+  ZORUnicodeString GetCellText(int iRow, int iColumn) const;
+  long long GetCellReadCount() const { return _cellReads; }
+
+  // Elements (rows) in selection order.
+  HRESULT GetSelection(ZORListValZORBaseUnknown_var& oElements) const;
+  int GetSelectionCount() const { return _selection.Count(); }
+  void SetSelection(const ZORRawCollint& iRows);
+  void ClearSelection();
+
+  template <class T>
+  void SetSelectionCallback(T* iTarget, ListCallback<T> iMember) {
+    _onSelection = Bind(iTarget, iMember);
+  }
+  template <class T>
+  void SetHighlightCallback(T* iTarget, ListCallback<T> iMember) {
+    _onHighlight = Bind(iTarget, iMember);
+  }
+  template <class T>
+  void SetMenuCallback(T* iTarget, ListCallback<T> iMember) {
+    _onMenu = Bind(iTarget, iMember);
+  }
+  template <class T>
+  void SetCellEditedCallback(T* iTarget, ListCallback<T> iMember) {
+    _onCellEdited = Bind(iTarget, iMember);
+  }
+  // Inside a menu callback: adds the entry iEntryName (labelled from the configuration) that
+  // runs iMember of iTarget with the clicked cell's notification.
+  template <class T>
+  void AddMenuEntry(const ZORString& iEntryName, T* iTarget, MenuAction<T> iMember) {
+    ZORBaseUnknown_WR weak(static_cast<ZORBaseUnknown*>(iTarget));
+    AppendMenuEntry(iEntryName, [weak, iMember](const ZORString& iName, ZORNotification* iNotif,
+                                                int iPosition) {
+      ZORBaseUnknown_var target = weak.GetStrong();
+      if (T* pTarget = ZORCast<T>(target.get()))
+        (pTarget->*iMember)(iName, nullptr, iNotif, nullptr, iPosition);
+    });
+  }
+  ZORListValZORString GetMenuEntryNames() const;
+  std::vector<ZORVidAction*> GetContextMenuItems() const override;
+
+  void DescribeState(std::vector<std::string>& oFields) const override;
+  // The columns with their titles, then the rows as the table view prints them.
+  void DumpContent(const std::string& iIndent, std::string& ioText) const override;
+
+ protected:
+  ZORFmtVidList(const ZORFmtVidCfg& iCfg, ZORCommand* iFather, const ZORString& iName);
+
+  bool UserCellMenu(int iRow, const ZORString& iColumn) override;
+  bool UserSelectRows(const ZORRawCollint& iRows, const ZORString& iColumn) override;
+  bool UserTypeCell(int iRow, const ZORString& iColumn, const ZORUnicodeString& iText) override;
+
+ private:
+  using Callback = std::function<void(ZORCommand*, ZORNotification*)>;
+  using EntryRun = std::function<void(const ZORString&, ZORNotification*, int)>;
+  template <class T>
+  static Callback Bind(T* iTarget, ListCallback<T> iMember) {
+    ZORBaseUnknown_WR weak(static_cast<ZORBaseUnknown*>(iTarget));
+    return [weak, iMember](ZORCommand* iList, ZORNotification* iNotif) {
+      ZORBaseUnknown_var target = weak.GetStrong();
+      if (T* pTarget = ZORCast<T>(target.get())) (pTarget->*iMember)(iList, iNotif);
+    };
+  }
+  void AppendMenuEntry(const ZORString& iEntryName, EntryRun iRun);
+  void Fire(const Callback& iCallback, ZORFmtTreeListRow* iRow, const ZORString& iColumn);
+  ZORUnicodeString ReadCell(int iRow, int iColumn) const;
+  void ReadScreen();
+  ZORFmtViewScreen::CellReader Reader() const;
+
+  struct Column {
+    ZORString name;
+    int modelColumn = 0;
+    int width = 0;
+    int cellFormat = 0;
+    ZORUnicodeString title;
+  };
+  ZORFmtVidCfg _cfg;
+  ZORIFmtTreeListModel_var _model;
+  std::vector<Column> _columns;
+  unsigned char _multipleSelection = 0;
+  mutable ZORFmtViewScreen _screen;  // a cache: read when first shown
+  mutable long long _cellReads = 0;
+  ZORFmtViewSelection _selection;
+  ZORBaseUnknown_WR _highlighted;
+  Callback _onSelection, _onHighlight, _onMenu, _onCellEdited;
+  ZORFmtViewMenu _menu;
+  ZORFmtVidListNotification_var _menuNotification;  // the clicked cell of the menu
 };

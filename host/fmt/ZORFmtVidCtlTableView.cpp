@@ -5,22 +5,12 @@
 #include <algorithm>
 
 #include "ZORFmt.h"
+#include "ZORFmtInternal.h"
 
 ZOR_IMPLEMENT_CLASS(ZORFmtVidCtlTableView, ZORVidCtl)
 
 namespace {
-std::string Quote(const std::string& iText) {
-  std::string quoted = "\"";
-  for (char c : iText) {
-    if (c == '"' || c == '\\') quoted += '\\';
-    if (c == '\n') {
-      quoted += "\\n";
-      continue;
-    }
-    quoted += c;
-  }
-  return quoted + "\"";
-}
+using ZORFmtInternal::Quote;
 
 const char* ValidityMark(ZORFmtListCellValidity iValidity) {
   switch (iValidity) {
@@ -32,10 +22,6 @@ const char* ValidityMark(ZORFmtListCellValidity iValidity) {
       return "";
   }
 }
-
-// Rows the dump prints in full before it shows only the first and last ones.
-constexpr int kDumpAllRows = 24;
-constexpr int kDumpEdgeRows = 5;
 }  // namespace
 
 ZORFmtVidCtlTableView::ZORFmtVidCtlTableView(const ZORFmtVidCfg& iCfg, ZORCommand* iFather,
@@ -62,7 +48,7 @@ ZORFmtVidCtlTableView::~ZORFmtVidCtlTableView() {
 void ZORFmtVidCtlTableView::SetModel(ZORFmtVidListModel* iModel) {
   if (_model) _model->RemoveObserver(this);
   _model = iModel;
-  _selection.clear();
+  _selection.Clear();
   if (_model) _model->AddObserver(this);
   ReadScreen();
   NotifyChanged("Model");
@@ -75,7 +61,7 @@ HRESULT ZORFmtVidCtlTableView::AddColumn(const ZORString& iName, const ZORString
                                          const ZORUnicodeString& iTitle) {
   if (_columnsEnded || iName.IsEmpty() || LocateColumn(iName)) return E_INVALIDARG;
   _columns.push_back({iName, iCellTemplate, iStyleFile, iBoundProperty, iWidth, iTitle, false});
-  _screenStale = true;
+  _screen.MarkStale();
   return S_OK;
 }
 
@@ -121,8 +107,7 @@ void ZORFmtVidCtlTableView::SetStretchLastColumnFlag(unsigned char iStretch) {
 
 // ---- Cells ----------------------------------------------------------------------------------
 void ZORFmtVidCtlTableView::SetScreen(int iFirstRow, int iRowCount) {
-  _firstRow = std::max(0, iFirstRow);
-  _screenRows = std::max(1, iRowCount);
+  _screen.SetRange(iFirstRow, iRowCount);
   ReadScreen();
 }
 
@@ -147,64 +132,53 @@ ZORUnicodeString ZORFmtVidCtlTableView::ReadCell(int iRow, int iColumn) const {
   return {};
 }
 
+ZORFmtViewScreen::CellReader ZORFmtVidCtlTableView::Reader() const {
+  return [this](int iRow, int iColumn) { return ReadCell(iRow, iColumn); };
+}
+
 void ZORFmtVidCtlTableView::ReadScreen() {
-  _screen.clear();
-  _screenStale = false;
-  if (!_model) return;
-  const int end = std::min(_model->GetRowCount(), _firstRow + _screenRows);
-  for (int row = _firstRow; row < end; ++row) {
-    std::vector<ZORUnicodeString> texts;
-    texts.reserve(_columns.size());
-    for (int column = 1; column <= GetColumnCount(); ++column)
-      texts.push_back(ReadCell(row, column));
-    _screen.push_back(std::move(texts));
-  }
+  _screen.Read(_model ? _model->GetRowCount() : 0, GetColumnCount(), Reader());
 }
 
 ZORUnicodeString ZORFmtVidCtlTableView::GetCellText(int iRow, int iColumn) const {
-  const int onScreen = iRow - _firstRow;
-  if (onScreen < 0 || onScreen >= _screenRows) return ReadCell(iRow, iColumn);
-  if (_screenStale) const_cast<ZORFmtVidCtlTableView*>(this)->ReadScreen();
-  if (onScreen >= static_cast<int>(_screen.size()) || iColumn < 1 || iColumn > GetColumnCount())
-    return {};
-  return _screen[static_cast<size_t>(onScreen)][static_cast<size_t>(iColumn - 1)];
+  return _screen.Text(iRow, iColumn, _model ? _model->GetRowCount() : 0, GetColumnCount(),
+                      Reader());
 }
 
 void ZORFmtVidCtlTableView::OnModelChanged(ZORFmtVidListModel*, bool iReadAgain) {
   if (iReadAgain)
     ReadScreen();
   else
-    _screenStale = true;
+    _screen.MarkStale();
   NotifyChanged("Rows");
 }
 
 void ZORFmtVidCtlTableView::OnItemChanged(ZORFmtVidTableItemBase*, const ZORString&) {
-  _screenStale = true;
+  _screen.MarkStale();
   NotifyChanged("Cells");
 }
 
 void ZORFmtVidCtlTableView::OnModelDestroyed(ZORFmtVidListModel*) {
   // Only reached when the model dies while the view holds none of its references.
-  _screen.clear();
+  _screen.Clear();
 }
 
 // ---- Selection ------------------------------------------------------------------------------
 HRESULT ZORFmtVidCtlTableView::GetSelection(ZORListValZORBaseUnknown_var& oElements) const {
-  oElements.RemoveAll();
-  for (const ZORBaseUnknown_var& element : _selection) oElements.Append(element);
+  _selection.CopyTo(oElements);
   return S_OK;
 }
 
 void ZORFmtVidCtlTableView::SetSelection(const ZORRawCollint& iRows) {
-  _selection.clear();
+  _selection.Clear();
   for (int row : iRows)
     if (ZORFmtVidTableItemBase* item = _model ? _model->GetItem(row) : nullptr)
-      _selection.emplace_back(static_cast<ZORBaseUnknown*>(item));
+      _selection.Append(static_cast<ZORBaseUnknown*>(item));
   NotifyChanged("Select");
 }
 
 void ZORFmtVidCtlTableView::ClearSelection() {
-  _selection.clear();
+  _selection.Clear();
   NotifyChanged("Select");
 }
 
@@ -218,27 +192,21 @@ void ZORFmtVidCtlTableView::Fire(const Callback& iHandler, void* iArgs) {
 }
 
 void ZORFmtVidCtlTableView::AppendMenuEntry(const ZORString& iEntryName, Callback iRun) {
-  ZORVidAction_var action =
-      ZORVidAction_var::Adopt(new ZORVidAction(_cfg.GetMenuLabel(iEntryName)));
-  action->SetRecordName(iEntryName);
   ZORBaseUnknown_WR view(static_cast<ZORBaseUnknown*>(this));
   ZORFmtAdvEventArgs_var args = _menuArgs;
-  action->SetRunCallback([view, args, run = std::move(iRun)] {
+  _menu.Append(_cfg, iEntryName, [view, args, run = std::move(iRun)] {
     ZORBaseUnknown_var sender = view.GetStrong();
     if (sender && run) run(sender.get(), args.get());
   });
-  _menu.push_back({iEntryName, action});
 }
 
 ZORListValZORString ZORFmtVidCtlTableView::GetMenuEntryNames() const {
-  ZORListValZORString names;
-  for (const MenuEntry& entry : _menu) names.Append(entry.name);
-  return names;
+  return _menu.GetNames();
 }
 
 std::vector<ZORVidAction*> ZORFmtVidCtlTableView::GetContextMenuItems() const {
   std::vector<ZORVidAction*> items;
-  for (const MenuEntry& entry : _menu) items.push_back(entry.action.get());
+  _menu.AppendItems(items);
   for (ZORVidAction* item : ZORVidCtl::GetContextMenuItems()) items.push_back(item);
   return items;
 }
@@ -253,10 +221,8 @@ bool ZORFmtVidCtlTableView::UserCellMenu(int iRow, const ZORString& iColumn) {
   if (!item || !LocateColumn(iColumn)) return false;
   // A right-click outside the selection selects the clicked row alone.
   auto* element = static_cast<ZORBaseUnknown*>(item);
-  if (std::none_of(_selection.begin(), _selection.end(),
-                   [&](const ZORBaseUnknown_var& e) { return e.get() == element; }))
-    SetSelection({iRow});
-  _menu.clear();
+  if (!_selection.Contains(element)) SetSelection({iRow});
+  _menu.Clear();
   _menuArgs = ZORFmtAdvEventArgs_var::Adopt(new ZORFmtAdvEventArgs(element, iColumn, this));
   Fire(_contextMenu, _menuArgs.get());
   NotifyChanged("Menu");
@@ -290,7 +256,7 @@ bool ZORFmtVidCtlTableView::UserTypeCell(int iRow, const ZORString& iColumn,
   if (!parm || FAILED(parm->ValuateFromString(iText))) return false;
   auto compound = ZORFmtCompoundEventArgs_var::Adopt(new ZORFmtCompoundEventArgs);
   compound->Append(ZORFmtAdvEventArgs_var::Adopt(new ZORFmtAdvEventArgs(element, iColumn, this)));
-  _screenStale = true;
+  _screen.MarkStale();
   Fire(_itemEvent, compound.get());
   return true;
 }
@@ -300,15 +266,11 @@ void ZORFmtVidCtlTableView::DescribeState(std::vector<std::string>& oFields) con
   ZORVidCtl::DescribeState(oFields);
   oFields.push_back("rows=" + std::to_string(_model ? _model->GetRowCount() : 0));
   if (_stretchLast) oFields.push_back("stretch");
-  if (!_selection.empty()) {
-    std::string selected = "selected=";
-    for (size_t i = 0; i < _selection.size(); ++i) {
-      auto* item = ZORCast<ZORFmtVidTableItemBase>(_selection[i].get());
-      if (i) selected += ",";
-      selected += std::to_string(item && _model ? _model->Locate(item) + 1 : 0);
-    }
-    oFields.push_back(selected);
-  }
+  if (!_selection.IsEmpty())
+    oFields.push_back(_selection.Describe([this](ZORBaseUnknown* iElement) {
+      auto* item = ZORCast<ZORFmtVidTableItemBase>(iElement);
+      return item && _model ? _model->Locate(item) + 1 : 0;
+    }));
 }
 
 void ZORFmtVidCtlTableView::DumpRow(int iRow, const std::string& iIndent,
@@ -329,13 +291,6 @@ void ZORFmtVidCtlTableView::DumpContent(const std::string& iIndent, std::string&
   for (const Column& column : _columns)
     header += " " + column.name.str() + "=" + Quote(column.title.str());
   ioText += header + "\n";
-  const int rows = _model ? _model->GetRowCount() : 0;
-  const bool all = rows <= kDumpAllRows;
-  for (int row = 0; row < rows; ++row) {
-    if (!all && row == kDumpEdgeRows) {
-      ioText += iIndent + "... " + std::to_string(rows - 2 * kDumpEdgeRows) + " more rows\n";
-      row = rows - kDumpEdgeRows;
-    }
-    DumpRow(row, iIndent, ioText);
-  }
+  ZORFmtInternal::DumpRows(_model ? _model->GetRowCount() : 0, iIndent, ioText,
+                           [&](int iRow) { DumpRow(iRow, iIndent, ioText); });
 }

@@ -55,6 +55,9 @@ class QELFeaHashMap {
       ++_it;
       return S_OK;
     }
+    // The current entry in place; only while !IsEnd().
+    const K& Key() const { return _it->first; }
+    const V& Val() const { return _it->second; }
 
    private:
     friend class QELFeaHashMap;
@@ -155,9 +158,19 @@ class QELFeaHashMap {
 
   // The first entry in insertion order.
   ConstIterator Begin() const { return ConstIterator(this, _order.begin()); }
+  // The entry of iKey, from which iteration goes on in insertion order; ended when absent.
+  ConstIterator Locate(const K& iKey) const {
+    auto found = _index.find(iKey);
+    return ConstIterator(this, found == _index.end() ? _order.end() : found->second);
+  }
 
  private:
-  using Index = std::unordered_map<K, typename Order::iterator>;
+  // Deliberately not noexcept: the standard library then keeps each key's hash in its node,
+  // so a lookup walking a bucket or a rehash never hashes a stored key again.
+  struct KeyHash {
+    size_t operator()(const K& iKey) const { return std::hash<K>()(iKey); }
+  };
+  using Index = std::unordered_map<K, typename Order::iterator, KeyHash>;
 
   void Configure(int iBucketCount, double iLoadFactor) {
     if (iBucketCount < 1) iBucketCount = 12;

@@ -332,12 +332,40 @@ void ZORVizViewer::SetCamera(double iScale, const ZORMathPoint& iOrigin) {
 }
 
 ZORMathPoint ZORVizViewer::ScreenToModel(double iU, double iV) const {
-  return {_origin.x + iU * _scale, _origin.y + iV * _scale, 0.0};
+  return FromView({_origin.x + iU * _scale, _origin.y + iV * _scale, 0.0});
 }
 
 void ZORVizViewer::ModelToScreen(const ZORMathPoint& iPoint, double& oU, double& oV) const {
-  oU = (iPoint.x - _origin.x) / _scale;
-  oV = (iPoint.y - _origin.y) / _scale;
+  const ZORMathPoint view = ToView(iPoint);
+  oU = (view.x - _origin.x) / _scale;
+  oV = (view.y - _origin.y) / _scale;
+}
+
+void ZORVizViewer::SetViewAngles(double iYaw, double iPitch) {
+  if (!std::isfinite(iYaw) || !std::isfinite(iPitch)) return;
+  _yaw = iYaw;
+  _pitch = iPitch;
+}
+
+void ZORVizViewer::GetViewAngles(double& oYaw, double& oPitch) const {
+  oYaw = _yaw;
+  oPitch = _pitch;
+}
+
+ZORMathPoint ZORVizViewer::ToView(const ZORMathPoint& iPoint) const {
+  if (_yaw == 0.0 && _pitch == 0.0) return iPoint;
+  const double cy = std::cos(_yaw), sy = std::sin(_yaw);
+  const double cp = std::cos(_pitch), sp = std::sin(_pitch);
+  const double x = cy * iPoint.x - sy * iPoint.y, y = sy * iPoint.x + cy * iPoint.y;
+  return {x, cp * y - sp * iPoint.z, sp * y + cp * iPoint.z};
+}
+
+ZORMathPoint ZORVizViewer::FromView(const ZORMathPoint& iPoint) const {
+  if (_yaw == 0.0 && _pitch == 0.0) return iPoint;
+  const double cy = std::cos(_yaw), sy = std::sin(_yaw);
+  const double cp = std::cos(_pitch), sp = std::sin(_pitch);
+  const double y = cp * iPoint.y + sp * iPoint.z, z = -sp * iPoint.y + cp * iPoint.z;
+  return {cy * iPoint.x + sy * y, -sy * iPoint.x + cy * y, z};
 }
 
 void ZORVizViewer::SetMousePosition(double iU, double iV) {
@@ -435,7 +463,8 @@ HRESULT ZORVizViewer::Pick(ZORPickingStyle iStyle, double iU, double iV, float i
       !std::isfinite(iHeight) || iWidth < 0 || iHeight < 0)
     return E_INVALIDARG;
   if (!iAppend) oList.Clear();
-  ZORMathPoint centre = ScreenToModel(iU, iV);
+  // Everything below is in the turned frame; hits go back to model coordinates.
+  ZORMathPoint centre{_origin.x + iU * _scale, _origin.y + iV * _scale, 0.0};
   double hw = iCentreOnly ? 0.0 : 0.5 * iWidth * _scale;
   double hh = iCentreOnly ? 0.0 : 0.5 * iHeight * _scale;
   const double eps = 1e-9 * std::max(1.0, _scale);
@@ -449,7 +478,7 @@ HRESULT ZORVizViewer::Pick(ZORPickingStyle iStyle, double iU, double iV, float i
   for (const Face& face : _faces) {
     if ((!face.visible && !iPickHidden) || !StartsWith(face.path, iRepPath)) continue;
     std::vector<ZORMathPoint> polygon;
-    for (const ZORMathPoint& p : face.polygon) polygon.push_back(Transform(iMatrix, p));
+    for (const ZORMathPoint& p : face.polygon) polygon.push_back(ToView(Transform(iMatrix, p)));
 
     if (iStyle == ZORPickPoints) {
       const ZORMathPoint* best = nullptr;
@@ -493,8 +522,8 @@ HRESULT ZORVizViewer::Pick(ZORPickingStyle iStyle, double iU, double iV, float i
     });
   if (iFirstOnly && hits.size() > 1) hits.resize(1);
   for (const Hit& hit : hits)
-    oList.AddPath(
-        ZORPickPath_var::Adopt(new ZORPickPath(Elements(hit.face->path), hit.point, hit.face->id)));
+    oList.AddPath(ZORPickPath_var::Adopt(
+        new ZORPickPath(Elements(hit.face->path), FromView(hit.point), hit.face->id)));
   return S_OK;
 }
 

@@ -222,9 +222,19 @@ class ZORVizViewer : public virtual ZORBaseUnknown {
   // Camera: model millimetres per pixel and the model point shown at pixel (0, 0).
   void SetCamera(double iScale, const ZORMathPoint& iOrigin);
   double GetScale() const { return _scale; }
-  // The point of the plane z = 0 shown at pixel (u, v), and back.
+  // The point of the plane z = 0 shown at pixel (u, v), and back. Once the view is turned
+  // (SetViewAngles), the plane through the origin facing the eye.
   ZORMathPoint ScreenToModel(double iU, double iV) const;
   void ModelToScreen(const ZORMathPoint& iPoint, double& oU, double& oV) const;
+  // Turns the view (an orbit): the model is turned by iYaw about its Z axis, then by iPitch
+  // about the screen's horizontal axis, in radians; (0, 0), the default, looks down -Z. The
+  // camera origin, picks and screen positions are then in the turned frame; picked points are
+  // still reported in model coordinates. Non-finite angles are ignored.
+  void SetViewAngles(double iYaw, double iPitch);
+  void GetViewAngles(double& oYaw, double& oPitch) const;
+  // A model point in the turned frame (x, y along the screen, z towards the eye), and back.
+  ZORMathPoint ToView(const ZORMathPoint& iPoint) const;
+  ZORMathPoint FromView(const ZORMathPoint& iPoint) const;
 
   // Mouse position in pixels.
   void SetMousePosition(double iU, double iV);
@@ -301,6 +311,7 @@ class ZORVizViewer : public virtual ZORBaseUnknown {
   };
   double _scale = 1.0;
   ZORMathPoint _origin;
+  double _yaw = 0.0, _pitch = 0.0;
   double _mouseU = 0.0, _mouseV = 0.0;
   int _pickWindowSize = 5;
   std::vector<Face> _faces;

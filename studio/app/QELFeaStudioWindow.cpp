@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "QELFeaBCTableFrame.h"
 #include "QELFeaBasicEntityFrame.h"
 #include "QELFeaUIFocusInNotification.h"
 #include "QELFeaUIFocusOutNotification.h"
@@ -369,6 +370,8 @@ bool QELFeaStudioWindow::BuildFrame(const QString& iPath, QString& oError) {
     ClosePanel();
     return false;
   }
+  // Tables of the studio offer their XY plot.
+  if (auto* table = dynamic_cast<QELFeaBCTableFrame*>(frame)) table->SetXYPlotFlag(TRUE);
   _frame = frame;
   return true;
 }

@@ -12,9 +12,9 @@
 
 #include "QELFeaStudioWindow.h"
 #include "QELFeaTablePlotter.h"
-#include "ZORModel.h"
 #include "QELFeaVid.h"
 #include "ZORDialog.h"
+#include "ZORModel.h"
 #include "ZORVidQt.h"
 
 namespace {

@@ -71,7 +71,8 @@ class ZORVidQtDialogs : public ZORDlgPresenter {
 
 // A view of a headless viewer: draws its faces and representations, and hands mouse moves and
 // left clicks to ZORVizDriver (so a measure command works with the mouse). Wheel zooms about
-// the mouse, a middle or right drag pans; the cursor is a cross while an agent waits for a pick.
+// the mouse, a right drag pans, a middle drag orbits about the point at the centre; the cursor
+// is a cross while an agent waits for a pick.
 class ZORVidQtViewerWidget : public QWidget {
  public:
   explicit ZORVidQtViewerWidget(ZORVizViewer* iViewer, QWidget* iParent = nullptr);
@@ -93,9 +94,12 @@ class ZORVidQtViewerWidget : public QWidget {
  private:
   void UpdateCursor();
   void Done();
+  void Pan(const QPointF& iDelta);
+  void Orbit(const QPointF& iDelta);
   ZORVizViewer_var _viewer;
   int _redrawCookie = 0;
   bool _panning = false;
+  bool _orbiting = false;
   QPointF _panFrom;
   bool _fitted = false;
   std::function<void()> _after;

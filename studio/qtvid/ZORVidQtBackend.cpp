@@ -152,79 +152,23 @@ struct ZORVidQtBackend::Impl {
 
   QWidget* Make(ZORVidWidget* iWidget, Peer& ioPeer, QWidget* iParent) {
     using zorvidqt::PeerKind;
-    const ZORVidWidget* key = iWidget;
     switch (ioPeer.kind) {
       case PeerKind::Label:
         return new QLabel(iParent);
       case PeerKind::Button:
       case PeerKind::CheckBox:
-      case PeerKind::Radio: {
-        QAbstractButton* button = ioPeer.kind == PeerKind::Button ? new QPushButton(iParent)
-                                  : ioPeer.kind == PeerKind::CheckBox
-                                      ? static_cast<QAbstractButton*>(new QCheckBox(iParent))
-                                      : new QRadioButton(iParent);
-        button->setAutoExclusive(false);
-        QObject::connect(button, &QAbstractButton::clicked, context.get(), [this, key] {
-          if (!updating) Act(key, [](ZORVidWidget* w) { return ZORVidUser::Click(w); });
-        });
-        return button;
-      }
-      case PeerKind::Combo: {
-        auto* combo = new QComboBox(iParent);
-        QObject::connect(combo, &QComboBox::activated, context.get(), [this, key](int i) {
-          if (!updating) Act(key, [i](ZORVidWidget* w) { return ZORVidUser::SelectLine(w, i); });
-        });
-        return combo;
-      }
-      case PeerKind::Editor: {
-        auto* edit = new QLineEdit(iParent);
-        QObject::connect(edit, &QLineEdit::textEdited, context.get(),
-                         [this, key](const QString& t) { Typed(key, t); });
-        QObject::connect(edit, &QLineEdit::returnPressed, context.get(),
-                         [this, key] { Commit(key); });
-        return edit;
-      }
-      case PeerKind::Spin: {
-        auto* spin = new PeerSpinBox([this, key](int steps) {
-          Act(key, [steps](ZORVidWidget* w) { return ZORVidUser::Spin(w, steps); });
-        });
-        spin->setParent(iParent);
-        spin->setDecimals(6);
-        spin->setKeyboardTracking(true);
-        QObject::connect(spin->findChild<QLineEdit*>(), &QLineEdit::textEdited, context.get(),
-                         [this, key](const QString& t) { Typed(key, t); });
-        return spin;
-      }
-      case PeerKind::Expander: {
-        auto* box = new QWidget(iParent);
-        auto* column = new QVBoxLayout(box);
-        column->setContentsMargins(0, 0, 0, 0);
-        ioPeer.expanderButton = new QToolButton(box);
-        ioPeer.expanderButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        ioPeer.expanderButton->setAutoRaise(true);
-        column->addWidget(ioPeer.expanderButton);
-        auto* content = new QWidget(box);
-        column->addWidget(content);
-        MakeContainer(ioPeer, box, content);
-        QObject::connect(ioPeer.expanderButton, &QToolButton::clicked, context.get(), [this, key] {
-          Act(key, [](ZORVidWidget* w) { return ZORVidUser::Click(w); });
-        });
-        return box;
-      }
-      case PeerKind::Tab: {
-        auto* tabs = new QTabWidget(iParent);
-        ioPeer.content = tabs;
-        QObject::connect(tabs, &QTabWidget::tabBarClicked, context.get(), [this, key](int i) {
-          if (!updating && i >= 0)
-            Act(key, [i](ZORVidWidget* w) { return ZORVidUser::SelectLine(w, i); });
-        });
-        // Qt switches pages on its own; the headless selection is what shows.
-        QObject::connect(tabs, &QTabWidget::currentChanged, context.get(), [this, key](int) {
-          if (Peer* p = Find(key); p && !updating)
-            if (ZORVidWidget* w = Live(key)) Refresh(w, *p);
-        });
-        return tabs;
-      }
+      case PeerKind::Radio:
+        return MakeButton(iWidget, ioPeer.kind, iParent);
+      case PeerKind::Combo:
+        return MakeCombo(iWidget, iParent);
+      case PeerKind::Editor:
+        return MakeEditor(iWidget, iParent);
+      case PeerKind::Spin:
+        return MakeSpin(iWidget, iParent);
+      case PeerKind::Expander:
+        return MakeExpander(iWidget, ioPeer, iParent);
+      case PeerKind::Tab:
+        return MakeTab(iWidget, ioPeer, iParent);
       case PeerKind::Table:
         return MakeTable(iWidget, ioPeer, iParent);
       case PeerKind::Group:
@@ -237,11 +181,84 @@ struct ZORVidQtBackend::Impl {
     return MakeContainer(ioPeer, iParent);
   }
 
+  QWidget* MakeButton(const ZORVidWidget* iKey, zorvidqt::PeerKind iKind, QWidget* iParent) {
+    using zorvidqt::PeerKind;
+    QAbstractButton* button = iKind == PeerKind::Button ? new QPushButton(iParent)
+                              : iKind == PeerKind::CheckBox
+                                  ? static_cast<QAbstractButton*>(new QCheckBox(iParent))
+                                  : new QRadioButton(iParent);
+    button->setAutoExclusive(false);  // the toolkit keeps radio groups exclusive
+    QObject::connect(button, &QAbstractButton::clicked, context.get(), [this, iKey] {
+      if (!updating) Act(iKey, [](ZORVidWidget* w) { return ZORVidUser::Click(w); });
+    });
+    return button;
+  }
+
+  QWidget* MakeCombo(const ZORVidWidget* iKey, QWidget* iParent) {
+    auto* combo = new QComboBox(iParent);
+    QObject::connect(combo, &QComboBox::activated, context.get(), [this, iKey](int i) {
+      if (!updating) Act(iKey, [i](ZORVidWidget* w) { return ZORVidUser::SelectLine(w, i); });
+    });
+    return combo;
+  }
+
+  QWidget* MakeEditor(const ZORVidWidget* iKey, QWidget* iParent) {
+    auto* edit = new QLineEdit(iParent);
+    QObject::connect(edit, &QLineEdit::textEdited, context.get(),
+                     [this, iKey](const QString& t) { Typed(iKey, t); });
+    QObject::connect(edit, &QLineEdit::returnPressed, context.get(),
+                     [this, iKey] { Commit(iKey); });
+    return edit;
+  }
+
+  QWidget* MakeSpin(const ZORVidWidget* iKey, QWidget* iParent) {
+    auto* spin = new PeerSpinBox([this, iKey](int steps) {
+      Act(iKey, [steps](ZORVidWidget* w) { return ZORVidUser::Spin(w, steps); });
+    });
+    spin->setParent(iParent);
+    spin->setDecimals(6);
+    QObject::connect(spin->findChild<QLineEdit*>(), &QLineEdit::textEdited, context.get(),
+                     [this, iKey](const QString& t) { Typed(iKey, t); });
+    return spin;
+  }
+
+  QWidget* MakeExpander(const ZORVidWidget* iKey, Peer& ioPeer, QWidget* iParent) {
+    auto* box = new QWidget(iParent);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    ioPeer.expanderButton = new QToolButton(box);
+    ioPeer.expanderButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    ioPeer.expanderButton->setAutoRaise(true);
+    column->addWidget(ioPeer.expanderButton);
+    auto* content = new QWidget(box);
+    column->addWidget(content);
+    MakeContainer(ioPeer, box, content);
+    QObject::connect(ioPeer.expanderButton, &QToolButton::clicked, context.get(), [this, iKey] {
+      Act(iKey, [](ZORVidWidget* w) { return ZORVidUser::Click(w); });
+    });
+    return box;
+  }
+
+  QWidget* MakeTab(const ZORVidWidget* iKey, Peer& ioPeer, QWidget* iParent) {
+    auto* tabs = new QTabWidget(iParent);
+    ioPeer.content = tabs;
+    QObject::connect(tabs, &QTabWidget::tabBarClicked, context.get(), [this, iKey](int i) {
+      if (!updating && i >= 0)
+        Act(iKey, [i](ZORVidWidget* w) { return ZORVidUser::SelectLine(w, i); });
+    });
+    // Qt switches pages on its own; the headless selection is what shows.
+    QObject::connect(tabs, &QTabWidget::currentChanged, context.get(), [this, iKey](int) {
+      if (Peer* p = Find(iKey); p && !updating)
+        if (ZORVidWidget* w = Live(iKey)) Refresh(w, *p);
+    });
+    return tabs;
+  }
+
   QWidget* MakeTable(ZORVidWidget* iWidget, Peer& ioPeer, QWidget* iParent) {
     const ZORVidWidget* key = iWidget;
     auto* table = new QTableView(iParent);
     ioPeer.table = new zorvidqt::TableModel(
-        dynamic_cast<ZORFmtVidCtlTableView*>(iWidget),
+        iWidget,
         [this, key](const std::function<bool(ZORVidWidget*)>& action) { Act(key, action); }, table);
     table->setModel(ioPeer.table);
     zorvidqt::FitColumnsToTitles(*table);
@@ -261,9 +278,8 @@ struct ZORVidQtBackend::Impl {
                        const QModelIndex current = table->currentIndex();
                        if (rows.IsEmpty() || !current.isValid()) return;
                        Act(key, [&](ZORVidWidget* w) {
-                         auto* view = dynamic_cast<ZORFmtVidCtlTableView*>(w);
-                         return ZORVidUser::SelectRows(w, rows,
-                                                       view->GetColumnName(current.column() + 1));
+                         return ZORVidUser::SelectRows(
+                             w, rows, zorvidqt::CellView::ColumnName(w, current.column() + 1));
                        });
                      });
     return table;
@@ -271,7 +287,7 @@ struct ZORVidQtBackend::Impl {
 
   void FollowScreen(const ZORVidWidget* iKey) {
     Peer* peer = Find(iKey);
-    auto* view = dynamic_cast<ZORFmtVidCtlTableView*>(Live(iKey));
+    ZORVidWidget* view = Live(iKey);
     if (peer && view) zorvidqt::FollowScreen(*static_cast<QTableView*>(peer->qt.data()), *view);
   }
 
@@ -438,37 +454,25 @@ struct ZORVidQtBackend::Impl {
         break;
       case PeerKind::Button:
       case PeerKind::CheckBox:
-      case PeerKind::Radio: {
-        auto* button = static_cast<QAbstractButton*>(ioPeer.qt.data());
-        auto* push = dynamic_cast<ZORVidCtlPushButton*>(iWidget);
-        button->setText(title);
-        button->setCheckable(ioPeer.kind != PeerKind::Button || (push && push->GetCheckableFlag()));
-        button->setChecked(push && push->GetCheckState());
+      case PeerKind::Radio:
+        zorvidqt::ShowButton(*dynamic_cast<ZORVidCtlPushButton*>(iWidget),
+                             ioPeer.kind != PeerKind::Button,
+                             *static_cast<QAbstractButton*>(ioPeer.qt.data()));
         break;
-      }
       case PeerKind::Combo:
         zorvidqt::FillCombo(*dynamic_cast<ZORVidCtlComboBox*>(iWidget),
                             *static_cast<QComboBox*>(ioPeer.qt.data()));
         break;
       case PeerKind::Editor: {
-        auto* edit = static_cast<QLineEdit*>(ioPeer.qt.data());
         ZORVidCtlEditor* editor = zorvidqt::CompositeEditor(iWidget);
         if (!editor) editor = dynamic_cast<ZORVidCtlEditor*>(iWidget);
-        const QString text = ToQt(editor->GetText());
-        if (edit->text() != text) edit->setText(text);
-        const bool readOnly = iReadOnly || zorvidqt::IsReadOnlyInTree(editor);
-        if (edit->isReadOnly() != readOnly) edit->setReadOnly(readOnly);
+        zorvidqt::ShowEditor(*editor, iReadOnly, *static_cast<QLineEdit*>(ioPeer.qt.data()));
         break;
       }
-      case PeerKind::Spin: {
-        auto* spin = static_cast<QDoubleSpinBox*>(ioPeer.qt.data());
-        auto* box = dynamic_cast<ZORVidCtlSpinBox*>(iWidget);
-        spin->setRange(box->GetMinimum(), box->GetMaximum());
-        spin->setSingleStep(box->GetStep());
-        if (spin->value() != box->GetValue()) spin->setValue(box->GetValue());
-        spin->setReadOnly(iReadOnly);
+      case PeerKind::Spin:
+        zorvidqt::ShowSpin(*dynamic_cast<ZORVidCtlSpinBox*>(iWidget), iReadOnly,
+                           *static_cast<QDoubleSpinBox*>(ioPeer.qt.data()));
         break;
-      }
       case PeerKind::Expander: {
         auto* expander = dynamic_cast<ZORVidCtlExpander*>(iWidget);
         ioPeer.expanderButton->setText(title);
@@ -485,8 +489,11 @@ struct ZORVidQtBackend::Impl {
       case PeerKind::Table: {
         auto* table = static_cast<QTableView*>(ioPeer.qt.data());
         auto* view = dynamic_cast<ZORFmtVidCtlTableView*>(iWidget);
-        table->horizontalHeader()->setStretchLastSection(view->GetStretchLastColumnFlag());
-        zorvidqt::ShowSelection(*view, *table);
+        table->horizontalHeader()->setStretchLastSection(view && view->GetStretchLastColumnFlag());
+        table->setSelectionMode(zorvidqt::CellView::MultipleSelection(iWidget)
+                                    ? QAbstractItemView::ExtendedSelection
+                                    : QAbstractItemView::SingleSelection);
+        zorvidqt::ShowSelection(*iWidget, *table);
         break;
       }
       case PeerKind::Group:
@@ -566,14 +573,14 @@ struct ZORVidQtBackend::Impl {
   // A right-click on a table cell: the view builds its menu for that cell.
   bool OpenCellMenu(const ZORVidWidget* iKey, Peer& ioPeer, const QPoint& iAt,
                     const QPoint& iWhere) {
-    auto* view = dynamic_cast<ZORFmtVidCtlTableView*>(Live(iKey));
+    ZORVidWidget* view = Live(iKey);
     auto* table = static_cast<QTableView*>(ioPeer.qt.data());
     const QModelIndex index = table->indexAt(iAt);
     if (!view || !index.isValid()) return true;
     ZORBaseUnknown_var keep(static_cast<ZORBaseUnknown*>(view));
     ZORListValZORUnicodeString entries;
-    const bool open = ZORVidUser::OpenCellMenu(view, index.row(),
-                                               view->GetColumnName(index.column() + 1), &entries);
+    const ZORString column = zorvidqt::CellView::ColumnName(view, index.column() + 1);
+    const bool open = ZORVidUser::OpenCellMenu(view, index.row(), column, &entries);
     AfterAction();
     if (open) ShowMenu(iKey, view, entries, iWhere);
     return true;

@@ -1,5 +1,8 @@
 // Peer kinds and the translations of headless state into Qt terms.
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <cmath>
 
 #include "QELFeaVid.h"
@@ -32,7 +35,7 @@ PeerKind KindOf(ZORVidWidget* iWidget) {
   if (dynamic_cast<const ZORVidCtlLabel*>(iWidget)) return PeerKind::Label;
   if (dynamic_cast<const ZORVidCtlExpander*>(iWidget)) return PeerKind::Expander;
   if (dynamic_cast<const ZORVidCtlTab*>(iWidget)) return PeerKind::Tab;
-  if (dynamic_cast<const ZORFmtVidCtlTableView*>(iWidget)) return PeerKind::Table;
+  if (CellView::IsCellView(iWidget)) return PeerKind::Table;
   if (auto* radios = dynamic_cast<const QELFeaVidRadioBox*>(iWidget))
     return radios->GetFramedFlag() ? PeerKind::Group : PeerKind::Container;
   if (dynamic_cast<const ZORVidCtlHeaderedContent*>(iWidget)) return PeerKind::Group;
@@ -89,6 +92,27 @@ void FillCombo(const ZORVidCtlComboBox& iCombo, QComboBox& oCombo) {
       oCombo.addItem(QString::fromStdString(iCombo.GetLineText(i).str()));
   }
   oCombo.setCurrentIndex(iCombo.GetSelect());
+}
+
+void ShowButton(const ZORVidCtlPushButton& iButton, bool iAlwaysCheckable,
+                QAbstractButton& oButton) {
+  oButton.setText(QString::fromStdString(iButton.GetTitle().str()));
+  oButton.setCheckable(iAlwaysCheckable || iButton.GetCheckableFlag());
+  oButton.setChecked(iButton.GetCheckState() != 0);
+}
+
+void ShowEditor(const ZORVidCtlEditor& iEditor, bool iReadOnly, QLineEdit& oEdit) {
+  const QString text = QString::fromStdString(iEditor.GetText().str());
+  if (oEdit.text() != text) oEdit.setText(text);
+  const bool readOnly = iReadOnly || IsReadOnlyInTree(&iEditor);
+  if (oEdit.isReadOnly() != readOnly) oEdit.setReadOnly(readOnly);
+}
+
+void ShowSpin(const ZORVidCtlSpinBox& iSpin, bool iReadOnly, QDoubleSpinBox& oSpin) {
+  oSpin.setRange(iSpin.GetMinimum(), iSpin.GetMaximum());
+  oSpin.setSingleStep(iSpin.GetStep());
+  if (oSpin.value() != iSpin.GetValue()) oSpin.setValue(iSpin.GetValue());
+  oSpin.setReadOnly(iReadOnly);
 }
 
 ZORVidWidget* MenuOwner(ZORVidWidget* iWidget) {

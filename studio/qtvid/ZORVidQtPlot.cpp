@@ -174,6 +174,10 @@ QString PlotCanvas::ToolTipAt(const QPointF& iAt) const {
         if (!index) continue;
         ZORListValZORUnicodeString info;
         data->GetDataInformation(index, info);
+        // Data that knows its texts by the point's values answers that form instead.
+        if (float x = 0, y = 0; info.IsEmpty() && SUCCEEDED(data->GetAbscissa(index, x)) &&
+                                SUCCEEDED(data->GetOrdinate(index, y)))
+          data->GetDataInformation(x, y, info);
         QStringList lines;
         for (const ZORUnicodeString& line : info) lines << QString::fromStdString(line.str());
         if (lines.isEmpty()) {

@@ -1,4 +1,4 @@
-// Table views in Qt: a QAbstractTableModel over the headless view, reading only its screen.
+// Table views and lists in Qt: a QAbstractTableModel over the headless view, reading its screen.
 #include <QBrush>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -26,62 +26,156 @@ QVariant ValidityBrush(ZORFmtListCellValidity iValidity) {
 }
 }  // namespace
 
-TableModel::TableModel(ZORFmtVidCtlTableView* iView, Act iAct, QObject* iParent)
+// ---- CellView --------------------------------------------------------------------------------
+namespace {
+const ZORFmtVidCtlTableView* AsTable(const ZORVidWidget* iView) {
+  return dynamic_cast<const ZORFmtVidCtlTableView*>(iView);
+}
+const ZORFmtVidList* AsList(const ZORVidWidget* iView) {
+  return dynamic_cast<const ZORFmtVidList*>(iView);
+}
+}  // namespace
+
+bool CellView::IsCellView(const ZORVidWidget* iWidget) {
+  return AsTable(iWidget) || AsList(iWidget);
+}
+
+int CellView::RowCount(const ZORVidWidget* iView) {
+  if (auto* table = AsTable(iView)) return table->GetModel() ? table->GetModel()->GetRowCount() : 0;
+  if (auto* list = AsList(iView)) return list->GetModel() ? list->GetModel()->GetRowCount() : 0;
+  return 0;
+}
+
+int CellView::ColumnCount(const ZORVidWidget* iView) {
+  if (auto* table = AsTable(iView)) return table->GetColumnCount();
+  if (auto* list = AsList(iView)) return list->GetColumnCount();
+  return 0;
+}
+
+ZORString CellView::ColumnName(const ZORVidWidget* iView, int iColumn) {
+  if (auto* table = AsTable(iView)) return table->GetColumnName(iColumn);
+  if (auto* list = AsList(iView)) return list->GetColumnName(iColumn);
+  return ZORString();
+}
+
+ZORUnicodeString CellView::ColumnTitle(const ZORVidWidget* iView, int iColumn) {
+  if (auto* table = AsTable(iView)) return table->GetColumnTitle(iColumn);
+  if (auto* list = AsList(iView)) return list->GetColumnTitle(iColumn);
+  return ZORUnicodeString();
+}
+
+ZORUnicodeString CellView::CellText(const ZORVidWidget* iView, int iRow, int iColumn) {
+  if (auto* table = AsTable(iView)) return table->GetCellText(iRow, iColumn);
+  if (auto* list = AsList(iView)) return list->GetCellText(iRow, iColumn);
+  return ZORUnicodeString();
+}
+
+bool CellView::IsEditable(ZORVidWidget* iView, int iRow, int iColumn) {
+  if (auto* table = AsTable(iView)) {
+    ZORFmtVidTableItemBase* item = table->GetModel() ? table->GetModel()->GetItem(iRow) : nullptr;
+    return item && item->IsEditable() &&
+           table->GetColumnTemplate(iColumn) == ZORFmtVidCellEditorNoUnitTemplate;
+  }
+  if (auto* list = AsList(iView)) {
+    ZORFmtTreeListRow* row = list->GetModel() ? list->GetModel()->GetRow(iRow) : nullptr;
+    const ZORString name = list->GetColumnName(iColumn);
+    return row && row->IsCellEditable(list->GetModel()->LocateColumn(name), name);
+  }
+  return false;
+}
+
+ZORFmtListCellValidity CellView::Validity(const ZORVidWidget* iView, int iRow, int iColumn) {
+  const ZORFmtVidCtlTableView* table = AsTable(iView);
+  ZORFmtVidTableItemBase* item =
+      table && table->GetModel() ? table->GetModel()->GetItem(iRow) : nullptr;
+  if (!item) return ZORFmtListCellValid;
+  ZORFmtListCellValidity validity = item->GetCellValidity(table->GetColumnName(iColumn));
+  return validity != ZORFmtListCellValid ? validity : item->GetCellValidity("");
+}
+
+void CellView::SetScreen(ZORVidWidget* iView, int iFirstRow, int iRowCount) {
+  if (auto* table = dynamic_cast<ZORFmtVidCtlTableView*>(iView))
+    table->SetScreen(iFirstRow, iRowCount);
+  else if (auto* list = dynamic_cast<ZORFmtVidList*>(iView))
+    list->SetScreen(iFirstRow, iRowCount);
+}
+
+int CellView::FirstScreenRow(const ZORVidWidget* iView) {
+  if (auto* table = AsTable(iView)) return table->GetFirstScreenRow();
+  return -1;  // a list does not tell its screen: it is set each time
+}
+
+int CellView::ScreenRowCount(const ZORVidWidget* iView) {
+  if (auto* table = AsTable(iView)) return table->GetScreenRowCount();
+  return 0;
+}
+
+std::vector<int> CellView::SelectedRows(const ZORVidWidget* iView) {
+  std::vector<int> rows;
+  ZORListValZORBaseUnknown_var elements;
+  if (auto* table = AsTable(iView); table && table->GetModel()) {
+    table->GetSelection(elements);
+    for (const ZORBaseUnknown_var& e : elements)
+      rows.push_back(table->GetModel()->Locate(ZORCast<ZORFmtVidTableItemBase>(e.get())));
+  } else if (auto* list = AsList(iView); list && list->GetModel()) {
+    list->GetSelection(elements);
+    for (const ZORBaseUnknown_var& e : elements)
+      rows.push_back(list->GetModel()->Locate(ZORCast<ZORFmtTreeListRow>(e.get())));
+  }
+  std::erase(rows, -1);
+  return rows;
+}
+
+bool CellView::MultipleSelection(const ZORVidWidget* iView) {
+  const ZORFmtVidList* list = AsList(iView);
+  return !list || list->GetMultipleSelection();
+}
+
+// ---- TableModel ------------------------------------------------------------------------------
+TableModel::TableModel(ZORVidWidget* iView, Act iAct, QObject* iParent)
     : QAbstractTableModel(iParent), _view(iView), _act(std::move(iAct)) {}
 
-ZORFmtVidCtlTableView* TableModel::GetView() const {
-  return dynamic_cast<ZORFmtVidCtlTableView*>(_view.Peek());
+ZORVidWidget* TableModel::GetView() const {
+  return dynamic_cast<ZORVidWidget*>(_view.Peek());
 }
 
 int TableModel::rowCount(const QModelIndex& iParent) const {
-  ZORFmtVidCtlTableView* view = GetView();
-  return iParent.isValid() || !view || !view->GetModel() ? 0 : view->GetModel()->GetRowCount();
+  return iParent.isValid() ? 0 : CellView::RowCount(GetView());
 }
 
 int TableModel::columnCount(const QModelIndex& iParent) const {
-  ZORFmtVidCtlTableView* view = GetView();
-  return iParent.isValid() || !view ? 0 : view->GetColumnCount();
+  return iParent.isValid() ? 0 : CellView::ColumnCount(GetView());
 }
 
 QVariant TableModel::data(const QModelIndex& iIndex, int iRole) const {
-  ZORFmtVidCtlTableView* view = GetView();
+  ZORVidWidget* view = GetView();
   if (!view || !iIndex.isValid()) return QVariant();
   if (iRole == Qt::DisplayRole || iRole == Qt::EditRole)
-    return ToQt(view->GetCellText(iIndex.row(), iIndex.column() + 1));
-  if (iRole == Qt::BackgroundRole) {
-    ZORFmtVidTableItemBase* item =
-        view->GetModel() ? view->GetModel()->GetItem(iIndex.row()) : nullptr;
-    if (!item) return QVariant();
-    ZORFmtListCellValidity validity =
-        item->GetCellValidity(view->GetColumnName(iIndex.column() + 1));
-    return ValidityBrush(validity != ZORFmtListCellValid ? validity : item->GetCellValidity(""));
-  }
+    return ToQt(CellView::CellText(view, iIndex.row(), iIndex.column() + 1));
+  if (iRole == Qt::BackgroundRole)
+    return ValidityBrush(CellView::Validity(view, iIndex.row(), iIndex.column() + 1));
   return QVariant();
 }
 
 QVariant TableModel::headerData(int iSection, Qt::Orientation iOrientation, int iRole) const {
-  ZORFmtVidCtlTableView* view = GetView();
+  ZORVidWidget* view = GetView();
   if (!view || iRole != Qt::DisplayRole || iOrientation != Qt::Horizontal) return QVariant();
-  return ToQt(view->GetColumnTitle(iSection + 1));
+  return ToQt(CellView::ColumnTitle(view, iSection + 1));
 }
 
 Qt::ItemFlags TableModel::flags(const QModelIndex& iIndex) const {
-  ZORFmtVidCtlTableView* view = GetView();
+  ZORVidWidget* view = GetView();
   if (!view || !iIndex.isValid()) return Qt::NoItemFlags;
   Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-  ZORFmtVidTableItemBase* item =
-      view->GetModel() ? view->GetModel()->GetItem(iIndex.row()) : nullptr;
-  if (item && item->IsEditable() &&
-      view->GetColumnTemplate(iIndex.column() + 1) == ZORFmtVidCellEditorNoUnitTemplate)
-    flags |= Qt::ItemIsEditable;
+  if (CellView::IsEditable(view, iIndex.row(), iIndex.column() + 1)) flags |= Qt::ItemIsEditable;
   return flags;
 }
 
 bool TableModel::setData(const QModelIndex& iIndex, const QVariant& iValue, int iRole) {
-  ZORFmtVidCtlTableView* view = GetView();
+  ZORVidWidget* view = GetView();
   if (!view || !iIndex.isValid() || iRole != Qt::EditRole) return false;
   const int row = iIndex.row();
-  const ZORString column = view->GetColumnName(iIndex.column() + 1);
+  const ZORString column = CellView::ColumnName(view, iIndex.column() + 1);
   const ZORUnicodeString text(iValue.toString().toStdString());
   bool typed = false;
   _act([&](ZORVidWidget* w) { return typed = ZORVidUser::TypeCell(w, row, column, text); });
@@ -98,7 +192,7 @@ void TableModel::CellsChanged() {
     emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
-void FollowScreen(QTableView& iTable, ZORFmtVidCtlTableView& ioView) {
+void FollowScreen(QTableView& iTable, ZORVidWidget& ioView) {
   const int rows = iTable.model() ? iTable.model()->rowCount() : 0;
   if (rows == 0) return;
   int first = iTable.rowAt(0);
@@ -106,8 +200,8 @@ void FollowScreen(QTableView& iTable, ZORFmtVidCtlTableView& ioView) {
   if (first < 0) first = 0;
   if (last < 0) last = rows - 1;
   const int count = std::max(1, last - first + 1);
-  if (first != ioView.GetFirstScreenRow() || count != ioView.GetScreenRowCount())
-    ioView.SetScreen(first, count);
+  if (first != CellView::FirstScreenRow(&ioView) || count != CellView::ScreenRowCount(&ioView))
+    CellView::SetScreen(&ioView, first, count);
 }
 
 void FitColumnsToTitles(QTableView& ioTable) {
@@ -121,16 +215,12 @@ void FitColumnsToTitles(QTableView& ioTable) {
   }
 }
 
-void ShowSelection(const ZORFmtVidCtlTableView& iView, QTableView& oTable) {
+void ShowSelection(const ZORVidWidget& iView, QTableView& oTable) {
   QItemSelectionModel* selection = oTable.selectionModel();
-  if (!selection || !iView.GetModel()) return;
-  ZORListValZORBaseUnknown_var elements;
-  iView.GetSelection(elements);
+  if (!selection) return;
   QItemSelection rows;
-  for (const ZORBaseUnknown_var& element : elements) {
-    const int row = iView.GetModel()->Locate(ZORCast<ZORFmtVidTableItemBase>(element.get()));
-    if (row >= 0) rows.select(oTable.model()->index(row, 0), oTable.model()->index(row, 0));
-  }
+  for (int row : CellView::SelectedRows(&iView))
+    rows.select(oTable.model()->index(row, 0), oTable.model()->index(row, 0));
   selection->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 

@@ -38,8 +38,9 @@ void DrawFaces(QPainter& ioPainter, const ZORVizViewer& iViewer) {
     bool visible = true;
     std::vector<ZORMathPoint> polygon;
     if (!iViewer.GetFace(i, id, polygon, visible) || !visible) continue;
-    double z = 0;
-    for (const ZORMathPoint& p : polygon) z += p.z / static_cast<double>(polygon.size());
+    double z = 0;  // depth towards the eye
+    for (const ZORMathPoint& p : polygon)
+      z += iViewer.ToView(p).z / static_cast<double>(polygon.size());
     zMin = std::min(zMin, z);
     zMax = std::max(zMax, z);
     faces.push_back({std::move(polygon), z});
@@ -105,8 +106,9 @@ void ZORVidQtViewerWidget::FitScene() {
     std::vector<ZORMathPoint> polygon;
     if (!_viewer->GetFace(i, id, polygon, visible)) continue;
     for (const ZORMathPoint& p : polygon) {
-      xMin = std::min(xMin, p.x), xMax = std::max(xMax, p.x);
-      yMin = std::min(yMin, p.y), yMax = std::max(yMax, p.y);
+      const ZORMathPoint q = _viewer->ToView(p);  // the camera origin is in the turned frame
+      xMin = std::min(xMin, q.x), xMax = std::max(xMax, q.x);
+      yMin = std::min(yMin, q.y), yMax = std::max(yMax, q.y);
     }
   }
   if (xMin > xMax) return;
@@ -146,19 +148,24 @@ void ZORVidQtViewerWidget::mousePressEvent(QMouseEvent* iEvent) {
   if (iEvent->button() == Qt::LeftButton) {
     ZORVizDriver::Pick(*_viewer, iEvent->position().x(), iEvent->position().y());
     Done();
-  } else if (iEvent->button() == Qt::MiddleButton || iEvent->button() == Qt::RightButton) {
+  } else if (iEvent->button() == Qt::RightButton) {
     _panning = true;
+    _panFrom = iEvent->position();
+  } else if (iEvent->button() == Qt::MiddleButton) {
+    _orbiting = true;
     _panFrom = iEvent->position();
   }
 }
 
 void ZORVidQtViewerWidget::mouseMoveEvent(QMouseEvent* iEvent) {
   if (!_viewer) return;
-  if (_panning) {
+  if (_panning || _orbiting) {
     const QPointF delta = iEvent->position() - _panFrom;
     _panFrom = iEvent->position();
-    const ZORMathPoint origin = _viewer->ScreenToModel(-delta.x(), -delta.y());
-    _viewer->SetCamera(_viewer->GetScale(), origin);
+    if (_panning)
+      Pan(delta);
+    else
+      Orbit(delta);
     update();
     return;
   }
@@ -167,14 +174,34 @@ void ZORVidQtViewerWidget::mouseMoveEvent(QMouseEvent* iEvent) {
 }
 
 void ZORVidQtViewerWidget::mouseReleaseEvent(QMouseEvent* iEvent) {
-  if (iEvent->button() != Qt::LeftButton) _panning = false;
+  if (iEvent->button() == Qt::RightButton) _panning = false;
+  if (iEvent->button() == Qt::MiddleButton) _orbiting = false;
+}
+
+// The scene follows the mouse: the camera origin (in the turned frame) moves against it.
+void ZORVidQtViewerWidget::Pan(const QPointF& iDelta) {
+  const double scale = _viewer->GetScale();
+  const ZORMathPoint origin = _viewer->ToView(_viewer->ScreenToModel(0, 0));
+  _viewer->SetCamera(scale, {origin.x - iDelta.x() * scale, origin.y - iDelta.y() * scale, 0});
+}
+
+// Half a degree per pixel, about the point shown at the centre, which stays there.
+void ZORVidQtViewerWidget::Orbit(const QPointF& iDelta) {
+  const double scale = _viewer->GetScale();
+  const ZORMathPoint centre = _viewer->ScreenToModel(width() / 2.0, height() / 2.0);
+  double yaw = 0, pitch = 0;
+  _viewer->GetViewAngles(yaw, pitch);
+  const double step = std::acos(-1.0) / 360.0;
+  _viewer->SetViewAngles(yaw + iDelta.x() * step, pitch + iDelta.y() * step);
+  const ZORMathPoint view = _viewer->ToView(centre);
+  _viewer->SetCamera(scale, {view.x - width() / 2.0 * scale, view.y - height() / 2.0 * scale, 0});
 }
 
 void ZORVidQtViewerWidget::wheelEvent(QWheelEvent* iEvent) {
   if (!_viewer) return;
   const double factor = std::pow(0.999, iEvent->angleDelta().y());
   const QPointF at = iEvent->position();
-  const ZORMathPoint fixed = _viewer->ScreenToModel(at.x(), at.y());
+  const ZORMathPoint fixed = _viewer->ToView(_viewer->ScreenToModel(at.x(), at.y()));
   const double scale = _viewer->GetScale() * factor;
   _viewer->SetCamera(scale, {fixed.x - at.x() * scale, fixed.y - at.y() * scale, 0});
   update();

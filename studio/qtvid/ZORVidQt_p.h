@@ -12,8 +12,11 @@
 #include "ZORFmt.h"
 #include "ZORVid.h"
 
+class QAbstractButton;
 class QAction;
 class QComboBox;
+class QDoubleSpinBox;
+class QLineEdit;
 class QTableView;
 class ZORPltPlot;
 class ZORPltVidPanel;
@@ -53,18 +56,46 @@ Qt::Alignment AlignmentOf(const ZORVidLayGridConstraints& iCell);
 // A grid weight as a Qt stretch factor.
 int StretchOf(float iWeight);
 void FillCombo(const ZORVidCtlComboBox& iCombo, QComboBox& oCombo);
+// A button's title and check state; check boxes and radio buttons are always checkable.
+void ShowButton(const ZORVidCtlPushButton& iButton, bool iAlwaysCheckable,
+                QAbstractButton& oButton);
+// An editor's text (unless Qt shows it already) and read-only state (iReadOnly, or the
+// editor's own tree, for the editor inside a composite).
+void ShowEditor(const ZORVidCtlEditor& iEditor, bool iReadOnly, QLineEdit& oEdit);
+void ShowSpin(const ZORVidCtlSpinBox& iSpin, bool iReadOnly, QDoubleSpinBox& oSpin);
 // The widget whose context menu a right click on iWidget opens: iWidget when it has entries,
 // else the nearest parent with entries inside the composite widget it belongs to (a literal's
 // inner editor opens the literal's menu). Null when none has entries.
 ZORVidWidget* MenuOwner(ZORVidWidget* iWidget);
 
-// The rows and columns of a headless table view as a Qt model. Cells are read through the
-// view, which keeps the texts of its screen; typed cells go to ZORVidUser::TypeCell.
+// What the Qt table shows of a headless view with cells: a table view (ZORFmtVidCtlTableView)
+// or a list (ZORFmtVidList), which share their cell and user-action vocabulary.
+struct CellView {
+  static bool IsCellView(const ZORVidWidget* iWidget);
+  static int RowCount(const ZORVidWidget* iView);
+  static int ColumnCount(const ZORVidWidget* iView);
+  // 1-based columns.
+  static ZORString ColumnName(const ZORVidWidget* iView, int iColumn);
+  static ZORUnicodeString ColumnTitle(const ZORVidWidget* iView, int iColumn);
+  static ZORUnicodeString CellText(const ZORVidWidget* iView, int iRow, int iColumn);
+  static bool IsEditable(ZORVidWidget* iView, int iRow, int iColumn);
+  // The validity mark of a cell, or of its row; valid for lists.
+  static ZORFmtListCellValidity Validity(const ZORVidWidget* iView, int iRow, int iColumn);
+  static void SetScreen(ZORVidWidget* iView, int iFirstRow, int iRowCount);
+  static int FirstScreenRow(const ZORVidWidget* iView);
+  static int ScreenRowCount(const ZORVidWidget* iView);
+  // 0-based rows of the selected elements, in selection order.
+  static std::vector<int> SelectedRows(const ZORVidWidget* iView);
+  static bool MultipleSelection(const ZORVidWidget* iView);
+};
+
+// The rows and columns of a headless cell view as a Qt model. Cells are read through the view,
+// which keeps the texts of its screen; typed cells go to ZORVidUser::TypeCell.
 class TableModel : public QAbstractTableModel {
  public:
   // Runs a user action on the view (the backend's Act).
   using Act = std::function<void(const std::function<bool(ZORVidWidget*)>&)>;
-  TableModel(ZORFmtVidCtlTableView* iView, Act iAct, QObject* iParent);
+  TableModel(ZORVidWidget* iView, Act iAct, QObject* iParent);
 
   int rowCount(const QModelIndex& iParent = QModelIndex()) const override;
   int columnCount(const QModelIndex& iParent = QModelIndex()) const override;
@@ -77,7 +108,7 @@ class TableModel : public QAbstractTableModel {
   void Reset();
   // Items changed: the Qt view repaints its cells.
   void CellsChanged();
-  ZORFmtVidCtlTableView* GetView() const;
+  ZORVidWidget* GetView() const;
 
  private:
   ZORBaseUnknown_WR _view;
@@ -85,17 +116,18 @@ class TableModel : public QAbstractTableModel {
 };
 
 // The headless screen follows the rows the Qt view shows, so only those are read.
-void FollowScreen(QTableView& iTable, ZORFmtVidCtlTableView& ioView);
+void FollowScreen(QTableView& iTable, ZORVidWidget& ioView);
 // Columns at least as wide as their titles (measured from the titles, not from the rows, so
 // that no row off screen is read).
 void FitColumnsToTitles(QTableView& ioTable);
 // The headless selection shown in the Qt view.
-void ShowSelection(const ZORFmtVidCtlTableView& iView, QTableView& oTable);
+void ShowSelection(const ZORVidWidget& iView, QTableView& oTable);
 // The rows selected in the Qt view, the current row last.
 ZORRawCollint SelectedRows(const QTableView& iTable);
 
 // A plot painted with QPainter from the same layout the SVG and PNG pictures use, laid out at
-// the widget's size; tooltips over markers come from the curve data's texts for that point.
+// the widget's size; tooltips over markers come from the curve data's texts for that point
+// (asked by the point's index, else by its values).
 class PlotCanvas : public QWidget {
  public:
   PlotCanvas(ZORPltPlot* iPlot, QWidget* iParent);

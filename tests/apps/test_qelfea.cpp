@@ -1,31 +1,13 @@
 // qelfea on the bundled example and on a bad model.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "QelfeaRun.h"
+
 namespace {
-
-// The program sits next to the test programs.
-std::string Qelfea() {
-  return (std::filesystem::canonical("/proc/self/exe").parent_path() / "qelfea").string();
-}
-
-// Exit code and standard output (with standard error) of a command.
-int RunCommand(const std::string& iCommand, std::string& oOutput) {
-  FILE* pipe = popen((iCommand + " 2>&1").c_str(), "r");
-  if (!pipe) return -1;
-  std::array<char, 4096> buffer;
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) oOutput.append(buffer.data(), n);
-  int status = pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 TEST(Qelfea, PrintsTheFeaturesOfTheBundledExample) {
   ASSERT_TRUE(std::filesystem::exists(Qelfea())) << Qelfea();

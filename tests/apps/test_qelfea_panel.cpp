@@ -1,44 +1,15 @@
 // qelfea show, qelfea run on small scripts and bad scripts, and the bundled session.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "QelfeaRun.h"
 
 namespace {
 
-std::string Qelfea() {
-  return (std::filesystem::canonical("/proc/self/exe").parent_path() / "qelfea").string();
-}
-
-std::string Example() {
-  return std::string(QEL_SOURCE_DIR) + "/examples/static_case.json";
-}
-
 const char* kValues = "'StaticCase\\PressureLoad\\PressureValues'";
-
-// Exit code and output (standard output, then standard error) of a command.
-int Qel(const std::string& iArguments, std::string& oOutput) {
-  FILE* pipe = popen(("'" + Qelfea() + "' " + iArguments + " 2>&1").c_str(), "r");
-  if (!pipe) return -1;
-  std::array<char, 4096> buffer;
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) oOutput.append(buffer.data(), n);
-  int status = pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string Read(const std::string& iPath) {
-  std::ifstream in(iPath);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // A copy of the example and a script in the temporary folder, named after the running test and
 // process (ctest runs the tests of this file in parallel, other builds may run them at once).

@@ -1,44 +1,15 @@
 // qelfea plot: a table component's XY plot written as SVG or PNG, and its refusals.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "QelfeaRun.h"
 
 namespace {
 
-std::string Qelfea() {
-  return (std::filesystem::canonical("/proc/self/exe").parent_path() / "qelfea").string();
-}
-
-std::string Model() {
-  return std::string(QEL_SOURCE_DIR) + "/examples/static_case.json";
-}
-
-int RunCommand(const std::string& iCommand, std::string& oOutput) {
-  FILE* pipe = popen((iCommand + " 2>&1").c_str(), "r");
-  if (!pipe) return -1;
-  std::array<char, 4096> buffer;
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) oOutput.append(buffer.data(), n);
-  int status = pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 int Plot(const std::string& iArgs, std::string& oOutput) {
-  return RunCommand("'" + Qelfea() + "' plot '" + Model() + "' " + iArgs, oOutput);
-}
-
-std::string Read(const std::string& iPath) {
-  std::ifstream in(iPath, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return RunCommand("'" + Qelfea() + "' plot '" + Example() + "' " + iArgs, oOutput);
 }
 
 constexpr const char* kSteel = "'StaticCase\\Steel\\ElasticProperties'";
@@ -113,7 +84,7 @@ TEST(QelfeaPlot, ScriptActionsRefuseWhatTheyCannotPlot) {
   for (const auto& c : cases) {
     std::ofstream(script) << c.line << "\n";
     std::string out;
-    EXPECT_EQ(RunCommand("'" + Qelfea() + "' run '" + Model() +
+    EXPECT_EQ(RunCommand("'" + Qelfea() + "' run '" + Example() +
                              "' 'StaticCase\\PressureLoad\\PressureValues' '" + script + "'",
                          out),
               1)

@@ -329,3 +329,44 @@ TEST_F(Scene, FacesReadBackInOrderAndRedrawsReachListeners) {
   EXPECT_EQ(heard, 1);
   EXPECT_EQ(viewer->GetRedrawCount(), 2);
 }
+
+// An orbit turns the view: a wall seen edge-on from above is picked once the view is pitched,
+// and picked points stay in model coordinates.
+TEST(Viewer, TurnedViewsPickWhatFacesTheEyeAndReportModelPoints) {
+  auto viewer = ZORVizViewer_var::Adopt(new ZORVizViewer);
+  viewer->SetCamera(1.0, {0, -20, 0});
+  ASSERT_NE(viewer->AddFace({{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}}, nullptr), 0);
+  ZORPickPathList list;
+  double u = 0, v = 0;
+  viewer->ModelToScreen({5, 0, 3}, u, v);
+  ASSERT_EQ(S_OK, viewer->Pick(ZORPickFaces, u, v, 1, 1, list, nullptr, nullptr, 0, 0, 1, 0, 1));
+  EXPECT_EQ(list.GetPathCount(), 0);  // edge-on from above
+
+  viewer->SetViewAngles(0.0, std::acos(-1.0) / 2);
+  viewer->SetViewAngles(NAN, 1.0);  // ignored
+  double yaw = 1, pitch = 0;
+  viewer->GetViewAngles(yaw, pitch);
+  EXPECT_EQ(yaw, 0.0);
+  EXPECT_NEAR(pitch, std::acos(-1.0) / 2, 1e-12);
+  viewer->ModelToScreen({5, 0, 3}, u, v);
+  EXPECT_NEAR(u, 5, 1e-9);
+  EXPECT_NEAR(v, 17, 1e-9);  // the wall's height runs up the screen
+  ASSERT_EQ(S_OK, viewer->Pick(ZORPickFaces, u, v, 1, 1, list, nullptr, nullptr, 0, 0, 1, 0, 1));
+  ASSERT_EQ(list.GetPathCount(), 1);
+  ZORMathPoint hit;
+  list.GetPath(1)->GetGlobalIntersection(hit);
+  EXPECT_NEAR(hit.x, 5, 1e-9);
+  EXPECT_NEAR(hit.y, 0, 1e-9);
+  EXPECT_NEAR(hit.z, 3, 1e-9);
+
+  // Screen and model round-trip in any turned view.
+  viewer->SetViewAngles(0.7, -0.4);
+  const ZORMathPoint p = viewer->ScreenToModel(12.5, -3);
+  viewer->ModelToScreen(p, u, v);
+  EXPECT_NEAR(u, 12.5, 1e-9);
+  EXPECT_NEAR(v, -3, 1e-9);
+  const ZORMathPoint back = viewer->FromView(viewer->ToView({1, 2, 3}));
+  EXPECT_NEAR(back.x, 1, 1e-12);
+  EXPECT_NEAR(back.y, 2, 1e-12);
+  EXPECT_NEAR(back.z, 3, 1e-12);
+}

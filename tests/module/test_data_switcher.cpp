@@ -15,6 +15,7 @@
 #include "QELFeaBCDataSwitcherCmd.h"
 #include "QELFeaBCDataSwitcherFrame.h"
 #include "QELFeaBaseEditCommand.h"
+#include "QELFeaTestNotifications.h"
 #include "QELFeaUINotification.h"
 #include "ZORCatalog.h"
 #include "ZORDialog.h"
@@ -92,14 +93,6 @@ ZOR_IMPLEMENT_CLASS(TestSwitcherFrame, QELFeaBCDataSwitcherFrame)
 
 namespace {
 
-struct Received {
-  std::string kind, command, frame, widget;
-};
-
-std::string NameOf(ZORCommand* ipCommand) {
-  return ipCommand ? ipCommand->GetName().str() : std::string("-");
-}
-
 // A restraint whose switcher "Disp" chooses Free (no data), Constant, Table and Tabulated (the
 // last two share a startup), with Constant active.
 struct SwitcherTest : ::testing::Test {
@@ -117,13 +110,7 @@ struct SwitcherTest : ::testing::Test {
     ZORCatalogStore::Reset();
     ZORDialogEngine::Get().Reset();
     ZORMsgCatalog::DefineMessage("LoadNLS", "Disp.Values.Label", "Displacement");
-    top->AddAnalyseNotificationCB(
-        nullptr, nullptr, [this](ZORCommand*, ZORNotification* n, ZORCallbackData) {
-          auto* ui = dynamic_cast<QELFeaUINotification*>(n);
-          if (!ui) return;
-          received.push_back({ui->IsA(), NameOf(ui->GetOriginatedCommand()),
-                              NameOf(ui->GetOriginatedFrame()), NameOf(ui->GetOriginatedWidget())});
-        });
+    RecordUINotifications(top, received);
   }
   void TearDown() override {
     ZORVidUser::Reset();

@@ -15,6 +15,7 @@
 #include "QELFeaBCDataSwitcherFrame.h"
 #include "QELFeaBCValuesFrame.h"
 #include "QELFeaBasicEntityFrame.h"
+#include "QELFeaTestNotifications.h"
 #include "QELFeaUIFocusInNotification.h"
 #include "QELFeaUINotification.h"
 #include "ZORCatalog.h"
@@ -79,6 +80,7 @@ class TestEntityFrame : public QELFeaBasicEntityFrame {
   ZOR_DECLARE_CLASS(TestEntityFrame)
  public:
   using QELFeaBasicEntityFrame::GetOrderedListOfAllAttributes;
+  using QELFeaBasicEntityFrame::GetSubComponent;
   using QELFeaBasicEntityFrame::QELFeaBasicEntityFrame;
 };
 
@@ -91,14 +93,6 @@ ZOR_IMPLEMENT_CLASS(TallUI, QELEFeaUIProviderAdaptor)
 ZOR_IMPLEMENT_CLASS(TestEntityFrame, QELFeaBasicEntityFrame)
 
 namespace {
-
-struct Received {
-  std::string kind, command, frame, widget;
-};
-
-std::string NameOf(ZORCommand* ipCommand) {
-  return ipCommand ? ipCommand->GetName().str() : std::string("-");
-}
 
 struct EntityFrameTest : ::testing::Test {
   std::unique_ptr<ZORModel> model;
@@ -122,13 +116,7 @@ struct EntityFrameTest : ::testing::Test {
     ZORMsgCatalog::DefineMessage("QELFeaBasicEntityFrame", "AliasLabel.Error.Title", "Name");
     ZORMsgCatalog::DefineMessage("QELFeaBasicEntityFrame", "AliasLabel.Error.Message",
                                  "A feature needs a name.");
-    top->AddAnalyseNotificationCB(
-        nullptr, nullptr, [this](ZORCommand*, ZORNotification* n, ZORCallbackData) {
-          auto* ui = dynamic_cast<QELFeaUINotification*>(n);
-          if (!ui) return;
-          received.push_back({ui->IsA(), NameOf(ui->GetOriginatedCommand()),
-                              NameOf(ui->GetOriginatedFrame()), NameOf(ui->GetOriginatedWidget())});
-        });
+    RecordUINotifications(top, received);
   }
   void TearDown() override {
     ZORVidUser::Reset();
@@ -219,6 +207,30 @@ TEST_F(EntityFrameTest, EachSubComponentGetsItsRowThroughItsProviderAndOneWithou
   ASSERT_EQ(2, commands.Size());
   EXPECT_EQ(nullptr, commands[1]);
   EXPECT_TRUE(command->IsSelectionEnabled());
+}
+
+TEST_F(EntityFrameTest, EachRowShowsTheSubComponentOfItsNameAndLookupsAfterTheBuildStillWork) {
+  const std::vector<std::string> names{"Gamma", "Alpha", "Beta"};
+  Declare([&](ZORFeatureBuilder& load) {
+    for (const std::string& name : names)
+      load.Child("SonsList", "Vals", name)
+          .Integer("UpgradeVersion", 1)
+          .Double("P" + name, "LENGTH", 1);
+  });
+  Build();
+  ASSERT_EQ(3, frame->GetSubFrames().Size());
+  for (int k = 1; k <= 3; ++k) {
+    const std::string& name = names[static_cast<size_t>(k - 1)];
+    auto* sub = dynamic_cast<QELFeaBCValuesFrame*>(frame->GetSubFrames()[k]);
+    ASSERT_NE(nullptr, sub) << name;
+    EXPECT_EQ(name + "Frame", sub->GetName().str());
+    EXPECT_NE(nullptr, sub->FindCommand(ZORString("P" + name + "Editor"))) << ZORVidDumpTree(sub);
+  }
+  ZORISpecObject_var found;
+  ASSERT_EQ(S_OK, frame->GetSubComponent("Alpha", found));
+  ASSERT_TRUE(found);
+  EXPECT_EQ("Alpha", found->GetName().str());
+  EXPECT_TRUE(FAILED(frame->GetSubComponent("Missing", found)));
 }
 
 TEST_F(EntityFrameTest, AResizableNestedFrameTakesTheSpareHeightInsteadOfAFiller) {

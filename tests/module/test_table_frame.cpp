@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "QELEFeaBCDataTableUI.h"
+#include "QELFeaBCDataTableFrame.h"
 #include "QELFeaBCTableFrame.h"
 #include "QELFeaBCTableModelRow.h"
 #include "ZORCatalog.h"
@@ -144,11 +145,18 @@ TEST_F(TableFrameTest, ProviderBuildsTheTableFrameUnlessTheOlderOneIsAskedFor) {
   EXPECT_EQ(ZORCast<QELFeaBCTableFrame>(built)->GetTableWidget()->GetConfiguration().GetName(),
             "TestNLS");
 
+  // Defined, whatever its value: the older frame, on the spec object's resources.
   ScopedEnv old("QELFEA_OLD_TABLE", "0");
-  ZORVidLayGrid* refused = nullptr;
-  EXPECT_EQ(E_NOTIMPL, provider->GetFrame(root, "OldFrame", {}, {}, refused));
-  EXPECT_EQ(nullptr, refused);
-  EXPECT_EQ(nullptr, root->FindCommand("OldFrame"));
+  ZORVidLayGrid* older = nullptr;
+  ASSERT_EQ(S_OK, provider->GetFrame(root, "OldFrame", {}, {}, older));
+  auto* pOlder = ZORCast<QELFeaBCDataTableFrame>(older);
+  ASSERT_NE(nullptr, pOlder);
+  ASSERT_NE(nullptr, pOlder->GetTableList());
+  EXPECT_EQ(pOlder->GetTableList()->GetName(), "OldFrameTableView");
+  EXPECT_EQ(pOlder->GetTableList()->GetConfiguration().GetName(), "TestNLS");
+  for (const char* name :
+       {"QELFeaBCDataTableFrame", "QELFeaMaterialTableFrame", "QELFeaMatTableFrame"})
+    EXPECT_NE(nullptr, ZORDictionary::FindClassInterface(name)) << name;
 }
 
 TEST_F(TableFrameTest, ProviderServesBothTableTypes) {

@@ -223,6 +223,18 @@ TEST(CurveData, MarkerTextsOfTheExactAbscissa) {
   EXPECT_TRUE(info.IsEmpty());
 }
 
+TEST(CurveData, MarkerTextsOfAnAbscissaAFloatCannotHoldExactly) {
+  auto data = ZORVar<QELEFeaCurveData>::Adopt(new QELEFeaCurveData);
+  data->SetAbscissaData(Values({273.15, 293.15}));
+  data->SetMarkerInformation({"freezing", "room"});
+  ZORListValZORUnicodeString info;
+  data->GetDataInformation(293.15f, 0.0f, info);  // the coordinate the plot holds
+  EXPECT_EQ(info, ZORListValZORUnicodeString({"room"}));
+  info.RemoveAll();
+  data->GetDataInformation(293.16f, 0.0f, info);
+  EXPECT_TRUE(info.IsEmpty());
+}
+
 TEST(CurveData, SegmentsAreAFreshArrayOrTheAdaptorDefault) {
   auto data = ZORVar<QELEFeaCurveData>::Adopt(new QELEFeaCurveData);
   const int* segments = nullptr;

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <cmath>
 
 #include "StudioTestApp.h"
 #include "ZORPlt.h"
@@ -74,7 +75,50 @@ class ThreePoints : public ZORExtIPltCurveData {
   }
 };
 
+// The same points, whose texts are known by the point's values only.
+class ThreePointsByValue : public ThreePoints {
+ public:
+  HRESULT GetDataInformation(int, ZORListValZORUnicodeString&) override { return E_NOTIMPL; }
+  HRESULT GetDataInformation(float iX, float iY, ZORListValZORUnicodeString& oInfo) override {
+    oInfo.Append(ZORUnicodeString("x=" + std::to_string(static_cast<int>(iX)) +
+                                  " y=" + std::to_string(static_cast<int>(iY))));
+    return S_OK;
+  }
+  using ThreePoints::GetDataInformation;
+};
+
+// A plot window of one curve of iData with markers, open under iOwner.
+ZORIPltVidPlot_var ShowPlot(ZORPltManager& ioManager, ZORIPltCurveData* iData, ZORCommand* iOwner) {
+  ZORIPltChart_var chart;
+  ioManager.CreateChart(chart, 0);
+  ZORListValZORBaseUnknown_var curves;
+  curves.Append(ZORBaseUnknown_var(static_cast<ZORBaseUnknown*>(iData)));
+  chart->AddCurves(curves, TRUE);
+  ZORIPltCurve_var curve;
+  chart->GetCurve(curve, 1);
+  curve->SetMarkerProperties(0, ZORPltMarkerFullCircle);
+  ZORListValZORBaseUnknown_var charts;
+  charts.Append(ZORBaseUnknown_var(chart));
+  ZORIPltPlot_var plot;
+  ioManager.CreatePlot(charts, plot, 500, 400, 0);
+  ZORIPltVidPlot_var shown(plot);
+  shown->CreateVidPanel("Young's modulus", 0, iOwner);
+  return shown;
+}
+
 }  // namespace
+
+TEST_F(QtDialogs, PointTooltipsComeFromTheDataByIndexElseByTheValues) {
+  ZORPltManager manager;
+  auto data = ZORVar<ThreePointsByValue>::Adopt(new ThreePointsByValue);
+  ZORIPltVidPlot_var shown = ShowPlot(manager, data, owner);
+  auto* window = dynamic_cast<zorvidqt::PlotWindow*>(dialogs.GetModelessWidget(shown->GetPanel()));
+  ASSERT_NE(window, nullptr);
+  const ZORPltLayout layout = window->GetCanvas()->Layout();
+  const ZORPltPoint third = layout.charts[0].curves[0].markers.at(2);
+  EXPECT_EQ(window->GetCanvas()->ToolTipAt({third.x, third.y}), "x=3 y=15");
+  shown->Close();
+}
 
 TEST_F(QtDialogs, AModalMessageBoxWithoutQueuedAnswerAsksInQt) {
   auto* box = new ZORDlgMsgBox(owner, "Question");
@@ -202,7 +246,7 @@ TEST_F(QtDialogs, AFileDialogWithoutQueuedAnswerIsAQtFileDialog) {
   EXPECT_TRUE(ZORDlgDriver::GetRecords().back().cancelled);
 }
 
-TEST_F(QtDialogs, TheViewerWidgetZoomsAboutTheMouseAndPans) {
+TEST_F(QtDialogs, TheViewerWidgetZoomsAboutTheMousePansAndOrbits) {
   auto viewer = ZORVizViewer_var::Adopt(new ZORVizViewer);
   viewer->AddRectangle(0, 0, 100, 80, 0, nullptr);
   ZORVidQtViewerWidget view(viewer);
@@ -228,4 +272,20 @@ TEST_F(QtDialogs, TheViewerWidgetZoomsAboutTheMouseAndPans) {
   const ZORMathPoint after = viewer->ScreenToModel(0, 0);
   EXPECT_NEAR(after.x, before.x - 30 * viewer->GetScale(), 1e-9);  // the scene moved with the mouse
   EXPECT_NEAR(after.y, before.y + 10 * viewer->GetScale(), 1e-9);
+
+  // A middle drag turns the view about the point at the centre, which stays there.
+  const ZORMathPoint centre = viewer->ScreenToModel(200, 150);
+  QTest::mousePress(&view, Qt::MiddleButton, {}, QPoint(200, 150));
+  QMouseEvent turn(QEvent::MouseMove, QPointF(240, 190), view.mapToGlobal(QPointF(240, 190)),
+                   Qt::NoButton, Qt::MiddleButton, Qt::NoModifier);
+  QApplication::sendEvent(&view, &turn);
+  QTest::mouseRelease(&view, Qt::MiddleButton, {}, QPoint(240, 190));
+  double yaw = 0, pitch = 0;
+  viewer->GetViewAngles(yaw, pitch);
+  EXPECT_NEAR(yaw, 40 * std::acos(-1.0) / 360, 1e-12);
+  EXPECT_NEAR(pitch, 40 * std::acos(-1.0) / 360, 1e-12);
+  double u = 0, v = 0;
+  viewer->ModelToScreen(centre, u, v);
+  EXPECT_NEAR(u, 200, 1e-6);
+  EXPECT_NEAR(v, 150, 1e-6);
 }

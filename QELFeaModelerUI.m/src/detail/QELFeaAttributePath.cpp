@@ -178,11 +178,11 @@ void GroupConsecutive(const ZORListValZORString& iVisible, const ZORListValZORSt
     const Parts parts = Split(path.str());
     if (parts.first.empty() || !exclusions.Survives(path, subExcl)) continue;
     if (!any || parts.first != lastFirst) {
-      ioGroups.fullPaths.Append(ZORListValZORString{path});
+      ioGroups.fullPaths.Items().emplace_back().Append(path);
       ioGroups.firsts.Append(ZORString(parts.first));
-      ioGroups.subs.Append(parts.sub.empty() ? ZORListValZORString()
-                                             : ZORListValZORString{ZORString(parts.sub)});
-      ioGroups.subExcls.Append(std::move(subExcl));
+      ZORListValZORString& subs = ioGroups.subs.Items().emplace_back();
+      if (!parts.sub.empty()) subs.Append(ZORString(parts.sub));
+      ioGroups.subExcls.Items().push_back(std::move(subExcl));
       lastFirst = parts.first;
       any = true;
     } else {
@@ -194,20 +194,28 @@ void GroupConsecutive(const ZORListValZORString& iVisible, const ZORListValZORSt
   }
 }
 
-void MergeByFirst(const Groups& iGroups, Groups& ioMerged) {
+void MergeByFirst(Groups& ioGroups, Groups& ioMerged) {
+  Groups& iGroups = ioGroups;
   // First-level name (a view into the groups, which outlive the map) -> its merged entry.
   std::unordered_map<std::string_view, int> entries;
-  entries.reserve(static_cast<size_t>(ioMerged.firsts.Size() + iGroups.firsts.Size()));
+  const size_t most = static_cast<size_t>(ioMerged.firsts.Size() + iGroups.firsts.Size());
+  entries.reserve(most);
+  // Grown once: large lists grown by doubling hand their pages back and fault them in again.
+  ioMerged.fullPaths.Items().reserve(most);
+  ioMerged.firsts.Items().reserve(most);
+  ioMerged.subs.Items().reserve(most);
+  ioMerged.subExcls.Items().reserve(most);
   for (int entry = 1; entry <= ioMerged.firsts.Size(); ++entry)
     entries.try_emplace(ioMerged.firsts[entry].str(), entry);
   for (int group = 1; group <= iGroups.firsts.Size(); ++group) {
     const ZORString& first = iGroups.firsts[group];
     const int entry = entries.try_emplace(first.str(), ioMerged.firsts.Size() + 1).first->second;
     if (entry > ioMerged.firsts.Size()) {
-      ioMerged.fullPaths.Append(iGroups.fullPaths[group]);
+      // The lists move; the name is copied, as the map refers to it.
+      ioMerged.fullPaths.Items().push_back(std::move(iGroups.fullPaths[group]));
       ioMerged.firsts.Append(first);
-      ioMerged.subs.Append(iGroups.subs[group]);
-      ioMerged.subExcls.Append(iGroups.subExcls[group]);
+      ioMerged.subs.Items().push_back(std::move(iGroups.subs[group]));
+      ioMerged.subExcls.Items().push_back(std::move(iGroups.subExcls[group]));
     } else {
       ioMerged.fullPaths[entry].Append(iGroups.fullPaths[group]);
       ioMerged.subs[entry].Append(iGroups.subs[group]);

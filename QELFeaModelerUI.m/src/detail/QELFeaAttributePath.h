@@ -79,8 +79,9 @@ struct Groups {
 // Groups consecutive surviving paths of iVisible by first-level name (appended to ioGroups).
 void GroupConsecutive(const ZORListValZORString& iVisible, const ZORListValZORString& iExclusions,
                       Groups& ioGroups);
-// Merges the groups of iGroups by first-level name, in order of first appearance.
-void MergeByFirst(const Groups& iGroups, Groups& ioMerged);
+// Merges the groups of ioGroups by first-level name, in order of first appearance; the lists of
+// ioGroups are moved from.
+void MergeByFirst(Groups& ioGroups, Groups& ioMerged);
 
 // Paths grouped by first-level name in order of first appearance, with the sub-level names of
 // each; an empty list stands for the whole attribute and absorbs every sub-level name.

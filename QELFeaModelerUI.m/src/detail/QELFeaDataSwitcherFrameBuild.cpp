@@ -14,20 +14,17 @@ HRESULT QELFeaBuildDataSwitcherFrame(ZORBaseUnknown* ipExtended, const ZORString
   ZORISamBasicComponent_var spBasicComp(ipExtended);
   QELFEA_CHECK(NULL_var != spBasicComp);
   auto* frame = new QELFeaBCDataSwitcherFrame(spBasicComp, iFather, iName);
-  QELFEA_CHECK(NULL != frame);
-  auto discard = [&](HRESULT iRc, const char* iCall) {
+  frame->SetResourceFile(iResourceFile);
+  HRESULT rc = QELFEA_TRY_CALL(frame->SetVisibleAttributes(iAttrNames));
+  if (SUCCEEDED(rc)) rc = QELFEA_TRY_CALL(frame->SetExcludedAttributes(iExclAttrPathNames));
+  if (SUCCEEDED(rc)) rc = QELFEA_TRY_CALL(frame->BuildWidgets());
+  if (FAILED(rc)) {
     if (iFather)
       ZORCommandDeletion(frame);
     else
       frame->Release();
-    return QELFEA_RECORD_CALL(iRc, iCall);
-  };
-  frame->SetResourceFile(iResourceFile);
-  if (HRESULT rc = frame->SetVisibleAttributes(iAttrNames); FAILED(rc))
-    return discard(rc, "frame->SetVisibleAttributes(iAttrNames)");
-  if (HRESULT rc = frame->SetExcludedAttributes(iExclAttrPathNames); FAILED(rc))
-    return discard(rc, "frame->SetExcludedAttributes(iExclAttrPathNames)");
-  if (HRESULT rc = frame->BuildWidgets(); FAILED(rc)) return discard(rc, "frame->BuildWidgets()");
+    return rc;
+  }
   oFrame = frame;
   return S_OK;
 }

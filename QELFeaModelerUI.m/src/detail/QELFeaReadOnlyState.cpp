@@ -5,40 +5,90 @@
 
 #include "QELFeaAttributePath.h"
 #include "QELFeaWidgetKinds.h"
+#include "QELIFea.h"
+
+size_t QELFeaReadOnlyNames::Find(const ZORString& iName, size_t iHash) const {
+  if (_slots.empty()) return kAbsent;
+  const size_t mask = _slots.size() - 1;
+  const std::vector<ZORString>& items = _names.Items();
+  for (size_t slot = iHash & mask; _slots[slot] != 0; slot = (slot + 1) & mask) {
+    const size_t position = _slots[slot] - 1;
+    if (_hashes[position] == iHash && items[position] == iName) return position;
+  }
+  return kAbsent;
+}
+
+bool QELFeaReadOnlyNames::Insert(const ZORString& iName, size_t iHash) {
+  std::vector<ZORString>& items = _names.Items();
+  if (2 * (items.size() + 1) > _slots.size()) Reindex(items.size() + 1);
+  const size_t mask = _slots.size() - 1;
+  size_t slot = iHash & mask;
+  for (; _slots[slot] != 0; slot = (slot + 1) & mask) {
+    const size_t position = _slots[slot] - 1;
+    if (_hashes[position] == iHash && items[position] == iName) return false;
+  }
+  _slots[slot] = static_cast<uint32_t>(items.size() + 1);
+  items.push_back(iName);
+  _hashes.push_back(iHash);
+  return true;
+}
+
+void QELFeaReadOnlyNames::Reindex(size_t iCount) {
+  size_t size = 16;
+  while (size < 2 * iCount) size *= 2;
+  _slots.assign(size, 0);
+  const size_t mask = size - 1;
+  for (size_t position = 0; position < _hashes.size(); ++position) {
+    size_t slot = _hashes[position] & mask;
+    while (_slots[slot] != 0) slot = (slot + 1) & mask;
+    _slots[slot] = static_cast<uint32_t>(position + 1);
+  }
+}
+
+void QELFeaReadOnlyNames::Remove(const ZORListValZORString& iNames, ZORListValZORString& oRemoved) {
+  std::vector<ZORString>& items = _names.Items();
+  std::vector<char> removed(items.size(), 0);
+  size_t count = 0;
+  for (const ZORString& name : iNames) {
+    const size_t position = Find(name, Hash(name));
+    if (position == kAbsent || removed[position]) continue;
+    removed[position] = 1;
+    ++count;
+  }
+  if (count == 0) return;
+  // The removed names in list order, then the others closed up.
+  oRemoved.Items().reserve(count);
+  size_t kept = 0;
+  for (size_t position = 0; position < items.size(); ++position) {
+    if (removed[position]) {
+      oRemoved.Append(std::move(items[position]));
+      continue;
+    }
+    if (kept != position) {
+      items[kept] = std::move(items[position]);
+      _hashes[kept] = _hashes[position];
+    }
+    ++kept;
+  }
+  items.resize(kept);
+  _hashes.resize(kept);
+  Reindex(kept);
+}
 
 void QELFeaReadOnlyNames::Change(bool iReadOnly, const ZORListValZORString& iNames,
                                  ZORListValZORString& oChanged) {
   oChanged.RemoveAll();
-  std::vector<ZORString>& items = _names.Items();
-  if (iReadOnly) {
-    for (const ZORString& name : iNames)
-      if (_positions.try_emplace(name, items.size()).second) {
-        items.push_back(name);
-        oChanged.Append(name);
-      }
+  if (!iReadOnly) {
+    Remove(iNames, oChanged);
     return;
   }
-  std::vector<size_t> removed;
-  for (const ZORString& name : iNames) {
-    const auto found = _positions.find(name);
-    if (found == _positions.end()) continue;
-    removed.push_back(found->second);
-    _positions.erase(found);
-  }
-  if (removed.empty()) return;
-  // The removed names in list order, then the others closed up with their positions updated.
-  std::sort(removed.begin(), removed.end());
-  size_t kept = removed.front();
-  for (size_t position = removed.front(), next = 0; position < items.size(); ++position) {
-    if (next < removed.size() && removed[next] == position) {
-      oChanged.Append(std::move(items[position]));
-      ++next;
-      continue;
-    }
-    _positions[items[position]] = kept;
-    items[kept++] = std::move(items[position]);
-  }
-  items.resize(kept);
+  const size_t wanted = _names.Items().size() + static_cast<size_t>(iNames.Size());
+  if (2 * wanted > _slots.size()) Reindex(wanted);
+  _names.Items().reserve(wanted);
+  _hashes.reserve(wanted);
+  oChanged.Items().reserve(static_cast<size_t>(iNames.Size()));
+  for (const ZORString& name : iNames)
+    if (Insert(name, Hash(name))) oChanged.Append(name);
 }
 
 QELFeaReadOnlyState::Difference QELFeaReadOnlyState::Change(QELFeaReadOnlyNames& ioList,
@@ -84,12 +134,11 @@ bool QELFeaReadOnlyState::NamesUnder(const ZORString& iFirst, ZORListValZORStrin
 
 namespace QELFeaWidgetReadOnly {
 namespace {
-enum class Form { Keep, ReadOnlyFlag, Disable };
-struct Rule {
+struct KindForm {
   const char* kind;
   Form form;
 };
-constexpr Rule kRules[] = {
+constexpr KindForm kKindForms[] = {
     {"QELFeaVidComboBox", Form::ReadOnlyFlag}, {"QELExsVidLineEditor", Form::ReadOnlyFlag},
     {"QELExsVidLiteral", Form::ReadOnlyFlag},  {"QELFeaVidLiteral", Form::ReadOnlyFlag},
     {"QELFeaVidCheckBox", Form::ReadOnlyFlag}, {"QELFeaVidRadioBox", Form::ReadOnlyFlag},
@@ -97,15 +146,24 @@ constexpr Rule kRules[] = {
     {"QELFeaVidPushButton", Form::Disable},    {"ZORVidCtlSpinBox", Form::ReadOnlyFlag},
 };
 
-Form FormOf(const ZORBaseUnknown& iWidget) {
-  for (const Rule& rule : kRules)
-    if (iWidget.IsAKindOf(rule.kind)) return rule.form;
-  return Form::Keep;
+Rule Classify(const ZORBaseUnknown& iWidget) {
+  Rule rule{iWidget.IsAKindOf(QELIFeaFeatureEditingFrame::ClassIID().GetName()), Form::Keep};
+  for (const KindForm& kindForm : kKindForms)
+    if (iWidget.IsAKindOf(kindForm.kind)) {
+      rule.form = kindForm.form;
+      break;
+    }
+  return rule;
 }
 }  // namespace
 
-void Apply(ZORVidWidget& ioWidget, unsigned char iReadOnly) {
-  switch (QELFeaWidgetKinds::ForClass(ioWidget, FormOf)) {
+Rule RuleOf(const ZORVidWidget& iWidget) {
+  return QELFeaWidgetKinds::ForClass(iWidget,
+                                     [](const ZORBaseUnknown& iClass) { return Classify(iClass); });
+}
+
+void Apply(ZORVidWidget& ioWidget, Form iForm, unsigned char iReadOnly) {
+  switch (iForm) {
     case Form::ReadOnlyFlag:
       ioWidget.SetReadOnlyFlag(iReadOnly);
       break;

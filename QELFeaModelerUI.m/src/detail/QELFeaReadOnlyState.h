@@ -2,6 +2,8 @@
 // makes to their effective set, and how a plain widget shows a read-only state.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -9,10 +11,12 @@
 #include "ZORBase.h"
 #include "ZORVid.h"
 
-// One ordered list of distinct names with constant-time membership.
+// One ordered list of distinct names with constant-time membership. The index is an open-
+// addressed table of positions, each name's hash kept beside it: adding or removing a name
+// allocates nothing, and closing up the list after removals hashes no name again.
 class QELFeaReadOnlyNames {
  public:
-  bool Contains(const ZORString& iName) const { return _positions.count(iName) != 0; }
+  bool Contains(const ZORString& iName) const { return Find(iName, Hash(iName)) != kAbsent; }
   const ZORListValZORString& List() const { return _names; }
   bool IsEmpty() const { return _names.IsEmpty(); }
   // Appends the absent names (iReadOnly) or removes the present ones; oChanged receives the
@@ -20,8 +24,19 @@ class QELFeaReadOnlyNames {
   void Change(bool iReadOnly, const ZORListValZORString& iNames, ZORListValZORString& oChanged);
 
  private:
+  static constexpr size_t kAbsent = static_cast<size_t>(-1);
+  static size_t Hash(const ZORString& iName) { return std::hash<std::string>()(iName.str()); }
+  // The 0-based position of iName, or kAbsent.
+  size_t Find(const ZORString& iName, size_t iHash) const;
+  // Appends iName unless present; true when appended.
+  bool Insert(const ZORString& iName, size_t iHash);
+  void Remove(const ZORListValZORString& iNames, ZORListValZORString& oRemoved);
+  // Rebuilds the table for at least iCount names from the kept hashes.
+  void Reindex(size_t iCount);
+
   ZORListValZORString _names;
-  std::unordered_map<ZORString, size_t> _positions;  // 0-based position of each name
+  std::vector<size_t> _hashes;   // hash of each name, by position
+  std::vector<uint32_t> _slots;  // position + 1 of a name, 0 for a free slot; size a power of 2
 };
 
 // The specified (owner's) and forced (frame's) names. The effective set is the specified names
@@ -49,9 +64,16 @@ class QELFeaReadOnlyState {
   mutable bool _indexed = true;
 };
 
-// How a plain widget shows a read-only state, decided by the first rule whose kind the widget
-// is: most set their read-only flag; buttons are disabled instead, as a read-only button would
-// still look clickable. Widgets of no listed kind keep their state.
+// How a widget takes a read-only state, decided once per widget class. A nested frame applies
+// it to its own attributes. A plain widget follows the first rule whose kind it is: most set
+// their read-only flag; buttons are disabled instead, as a read-only button would still look
+// clickable. Widgets of no listed kind keep their state.
 namespace QELFeaWidgetReadOnly {
-void Apply(ZORVidWidget& ioWidget, unsigned char iReadOnly);
-}
+enum class Form { Keep, ReadOnlyFlag, Disable };
+struct Rule {
+  bool nestedFrame;  // the widget offers the editing-frame interface
+  Form form;         // what a plain widget of the class does
+};
+Rule RuleOf(const ZORVidWidget& iWidget);
+void Apply(ZORVidWidget& ioWidget, Form iForm, unsigned char iReadOnly);
+}  // namespace QELFeaWidgetReadOnly

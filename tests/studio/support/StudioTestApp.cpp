@@ -19,9 +19,3 @@ QApplication& StudioTestApp() {
 void ProcessQtEvents() {
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
-
-// The system's font configuration library keeps caches for the life of the process, which the
-// leak checker of the sanitizer build reports; they are not the project's.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}

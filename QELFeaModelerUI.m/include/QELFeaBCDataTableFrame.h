@@ -1,0 +1,103 @@
+// The older edit frame of a basic component that holds a table: a list widget over a
+// tree-list model whose QELFeaBCTableRow rows read and write the component's table directly.
+// It rebuilds model and list wholesale after every structural change (add, delete, import,
+// undo or redo, a new table). The table provider creates it instead of QELFeaBCTableFrame
+// when "QELFEA_OLD_TABLE" is defined.
+//
+// Its list is "<frame>TableView" (or "QELFeaBCTableFrame" with default names) with the column
+// "Index" and one column per visible attribute named by its position ("1", "2", ...). The
+// context menu adds, deletes and clears rows, imports a file and opens an XY plot; there is no
+// export. Every change sends the frame's value-changed notification to its parent command.
+#pragma once
+
+#include "QELFeaBaseEditFrame.h"
+#include "QELFeaSibling.h"
+#include "ZORBase.h"
+#include "ZORFeature.h"
+#include "ZORFmt.h"
+#include "ZORPlt.h"
+
+class QELFeaBCDataTableFrame : public QELFeaBaseEditFrame {
+  ZOR_DECLARE_CLASS(QELFeaBCDataTableFrame)
+ public:
+  // iEditable: cells can be typed into and the menu offers the editing entries;
+  // iUseDefaultNames: list and configuration are named "QELFeaBCTableFrame". Builds nothing.
+  QELFeaBCDataTableFrame(const ZORISamBasicComponent_var& iBasicComponent,
+                         ZORCommand* iParentCommand, const ZORString& iFrameName,
+                         unsigned char iEditable, unsigned char iUseDefaultNames);
+  ~QELFeaBCDataTableFrame() override;
+
+  // Flags, compared with exactly 1 (or 0) where the menu tests them.
+  void SetBuildMenuFlag(unsigned char iFlag) { m_buildMenu = iFlag; }
+  void SetNonFixedNumberOfRowsFlag(unsigned char iFlag) { m_nonFixedNumberOfRows = iFlag; }
+  void SetXYPlotFlag(unsigned char iFlag) { m_xyPlotFlag = iFlag; }
+  void SetXYPlotAbsOrdColIndex(int iAbs, int iOrd);
+
+  HRESULT BuildWidgets() override;
+  // Exactly the one entry "UndoOrRedo": the view is rebuilt; anything else changes nothing.
+  HRESULT UpdateFrame(const ZORListValZORString& iAttrNames) override;
+  HRESULT IsResizable(unsigned char& oWidth, unsigned char& oHeight) override;
+  // A new model and list placed with iConstraints; a list shown before is handed to delayed
+  // destruction.
+  HRESULT BuildTableView(ZORVidLayGridConstraints& iConstraints);
+  // Edits another table: the view is rebuilt over it.
+  HRESULT UpdateTable(const ZORISimBCTable_var& iTable);
+  // Created on first request, owned by the frame; until then selections send nothing.
+  ZORNotification* GetTableRowSelectedNotification();
+
+  ZORISimBCTable* GetBCTable() const { return m_spBCTable.get(); }
+  ZORFmtVidList* GetTableList() const { return m_TableList; }
+
+ protected:
+  // The table's column attribute names.
+  HRESULT GetOrderedListOfAllAttributes(ZORListValZORString& oAttrNames) const override;
+  // Enables or disables the list when iAttrNames is exactly the full list; else nothing.
+  HRESULT SetReadOnlyStateOnAttributes(unsigned char iReadOnly,
+                                       const ZORListValZORString& iAttrNames) override;
+  // How many table columns an import may write (columns 1 .. oNbColumns); preset by the caller
+  // to the number of visible columns and left so here.
+  virtual HRESULT GetNumberOfColumns(int& oNbColumns);
+  // The constraints the list is placed with.
+  ZORVidLayGridConstraints& GetViewConstraints() { return m_layoutForView; }
+
+ private:
+  HRESULT BuildTableModel(ZORIFmtTreeListModel*& opiModel);
+  HRESULT BuildColumns(const ZORListValZORString& iVisible);
+  void AddMenuEntry(const ZORString& iEntryName);
+  int BuildMenu(ZORCommand* ipList, ZORNotification* ipNotif);
+  void AddRow(const ZORString& iName, void* iData, ZORNotification* ipNotif, void* iClientData,
+              int iPosition);
+  void DeleteRow(const ZORString& iName, void* iData, ZORNotification* ipNotif, void* iClientData,
+                 int iPosition);
+  void ImportFile(const ZORString& iName, void* iData, ZORNotification* ipNotif, void* iClientData,
+                  int iPosition);
+  void OnXYPlotCB(const ZORString& iName, void* iData, ZORNotification* ipNotif, void* iClientData,
+                  int iPosition);
+  HRESULT readTableFromFile(const ZORUnicodeString& iPath);
+  int OnCellEdited(ZORCommand* ipList, ZORNotification* ipNotif);
+  int OnHighlight(ZORCommand* ipList, ZORNotification* ipNotif);
+  int OnSelection(ZORCommand* ipList, ZORNotification* ipNotif);
+  HRESULT GetContentFromNotif(void* ipNotif, ZORBaseUnknown_var& oBase, ZORString& oColumn);
+  HRESULT DisplayErrorMessage(const ZORUnicodeString& iText);
+  int GetMaxNumberOfRows();
+  // The minimum number of rows: "DefaultNumRows" read each time, 10 when absent or below 1.
+  int GetDefaultNumberOfRows() const;
+  HRESULT SendValueChanged();
+
+  ZORVidLayGridConstraints m_layoutForView{0, 0, 1, 1, TRUE, TRUE, TRUE, TRUE};
+  ZORVidLayGrid* m_pGrid = nullptr;
+  ZORIFmtTreeListModel* m_TableModel = nullptr;
+  ZORFmtVidList* m_TableList = nullptr;
+  ZORISimBCTable_var m_spBCTable;
+  unsigned char m_editable;
+  int m_nbCols = 0;
+  QELFeaMapOfIntToInt m_vsbColMap{12, 0.75};
+  unsigned char m_useDefaultNames;
+  unsigned char m_buildMenu = TRUE;
+  unsigned char m_nonFixedNumberOfRows = TRUE;
+  unsigned char m_xyPlotFlag = FALSE;
+  ZORIPltVidPlot_var m_spPlotViewer;
+  int m_xyPlotAbsColIndex = 1;
+  int m_xyPlotOrdColIndex = 2;
+  QELFeaUITableRowSelectedNotification* m_pTableRowSelectedNotification = nullptr;
+};

@@ -1,0 +1,46 @@
+// A row of the older table frame's tree-list model: it shows one table row and reads and
+// writes the component's table directly. Column 1 is the row number; column c shows the table
+// column that visible position c - 1 maps to.
+#pragma once
+
+#include "QELFeaSibling.h"
+#include "ZORFeature.h"
+#include "ZORFmt.h"
+
+class QELFeaBCTableRow : public ZORFmtTreeListRow {
+  ZOR_DECLARE_CLASS(QELFeaBCTableRow)
+ public:
+  // iTable: the component's table as a plain object (the represented object); iColumnCount:
+  // the number of visible data columns plus one; iColMap: visible position to table column.
+  QELFeaBCTableRow(ZORFmtTreeListRow* iParent, ZORBaseUnknown* iTable, int iColumnCount,
+                   const QELFeaMapOfIntToInt& iColMap, unsigned char iEditable);
+  ~QELFeaBCTableRow() override;
+
+  void SetRowNumber(int iRowNumber) { m_rowNumber = iRowNumber; }
+  int GetRowNumber() const { return m_rowNumber; }
+
+  // The fixed text "blabla": what a tree column would show; the list never shows it.
+  HRESULT BuildTreeIcon(ZORString& oIcon) override;
+  HRESULT BuildTreeLabel(ZORUnicodeString& oLabel) override;
+  // Column 1: the row number; another column: the table's text at (row, mapped column), or a
+  // single blank outside the table.
+  HRESULT BuildCellLabel(int iColumn, const ZORString& iColumnName,
+                         ZORUnicodeString& oLabel) override;
+  HRESULT BuildCellIcon(int iColumn, const ZORString& iColumnName, ZORString& oIcon) override;
+  // Writes the text into the table at (row, mapped column); the table's result.
+  HRESULT UpdateCell(int iColumn, const ZORString& iColumnName, const ZORUnicodeString& iValue,
+                     int iFlags) override;
+  // Data columns only, when the row is editable and at most one row past the column's end.
+  unsigned char IsCellEditable(int iColumn, const ZORString& iColumnName) override;
+  HRESULT GetComboChoices(int iColumn, const ZORString& iColumnName,
+                          ZORListValZORUnicodeString& oChoices) override;
+
+ private:
+  // The mapped table column of list column iColumn, 0 when none.
+  int TableColumn(int iColumn) const;
+
+  int m_rowNumber = 0;
+  unsigned char m_editable;
+  QELFeaMapOfIntToInt m_colMap{12, 0.75};
+};
+ZOR_DECLARE_VAR(QELFeaBCTableRow)

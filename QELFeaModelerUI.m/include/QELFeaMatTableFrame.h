@@ -1,0 +1,26 @@
+// The older table frame for material data: its import writes every table column a visible
+// attribute maps to (not only the first columns), and its UpdateFrame rebuilds the view for a
+// new list of visible attributes. Other modules construct it as QELFeaBCDataTableFrame.
+#pragma once
+
+#include "QELFeaBCDataTableFrame.h"
+
+class QELFeaMatTableFrame : public QELFeaBCDataTableFrame {
+  ZOR_DECLARE_CLASS(QELFeaMatTableFrame)
+ public:
+  QELFeaMatTableFrame(const ZORISamBasicComponent_var& iBasicComponent, ZORCommand* iParentCommand,
+                      const ZORString& iFrameName, unsigned char iEditable,
+                      unsigned char iUseDefaultNames);
+  ~QELFeaMatTableFrame() override;
+
+  // A non-empty list (even "UndoOrRedo" alone) becomes the visible attributes and the view is
+  // rebuilt; an empty list changes nothing. Always S_OK.
+  HRESULT UpdateFrame(const ZORListValZORString& iAttrNames) override;
+
+ protected:
+  // The table's number of columns.
+  HRESULT GetNumberOfColumns(int& oNbColumns) override;
+
+ private:
+  ZORISimBCTable_var m_spBCTable;
+};

@@ -1,0 +1,28 @@
+// The older material table frame: the import's column count and rebuilds for new visible lists.
+#include "QELFeaMatTableFrame.h"
+
+ZOR_IMPLEMENT_CLASS(QELFeaMatTableFrame, QELFeaBCDataTableFrame)
+
+QELFeaMatTableFrame::QELFeaMatTableFrame(const ZORISamBasicComponent_var& iBasicComponent,
+                                         ZORCommand* iParentCommand, const ZORString& iFrameName,
+                                         unsigned char iEditable, unsigned char iUseDefaultNames)
+    : QELFeaBCDataTableFrame(iBasicComponent, iParentCommand, iFrameName, iEditable,
+                             iUseDefaultNames),
+      m_spBCTable(iBasicComponent) {}
+
+QELFeaMatTableFrame::~QELFeaMatTableFrame() = default;
+
+HRESULT QELFeaMatTableFrame::GetNumberOfColumns(int& oNbColumns) {
+  QELFEA_TRACE_SCOPE("QELFeaMatTableFrame::GetNumberOfColumns");
+  QELFEA_CHECK(NULL_var != m_spBCTable);
+  oNbColumns = m_spBCTable->GetNumberOfColumns();
+  return S_OK;
+}
+
+HRESULT QELFeaMatTableFrame::UpdateFrame(const ZORListValZORString& iAttrNames) {
+  QELFEA_TRACE_SCOPE("QELFeaMatTableFrame::UpdateFrame");
+  if (iAttrNames.IsEmpty()) return S_OK;
+  SetVisibleAttributes(iAttrNames);
+  BuildTableView(GetViewConstraints());
+  return S_OK;
+}

@@ -1,0 +1,71 @@
+// Column titles, the table change of an added row, and the import and export file dialog.
+#include "QELFeaTableEditing.h"
+
+#include "QELFeaSibling.h"
+#include "ZORDlg.h"
+#include "ZORFmt.h"
+
+ZORUnicodeString QELFeaTableColumnTitle(ZORISimBCTable* iTable, const ZORString& iAttrName,
+                                        const ZORListValZORString& iColumnAttrNames,
+                                        const ZORISpecObject_var& iEntity,
+                                        bool iWithGrandparentKey) {
+  ZORUnicodeString title, unit;
+  const int colNo = iColumnAttrNames.Locate(iAttrName);
+  ZORISpecObject_var spColumn;
+  QELFeaObjectAccess access(iTable);
+  if (SUCCEEDED(access.GetObjectFromListByName("Values", ZORUnicodeString(iAttrName), spColumn,
+                                               FALSE, TRUE)) &&
+      spColumn) {
+    ZORSimBCNlsServices::GetResourceValue(
+        spColumn, iEntity, "Title", ZORSimBCNlsServices::GetResourceNamePrefix(spColumn), title);
+  } else if (colNo > 0) {
+    ZORISpecObject_var spSpec(iTable);
+    ZORISpecObject_var spFather = spSpec && iWithGrandparentKey ? spSpec->GetFather() : nullptr;
+    ZORISpecObject_var spGrandFather = spFather ? spFather->GetFather() : nullptr;
+    if (spGrandFather) {
+      const ZORString key = spGrandFather->GetName().ConvertToString() + "." + iAttrName + ".Label";
+      ZORSimBCNlsServices::GetResourceValue(spSpec, iEntity, key, ZORUnicodeString(), title);
+    }
+    if (title.IsEmpty() && spSpec)
+      ZORSimBCNlsServices::GetResourceValue(spSpec, iEntity, iAttrName + ".Label",
+                                            ZORUnicodeString(), title);
+  }
+  if (colNo > 0) iTable->GetColumnUnit(colNo, unit);
+  if (!title.IsEmpty() && !unit.IsEmpty()) title = title + " (" + unit + ")";
+  return title;
+}
+
+HRESULT QELFeaInsertTableRowCopy(ZORISimBCTable* iTable, int iRow) {
+  QELFEA_TRACE_SCOPE("QELFeaInsertTableRowCopy");
+  QELFEA_CHECK(iTable != NULL);
+  for (int c = 1; c <= iTable->GetNumberOfColumns(); ++c) {
+    const int n = iTable->GetNumberOfValues(c);
+    if (n < iRow) {
+      for (int k = n; k <= iRow; ++k) QELFEA_CALL(iTable->AppendValue(c, ZORUnicodeString()));
+      continue;
+    }
+    ZORListValZORUnicodeString values;
+    QELFEA_CALL(iTable->GetColumnValues(c, values));
+    values.InsertAt(iRow + 1, values[iRow]);
+    QELFEA_CALL(iTable->SetColumnValues(c, values));
+  }
+  return S_OK;
+}
+
+bool QELFeaAskForTableFile(bool iImport, ZORUnicodeString& oPath) {
+  ZORUnicodeString name;
+  ZORFmtVidCfg("QELFeaBCTableFrame").GetNLSText("FileOpenLabel", name);
+  auto* pDialog = new ZORDlgStdFile(ZORApplication::GetCurrentLayout(), name.ConvertToString(),
+                                    ZORDlgStdFile::FileOpen);
+  static const ZORUnicodeString kImportPatterns[] = {"*.xls;*.xlsx", "*.txt", "*.csv"};
+  static const ZORUnicodeString kExportPatterns[] = {"*.csv"};
+  if (iImport)
+    pDialog->SetFilterStrings(kImportPatterns, kImportPatterns, 3);
+  else
+    pDialog->SetFilterStrings(kExportPatterns, kExportPatterns, 1);
+  pDialog->SetFilterPosition(0);
+  const bool chosen = pDialog->ShowModal() == 1;
+  if (chosen) oPath = pDialog->GetSelection();
+  ZORCommandDeletion(pDialog);
+  return chosen;
+}

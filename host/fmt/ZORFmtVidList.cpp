@@ -1,0 +1,238 @@
+// List widgets over tree-list models: columns, the screen of rows read, selection, highlight,
+// the context menu built per clicked cell, typing into cells, and the dump.
+#include <algorithm>
+#include <charconv>
+
+#include "ZORFmt.h"
+#include "ZORFmtInternal.h"
+
+ZOR_IMPLEMENT_CLASS(ZORFmtVidList, ZORVidCtl)
+
+ZORFmtVidList::ZORFmtVidList(const ZORFmtVidCfg& iCfg, ZORCommand* iFather, const ZORString& iName)
+    : ZORVidCtl(iFather, iName), _cfg(iCfg) {}
+
+ZORFmtVidList* ZORFmtVidList::Create(const ZORFmtVidCfg& iCfg, ZORVidLayGrid* iParent,
+                                     const ZORString& iName, ZORIFmtTreeListModel* iModel,
+                                     const ZORVidLayGridConstraints& iConstraints) {
+  if (!iParent || !iConstraints.IsValid()) return nullptr;
+  auto* list = new ZORFmtVidList(iCfg, iParent, iName);
+  if (FAILED(iParent->SetConstraints(list, iConstraints))) {
+    ZORCommandDeletion(list);
+    return nullptr;
+  }
+  list->SetModel(iModel);
+  return list;
+}
+
+ZORFmtVidList::~ZORFmtVidList() = default;
+
+void ZORFmtVidList::SetModel(ZORIFmtTreeListModel* iModel) {
+  _model = iModel;
+  _selection.Clear();
+  _highlighted = ZORBaseUnknown_WR();
+  // Columns refer to the model's columns by position.
+  for (Column& column : _columns)
+    column.modelColumn = _model ? _model->LocateColumn(column.name) : 0;
+  _screen.MarkStale();
+  NotifyChanged("Model");
+}
+
+// ---- Columns --------------------------------------------------------------------------------
+HRESULT ZORFmtVidList::AddColumn(const ZORString& iName, int iWidth, int iCellFormat,
+                                 const ZORUnicodeString& iTitle) {
+  const int modelColumn = _model ? _model->LocateColumn(iName) : 0;
+  if (!modelColumn || LocateColumn(iName)) return E_INVALIDARG;
+  _columns.push_back({iName, modelColumn, iWidth, iCellFormat, iTitle});
+  // Read when next shown: declaring n columns costs no screen reads.
+  _screen.MarkStale();
+  NotifyChanged("Columns");
+  return S_OK;
+}
+
+ZORString ZORFmtVidList::GetColumnName(int iPosition) const {
+  return iPosition >= 1 && iPosition <= GetColumnCount() ? _columns[iPosition - 1].name
+                                                         : ZORString();
+}
+ZORUnicodeString ZORFmtVidList::GetColumnTitle(int iPosition) const {
+  return iPosition >= 1 && iPosition <= GetColumnCount() ? _columns[iPosition - 1].title
+                                                         : ZORUnicodeString();
+}
+int ZORFmtVidList::GetColumnWidth(int iPosition) const {
+  return iPosition >= 1 && iPosition <= GetColumnCount() ? _columns[iPosition - 1].width : 0;
+}
+int ZORFmtVidList::LocateColumn(const ZORString& iName) const {
+  for (size_t i = 0; i < _columns.size(); ++i)
+    if (_columns[i].name == iName) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+void ZORFmtVidList::ApplySettings() {
+  ZORString value;
+  int rows = 0;
+  if (FAILED(_cfg.GetResource("ScreenRows", value))) return;
+  const std::string& text = value.str();
+  auto [last, ec] = std::from_chars(text.data(), text.data() + text.size(), rows);
+  if (ec == std::errc() && last == text.data() + text.size() && rows > 0)
+    SetScreen(_screen.GetFirstRow(), rows);
+}
+
+void ZORFmtVidList::Update() {
+  ReadScreen();
+  NotifyChanged("Rows");
+}
+
+// ---- Cells ----------------------------------------------------------------------------------
+void ZORFmtVidList::SetScreen(int iFirstRow, int iRowCount) {
+  _screen.SetRange(iFirstRow, iRowCount);
+}
+
+ZORUnicodeString ZORFmtVidList::ReadCell(int iRow, int iColumn) const {
+  ZORFmtTreeListRow* row = _model ? _model->GetRow(iRow) : nullptr;
+  if (!row || iColumn < 1 || iColumn > GetColumnCount()) return {};
+  const Column& column = _columns[static_cast<size_t>(iColumn - 1)];
+  ++_cellReads;
+  ZORUnicodeString label;
+  if (FAILED(row->BuildCellLabel(column.modelColumn, column.name, label))) return {};
+  return label;
+}
+
+ZORFmtViewScreen::CellReader ZORFmtVidList::Reader() const {
+  return [this](int iRow, int iColumn) { return ReadCell(iRow, iColumn); };
+}
+
+void ZORFmtVidList::ReadScreen() {
+  _screen.Read(_model ? _model->GetRowCount() : 0, GetColumnCount(), Reader());
+}
+
+ZORUnicodeString ZORFmtVidList::GetCellText(int iRow, int iColumn) const {
+  return _screen.Text(iRow, iColumn, _model ? _model->GetRowCount() : 0, GetColumnCount(),
+                      Reader());
+}
+
+// ---- Selection ------------------------------------------------------------------------------
+HRESULT ZORFmtVidList::GetSelection(ZORListValZORBaseUnknown_var& oElements) const {
+  _selection.CopyTo(oElements);
+  return S_OK;
+}
+
+void ZORFmtVidList::SetSelection(const ZORRawCollint& iRows) {
+  _selection.Clear();
+  for (int row : iRows)
+    if (ZORFmtTreeListRow* item = _model ? _model->GetRow(row) : nullptr)
+      _selection.Append(static_cast<ZORBaseUnknown*>(item));
+  NotifyChanged("Select");
+}
+
+void ZORFmtVidList::ClearSelection() {
+  _selection.Clear();
+  NotifyChanged("Select");
+}
+
+// ---- Callbacks and menu ---------------------------------------------------------------------
+void ZORFmtVidList::Fire(const Callback& iCallback, ZORFmtTreeListRow* iRow,
+                         const ZORString& iColumn) {
+  if (!iCallback) return;
+  // The callback may replace or destroy the list: the list and the callback stay alive.
+  ZORBaseUnknown_var keep(static_cast<ZORBaseUnknown*>(this));
+  Callback callback = iCallback;
+  auto notification = ZORFmtVidListNotification_var::Adopt(
+      new ZORFmtVidListNotification(static_cast<ZORBaseUnknown*>(iRow), iColumn));
+  callback(this, notification.get());
+}
+
+void ZORFmtVidList::AppendMenuEntry(const ZORString& iEntryName, EntryRun iRun) {
+  ZORBaseUnknown_WR list(static_cast<ZORBaseUnknown*>(this));
+  ZORFmtVidListNotification_var notification = _menuNotification;
+  const int position = _menu.Count() + 1;
+  _menu.Append(_cfg, iEntryName, [list, notification, iEntryName, position, run = std::move(iRun)] {
+    ZORBaseUnknown_var keep = list.GetStrong();
+    if (keep && run) run(iEntryName, notification.get(), position);
+  });
+}
+
+ZORListValZORString ZORFmtVidList::GetMenuEntryNames() const {
+  return _menu.GetNames();
+}
+
+std::vector<ZORVidAction*> ZORFmtVidList::GetContextMenuItems() const {
+  std::vector<ZORVidAction*> items;
+  _menu.AppendItems(items);
+  for (ZORVidAction* item : ZORVidCtl::GetContextMenuItems()) items.push_back(item);
+  return items;
+}
+
+// ---- User actions ---------------------------------------------------------------------------
+bool ZORFmtVidList::UserCellMenu(int iRow, const ZORString& iColumn) {
+  ZORFmtTreeListRow* row = _model ? _model->GetRow(iRow) : nullptr;
+  if (!row || !LocateColumn(iColumn)) return false;
+  // A right-click outside the selection selects the clicked row alone.
+  auto* element = static_cast<ZORBaseUnknown*>(row);
+  if (!_selection.Contains(element)) SetSelection({iRow});
+  _menu.Clear();
+  _menuNotification =
+      ZORFmtVidListNotification_var::Adopt(new ZORFmtVidListNotification(element, iColumn));
+  if (_onMenu) {
+    ZORBaseUnknown_var keep(element);
+    Callback callback = _onMenu;
+    callback(this, _menuNotification.get());
+  }
+  NotifyChanged("Menu");
+  return true;
+}
+
+bool ZORFmtVidList::UserSelectRows(const ZORRawCollint& iRows, const ZORString& iColumn) {
+  if (iRows.IsEmpty() || !LocateColumn(iColumn)) return false;
+  if (iRows.Size() > 1 && !_multipleSelection) return false;
+  for (int row : iRows)
+    if (!_model || !_model->GetRow(row)) return false;
+  SetSelection(iRows);
+  ZORFmtTreeListRow* clicked = _model->GetRow(iRows[iRows.Size()]);
+  ZORBaseUnknown_var keep(static_cast<ZORBaseUnknown*>(clicked));
+  // The current row moving is a highlight; every click is a selection.
+  if (_highlighted.GetStrong().get() != static_cast<ZORBaseUnknown*>(clicked)) {
+    _highlighted = ZORBaseUnknown_WR(static_cast<ZORBaseUnknown*>(clicked));
+    Fire(_onHighlight, clicked, iColumn);
+  }
+  Fire(_onSelection, clicked, iColumn);
+  return true;
+}
+
+bool ZORFmtVidList::UserTypeCell(int iRow, const ZORString& iColumn,
+                                 const ZORUnicodeString& iText) {
+  ZORFmtTreeListRow* row = _model ? _model->GetRow(iRow) : nullptr;
+  const int position = LocateColumn(iColumn);
+  if (!row || !position) return false;
+  const Column& column = _columns[static_cast<size_t>(position - 1)];
+  if (!row->IsCellEditable(column.modelColumn, column.name)) return false;
+  ZORFmtTreeListRow_var keep(row);
+  if (FAILED(row->UpdateCell(column.modelColumn, column.name, iText, 0))) return false;
+  ReadScreen();
+  NotifyChanged("Cells");
+  Fire(_onCellEdited, row, column.name);
+  return true;
+}
+
+// ---- Dump -----------------------------------------------------------------------------------
+void ZORFmtVidList::DescribeState(std::vector<std::string>& oFields) const {
+  ZORVidCtl::DescribeState(oFields);
+  oFields.push_back("rows=" + std::to_string(_model ? _model->GetRowCount() : 0));
+  if (_multipleSelection) oFields.push_back("multiple");
+  if (!_selection.IsEmpty())
+    oFields.push_back(_selection.Describe([this](ZORBaseUnknown* iElement) {
+      auto* row = ZORCast<ZORFmtTreeListRow>(iElement);
+      return row && _model ? _model->Locate(row) + 1 : 0;
+    }));
+}
+
+void ZORFmtVidList::DumpContent(const std::string& iIndent, std::string& ioText) const {
+  std::string header = iIndent + "columns:";
+  for (const Column& column : _columns)
+    header += " " + column.name.str() + "=" + ZORFmtInternal::Quote(column.title.str());
+  ioText += header + "\n";
+  ZORFmtInternal::DumpRows(_model ? _model->GetRowCount() : 0, iIndent, ioText, [&](int iRow) {
+    std::string line = iIndent + std::to_string(iRow + 1) + ":";
+    for (int column = 1; column <= GetColumnCount(); ++column)
+      line += " " + ZORFmtInternal::Quote(GetCellText(iRow, column).str());
+    ioText += line + "\n";
+  });
+}
