@@ -312,8 +312,8 @@ class ObjectArray : public Context {
 class ObjectContext : public Context {
  public:
   struct Field {
-    const char* name;
-    const char* expected;  // "a string", "an array", ...
+    std::string_view name;  // compared with every key: its length is known
+    const char* expected;   // "a string", "an array", ...
   };
   ObjectContext(Env& iEnv, const char* iWhat, const Field* iFields, int iCount, size_t iStart)
       : _env(iEnv), _what(iWhat), _start(iStart), _fields(iFields), _count(iCount) {}

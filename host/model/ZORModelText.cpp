@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "ZORModelJson_p.h"
@@ -43,6 +44,14 @@ size_t SequenceLength(std::string_view iText, size_t i) {
 
 bool IsValidUtf8(std::string_view iText, size_t& oBad) {
   for (size_t i = 0; i < iText.size();) {
+    if (i + 8 <= iText.size()) {  // eight ASCII bytes at a time
+      uint64_t block = 0;
+      std::memcpy(&block, iText.data() + i, 8);
+      if ((block & 0x8080808080808080ULL) == 0) {
+        i += 8;
+        continue;
+      }
+    }
     if (static_cast<unsigned char>(iText[i]) < 0x80) {
       ++i;
       continue;
