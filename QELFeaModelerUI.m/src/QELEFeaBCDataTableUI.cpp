@@ -6,6 +6,7 @@
 #include "QELFeaBCTableFrame.h"
 #include "QELFeaSibling.h"
 #include "ZORFeature.h"
+#include "detail/QELFeaUnbuiltFrame.h"
 
 ZOR_IMPLEMENT_CLASS(QELEFeaBCDataTableUI, QELEFeaUIProviderAdaptor)
 
@@ -26,14 +27,8 @@ HRESULT QELEFeaBCDataTableUI::GetFrame(ZORCommand* iFather, const ZORString& iNa
     pFrame = new QELFeaBCDataTableFrame(spBasicComp, iFather, iName, TRUE, FALSE);
   else
     pFrame = new QELFeaBCTableFrame(spBasicComp, iFather, iName, TRUE, FALSE);
-  auto discard = [&](HRESULT iRc) {
-    // A frame that could not be configured or built is not left in the father's tree.
-    if (iFather)
-      ZORCommandDeletion(pFrame);
-    else
-      pFrame->Release();
-    return iRc;
-  };
+  // A frame that could not be configured or built is not left in the father's tree.
+  auto discard = [&](HRESULT iRc) { return QELFeaDiscardUnbuiltFrame(pFrame, iFather, iRc); };
   const ZORString resourceFile =
       older || GetResourceFile().IsEmpty() ? spBCSpec->GetResourceName() : GetResourceFile();
   if (HRESULT rc = pFrame->SetResourceFile(resourceFile); FAILED(rc))
