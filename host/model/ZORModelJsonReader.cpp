@@ -603,7 +603,7 @@ class ColumnContext : public ObjectContext {
   std::unique_ptr<Context> OnOpen(int iField, bool iObject, size_t iAt) override {
     if (iField != Values || iObject) Refuse(iField, iAt);
     return std::make_unique<ArrayContext>(
-        [this](bool, size_t iElementAt) -> std::unique_ptr<Context> {
+        [](bool, size_t iElementAt) -> std::unique_ptr<Context> {
           Fail(iElementAt, "a column value must be a number, a text or null");
         },
         [this](const Token& iToken) { Add(iToken); });
