@@ -436,9 +436,14 @@ struct ZORVidQtBackend::Impl {
       return false;
     }
     QWidget* content = peer->content;
-    if (!content->isVisible() || !iViewport.isAncestorOf(content) ||
-        !peer->layout->geometry().isValid())
-      return false;
+    if (!content || !content->isVisible()) return false;
+    if (!iViewport.isAncestorOf(content)) {  // shown outside the area: every row is made
+      const int from = peer->waitingFrom;
+      peer->waitingFrom = -1;
+      MakeRows(*grid, *peer, from);
+      return true;
+    }
+    if (!peer->layout->geometry().isValid()) return false;
     const int bottom = content->mapFrom(&iViewport, QPoint(0, iViewport.height() + Margin())).y();
     int from = peer->waitingFrom;
     const std::map<int, RowGuess> rows = RowEstimates(*grid);

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -143,7 +144,20 @@ TEST_F(LongPanel, ScrollingToTheEndMakesTheLastRowsWithTheirHeadlessState) {
   EXPECT_EQ(edit->text().toStdString(), zorvidqt::CompositeEditor(readOnly)->GetText().str());
   ASSERT_NE(Edit("A196Editor"), nullptr);
   EXPECT_FALSE(Edit("A196Editor")->isEnabled());
-  EXPECT_FALSE(Edit("A190Editor")->isReadOnly());
+  // A row made late takes input through the toolkit like any other: the model is written.
+  QLineEdit* typed = Edit("A190Editor");
+  ASSERT_NE(typed, nullptr);
+  EXPECT_FALSE(typed->isReadOnly());
+  QTest::mouseClick(typed, Qt::LeftButton);
+  typed->selectAll();
+  QTest::keyClick(typed, Qt::Key_Delete);
+  QTest::keyClicks(typed, "7");
+  QTest::keyClick(typed, Qt::Key_Return);
+  ZORINveParm_var parm;
+  model->FindFeatureObject("Big")->GetScalarParm("A190", parm);
+  EXPECT_DOUBLE_EQ(parm->GetValue(), 7.0);  // the literal shows this length in metres
+  EXPECT_DOUBLE_EQ(parm->GetValue(),
+                   dynamic_cast<QELFeaVidLiteral*>(Widget("A190Editor"))->GetValue());
   // Every row now has its peer, in the order of the grid.
   for (ZORVidWidget* child : frame->GetChildWidgets())
     EXPECT_NE(backend.GetPeer(child), nullptr) << child->GetName().str();
