@@ -91,6 +91,7 @@ struct ZORVidQtBackend::Impl {
   // Rows shown a screen at a time: grids inside the area make peers only for rows near its
   // visible region; the others wait, with their estimated heights reserved.
   QPointer<QScrollArea> area;
+  QPointer<QObject> viewport;  // the area's, compared only: events come during its destruction
   int budget = -1;  // estimated pixels of rows still to make while showing a tree; <0: all
   std::unordered_set<const ZORVidWidget*> waiting;  // grids with rows waiting for peers
   bool fillPending = false;
@@ -704,7 +705,7 @@ struct ZORVidQtBackend::Impl {
   }
 
   bool OnEvent(QObject* iObject, QEvent* iEvent) {
-    if (area && iObject == area->viewport() && iEvent->type() == QEvent::Resize) ScheduleFill();
+    if (viewport && iObject == viewport.data() && iEvent->type() == QEvent::Resize) ScheduleFill();
     auto owner = owners.find(iObject);
     if (owner == owners.end()) return false;
     const ZORVidWidget* key = owner->second;
@@ -796,8 +797,9 @@ QWidget* ZORVidQtBackend::Show(ZORVidWidget* iRoot, QWidget* iParent) {
 }
 
 void ZORVidQtBackend::SetScrollArea(QScrollArea* iArea) {
-  if (_impl->area) _impl->area->viewport()->removeEventFilter(_impl->filter.get());
+  if (_impl->viewport) _impl->viewport->removeEventFilter(_impl->filter.get());
   _impl->area = iArea;
+  _impl->viewport = iArea ? iArea->viewport() : nullptr;
   if (!iArea) return;
   Impl* impl = _impl.get();
   const auto fill = [impl] { impl->ScheduleFill(); };
