@@ -6,6 +6,7 @@
 #include "QELFeaBCTableFrame.h"
 #include "QELFeaSibling.h"
 #include "ZORFeature.h"
+#include "detail/QELFeaUnbuiltFrame.h"
 
 ZOR_IMPLEMENT_CLASS(QELEFeaBCDataTableUI, QELEFeaUIProviderAdaptor)
 
@@ -26,24 +27,17 @@ HRESULT QELEFeaBCDataTableUI::GetFrame(ZORCommand* iFather, const ZORString& iNa
     pFrame = new QELFeaBCDataTableFrame(spBasicComp, iFather, iName, TRUE, FALSE);
   else
     pFrame = new QELFeaBCTableFrame(spBasicComp, iFather, iName, TRUE, FALSE);
-  auto discard = [&](HRESULT iRc) {
-    // A frame that could not be configured or built is not left in the father's tree.
-    if (iFather)
-      ZORCommandDeletion(pFrame);
-    else
-      pFrame->Release();
-    return iRc;
-  };
+  // A frame that could not be configured or built is not left in the father's tree.
+  auto discard = [&](HRESULT iRc) { return QELFeaDiscardUnbuiltFrame(pFrame, iFather, iRc); };
   const ZORString resourceFile =
       older || GetResourceFile().IsEmpty() ? spBCSpec->GetResourceName() : GetResourceFile();
-  if (HRESULT rc = pFrame->SetResourceFile(resourceFile); FAILED(rc))
-    return discard(QELFEA_RECORD_CALL(rc, "pFrame->SetResourceFile(resourceFile)"));
-  if (HRESULT rc = pFrame->SetVisibleAttributes(iAttrNames); FAILED(rc))
-    return discard(QELFEA_RECORD_CALL(rc, "pFrame->SetVisibleAttributes(iAttrNames)"));
-  if (HRESULT rc = pFrame->SetExcludedAttributes(iExclAttrPathNames); FAILED(rc))
-    return discard(QELFEA_RECORD_CALL(rc, "pFrame->SetExcludedAttributes(iExclAttrPathNames)"));
-  if (HRESULT rc = pFrame->BuildWidgets(); FAILED(rc))
-    return discard(QELFEA_RECORD_CALL(rc, "pFrame->BuildWidgets()"));
+  if (HRESULT rc = QELFEA_TRY_CALL(pFrame->SetResourceFile(resourceFile)); FAILED(rc))
+    return discard(rc);
+  if (HRESULT rc = QELFEA_TRY_CALL(pFrame->SetVisibleAttributes(iAttrNames)); FAILED(rc))
+    return discard(rc);
+  if (HRESULT rc = QELFEA_TRY_CALL(pFrame->SetExcludedAttributes(iExclAttrPathNames)); FAILED(rc))
+    return discard(rc);
+  if (HRESULT rc = QELFEA_TRY_CALL(pFrame->BuildWidgets()); FAILED(rc)) return discard(rc);
   oFrame = pFrame;
   return S_OK;
 }

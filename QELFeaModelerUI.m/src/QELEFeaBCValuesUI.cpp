@@ -4,6 +4,7 @@
 #include "QELFeaBCValuesFrame.h"
 #include "QELFeaSibling.h"
 #include "ZORFeature.h"
+#include "detail/QELFeaUnbuiltFrame.h"
 
 ZOR_IMPLEMENT_CLASS(QELEFeaBCValuesUI, QELEFeaUIProviderAdaptor)
 
@@ -17,14 +18,8 @@ HRESULT QELEFeaBCValuesUI::GetFrame(ZORCommand* iFather, const ZORString& iName,
 
   // With a father the frame belongs to it; without one the reference is ours until handed out.
   auto* pFrame = new QELFeaBCValuesFrame(spBasicComp, iFather, iName);
-  auto discard = [&](HRESULT iRc) {
-    // A frame that could not be configured or built is not left in the father's tree.
-    if (iFather)
-      ZORCommandDeletion(pFrame);
-    else
-      pFrame->Release();
-    return iRc;
-  };
+  // A frame that could not be configured or built is not left in the father's tree.
+  auto discard = [&](HRESULT iRc) { return QELFeaDiscardUnbuiltFrame(pFrame, iFather, iRc); };
   pFrame->SetResourceFile(GetResourceFile());
   if (HRESULT rc = QELFEA_TRY_CALL(pFrame->SetVisibleAttributes(iAttrNames)); FAILED(rc))
     return discard(rc);

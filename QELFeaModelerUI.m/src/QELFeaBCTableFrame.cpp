@@ -552,17 +552,9 @@ HRESULT QELFeaBCTableFrame::ImportFile() {
   QELFEA_CHECK(_pTableView != NULL);
   ZORUnicodeString path;
   if (QELFeaAskForTableFile(true, path)) QELFEA_CALL(ReadTableFromFile(path));
-  HRESULT rc = BuildTableModel(FALSE);
-  if (FAILED(rc)) {
-    QELFEA_RECORD_CALL(rc, "BuildTableModel(FALSE)");
-    return E_FAIL;
-  }
+  if (FAILED(QELFEA_TRY_CALL(BuildTableModel(FALSE)))) return E_FAIL;
   _pTableView->SetModel(_pTableModel);
-  rc = SendValueChanged();
-  if (FAILED(rc)) {
-    QELFEA_RECORD_CALL(rc, "SendValueChanged()");
-    return E_FAIL;
-  }
+  if (FAILED(QELFEA_TRY_CALL(SendValueChanged()))) return E_FAIL;
   return S_OK;
 }
 

@@ -1,12 +1,19 @@
 // qelfea plot: a table component's XY plot written as SVG or PNG, and its refusals.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
 #include "QelfeaRun.h"
 
 namespace {
+
+// A file of the test's own in the temporary folder: tests of other builds run at the same time.
+std::string Temp(const std::string& iName) {
+  return testing::TempDir() + "/" + std::to_string(getpid()) + "_" + iName;
+}
 
 int Plot(const std::string& iArgs, std::string& oOutput) {
   return RunCommand("'" + Qelfea() + "' plot '" + Example() + "' " + iArgs, oOutput);
@@ -16,8 +23,8 @@ constexpr const char* kSteel = "'StaticCase\\Steel\\ElasticProperties'";
 }  // namespace
 
 TEST(QelfeaPlot, WritesTheMaterialCurveAsSvgAndPng) {
-  const std::string svg = testing::TempDir() + "/qelfea_steel.svg";
-  const std::string png = testing::TempDir() + "/qelfea_steel.png";
+  const std::string svg = Temp("qelfea_steel.svg");
+  const std::string png = Temp("qelfea_steel.png");
   std::string out;
   ASSERT_EQ(Plot(std::string(kSteel) + " '" + svg + "'", out), 0) << out;
   EXPECT_NE(out.find("plot \"Steel\" written to"), std::string::npos) << out;
@@ -28,7 +35,7 @@ TEST(QelfeaPlot, WritesTheMaterialCurveAsSvgAndPng) {
   ASSERT_EQ(Plot(std::string(kSteel) + " '" + png + "' 1 3", out), 0) << out;
   EXPECT_EQ(Read(png).substr(1, 3), "PNG");
   // The same plot gives the same picture.
-  const std::string again = testing::TempDir() + "/qelfea_steel_again.svg";
+  const std::string again = Temp("qelfea_steel_again.svg");
   ASSERT_EQ(Plot(std::string(kSteel) + " '" + again + "'", out), 0) << out;
   EXPECT_EQ(Read(again), picture);
 }
@@ -53,7 +60,7 @@ TEST(QelfeaPlot, RefusesWhatCannotBePlotted) {
 }
 
 TEST(QelfeaPlot, TheBundledSessionWritesTheLoadHistoryWhereItRuns) {
-  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "qelfea_session";
+  const std::filesystem::path dir = std::filesystem::path(Temp("qelfea_session"));
   std::filesystem::create_directories(dir);
   std::filesystem::remove(dir / "load_history.png");
   std::string out;
@@ -74,7 +81,7 @@ TEST(QelfeaPlot, TheBundledSessionWritesTheLoadHistoryWhereItRuns) {
 }
 
 TEST(QelfeaPlot, ScriptActionsRefuseWhatTheyCannotPlot) {
-  const std::string script = testing::TempDir() + "/qelfea_plot_bad.qel";
+  const std::string script = Temp("qelfea_plot_bad.qel");
   struct Case {
     const char* line;
     const char* message;

@@ -1,44 +1,20 @@
 // qelfea's table verbs and script actions: import a sample into a table, export it, and the
 // file-dialog and menu actions of scripts.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-namespace {
+#include "QelfeaRun.h"
 
-std::string Qelfea() {
-  return (std::filesystem::canonical("/proc/self/exe").parent_path() / "qelfea").string();
-}
+namespace {
 
 std::string Example(const char* iName) {
   return std::string(QEL_SOURCE_DIR) + "/examples/" + iName;
 }
 
 const char* kSteel = "'StaticCase\\Steel\\ElasticProperties'";
-
-int Qel(const std::string& iArguments, std::string& oOutput) {
-  FILE* pipe = popen(("'" + Qelfea() + "' " + iArguments + " 2>&1").c_str(), "r");
-  if (!pipe) return -1;
-  std::array<char, 4096> buffer;
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) oOutput.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string Read(const std::string& iPath) {
-  std::ifstream in(iPath);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 struct Scratch {
   std::string stem = ::testing::TempDir() + "/qelfea_tables_" +

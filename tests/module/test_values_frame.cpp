@@ -13,6 +13,7 @@
 #include "QELFeaBCValuesFrame.h"
 #include "QELFeaBaseEditCommand.h"
 #include "QELFeaMeasureAction.h"
+#include "QELFeaTestNotifications.h"
 #include "QELFeaUINotification.h"
 #include "QELFeaVid.h"
 #include "ZORCatalog.h"
@@ -39,10 +40,6 @@ struct ScopedEnv {
   const char* name;
 };
 
-struct Received {
-  std::string kind, frame, widget;
-};
-
 struct ValuesFrameTest : ::testing::Test {
   std::unique_ptr<ZORModel> model;
   ZORISamBasicComponent_var component;
@@ -53,6 +50,7 @@ struct ValuesFrameTest : ::testing::Test {
   void SetUp() override {
     QELFeaErrorManager::ClearRecords();
     ZORCatalogStore::Reset();
+    RecordUINotifications(root, received);
     for (const char* key : {"Depth.Label", "Factor.Label", "Count.Label", "Direction.Label",
                             "Active.Label", "Comment.Label", "UseRamp.Label", "RampTime.Label"})
       ZORMsgCatalog::DefineMessage(
@@ -102,20 +100,6 @@ struct ValuesFrameTest : ::testing::Test {
     }
     for (auto& [name, param] : iRadio) frame->SetRadioButtonParams(name, param);
     EXPECT_EQ(S_OK, frame->BuildWidgets());
-    for (ZORNotification* n : {frame->GetValueChangedNotification(),
-                               frame->GetFocusInNotification(), frame->GetFocusOutNotification()})
-      root->AddAnalyseNotificationCB(frame, n,
-                                     [this](ZORCommand*, ZORNotification* in, ZORCallbackData) {
-                                       auto* ui = dynamic_cast<QELFeaUINotification*>(in);
-                                       Received r{in->IsA(), "", ""};
-                                       if (ui && ui->GetOriginatedFrame()) {
-                                         r.frame = ui->GetOriginatedFrame()->GetName().str();
-                                       }
-                                       if (ui && ui->GetOriginatedWidget()) {
-                                         r.widget = ui->GetOriginatedWidget()->GetName().str();
-                                       }
-                                       received.push_back(r);
-                                     });
     return frame;
   }
   template <class W = ZORVidWidget>

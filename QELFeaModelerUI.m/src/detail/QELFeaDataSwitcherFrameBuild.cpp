@@ -3,6 +3,7 @@
 
 #include "QELFeaBCDataSwitcherFrame.h"
 #include "QELFeaSibling.h"
+#include "QELFeaUnbuiltFrame.h"
 #include "ZORFeature.h"
 
 HRESULT QELFeaBuildDataSwitcherFrame(ZORBaseUnknown* ipExtended, const ZORString& iResourceFile,
@@ -18,13 +19,7 @@ HRESULT QELFeaBuildDataSwitcherFrame(ZORBaseUnknown* ipExtended, const ZORString
   HRESULT rc = QELFEA_TRY_CALL(frame->SetVisibleAttributes(iAttrNames));
   if (SUCCEEDED(rc)) rc = QELFEA_TRY_CALL(frame->SetExcludedAttributes(iExclAttrPathNames));
   if (SUCCEEDED(rc)) rc = QELFEA_TRY_CALL(frame->BuildWidgets());
-  if (FAILED(rc)) {
-    if (iFather)
-      ZORCommandDeletion(frame);
-    else
-      frame->Release();
-    return rc;
-  }
+  if (FAILED(rc)) return QELFeaDiscardUnbuiltFrame(frame, iFather, rc);
   oFrame = frame;
   return S_OK;
 }
