@@ -1,8 +1,10 @@
 // The studio against the headless panel and plain Qt, in the same run (offscreen Qt).
 //
-// - opening a values panel of N attributes in the studio (the frame built through its provider,
-//   then its Qt peers made and laid out) against building the same frame headless (counter
-//   "ratio", bar 3), at 100, 200 and 1,000 attributes;
+// - opening a values panel of N attributes in the studio against building the same frame
+//   headless (counter "ratio", bar 3), at 100, 200 and 1,000 attributes. Opening is what the
+//   user waits for: the frame built through its provider, put in a scroll area of the studio's
+//   panel size, and its first screen laid out and painted, ready for input (the rows below get
+//   their peers as the area scrolls near them);
 // - for reference, the same rows made directly as plain Qt widgets (a label and a line edit,
 //   or a check box, per row, in one QGridLayout) against the headless build (counter "ratio"):
 //   what any Qt panel of that size costs, without peers;
@@ -16,8 +18,10 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
+#include <QVBoxLayout>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -97,16 +101,26 @@ void BM_OpenPanelStudioVsHeadless(benchmark::State& state) {
     ZORCommandDeletion(alone);
     ZOREventLoop::ProcessPendingEvents();
     auto backend = std::make_unique<ZORVidQtBackend>();
-    auto holder = std::make_unique<QWidget>();
+    auto area = std::make_unique<QScrollArea>();
+    area->setWidgetResizable(true);
+    area->resize(760, 680);
+    area->show();
+    QCoreApplication::processEvents();
+    backend->SetScrollArea(area.get());
     state.ResumeTiming();
     auto t2 = Clock::now();
     ZORVidLayGrid* shown = BuildPanel(*model, top);
-    backend->Show(shown, holder.get())->adjustSize();
+    auto* holder = new QWidget;
+    auto* column = new QVBoxLayout(holder);
+    column->addWidget(backend->Show(shown, holder));
+    column->addStretch(1);
+    area->setWidget(holder);
+    QCoreApplication::processEvents();  // laid out and painted
     auto t3 = Clock::now();
     state.PauseTiming();
     ZORCommandDeletion(shown);
     ZOREventLoop::ProcessPendingEvents();
-    holder.reset();
+    area.reset();
     backend.reset();
     state.ResumeTiming();
     headless += Seconds(t0, t1);

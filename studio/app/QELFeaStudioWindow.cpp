@@ -103,6 +103,7 @@ QELFeaStudioWindow::QELFeaStudioWindow(const QString& iSettingsFile, QWidget* iP
   _panelArea = new QScrollArea;
   _panelArea->setObjectName("PanelArea");
   _panelArea->setWidgetResizable(true);
+  _backend->SetScrollArea(_panelArea);  // long panels make their rows as they come near
   auto viewer = ZORVizViewer_var::Adopt(new ZORVizViewer);
   ZORVizViewer::SetCurrentViewer(viewer);
   _view = new ZORVidQtViewerWidget(viewer);

@@ -19,6 +19,7 @@
 #include "ZORViz.h"
 
 class QMenu;
+class QScrollArea;
 
 // Shows headless widget trees as Qt widgets. One backend may show several trees; it must
 // outlive none of the Qt widgets it made (they are children of the Qt parent given to Show).
@@ -32,6 +33,10 @@ class ZORVidQtBackend {
   // The Qt widget showing iRoot and everything laid out in it, made under iParent. Peers follow
   // the tree from then on: widgets attached later get peers, destroyed ones lose theirs.
   QWidget* Show(ZORVidWidget* iRoot, QWidget* iParent);
+  // Trees shown later inside iArea are made a screen at a time: rows of grids below the area's
+  // visible region (plus a margin) wait, their estimated heights reserved, and get their peers
+  // when the area scrolls or grows near them. A peer made late shows its widget's state then.
+  void SetScrollArea(QScrollArea* iArea);
   // The Qt peer of a widget, or null.
   QWidget* GetPeer(const ZORVidWidget* iWidget) const;
   // How many widgets have a live peer.

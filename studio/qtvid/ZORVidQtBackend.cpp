@@ -14,12 +14,15 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <map>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -71,6 +74,9 @@ struct ZORVidQtBackend::Impl {
     // A composite editor's inner editor, whose changes the peer follows too.
     ZORBaseUnknown_WR proxy;
     int proxyCookie = 0;
+    // A grid's first row whose children wait for their peers (all rows from it on), or -1.
+    int waitingFrom = -1;
+    bool reserves = false;  // some rows of the grid waited: their reserved heights are kept up
   };
 
   std::unordered_map<const ZORVidWidget*, Peer> peers;
@@ -82,6 +88,13 @@ struct ZORVidQtBackend::Impl {
   std::function<void()> after;
   bool flushPending = false;
   int updating = 0;  // peers being set from the headless state: Qt signals are not input
+  // Rows shown a screen at a time: grids inside the area make peers only for rows near its
+  // visible region; the others wait, with their estimated heights reserved.
+  QPointer<QScrollArea> area;
+  QPointer<QObject> viewport;  // the area's, compared only: events come during its destruction
+  int budget = -1;  // estimated pixels of rows still to make while showing a tree; <0: all
+  std::unordered_set<const ZORVidWidget*> waiting;  // grids with rows waiting for peers
+  bool fillPending = false;
 
   Impl() {
     filter = std::make_unique<InputFilter>([this](QObject* o, QEvent* e) { return OnEvent(o, e); });
@@ -298,11 +311,14 @@ struct ZORVidQtBackend::Impl {
     QPointer<QWidget> content = ioPeer.content;
     while (QLayoutItem* item = ioPeer.layout->takeAt(0)) delete item;
     auto* grid = dynamic_cast<ZORVidLayGrid*>(iWidget);
+    if (grid && budget >= 0 && !ioPeer.reserves) StartWaiting(*grid, ioPeer);
     for (ZORVidWidget* child : iWidget->GetChildWidgets()) {
+      ZORVidLayGridConstraints cell;
+      const bool placed = !grid || grid->GetConstraints(child, cell);
+      if (placed && Waits(ioPeer, cell.row) && !Find(child)) continue;
       Peer* peer = Ensure(child, content);
       if (!peer || !content) return;
-      ZORVidLayGridConstraints cell;
-      if (grid && !grid->GetConstraints(child, cell)) {
+      if (!placed) {
         peer->qt->hide();  // a grid lays out only the children placed in it
         continue;
       }
@@ -311,6 +327,150 @@ struct ZORVidQtBackend::Impl {
       RefreshVisibility(child, *peer);
     }
     if (grid) ApplyGrid(*grid, *ioPeer.layout);
+    if (grid && ioPeer.reserves) ReserveWaitingRows(*grid, ioPeer);
+  }
+
+  // --- rows a screen at a time -----------------------------------------------------------
+  static bool Waits(const Peer& iPeer, int iRow) {
+    return iPeer.waitingFrom >= 0 && iRow >= iPeer.waitingFrom;
+  }
+
+  static int LineHeight() {
+    static const int height = QLineEdit().sizeHint().height();
+    return height;
+  }
+
+  // The height a widget will take, guessed from the headless tree: a line per control, the
+  // rows of nested grids added up.
+  static int EstimatedHeight(ZORVidWidget* iWidget) {
+    if (!iWidget->GetVisibleFlag() && !iWidget->GetLayoutWhenUnvisibleFlag()) return 0;
+    float width = 0, height = 0;
+    iWidget->GetMinimumDimensions(width, height);
+    const int minimum = static_cast<int>(height);
+    if (dynamic_cast<const ZORVidSpacer*>(iWidget)) return minimum;
+    auto* grid = dynamic_cast<ZORVidLayGrid*>(iWidget);
+    const zorvidqt::PeerKind kind = grid ? zorvidqt::KindOf(iWidget) : zorvidqt::PeerKind::Label;
+    if (kind != zorvidqt::PeerKind::Container && kind != zorvidqt::PeerKind::Group)
+      return std::max(minimum, LineHeight());
+    int sum = kind == zorvidqt::PeerKind::Group ? LineHeight() : 0;
+    for (const auto& [row, guess] : RowEstimates(*grid))
+      sum += guess.height + grid->GetCellSpacing();
+    return std::max(minimum, sum);
+  }
+
+  // A row of a grid as guessed from the headless tree: its height, and whether a nested grid
+  // sits in it (whose rows are counted when it is made).
+  struct RowGuess {
+    int height = 0;
+    bool nested = false;
+  };
+
+  // The guess of each row holding a child placed in the grid.
+  static std::map<int, RowGuess> RowEstimates(ZORVidLayGrid& iGrid) {
+    std::map<int, RowGuess> rows;
+    for (ZORVidWidget* child : iGrid.GetChildWidgets()) {
+      ZORVidLayGridConstraints cell;
+      if (!iGrid.GetConstraints(child, cell)) continue;
+      RowGuess& row = rows[cell.row];
+      row.height = std::max(row.height, EstimatedHeight(child));
+      row.nested = row.nested || dynamic_cast<ZORVidLayGrid*>(child);
+    }
+    return rows;
+  }
+
+  // While a tree is shown: the rows past what the budget covers wait. Rows of controls are
+  // charged to the budget here; nested grids charge their own rows when they are made.
+  void StartWaiting(ZORVidLayGrid& iGrid, Peer& ioPeer) {
+    const int available = budget;
+    int height = 0;
+    for (const auto& [row, guess] : RowEstimates(iGrid)) {
+      if (height >= available) {
+        ioPeer.waitingFrom = row;
+        ioPeer.reserves = true;
+        waiting.insert(&iGrid);
+        break;
+      }
+      height += guess.height + iGrid.GetCellSpacing();
+      if (!guess.nested) budget = std::max(0, budget - guess.height - iGrid.GetCellSpacing());
+    }
+  }
+
+  void ReserveWaitingRows(ZORVidLayGrid& iGrid, Peer& ioPeer) {
+    for (const auto& [row, guess] : RowEstimates(iGrid)) {
+      const int reserved = Waits(ioPeer, row) ? guess.height : 0;
+      if (ioPeer.layout->rowMinimumHeight(row) != reserved)
+        ioPeer.layout->setRowMinimumHeight(row, reserved);
+    }
+    if (ioPeer.waitingFrom < 0) {
+      ioPeer.reserves = false;
+      waiting.erase(&iGrid);
+    }
+  }
+
+  // How far below the visible region rows are made ahead of the scrolling.
+  int Margin() const { return area ? std::max(60, area->viewport()->height() / 4) : 0; }
+
+  void ScheduleFill() {
+    if (fillPending || waiting.empty()) return;
+    fillPending = true;
+    QTimer::singleShot(0, context.get(), [this] {
+      fillPending = false;
+      Fill();
+    });
+  }
+
+  // Makes the waiting rows that came near the visible region; looks again once the rows made
+  // are laid out, since they move the rows below them.
+  void Fill() {
+    if (!area) return;
+    bool made = false;
+    const std::vector<const ZORVidWidget*> grids(waiting.begin(), waiting.end());
+    for (const ZORVidWidget* key : grids) made = FillGrid(key, *area->viewport()) || made;
+    if (made) ScheduleFill();
+  }
+
+  bool FillGrid(const ZORVidWidget* iKey, QWidget& iViewport) {
+    Peer* peer = Find(iKey);
+    auto* grid = dynamic_cast<ZORVidLayGrid*>(Live(iKey));
+    if (!peer || !grid || !peer->layout) {
+      waiting.erase(iKey);
+      return false;
+    }
+    QWidget* content = peer->content;
+    if (!content || !content->isVisible()) return false;
+    if (!iViewport.isAncestorOf(content)) {  // shown outside the area: every row is made
+      const int from = peer->waitingFrom;
+      peer->waitingFrom = -1;
+      MakeRows(*grid, *peer, from);
+      return true;
+    }
+    if (!peer->layout->geometry().isValid()) return false;
+    const int bottom = content->mapFrom(&iViewport, QPoint(0, iViewport.height() + Margin())).y();
+    int from = peer->waitingFrom;
+    const std::map<int, RowGuess> rows = RowEstimates(*grid);
+    auto next = rows.lower_bound(from);
+    while (next != rows.end() && peer->layout->cellRect(next->first, 0).top() < bottom) ++next;
+    if (next != rows.end() && next->first == from) return false;
+    peer->waitingFrom = next == rows.end() ? -1 : next->first;
+    MakeRows(*grid, *peer, from);
+    return true;
+  }
+
+  // Makes and lays out the children of the rows from iFrom up to those still waiting.
+  void MakeRows(ZORVidLayGrid& iGrid, Peer& ioPeer, int iFrom) {
+    QPointer<QWidget> content = ioPeer.content;
+    for (ZORVidWidget* child : iGrid.GetChildWidgets()) {
+      ZORVidLayGridConstraints cell;
+      if (!iGrid.GetConstraints(child, cell) || cell.row < iFrom || Waits(ioPeer, cell.row) ||
+          Find(child))
+        continue;
+      Peer* peer = Ensure(child, content);
+      if (!peer || !content) return;
+      ioPeer.layout->addWidget(peer->qt, cell.row, cell.column, cell.rowSpan, cell.columnSpan,
+                               zorvidqt::AlignmentOf(cell));
+      RefreshVisibility(child, *peer);
+    }
+    ReserveWaitingRows(iGrid, ioPeer);
   }
 
   static void ApplyGrid(const ZORVidLayGrid& iGrid, QGridLayout& oLayout) {
@@ -354,6 +514,7 @@ struct ZORVidQtBackend::Impl {
       Peer* peer = Find(key);
       if (ZORVidWidget* widget = Live(key); widget && peer) Reconcile(widget, *peer);
     }
+    ScheduleFill();  // what changed may have brought waiting rows into view
   }
 
   static void ForgetProxy(Peer& ioPeer) {
@@ -372,6 +533,7 @@ struct ZORVidQtBackend::Impl {
       qt->deleteLater();  // it may be the widget whose signal is being handled
     }
     dirty.erase(iKey);
+    waiting.erase(iKey);
     peers.erase(it);
   }
 
@@ -397,6 +559,7 @@ struct ZORVidQtBackend::Impl {
     if (iWhat == "Expanded" || iWhat == "Select") {
       for (ZORVidWidget* child : iWidget->GetChildWidgets())
         if (Peer* c = Find(child)) RefreshVisibility(child, *c);
+      ScheduleFill();  // a page or content shown may hold waiting rows
     }
     Refresh(iWidget, *peer);
   }
@@ -542,6 +705,7 @@ struct ZORVidQtBackend::Impl {
   }
 
   bool OnEvent(QObject* iObject, QEvent* iEvent) {
+    if (viewport && iObject == viewport.data() && iEvent->type() == QEvent::Resize) ScheduleFill();
     auto owner = owners.find(iObject);
     if (owner == owners.end()) return false;
     const ZORVidWidget* key = owner->second;
@@ -624,9 +788,26 @@ ZORVidQtBackend::~ZORVidQtBackend() = default;
 
 QWidget* ZORVidQtBackend::Show(ZORVidWidget* iRoot, QWidget* iParent) {
   if (!iRoot) return nullptr;
+  if (_impl->area) _impl->budget = _impl->area->viewport()->height() + _impl->Margin();
   Impl::Peer* peer = _impl->Ensure(iRoot, iParent);
   _impl->Flush();
+  _impl->budget = -1;
+  _impl->ScheduleFill();
   return peer ? peer->qt.data() : nullptr;
+}
+
+void ZORVidQtBackend::SetScrollArea(QScrollArea* iArea) {
+  if (_impl->viewport) _impl->viewport->removeEventFilter(_impl->filter.get());
+  _impl->area = iArea;
+  _impl->viewport = iArea ? iArea->viewport() : nullptr;
+  if (!iArea) return;
+  Impl* impl = _impl.get();
+  const auto fill = [impl] { impl->ScheduleFill(); };
+  QObject::connect(iArea->verticalScrollBar(), &QScrollBar::valueChanged, impl->context.get(),
+                   fill);
+  QObject::connect(iArea->verticalScrollBar(), &QScrollBar::rangeChanged, impl->context.get(),
+                   fill);
+  iArea->viewport()->installEventFilter(impl->filter.get());
 }
 
 QWidget* ZORVidQtBackend::GetPeer(const ZORVidWidget* iWidget) const {
