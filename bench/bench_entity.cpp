@@ -1,4 +1,6 @@
-// The entity frame and the data switcher, each measured against its baseline in the same run:
+// The entity frame and the data switcher, each measured against its baseline.
+//
+// Each measure runs beside its baseline in the same run:
 // - building an entity frame of 10, 50 and 200 sub-components of 20 attributes each against
 //   building the same values frames alone through their provider (counter "ratio", bar 1.5);
 //   each build starts from the heap the previous release left, the two in alternating order;
