@@ -1,6 +1,7 @@
-// XY plots at scale, against baselines in the same process: building the curve data of two
-// table columns against copying those columns out of the table, and drawing a long curve to
-// PNG against drawing a 10,000-point one.
+// XY plots at scale, against baselines in the same process.
+//
+// Building the curve data of two table columns against copying those columns out of the table, and
+// drawing a long curve to PNG against drawing a 10,000-point one.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -1,6 +1,8 @@
-// Table frame import and export: the dialogs, the mapping of visible columns, the integer
-// rounding, the message boxes, an import that fails leaving the table unchanged, the export
-// format, failures that keep an existing file, and export then import in every unit.
+// Table frame import and export.
+//
+// The dialogs, the mapping of visible columns, the integer rounding, the message boxes, an import
+// that fails leaving the table unchanged, the export format, failures that keep an existing file,
+// and export then import in every unit.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>

@@ -1,5 +1,7 @@
-// The table plotter: column checks in their order, messages, unit conversion, the curve data,
-// the panel title and the plot window.
+// The table plotter.
+//
+// Column checks in their order, messages, unit conversion, the curve data, the panel title and the
+// plot window.
 #include <gtest/gtest.h>
 
 #include <fstream>

@@ -1,5 +1,7 @@
-// XY plot services and curve data: line properties from resources, colour packing, text
-// splitting, the plot manager of a model, and the curve data's answers to the plot.
+// XY plot services and curve data.
+//
+// Line properties from resources, colour packing, text splitting, the plot manager of a model, and
+// the curve data's answers to the plot.
 #include <gtest/gtest.h>
 
 #include <cmath>
