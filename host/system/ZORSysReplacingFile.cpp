@@ -42,7 +42,8 @@ void SyncFolder(const std::string& iFolder) {
 }
 }  // namespace
 
-ZORSysReplacingFile::ZORSysReplacingFile(const ZORUnicodeString& iPath) : _path(iPath.str()) {}
+ZORSysReplacingFile::ZORSysReplacingFile(const ZORUnicodeString& iPath, Durability iDurability)
+    : _path(iPath.str()), _durability(iDurability) {}
 
 ZORSysReplacingFile::~ZORSysReplacingFile() {
   Discard();
@@ -97,14 +98,15 @@ HRESULT ZORSysReplacingFile::Commit(std::string& oError) {
   if (_fd < 0) return Fail(Step::Write, 0, "the file is not open", oError);
   struct stat st;
   const mode_t mode = ::stat(_target.c_str(), &st) == 0 ? (st.st_mode & 07777) : NewFileMode();
-  if (::fchmod(_fd, mode) != 0 || ::fsync(_fd) != 0)
+  const bool flushed = _durability == Durability::Flushed;
+  if (::fchmod(_fd, mode) != 0 || (flushed && ::fsync(_fd) != 0))
     return Fail(Step::Write, errno, "cannot write " + _path, oError);
   const int fd = std::exchange(_fd, -1);
   if (::close(fd) != 0) return Fail(Step::Write, errno, "cannot write " + _path, oError);
   if (std::rename(_temporary.c_str(), _target.c_str()) != 0)
     return Fail(Step::Replace, errno, "cannot replace " + _path, oError);
   _temporary.clear();
-  SyncFolder(FolderOf(_target));
+  if (flushed) SyncFolder(FolderOf(_target));
   _failedStep = Step::None;
   _systemError = 0;
   return S_OK;

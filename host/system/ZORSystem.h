@@ -14,16 +14,22 @@
 class ZORSysReplacingFile {
  public:
   enum class Step { None, Target, Create, Write, Replace };
+  // Whether Commit waits for the file and the rename to reach the disk (model files), or only
+  // guarantees that the target is either the old file or the whole new one (exports, which a
+  // user writes again at will and which flushing would slow down several times).
+  enum class Durability { Flushed, Replaced };
 
-  explicit ZORSysReplacingFile(const ZORUnicodeString& iPath);
+  explicit ZORSysReplacingFile(const ZORUnicodeString& iPath,
+                               Durability iDurability = Durability::Flushed);
   ~ZORSysReplacingFile();
   ZORSysReplacingFile(const ZORSysReplacingFile&) = delete;
   ZORSysReplacingFile& operator=(const ZORSysReplacingFile&) = delete;
 
   HRESULT Open(std::string& oError);
   HRESULT Write(std::string_view iText, std::string& oError);
-  // Flushes the temporary file to disk, closes it (a late write error fails here) and renames
-  // it over the target, then flushes the folder so that the rename is on disk too. The target
+  // Flushes the temporary file to disk (Durability::Flushed), closes it (a late write error
+  // fails here) and renames it over the target, then flushes the folder so that the rename is on
+  // disk too (Flushed). The target
   // keeps the permissions of the file it replaces (new files: 0666 less the umask).
   HRESULT Commit(std::string& oError);
 
@@ -37,6 +43,7 @@ class ZORSysReplacingFile {
   void Discard();
 
   std::string _path;
+  Durability _durability;
   std::string _target;  // _path with its symbolic links resolved
   std::string _temporary;
   int _fd = -1;

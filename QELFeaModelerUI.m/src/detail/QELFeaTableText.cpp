@@ -71,7 +71,7 @@ HRESULT QELFeaWriteTableText(ZORISimBCTable* iTable, const ZORUnicodeString& iPa
     }
     rows = std::max(rows, columns[c - 1].values.Size());
   }
-  ZORSysReplacingFile file(iPath);
+  ZORSysReplacingFile file(iPath, ZORSysReplacingFile::Durability::Replaced);
   if (FAILED(file.Open(oError))) return E_FAIL;
   std::string text = Header(iTable, names);
   constexpr size_t kChunk = 1 << 20;
