@@ -27,6 +27,7 @@
 #include <memory>
 
 #include "QELFeaBCValuesFrame.h"
+#include "QELFeaStudioValuesModel.h"
 #include "QELIFea.h"
 #include "ZORFmt.h"
 #include "ZORModel.h"
@@ -52,35 +53,6 @@ QApplication& App() {
   return *app;
 }
 
-// A values component of iCount attributes: lengths, pressures, integers, booleans, texts.
-std::unique_ptr<ZORModel> ValuesModel(int iCount) {
-  ZORModelBuilder b;
-  b.Type("Big", "ZORSimBCValues");
-  auto f = b.Feature("Big", "Big");
-  f.Integer("UpgradeVersion", 1);
-  for (int i = 0; i < iCount; ++i) {
-    const ZORString name = "A" + std::to_string(i);
-    switch (i % 5) {
-      case 0:
-        f.Double(name, "LENGTH", 0.001 * i);
-        break;
-      case 1:
-        f.Double(name, "PRESSURE", 1000.0 * i);
-        break;
-      case 2:
-        f.Integer(name, i);
-        break;
-      case 3:
-        f.Boolean(name, i % 2 == 0);
-        break;
-      default:
-        f.String(name, "text " + std::to_string(i));
-        break;
-    }
-  }
-  return b.Build();
-}
-
 ZORVidLayGrid* BuildPanel(ZORModel& iModel, ZORCommand* iTop) {
   QELIFeaUIProvider_var provider(iModel.FindFeature("Big"));
   ZORVidLayGrid* frame = nullptr;
@@ -90,7 +62,7 @@ ZORVidLayGrid* BuildPanel(ZORModel& iModel, ZORCommand* iTop) {
 
 void BM_OpenPanelStudioVsHeadless(benchmark::State& state) {
   App();
-  std::unique_ptr<ZORModel> model = ValuesModel(static_cast<int>(state.range(0)));
+  std::unique_ptr<ZORModel> model = QELFeaStudioValuesModel(static_cast<int>(state.range(0)));
   ZORCommand* top = new ZORCommand(nullptr, "Top");
   double headless = 0, studio = 0;
   for (auto _ : state) {
@@ -142,7 +114,7 @@ BENCHMARK(BM_OpenPanelStudioVsHeadless)
 void BM_PlainQtRowsVsHeadless(benchmark::State& state) {
   App();
   const int count = static_cast<int>(state.range(0));
-  std::unique_ptr<ZORModel> model = ValuesModel(count);
+  std::unique_ptr<ZORModel> model = QELFeaStudioValuesModel(count);
   ZORCommand* top = new ZORCommand(nullptr, "Top");
   double headless = 0, plain = 0;
   for (auto _ : state) {

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "QELFeaBCValuesFrame.h"
+#include "QELFeaStudioValuesModel.h"
 #include "QELFeaVid.h"
 #include "QELIFea.h"
 #include "StudioTestApp.h"
@@ -18,35 +19,6 @@
 #include "ZORVidQt_p.h"
 
 namespace {
-
-// A values component of iCount attributes: lengths, pressures, integers, booleans, texts.
-std::unique_ptr<ZORModel> ValuesModel(int iCount) {
-  ZORModelBuilder b;
-  b.Type("Big", "ZORSimBCValues");
-  auto f = b.Feature("Big", "Big");
-  f.Integer("UpgradeVersion", 1);
-  for (int i = 0; i < iCount; ++i) {
-    const ZORString name = "A" + std::to_string(i);
-    switch (i % 5) {
-      case 0:
-        f.Double(name, "LENGTH", 0.001 * i);
-        break;
-      case 1:
-        f.Double(name, "PRESSURE", 1000.0 * i);
-        break;
-      case 2:
-        f.Integer(name, i);
-        break;
-      case 3:
-        f.Boolean(name, i % 2 == 0);
-        break;
-      default:
-        f.String(name, "text " + std::to_string(i));
-        break;
-    }
-  }
-  return b.Build();
-}
 
 struct LongPanel : WithStudioTestApp, ::testing::Test {
   void SetUp() override {
@@ -89,7 +61,7 @@ struct LongPanel : WithStudioTestApp, ::testing::Test {
     return QRect(iPeer->mapTo(area.viewport(), QPoint(0, 0)), iPeer->size());
   }
 
-  std::unique_ptr<ZORModel> model = ValuesModel(200);
+  std::unique_ptr<ZORModel> model = QELFeaStudioValuesModel(200);
   ZORCommand* top = new ZORCommand(nullptr, "Top");
   ZORVidLayGrid* frame = nullptr;
   ZORVidQtBackend backend;
