@@ -93,7 +93,8 @@ class Unpacker {
     uint64_t n = 0;
     if (!Get(n) || _bytes.size() / sizeof(double) < n) return false;
     oValues.resize(n);
-    std::memcpy(oValues.data(), _bytes.data(), n * sizeof(double));
+    if (n > 0)
+      std::memcpy(oValues.data(), _bytes.data(), n * sizeof(double));  // data() may be null
     _bytes.remove_prefix(n * sizeof(double));
     return true;
   }
