@@ -465,6 +465,8 @@ class ZORSpecObject : public virtual ZORISpecObject,
   ZORSpecObject* GetHeldObject(const ZORString& iName) const;
 
   // --- Identity and resources (model builder).
+  // The name without a copy (GetName answers a new string).
+  const ZORUnicodeString& GetNameRef() const { return _name; }
   ZORSpecObject* GetFatherObject() const;
   void SetReferenceObject(ZORISpecObject* iStartup) { _reference = iStartup; }
   void SetResourceOwnerObject(ZORISpecObject* iOwner) { _resourceOwner = iOwner; }

@@ -23,7 +23,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -201,9 +200,8 @@ class ZORModelBuilder {
   [[noreturn]] void Fail(const std::string& iWhat) const;
   [[noreturn]] void FailAt(const std::string& iWhat, size_t iOffset) const;
   ZORVar<ZORSpecObject> Create(const ZORString& iType, const ZORUnicodeString& iName);
-  // Reserves iName among the sub-features of iFather (null: the top features): the slot that
-  // receives the feature once created.
-  ZORSpecObject** ReserveName(const ZORSpecObject* iFather, const ZORUnicodeString& iName);
+  // Fails when iName is taken among the sub-features of iFather (null: the top features).
+  void CheckNameFree(const ZORSpecObject* iFather, const ZORUnicodeString& iName) const;
   ZORSpecObject* FindByPath(const std::string& iPath) const;
   void Resolve();
   void CheckSwitcher(ZORSpecObject* iFeature, size_t iOffset);
@@ -214,18 +212,27 @@ class ZORModelBuilder {
   // The data switchers declared, with where, in declaration order.
   std::vector<std::pair<ZORVar<ZORSpecObject>, size_t>> _switchers;
   // The sub-features of each feature by name (father null: the top features), kept unique;
-  // the index references are resolved through.
-  struct ChildKey {
-    const ZORSpecObject* father;
-    std::string name;
-    bool operator==(const ChildKey&) const = default;
+  // the index references are resolved through. One flat table (open addressing, linear
+  // probing) for the whole model: a file of many features makes no allocation per name.
+  class ChildIndex {
+   public:
+    ZORSpecObject* Find(const ZORSpecObject* iFather, std::string_view iName) const;
+    // iChild's name must not be taken among iFather's sub-features.
+    void Add(const ZORSpecObject* iFather, ZORSpecObject* iChild);
+    void Clear();
+
+   private:
+    struct Slot {
+      size_t hash = 0;
+      const ZORSpecObject* father = nullptr;
+      ZORSpecObject* child = nullptr;  // null: a free slot
+    };
+    static size_t Hash(const ZORSpecObject* iFather, std::string_view iName);
+    void Grow();
+    std::vector<Slot> _slots;  // a power of two, at most half used
+    size_t _used = 0;
   };
-  struct ChildKeyHash {
-    size_t operator()(const ChildKey& iKey) const {
-      return std::hash<std::string>()(iKey.name) ^ (std::hash<const void*>()(iKey.father) * 31);
-    }
-  };
-  std::unordered_map<ChildKey, ZORSpecObject*, ChildKeyHash> _children;
+  ChildIndex _children;
   std::unordered_set<std::string> _messageKeys;  // catalog + '\n' + key
   size_t _offset = ZORModelError::kNoOffset;
 };

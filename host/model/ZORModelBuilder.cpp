@@ -1,4 +1,6 @@
 // The model and its builder.
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 
 #include "ZORCatalog.h"
@@ -126,29 +128,69 @@ ZORVar<ZORSpecObject> ZORModelBuilder::Create(const ZORString& iType,
   return feature;
 }
 
-ZORSpecObject** ZORModelBuilder::ReserveName(const ZORSpecObject* iFather,
-                                             const ZORUnicodeString& iName) {
-  auto [slot, added] = _children.emplace(ChildKey{iFather, iName.str()}, nullptr);
-  if (!added)
+void ZORModelBuilder::CheckNameFree(const ZORSpecObject* iFather,
+                                    const ZORUnicodeString& iName) const {
+  if (_children.Find(iFather, iName.str()))
     Fail("duplicate feature name " + Quote(iName) +
          (iFather ? " in " + Quote(iFather->GetName()) : std::string()));
-  return &slot->second;
 }
 
 ZORSpecObject* ZORModelBuilder::FindByPath(const std::string& iPath) const {
   ZORSpecObject* found = nullptr;
   for (const std::string& name : SplitPath(iPath)) {
-    auto it = _children.find(ChildKey{found, name});
-    if (it == _children.end() || !it->second) return nullptr;
-    found = it->second;
+    found = _children.Find(found, name);
+    if (!found) return nullptr;
   }
   return found;
 }
 
+size_t ZORModelBuilder::ChildIndex::Hash(const ZORSpecObject* iFather, std::string_view iName) {
+  const size_t father = reinterpret_cast<uintptr_t>(iFather);
+  return std::hash<std::string_view>()(iName) ^ (father * 0x9E3779B97F4A7C15ull);
+}
+
+ZORSpecObject* ZORModelBuilder::ChildIndex::Find(const ZORSpecObject* iFather,
+                                                 std::string_view iName) const {
+  if (_slots.empty()) return nullptr;
+  const size_t hash = Hash(iFather, iName), mask = _slots.size() - 1;
+  for (size_t i = hash & mask; _slots[i].child; i = (i + 1) & mask) {
+    const Slot& s = _slots[i];
+    if (s.hash == hash && s.father == iFather && s.child->GetNameRef().str() == iName)
+      return s.child;
+  }
+  return nullptr;
+}
+
+void ZORModelBuilder::ChildIndex::Add(const ZORSpecObject* iFather, ZORSpecObject* iChild) {
+  if (2 * (_used + 1) > _slots.size()) Grow();
+  const size_t hash = Hash(iFather, iChild->GetNameRef().str()), mask = _slots.size() - 1;
+  size_t i = hash & mask;
+  while (_slots[i].child) i = (i + 1) & mask;
+  _slots[i] = {hash, iFather, iChild};
+  ++_used;
+}
+
+void ZORModelBuilder::ChildIndex::Grow() {
+  std::vector<Slot> old(std::max<size_t>(64, 2 * _slots.size()));
+  old.swap(_slots);
+  const size_t mask = _slots.size() - 1;
+  for (const Slot& s : old) {
+    if (!s.child) continue;
+    size_t i = s.hash & mask;
+    while (_slots[i].child) i = (i + 1) & mask;
+    _slots[i] = s;
+  }
+}
+
+void ZORModelBuilder::ChildIndex::Clear() {
+  _slots = {};
+  _used = 0;
+}
+
 ZORFeatureBuilder ZORModelBuilder::Feature(const ZORString& iType, const ZORUnicodeString& iName) {
-  ZORSpecObject** slot = ReserveName(nullptr, iName);
+  CheckNameFree(nullptr, iName);
   ZORVar<ZORSpecObject> feature = Create(iType, iName);
-  *slot = feature.get();
+  _children.Add(nullptr, feature.get());
   _model->_roots.push_back(feature);
   return ZORFeatureBuilder(this, feature.get());
 }
@@ -203,7 +245,7 @@ void ZORModelBuilder::CheckSwitcher(ZORSpecObject* iFeature, size_t iOffset) {
 void ZORModelBuilder::Forget() {
   _pending.clear();
   _switchers.clear();
-  _children.clear();
+  _children.Clear();
   _messageKeys.clear();
 }
 
@@ -343,9 +385,9 @@ ZORFeatureBuilder& ZORFeatureBuilder::Strings(const ZORString& iName,
 }
 
 ZORFeatureBuilder ZORFeatureBuilder::NewSub(const ZORString& iType, const ZORUnicodeString& iName) {
-  ZORSpecObject** slot = _model->ReserveName(_feature, iName);
+  _model->CheckNameFree(_feature, iName);
   ZORVar<ZORSpecObject> sub = _model->Create(iType, iName);
-  *slot = sub.get();
+  _model->_children.Add(_feature, sub.get());
   return ZORFeatureBuilder(_model, sub.Detach());
 }
 
