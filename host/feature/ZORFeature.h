@@ -430,7 +430,7 @@ class ZORSpecObject : public virtual ZORISpecObject,
     ZORString parmType;                    // tk_double: "Real" or a magnitude name
     ZORIEnumere_var enumeration;           // tk_integer, optional
   };
-  bool DeclareAttribute(const AttrDecl& iDecl, std::string& oError);
+  bool DeclareAttribute(AttrDecl iDecl, std::string& oError);
   bool HasAttribute(const ZORString& iName) const { return FindAttr(iName) != nullptr; }
 
   // --- Typed values (QELFeaObjectAccess and the model use these). E_INVALIDARG for an unknown
@@ -503,7 +503,7 @@ class ZORSpecObject : public virtual ZORISpecObject,
   ZORString _resourceFile;
   ZORString _resourceName;
   bool _entity = false;
-  std::vector<std::unique_ptr<Attr>> _attrs;
+  std::vector<Attr> _attrs;
   std::unique_ptr<std::unordered_map<std::string, size_t>> _attrIndex;  // many attributes only
 };
 

@@ -158,16 +158,24 @@ class ZORAttrKeyPool {
   ZORVar<ZORSpecAttrKeyImpl> Get(ZORSpecObject::AttrDecl&& iDecl);
 
  private:
+  // A declaration seen through views: a look-up copies no text; a stored signature views the
+  // declaration its key holds.
   struct Signature {
-    std::string name, parmType;
+    std::string_view name, parmType;
     int kind, elementKind;
     const void* enumeration;
+    explicit Signature(const ZORSpecObject::AttrDecl& iDecl)
+        : name(iDecl.name.str()),
+          parmType(iDecl.parmType.str()),
+          kind(iDecl.kind),
+          elementKind(iDecl.elementKind),
+          enumeration(iDecl.enumeration.get()) {}
     bool operator==(const Signature&) const = default;
   };
   struct Hash {
     size_t operator()(const Signature& iKey) const {
-      return std::hash<std::string>()(iKey.name) ^ (std::hash<std::string>()(iKey.parmType) << 1) ^
-             (static_cast<size_t>(iKey.kind) << 8) ^ (static_cast<size_t>(iKey.elementKind) << 12) ^
+      return std::hash<std::string_view>()(iKey.name) ^ (static_cast<size_t>(iKey.kind) << 8) ^
+             (static_cast<size_t>(iKey.elementKind) << 12) ^
              std::hash<const void*>()(iKey.enumeration);
     }
   };

@@ -42,12 +42,11 @@ std::shared_ptr<ZORFeatureCatalog> ZORFeatureCatalog::Create() {
 }
 
 ZORVar<ZORSpecAttrKeyImpl> ZORAttrKeyPool::Get(ZORSpecObject::AttrDecl&& iDecl) {
-  Signature signature{iDecl.name.str(), iDecl.parmType.str(), iDecl.kind, iDecl.elementKind,
-                      iDecl.enumeration.get()};
-  auto slot = _keys.try_emplace(std::move(signature)).first;
-  if (!slot->second)  // new, or left empty by a failed allocation
-    slot->second = ZORVar<ZORSpecAttrKeyImpl>::Adopt(new ZORSpecAttrKeyImpl(std::move(iDecl)));
-  return slot->second;
+  auto known = _keys.find(Signature(iDecl));
+  if (known != _keys.end()) return known->second;
+  auto key = ZORVar<ZORSpecAttrKeyImpl>::Adopt(new ZORSpecAttrKeyImpl(std::move(iDecl)));
+  _keys.emplace(Signature(key->GetDecl()), key);
+  return key;
 }
 
 ZORFeatureCatalog::ZORFeatureCatalog() : _keys(std::make_unique<ZORAttrKeyPool>()) {
@@ -279,7 +278,7 @@ ZORString ZORSpecObject::GetResourceName() const {
 HRESULT ZORSpecObject::ListAttrKeys(ZORListValZORISpecAttrKey_var& oKeys) const {
   oKeys.RemoveAll();
   oKeys.Reserve(static_cast<int>(_attrs.size()));
-  for (const auto& a : _attrs) oKeys.Append(ZORISpecAttrKey_var(a->key.get()));
+  for (const Attr& a : _attrs) oKeys.Append(ZORISpecAttrKey_var(a.key.get()));
   return S_OK;
 }
 
@@ -322,13 +321,16 @@ HRESULT ZORSpecObject::SetAlias(const ZORUnicodeString& iName) {
 }
 
 ZORSpecObject::Attr* ZORSpecObject::FindAttr(const ZORString& iName) const {
-  if (!_attrIndex) {  // few attributes: a scan is faster than hashing
-    for (const auto& a : _attrs)
-      if (a->Decl().name == iName) return a.get();
+  // The attributes belong to a feature that is never itself const.
+  auto* attrs = const_cast<std::vector<Attr>*>(&_attrs);
+  if (!_attrIndex) {  // few attributes: a scan is faster than hashing; the newest first, which
+                      // the builder sets right after declaring it
+    for (auto a = attrs->rbegin(); a != attrs->rend(); ++a)
+      if (a->Decl().name == iName) return &*a;
     return nullptr;
   }
   auto it = _attrIndex->find(iName.str());
-  return it == _attrIndex->end() ? nullptr : _attrs[it->second].get();
+  return it == _attrIndex->end() ? nullptr : &(*attrs)[it->second];
 }
 
 namespace {
@@ -349,17 +351,16 @@ const ZORINveType_var& ScalarType(ZORNveTypeImpl::Family iFamily) {
 }
 }  // namespace
 
-bool ZORSpecObject::DeclareAttribute(const AttrDecl& iDecl, std::string& oError) {
-  auto where = [&] { return " of attribute " + Quote(iDecl.name.str()); };
-  if (iDecl.name.IsEmpty()) {
+bool ZORSpecObject::DeclareAttribute(AttrDecl decl, std::string& oError) {
+  auto where = [&] { return " of attribute " + Quote(decl.name.str()); };
+  if (decl.name.IsEmpty()) {
     oError = "an attribute needs a name";
     return false;
   }
-  if (FindAttr(iDecl.name)) {
-    oError = "duplicate attribute " + Quote(iDecl.name.str()) + " in feature " + Quote(_name.str());
+  if (FindAttr(decl.name)) {
+    oError = "duplicate attribute " + Quote(decl.name.str()) + " in feature " + Quote(_name.str());
     return false;
   }
-  AttrDecl decl = iDecl;
   ZORINveType_var type;
   ZORNveTypeImpl::Family family = ZORNveTypeImpl::Real;
   switch (decl.kind) {
@@ -396,23 +397,23 @@ bool ZORSpecObject::DeclareAttribute(const AttrDecl& iDecl, std::string& oError)
   if (decl.kind != tk_list) decl.elementKind = tk_unknown;
   if (!type) decl.parmType = ZORString();
 
-  auto attr = std::make_unique<Attr>();
+  Attr attr;
   if (type) {
-    attr->parm = ZORVar<ZORNveParmImpl>::Adopt(
+    attr.parm = ZORVar<ZORNveParmImpl>::Adopt(
         new ZORNveParmImpl(std::move(type), family, ZORUnicodeString(decl.name)));
-    attr->parm->Bind(this);
+    attr.parm->Bind(this);
   }
+  attr.key = _catalog ? _catalog->GetKeyPool().Get(std::move(decl))
+                      : ZORVar<ZORSpecAttrKeyImpl>::Adopt(new ZORSpecAttrKeyImpl(std::move(decl)));
   if (_attrs.empty()) _attrs.reserve(4);  // most features have a few attributes
-  attr->key = _catalog ? _catalog->GetKeyPool().Get(std::move(decl))
-                       : ZORVar<ZORSpecAttrKeyImpl>::Adopt(new ZORSpecAttrKeyImpl(std::move(decl)));
   _attrs.push_back(std::move(attr));
   if (_attrs.size() > kScannedAttributes) {
     if (!_attrIndex) {
       _attrIndex = std::make_unique<std::unordered_map<std::string, size_t>>();
       for (size_t i = 0; i + 1 < _attrs.size(); ++i)
-        _attrIndex->emplace(_attrs[i]->Decl().name.str(), i);
+        _attrIndex->emplace(_attrs[i].Decl().name.str(), i);
     }
-    _attrIndex->emplace(_attrs.back()->Decl().name.str(), _attrs.size() - 1);
+    _attrIndex->emplace(_attrs.back().Decl().name.str(), _attrs.size() - 1);
   }
   return true;
 }
@@ -584,18 +585,18 @@ HRESULT ZORSpecObject::AppendListObject(const ZORString& iName, ZORSpecObject* i
 
 std::vector<ZORSpecObject*> ZORSpecObject::GetOwnedFeatures() const {
   std::vector<ZORSpecObject*> owned;
-  for (const auto& a : _attrs) {
-    if (a->owned && a->owned->GetFatherObject() == this) owned.push_back(a->owned.get());
-    for (const auto& o : a->objects) owned.push_back(o.get());
+  for (const Attr& a : _attrs) {
+    if (a.owned && a.owned->GetFatherObject() == this) owned.push_back(a.owned.get());
+    for (const auto& o : a.objects) owned.push_back(o.get());
   }
   return owned;
 }
 
 ZORSpecObject* ZORSpecObject::FindOwnedFeature(const ZORUnicodeString& iName) const {
-  for (const auto& a : _attrs) {
-    if (a->owned && a->owned->GetFatherObject() == this && a->owned->GetName() == iName)
-      return a->owned.get();
-    for (const auto& o : a->objects)
+  for (const Attr& a : _attrs) {
+    if (a.owned && a.owned->GetFatherObject() == this && a.owned->GetName() == iName)
+      return a.owned.get();
+    for (const auto& o : a.objects)
       if (o->GetName() == iName) return o.get();
   }
   return nullptr;
@@ -615,25 +616,25 @@ void ZORSpecObject::CopyInto(ZORSpecObject& oCopy) const {
   oCopy._resourceFile = _resourceFile;
   oCopy._resourceName = _resourceName;
   oCopy._entity = _entity;
-  for (const auto& a : _attrs) {
+  for (const Attr& a : _attrs) {
     std::string ignored;
-    if (!oCopy.FindAttr(a->Decl().name)) oCopy.DeclareAttribute(a->Decl(), ignored);
-    Attr* c = oCopy.FindAttr(a->Decl().name);
+    if (!oCopy.FindAttr(a.Decl().name)) oCopy.DeclareAttribute(a.Decl(), ignored);
+    Attr* c = oCopy.FindAttr(a.Decl().name);
     if (!c) continue;
-    if (a->parm && c->parm) c->parm->CopyValueFrom(*a->parm);
-    c->strings = a->strings;
-    if (a->owned && a->owned->GetFatherObject() == this) {
-      ZORVar<ZORSpecObject> child = a->owned->Clone();
+    if (a.parm && c->parm) c->parm->CopyValueFrom(*a.parm);
+    c->strings = a.strings;
+    if (a.owned && a.owned->GetFatherObject() == this) {
+      ZORVar<ZORSpecObject> child = a.owned->Clone();
       c->owned = child;
       oCopy.Adopt(child.get());
-    } else if (a->owned) {
-      c->owned = a->owned;
+    } else if (a.owned) {
+      c->owned = a.owned;
     } else {
-      c->referenced = a->referenced;
+      c->referenced = a.referenced;
     }
-    if (!a->objects.empty()) {
+    if (!a.objects.empty()) {
       c->objects.clear();
-      for (const auto& o : a->objects) {
+      for (const auto& o : a.objects) {
         ZORVar<ZORSpecObject> child = o->Clone();
         c->objects.push_back(child);
         oCopy.Adopt(child.get());

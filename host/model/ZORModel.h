@@ -147,7 +147,7 @@ class ZORFeatureBuilder {
   ZORFeatureBuilder& Entity(bool iEntity = true);
 
  private:
-  void Declare(const ZORSpecObject::AttrDecl& iDecl);
+  void Declare(ZORSpecObject::AttrDecl iDecl);
   ZORFeatureBuilder NewSub(const ZORString& iType, const ZORUnicodeString& iName);
   // A new feature held by the attribute iAttr of kind iKind (component or spec object).
   ZORFeatureBuilder HeldSub(const ZORString& iAttr, ZORTypeKind iKind, const ZORString& iType,

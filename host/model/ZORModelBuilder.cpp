@@ -304,9 +304,9 @@ void ZORFeatureBuilder::Check(HRESULT iRc, const std::function<std::string()>& i
   if (FAILED(iRc)) _model->Fail(iWhat());
 }
 
-void ZORFeatureBuilder::Declare(const ZORSpecObject::AttrDecl& iDecl) {
+void ZORFeatureBuilder::Declare(ZORSpecObject::AttrDecl iDecl) {
   std::string error;
-  if (!_feature->DeclareAttribute(iDecl, error)) _model->Fail(error);
+  if (!_feature->DeclareAttribute(std::move(iDecl), error)) _model->Fail(error);
 }
 
 void ZORFeatureBuilder::MarkFormula(const ZORString& iName, bool iFormula) {

@@ -59,15 +59,27 @@ struct KeptToken {
   Token View() const { return {kind, boolean, text, at}; }
 };
 
-// A reader of one open object or array.
+// A reader of one open object or array. The reader of a value a context opens belongs to that
+// context and lasts until it opens the next one: readers of the many small objects of a file
+// are kept in place and used again rather than allocated per object.
 class Context {
  public:
   virtual ~Context() = default;
   virtual void Key(std::string_view, size_t) {}
   virtual void Scalar(const Token& iToken) = 0;
   // The context that reads the object (iObject) or array opening at iAt; null skips it.
-  virtual std::unique_ptr<Context> Open(bool iObject, size_t iAt) = 0;
+  virtual Context* Open(bool iObject, size_t iAt) = 0;
   virtual void Close() {}
+
+ protected:
+  // Keeps iReader as the reader of the value being opened.
+  Context* Own(std::unique_ptr<Context> iReader) {
+    _opened = std::move(iReader);
+    return _opened.get();
+  }
+
+ private:
+  std::unique_ptr<Context> _opened;
 };
 
 // What every context of one file shares.
@@ -139,8 +151,10 @@ class Dispatcher {
   Context& Top() { return _stack.empty() ? _bottom : *_stack.back(); }
   std::string_view Checked(const char* iText, size_t iLength) const {
     std::string_view text(iText, iLength);
+    unsigned char high = 0;  // most texts are short and ASCII: no call then
+    for (char c : text) high |= static_cast<unsigned char>(c);
     size_t bad = 0;
-    if (!zormodel::IsValidUtf8(text, bad))
+    if (high >= 0x80 && !zormodel::IsValidUtf8(text, bad))
       Fail(Here(), "a text that is not valid UTF-8: " + Quote(text));
     return text;
   }
@@ -151,9 +165,8 @@ class Dispatcher {
       ++_skip;
       return;
     }
-    std::unique_ptr<Context> next = Top().Open(iObject, At());
-    if (next)
-      _stack.push_back(std::move(next));
+    if (Context* next = Top().Open(iObject, At()))
+      _stack.push_back(next);
     else
       _skip = 1;
   }
@@ -171,8 +184,8 @@ class Dispatcher {
   const TextStream& _stream;
   size_t _base;
   Context& _bottom;
-  std::vector<std::unique_ptr<Context>> _stack;
-  int _skip = 0;  // depth inside a skipped value
+  std::vector<Context*> _stack;  // each owned by the one below it
+  int _skip = 0;                 // depth inside a skipped value
   std::optional<ZORModelError> _error;
 };
 
@@ -197,9 +210,7 @@ void Env::Replay(size_t iAt, Context& iInto) {
    public:
     explicit Slot(Context& iInto) : _into(iInto) {}
     void Scalar(const Token& iToken) override { _into.Scalar(iToken); }
-    std::unique_ptr<Context> Open(bool iObject, size_t iAt) override {
-      return _into.Open(iObject, iAt);
-    }
+    Context* Open(bool iObject, size_t iAt) override { return _into.Open(iObject, iAt); }
 
    private:
     Context& _into;
@@ -231,10 +242,10 @@ bool IntegerOf(const Token& iToken, int& oValue) {
   return true;
 }
 
-std::string TextOf(const Token& iToken, std::string_view iField) {
+std::string_view TextOf(const Token& iToken, std::string_view iField) {
   if (iToken.kind != Token::String)
     Fail(iToken.at, "'" + std::string(iField) + "' must be a string");
-  return std::string(iToken.text);
+  return iToken.text;
 }
 
 bool FlagOf(const Token& iToken, std::string_view iField) {
@@ -267,7 +278,7 @@ class ArrayContext : public Context {
   ArrayContext(OpenFn iOpen, ScalarFn iScalar)
       : _open(std::move(iOpen)), _scalar(std::move(iScalar)) {}
   void Scalar(const Token& iToken) override { _scalar(iToken); }
-  std::unique_ptr<Context> Open(bool iObject, size_t iAt) override { return _open(iObject, iAt); }
+  Context* Open(bool iObject, size_t iAt) override { return Own(_open(iObject, iAt)); }
 
  private:
   OpenFn _open;
@@ -286,16 +297,17 @@ std::unique_ptr<Context> ObjectsOf(std::string iWhat,
       [refuse](const Token& iToken) { refuse(iToken.at); });
 }
 
-// An array of objects, each read by a new Element(env, iArgument, offset).
+// An array of objects, each read by Element(env, iArgument, offset), made in the same place
+// for every element.
 template <class Element, class Argument>
 class ObjectArray : public Context {
  public:
   ObjectArray(Env& iEnv, Argument iArgument, const char* iWhat)
       : _env(iEnv), _argument(std::move(iArgument)), _what(iWhat) {}
   void Scalar(const Token& iToken) override { Refuse(iToken.at); }
-  std::unique_ptr<Context> Open(bool iObject, size_t iAt) override {
+  Context* Open(bool iObject, size_t iAt) override {
     if (!iObject) Refuse(iAt);
-    return std::make_unique<Element>(_env, _argument, iAt);
+    return &_element.emplace(_env, _argument, iAt);
   }
 
  private:
@@ -305,6 +317,7 @@ class ObjectArray : public Context {
   Env& _env;
   Argument _argument;
   const char* _what;
+  std::optional<Element> _element;
 };
 
 // An object with a fixed set of fields, each at most once. Values of the current field go to
@@ -329,13 +342,11 @@ class ObjectContext : public Context {
     Fail(iAt, "unknown field " + Quote(iKey) + " in " + std::string(_what));
   }
   void Scalar(const Token& iToken) override { OnScalar(_field, iToken); }
-  std::unique_ptr<Context> Open(bool iObject, size_t iAt) override {
-    return OnOpen(_field, iObject, iAt);
-  }
+  Context* Open(bool iObject, size_t iAt) override { return OnOpen(_field, iObject, iAt); }
 
  protected:
   virtual void OnScalar(int iField, const Token& iToken) = 0;
-  virtual std::unique_ptr<Context> OnOpen(int iField, bool, size_t iAt) { Refuse(iField, iAt); }
+  virtual Context* OnOpen(int iField, bool, size_t iAt) { Refuse(iField, iAt); }
   [[noreturn]] void Refuse(int iField, size_t iAt) const {
     Fail(iAt, "'" + std::string(_fields[iField].name) + "' must be " + _fields[iField].expected);
   }
@@ -364,7 +375,7 @@ struct TextField {
   size_t at = 0;
   bool set = false;
   void Set(const Token& iToken, std::string_view iField) {
-    text = TextOf(iToken, iField);
+    text.assign(TextOf(iToken, iField));
     at = iToken.at;
     set = true;
   }
@@ -396,11 +407,13 @@ struct Creator {
 class FeatureContext;
 using FeatureArray = ObjectArray<FeatureContext, Creator>;
 std::unique_ptr<Context> MakeFeature(Env& iEnv, Creator iCreate, size_t iAt);
+// An array of features (iWhat names one).
+std::unique_ptr<Context> MakeFeatures(Env& iEnv, Creator iCreate, const char* iWhat);
 
 // Attribute kinds as files name them.
 enum class Kind { Double, Integer, String, Boolean, Component, SpecObject, Strings, Components };
 std::optional<Kind> KindNamed(std::string_view iName) {
-  static const std::pair<const char*, Kind> kKinds[] = {
+  static constexpr std::pair<std::string_view, Kind> kKinds[] = {
       {"double", Kind::Double},         {"integer", Kind::Integer},
       {"string", Kind::String},         {"boolean", Kind::Boolean},
       {"component", Kind::Component},   {"specobject", Kind::SpecObject},
@@ -444,7 +457,7 @@ class AttributeContext : public ObjectContext {
         break;
     }
   }
-  std::unique_ptr<Context> OnOpen(int iField, bool iObject, size_t iAt) override {
+  Context* OnOpen(int iField, bool iObject, size_t iAt) override {
     if (iField != Value) Refuse(iField, iAt);
     if (!_name.set || !_kindName.set) {
       _deferred = iAt;  // read once the name and kind are known
@@ -483,7 +496,7 @@ class AttributeContext : public ObjectContext {
         iKind != Kind::String)
       Fail(_formulaAt, "only a double, integer, boolean or string has a formula");
   }
-  std::unique_ptr<Context> OpenValue(Kind iKind, bool iObject, size_t iAt);
+  Context* OpenValue(Kind iKind, bool iObject, size_t iAt);
   void Apply(Kind iKind, const Token& iValue);
   void ApplyInteger(const Token& iValue);
 
@@ -497,30 +510,29 @@ class AttributeContext : public ObjectContext {
   std::vector<std::string> _strings;
 };
 
-std::unique_ptr<Context> AttributeContext::OpenValue(Kind iKind, bool iObject, size_t iAt) {
+Context* AttributeContext::OpenValue(Kind iKind, bool iObject, size_t iAt) {
   const ZORString name(_name.text);
   At(_start);
   if (iKind == Kind::Component || iKind == Kind::SpecObject) {
     if (!iObject) Fail(iAt, What() + " needs a feature or null");
-    return MakeFeature(
+    return Own(MakeFeature(
         _env, {iKind == Kind::Component ? Creator::Component : Creator::SpecObject, _feature, name},
-        iAt);
+        iAt));
   }
   if (iKind == Kind::Components) {
     if (iObject) Fail(iAt, What() + " needs an array of features");
     _feature.List(name);
-    return std::make_unique<FeatureArray>(_env, Creator{Creator::Child, _feature, name},
-                                          "a feature");
+    return Own(MakeFeatures(_env, Creator{Creator::Child, _feature, name}, "a feature"));
   }
   if (iKind == Kind::Strings && !iObject) {
-    return std::make_unique<ArrayContext>(
+    return Own(std::make_unique<ArrayContext>(
         [this](bool, size_t iElementAt) -> std::unique_ptr<Context> {
           Fail(iElementAt, What() + " needs an array of strings");
         },
         [this](const Token& iToken) {
           if (iToken.kind != Token::String) Fail(iToken.at, What() + " needs an array of strings");
           _strings.emplace_back(iToken.text);
-        });
+        }));
   }
   Apply(iKind, {Token::Null, false, {}, iAt});  // a scalar kind given an object or array fails
   Fail(iAt, What() + " needs a value");
@@ -600,13 +612,13 @@ class ColumnContext : public ObjectContext {
     if (iField == Unit) return _unit.Set(iToken, "unit");
     Refuse(iField, iToken.at);
   }
-  std::unique_ptr<Context> OnOpen(int iField, bool iObject, size_t iAt) override {
+  Context* OnOpen(int iField, bool iObject, size_t iAt) override {
     if (iField != Values || iObject) Refuse(iField, iAt);
-    return std::make_unique<ArrayContext>(
+    return Own(std::make_unique<ArrayContext>(
         [](bool, size_t iElementAt) -> std::unique_ptr<Context> {
           Fail(iElementAt, "a column value must be a number, a text or null");
         },
-        [this](const Token& iToken) { Add(iToken); });
+        [this](const Token& iToken) { Add(iToken); }));
   }
   void Close() override {
     if (!_name.set) Fail(_start, "'name' must be a string");
@@ -722,17 +734,15 @@ class FeatureContext : public ObjectContext {
     }
     if (_type.set && _name.set && !_feature) Create();
   }
-  std::unique_ptr<Context> OnOpen(int iField, bool iObject, size_t iAt) override {
+  Context* OnOpen(int iField, bool iObject, size_t iAt) override {
     if ((iField != Attributes && iField != Columns) || iObject) Refuse(iField, iAt);
     if (!_feature) {
       _deferred.emplace_back(iField, iAt);  // read once the type and name are known
       return nullptr;
     }
-    if (iField == Attributes)
-      return std::make_unique<ObjectArray<AttributeContext, ZORFeatureBuilder>>(_env, *_feature,
-                                                                                "an attribute");
-    return std::make_unique<ObjectArray<ColumnContext, ZORFeatureBuilder>>(_env, *_feature,
-                                                                           "a column");
+    if (iField == Attributes) return &_attributes.emplace(_env, *_feature, "an attribute");
+    return Own(std::make_unique<ObjectArray<ColumnContext, ZORFeatureBuilder>>(_env, *_feature,
+                                                                               "a column"));
   }
   void Close() override {
     if (!_type.set) Fail(_start, "'type' must be a string");
@@ -760,6 +770,7 @@ class FeatureContext : public ObjectContext {
 
   Creator _create;
   std::optional<ZORFeatureBuilder> _feature;
+  std::optional<ObjectArray<AttributeContext, ZORFeatureBuilder>> _attributes;
   TextField _type, _name, _startup, _resourceFile, _resourceName, _resourceOwner;
   bool _entity = false;
   std::vector<std::pair<int, size_t>> _deferred;
@@ -767,6 +778,10 @@ class FeatureContext : public ObjectContext {
 
 std::unique_ptr<Context> MakeFeature(Env& iEnv, Creator iCreate, size_t iAt) {
   return std::make_unique<FeatureContext>(iEnv, std::move(iCreate), iAt);
+}
+
+std::unique_ptr<Context> MakeFeatures(Env& iEnv, Creator iCreate, const char* iWhat) {
+  return std::make_unique<FeatureArray>(iEnv, std::move(iCreate), iWhat);
 }
 
 // --- declarations -------------------------------------------------------------------------
@@ -819,9 +834,9 @@ class EnumContext : public ObjectContext {
     if (iField != 0) Refuse(iField, iToken.at);
     _name.Set(iToken, "name");
   }
-  std::unique_ptr<Context> OnOpen(int iField, bool iObject, size_t iAt) override {
+  Context* OnOpen(int iField, bool iObject, size_t iAt) override {
     if (iField != 1 || iObject) Refuse(iField, iAt);
-    return std::make_unique<ArrayContext>(
+    return Own(std::make_unique<ArrayContext>(
         [this](bool iIsObject, size_t iValueAt) -> std::unique_ptr<Context> {
           if (!iIsObject) Fail(iValueAt, "an enumeration value must be a JSON object");
           return std::make_unique<EnumValueContext>(_env, _values, iValueAt);
@@ -830,7 +845,7 @@ class EnumContext : public ObjectContext {
           if (iToken.kind != Token::String)
             Fail(iToken.at, "an enumeration value must be a JSON object");
           _values.emplace_back(iToken.text, std::string());
-        });
+        }));
   }
   void Close() override {
     if (!_name.set) Fail(_start, "'name' must be a string");
@@ -854,7 +869,7 @@ class MessagesContext : public Context {
       Fail(iToken.at, "the text of " + Quote(_key) + " must be a string");
     _add(_key, iToken.text, iToken.at);
   }
-  std::unique_ptr<Context> Open(bool, size_t iAt) override {
+  Context* Open(bool, size_t iAt) override {
     Fail(iAt, "the text of " + Quote(_key) + " must be a string");
   }
 
@@ -875,15 +890,15 @@ class CatalogContext : public ObjectContext {
     for (const Message& m : _early) Define(m.key, m.text, m.at);
     _early.clear();
   }
-  std::unique_ptr<Context> OnOpen(int iField, bool iObject, size_t iAt) override {
+  Context* OnOpen(int iField, bool iObject, size_t iAt) override {
     if (iField != 1 || !iObject) Refuse(iField, iAt);
-    return std::make_unique<MessagesContext>(
+    return Own(std::make_unique<MessagesContext>(
         [this](std::string_view iKey, std::string_view iText, size_t iTextAt) {
           if (_name.set)
             Define(std::string(iKey), std::string(iText), iTextAt);
           else
             _early.push_back({std::string(iKey), std::string(iText), iTextAt});
-        });
+        }));
   }
   void Close() override {
     if (!_name.set) Fail(_start, "'name' must be a string");
@@ -916,7 +931,7 @@ class ModelContext : public ObjectContext {
 
   void OnScalar(int iField, const Token& iToken) override {
     if (iField == Model) {
-      _env.builder.Name(TextOf(iToken, "model"));
+      _env.builder.Name(std::string(TextOf(iToken, "model")));
       return;
     }
     int scale = 0;
@@ -925,20 +940,21 @@ class ModelContext : public ObjectContext {
     At(iToken.at);
     _env.builder.Scale(scale);
   }
-  std::unique_ptr<Context> OnOpen(int iField, bool iObject, size_t iAt) override {
+  Context* OnOpen(int iField, bool iObject, size_t iAt) override {
     if (iObject || iField == Model || iField == Scale) Refuse(iField, iAt);
     Env& env = _env;
     switch (iField) {
       case Types:
-        return ObjectsOf("a type",
-                         [&env](size_t iAt2) { return std::make_unique<TypeContext>(env, iAt2); });
+        return Own(ObjectsOf(
+            "a type", [&env](size_t iAt2) { return std::make_unique<TypeContext>(env, iAt2); }));
       case Enumerations:
-        return ObjectsOf("an enumeration",
-                         [&env](size_t iAt2) { return std::make_unique<EnumContext>(env, iAt2); });
+        return Own(ObjectsOf("an enumeration", [&env](size_t iAt2) {
+          return std::make_unique<EnumContext>(env, iAt2);
+        }));
       case Catalogs:
-        return ObjectsOf("a catalog", [&env](size_t iAt2) {
+        return Own(ObjectsOf("a catalog", [&env](size_t iAt2) {
           return std::make_unique<CatalogContext>(env, iAt2);
-        });
+        }));
       default:
         break;
     }
@@ -947,9 +963,9 @@ class ModelContext : public ObjectContext {
       return nullptr;
     }
     const bool startups = iField == Startups;
-    return std::make_unique<FeatureArray>(
+    return Own(MakeFeatures(
         env, Creator{startups ? Creator::Startup : Creator::Top, {nullptr, nullptr}, ZORString()},
-        startups ? "a startup" : "a feature");
+        startups ? "a startup" : "a feature"));
   }
   void Close() override {
     _replaying = true;
@@ -968,9 +984,9 @@ class FileContext : public Context {
   void Scalar(const Token& iToken) override {
     Fail(iToken.at, "a model file holds one JSON object");
   }
-  std::unique_ptr<Context> Open(bool iObject, size_t iAt) override {
+  Context* Open(bool iObject, size_t iAt) override {
     if (!iObject) Fail(iAt, "a model file holds one JSON object");
-    return std::make_unique<ModelContext>(_env, iAt);
+    return Own(std::make_unique<ModelContext>(_env, iAt));
   }
 
  private:
