@@ -5,13 +5,19 @@
 // (`json.load`, no model built); peak memory during a load against the loaded model's memory;
 // table reads through ZORISimBCTable against a plain std::vector<double>.
 //
-// Times are CPU times (user + system), so that other work on the machine does not skew the
-// ratios. The python baseline runs `/usr/bin/python3 -c 'import json; json.load(open(F))'` as
-// a subprocess (its CPU time from wait4) and subtracts the interpreter's start-up, measured the
-// same way with an empty script. Loads are timed on the calling thread's CPU clock, without the
-// destruction of the model. Memory is measured in a fresh process per file (this program run
-// with --measure-load FILE): the peak resident size after the load (VmHWM) minus the resident
-// size before it, against the heap the loaded model holds (mallinfo2, after minus before).
+// How it measures. Each file is written once per run (before its first timing) and loaded
+// whole into a model, every iteration from the same file. Times are CPU times (user + system),
+// so that other work on the machine skews the ratios less. Loads are timed on the calling
+// thread's CPU clock, without the destruction of the model. The python baseline runs
+// `/usr/bin/python3 -c 'import json; json.load(open(F))'` (Debian's interpreter, not the first
+// python3 on PATH) as a subprocess, its CPU time from wait4, and subtracts the interpreter's
+// start-up, measured the same way with an empty script. Every timing is repeated
+// (kRepetitions), the repetitions of all benchmarks interleaved in random order, and each
+// ratio is taken between the fastest repetitions (the mean of a repetition's iterations) of
+// both sides: noise only ever adds time, and it reaches both sides alike. Memory is measured in
+// a fresh process per file (this program run with --measure-load FILE): the peak resident size
+// after the load (VmHWM) minus the resident size before it, against the heap the loaded model
+// holds (mallinfo2, after minus before).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>
@@ -20,6 +26,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -37,6 +44,7 @@ namespace {
 
 constexpr int kColumns = 10;
 constexpr int kTableRows = 100000;
+constexpr int kRepetitions = 5;
 
 std::string Folder() {
   static const std::string folder = [] {
@@ -114,6 +122,7 @@ BENCHMARK(BM_LoadFeatures)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
+    ->Repetitions(kRepetitions)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -124,6 +133,7 @@ BENCHMARK(BM_LoadTable)
     ->Arg(10000)
     ->Arg(100000)
     ->Arg(1000000)
+    ->Repetitions(kRepetitions)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -156,14 +166,19 @@ std::string JsonLoad(const std::string& iPath) {
 void BM_PythonStartup(benchmark::State& state) {
   TimePython(state, "");
 }
-BENCHMARK(BM_PythonStartup)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PythonStartup)
+    ->Iterations(5)
+    ->Repetitions(kRepetitions)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_PythonJsonLoadFeatures(benchmark::State& state) {
   TimePython(state, JsonLoad(FeaturesFile(static_cast<int>(state.range(0)))));
 }
 BENCHMARK(BM_PythonJsonLoadFeatures)
     ->Arg(10000)
-    ->Iterations(10)
+    ->Iterations(5)
+    ->Repetitions(kRepetitions)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -172,7 +187,8 @@ void BM_PythonJsonLoadTable(benchmark::State& state) {
 }
 BENCHMARK(BM_PythonJsonLoadTable)
     ->Arg(kTableRows)
-    ->Iterations(10)
+    ->Iterations(5)
+    ->Repetitions(kRepetitions)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -284,11 +300,15 @@ Memory MeasureLoad(const std::string& iPath) {
   return m;
 }
 
-// Collects the times of the run and prints the ratios the bars are about.
+// Collects the fastest repetition of each benchmark and prints the ratios the bars are about.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& iRuns) override {
-    for (const Run& run : iRuns) _ms[Plain(run.benchmark_name())] = run.GetAdjustedRealTime();
+    for (const Run& run : iRuns) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      auto [it, added] = _ms.emplace(Plain(run.benchmark_name()), run.GetAdjustedRealTime());
+      if (!added) it->second = std::min(it->second, run.GetAdjustedRealTime());
+    }
     ConsoleReporter::ReportRuns(iRuns);
   }
   double Ms(const std::string& iName) const {
@@ -297,7 +317,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   void PrintRatios() const {
     const double startup = Ms("BM_PythonStartup");
-    std::printf("\npython start-up: %.1f ms (subtracted from each python figure)\n", startup);
+    std::printf(
+        "\nfastest of %d repetitions each; python start-up: %.1f ms (subtracted from each "
+        "python figure)\n",
+        kRepetitions, startup);
     Ratio("BM_LoadFeatures/10000", "BM_PythonJsonLoadFeatures/10000", startup, 0.5);
     Ratio("BM_LoadTable/100000", "BM_PythonJsonLoadTable/100000", startup, 0.5);
     for (const char* pair :
@@ -325,9 +348,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
       std::printf("%s / (%s - start-up) = %.1f / %.1f = %.2f (bar: %.1f)\n", iOurs.c_str(),
                   iPython.c_str(), ours, python, ours / python, iBar);
   }
-  // "BM_X/10/iterations:5/manual_time" -> "BM_X/10".
+  // "BM_X/10/iterations:5/repeats:5/manual_time" -> "BM_X/10".
   static std::string Plain(std::string iName) {
-    for (const char* suffix : {"/manual_time", "/iterations:"}) {
+    for (const char* suffix : {"/manual_time", "/repeats:", "/iterations:"}) {
       const size_t at = iName.find(suffix);
       if (at != std::string::npos) iName.erase(at);
     }
@@ -354,7 +377,14 @@ void PrintMemory() {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--measure-load") return MeasureHere(argv[2]);
-  benchmark::Initialize(&argc, argv);
+  // Repetitions of all benchmarks in random order, so that a slow spell of the machine does not
+  // fall on one side of a ratio only (a flag given on the command line still wins).
+  std::vector<char*> args(argv, argv + argc);
+  static char interleave[] = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave);
+  int count = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  benchmark::Initialize(&count, args.data());
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();
