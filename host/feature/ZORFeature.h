@@ -468,12 +468,12 @@ class ZORSpecObject : public virtual ZORISpecObject,
   // The name without a copy (GetName answers a new string).
   const ZORUnicodeString& GetNameRef() const { return _name; }
   ZORSpecObject* GetFatherObject() const;
-  void SetReferenceObject(ZORISpecObject* iStartup) { _reference = iStartup; }
-  void SetResourceOwnerObject(ZORISpecObject* iOwner) { _resourceOwner = iOwner; }
-  const ZORString& GetResourceFile() const { return _resourceFile; }
-  void SetResourceFile(const ZORString& iCatalog) { _resourceFile = iCatalog; }
-  const ZORString& GetOwnResourceName() const { return _resourceName; }
-  void SetResourceName(const ZORString& iName) { _resourceName = iName; }
+  void SetReferenceObject(ZORISpecObject* iStartup) { Extra().reference = iStartup; }
+  void SetResourceOwnerObject(ZORISpecObject* iOwner) { Extra().resourceOwner = iOwner; }
+  const ZORString& GetResourceFile() const;
+  void SetResourceFile(const ZORString& iCatalog) { Extra().resourceFile = iCatalog; }
+  const ZORString& GetOwnResourceName() const;
+  void SetResourceName(const ZORString& iName) { Extra().resourceName = iName; }
   // An entity is the feature its basic components belong to (GetDefinedEntity).
   bool IsEntity() const { return _entity; }
   void SetEntity(bool iEntity) { _entity = iEntity; }
@@ -498,10 +498,15 @@ class ZORSpecObject : public virtual ZORISpecObject,
   ZORString _type;
   ZORUnicodeString _name;
   ZORBaseUnknown_WR _father;
-  ZORISpecObject_var _reference;
-  ZORBaseUnknown_WR _resourceOwner;
-  ZORString _resourceFile;
-  ZORString _resourceName;
+  // The startup and resources, which few features have: kept aside so that features stay small.
+  struct Extras {
+    ZORISpecObject_var reference;
+    ZORBaseUnknown_WR resourceOwner;
+    ZORString resourceFile;
+    ZORString resourceName;
+  };
+  Extras& Extra();
+  std::unique_ptr<Extras> _extras;
   bool _entity = false;
   std::vector<Attr> _attrs;
   std::unique_ptr<std::unordered_map<std::string, size_t>> _attrIndex;  // many attributes only

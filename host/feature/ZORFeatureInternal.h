@@ -103,14 +103,19 @@ class ZORNveParmImpl : public virtual ZORINveParm {
  private:
   void Changed();
 
+  // Listeners are rare: kept aside, so that a feature's many parameters stay small.
+  struct Listeners {
+    std::vector<std::pair<int, std::function<void()>>> calls;
+    int nextCookie = 1;
+  };
+
   ZORINveType_var _type;
   ZORNveTypeImpl::Family _family;  // of _type, which never changes
+  bool _formula = false;
   ZORUnicodeString _name;
   double _number = 0.0;  // reals, integers, booleans
   std::string _text;     // strings
-  bool _formula = false;
-  std::vector<std::pair<int, std::function<void()>>> _listeners;
-  int _nextCookie = 1;
+  std::unique_ptr<Listeners> _listeners;
   ZORBaseUnknown_WR _owner;
   ZORSpecObject* _ownerObject = nullptr;  // valid while _owner is set
 };
@@ -183,12 +188,16 @@ class ZORAttrKeyPool {
 };
 
 struct ZORSpecObject::Attr {
+  // The elements of a list, kept aside: most attributes are scalars.
+  struct List {
+    std::vector<ZORString> strings;
+    std::vector<ZORVar<ZORSpecObject>> objects;
+  };
   ZORVar<ZORSpecAttrKeyImpl> key;
   ZORVar<ZORNveParmImpl> parm;   // scalars
   ZORVar<ZORSpecObject> owned;   // component, or a spec object this feature holds
   ZORBaseUnknown_WR referenced;  // a spec object held elsewhere
-  std::vector<ZORString> strings;
-  std::vector<ZORVar<ZORSpecObject>> objects;
+  std::unique_ptr<List> list;    // lists only
 
   const ZORSpecObject::AttrDecl& Decl() const { return key->GetDecl(); }
 };

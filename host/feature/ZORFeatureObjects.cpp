@@ -260,19 +260,36 @@ ZORISpecObject_var ZORSpecObject::GetFather() const {
 }
 
 ZORISpecObject_var ZORSpecObject::GetReferenceObject() const {
-  return _reference;
+  return _extras ? _extras->reference : ZORISpecObject_var();
 }
 
 ZORISpecObject_var ZORSpecObject::GetResourceOwnerObject() const {
-  ZORBaseUnknown* owner = _resourceOwner.Peek();
+  ZORBaseUnknown* owner = _extras ? _extras->resourceOwner.Peek() : nullptr;
   return owner ? ZORISpecObject_var(owner) : ZORISpecObject_var();
 }
 
 ZORString ZORSpecObject::GetResourceName() const {
-  if (!_resourceName.IsEmpty()) return _resourceName;
+  if (!GetOwnResourceName().IsEmpty()) return GetOwnResourceName();
   ZORString file;
   ZORSpecResourceFile(const_cast<ZORSpecObject*>(this), file);
   return file;
+}
+
+namespace {
+const ZORString kNoText;
+}
+
+const ZORString& ZORSpecObject::GetResourceFile() const {
+  return _extras ? _extras->resourceFile : kNoText;
+}
+
+const ZORString& ZORSpecObject::GetOwnResourceName() const {
+  return _extras ? _extras->resourceName : kNoText;
+}
+
+ZORSpecObject::Extras& ZORSpecObject::Extra() {
+  if (!_extras) _extras = std::make_unique<Extras>();
+  return *_extras;
 }
 
 HRESULT ZORSpecObject::ListAttrKeys(ZORListValZORISpecAttrKey_var& oKeys) const {
@@ -398,6 +415,7 @@ bool ZORSpecObject::DeclareAttribute(AttrDecl decl, std::string& oError) {
   if (!type) decl.parmType = ZORString();
 
   Attr attr;
+  if (decl.kind == tk_list) attr.list = std::make_unique<Attr::List>();
   if (type) {
     attr.parm = ZORVar<ZORNveParmImpl>::Adopt(
         new ZORNveParmImpl(std::move(type), family, ZORUnicodeString(decl.name)));
@@ -549,14 +567,14 @@ HRESULT ZORSpecObject::SetSpecObject(const ZORString& iName, ZORSpecObject* iObj
 HRESULT ZORSpecObject::GetListString(const ZORString& iName, ZORListValZORString& oValues) const {
   Attr* a = FindAttr(iName);
   if (!a || a->Decl().kind != tk_list || a->Decl().elementKind != tk_string) return E_INVALIDARG;
-  oValues = ZORListValZORString(a->strings);
+  oValues = ZORListValZORString(a->list->strings);
   return S_OK;
 }
 
 HRESULT ZORSpecObject::SetListString(const ZORString& iName, const ZORListValZORString& iValues) {
   Attr* a = FindAttr(iName);
   if (!a || a->Decl().kind != tk_list || a->Decl().elementKind != tk_string) return E_INVALIDARG;
-  a->strings = iValues.Items();
+  a->list->strings = iValues.Items();
   return S_OK;
 }
 
@@ -565,8 +583,8 @@ HRESULT ZORSpecObject::GetListObjects(const ZORString& iName,
   Attr* a = FindAttr(iName);
   if (!a || a->Decl().kind != tk_list || a->Decl().elementKind == tk_string) return E_INVALIDARG;
   oObjects.RemoveAll();
-  oObjects.Reserve(static_cast<int>(a->objects.size()));
-  for (const auto& o : a->objects)
+  oObjects.Reserve(static_cast<int>(a->list->objects.size()));
+  for (const auto& o : a->list->objects)
     oObjects.Append(ZORISpecObject_var(static_cast<ZORISpecObject*>(o.get())));
   return S_OK;
 }
@@ -578,7 +596,7 @@ HRESULT ZORSpecObject::AppendListObject(const ZORString& iName, ZORSpecObject* i
   if (iObject->GetFatherObject()) return E_INVALIDARG;  // held by another feature
   for (ZORSpecObject* f = this; f; f = f->GetFatherObject())
     if (f == iObject) return E_INVALIDARG;
-  a->objects.emplace_back(iObject);
+  a->list->objects.emplace_back(iObject);
   Adopt(iObject);
   return S_OK;
 }
@@ -587,17 +605,19 @@ std::vector<ZORSpecObject*> ZORSpecObject::GetOwnedFeatures() const {
   std::vector<ZORSpecObject*> owned;
   for (const Attr& a : _attrs) {
     if (a.owned && a.owned->GetFatherObject() == this) owned.push_back(a.owned.get());
-    for (const auto& o : a.objects) owned.push_back(o.get());
+    if (a.list)
+      for (const auto& o : a.list->objects) owned.push_back(o.get());
   }
   return owned;
 }
 
 ZORSpecObject* ZORSpecObject::FindOwnedFeature(const ZORUnicodeString& iName) const {
   for (const Attr& a : _attrs) {
-    if (a.owned && a.owned->GetFatherObject() == this && a.owned->GetName() == iName)
+    if (a.owned && a.owned->GetFatherObject() == this && a.owned->GetNameRef() == iName)
       return a.owned.get();
-    for (const auto& o : a.objects)
-      if (o->GetName() == iName) return o.get();
+    if (a.list)
+      for (const auto& o : a.list->objects)
+        if (o->GetNameRef() == iName) return o.get();
   }
   return nullptr;
 }
@@ -611,10 +631,7 @@ ZORSpecObject* ZORSpecObject::GetHeldObject(const ZORString& iName) const {
 void ZORSpecObject::OnAttributeChanged(const ZORString&) {}
 
 void ZORSpecObject::CopyInto(ZORSpecObject& oCopy) const {
-  oCopy._reference = _reference;
-  oCopy._resourceOwner = _resourceOwner;
-  oCopy._resourceFile = _resourceFile;
-  oCopy._resourceName = _resourceName;
+  if (_extras) oCopy._extras = std::make_unique<Extras>(*_extras);
   oCopy._entity = _entity;
   for (const Attr& a : _attrs) {
     std::string ignored;
@@ -622,7 +639,7 @@ void ZORSpecObject::CopyInto(ZORSpecObject& oCopy) const {
     Attr* c = oCopy.FindAttr(a.Decl().name);
     if (!c) continue;
     if (a.parm && c->parm) c->parm->CopyValueFrom(*a.parm);
-    c->strings = a.strings;
+    if (a.list && c->list) c->list->strings = a.list->strings;
     if (a.owned && a.owned->GetFatherObject() == this) {
       ZORVar<ZORSpecObject> child = a.owned->Clone();
       c->owned = child;
@@ -632,11 +649,11 @@ void ZORSpecObject::CopyInto(ZORSpecObject& oCopy) const {
     } else {
       c->referenced = a.referenced;
     }
-    if (!a.objects.empty()) {
-      c->objects.clear();
-      for (const auto& o : a.objects) {
+    if (a.list && c->list && !a.list->objects.empty()) {
+      c->list->objects.clear();
+      for (const auto& o : a.list->objects) {
         ZORVar<ZORSpecObject> child = o->Clone();
-        c->objects.push_back(child);
+        c->list->objects.push_back(child);
         oCopy.Adopt(child.get());
       }
     }

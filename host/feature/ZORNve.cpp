@@ -405,15 +405,18 @@ HRESULT ZORNveParmImpl::ValuateFromString(const ZORUnicodeString& iText) {
 }
 
 int ZORNveParmImpl::AddModifyListener(std::function<void()> iListener) {
-  int cookie = _nextCookie++;
-  _listeners.emplace_back(cookie, std::move(iListener));
+  if (!_listeners) _listeners = std::make_unique<Listeners>();
+  int cookie = _listeners->nextCookie++;
+  _listeners->calls.emplace_back(cookie, std::move(iListener));
   return cookie;
 }
 
 void ZORNveParmImpl::RemoveModifyListener(int iCookie) {
-  for (auto it = _listeners.begin(); it != _listeners.end(); ++it)
+  if (!_listeners) return;
+  auto& calls = _listeners->calls;
+  for (auto it = calls.begin(); it != calls.end(); ++it)
     if (it->first == iCookie) {
-      _listeners.erase(it);
+      calls.erase(it);
       return;
     }
 }
@@ -439,12 +442,14 @@ void ZORNveParmImpl::Changed() {
     ZORISpecObject_var holdOwner(static_cast<ZORISpecObject*>(owner));
     owner->OnAttributeChanged(ZORString(_name.str()));
   }
+  if (!_listeners) return;
   // A listener may remove itself or others: run a snapshot, skipping removed ones.
+  const auto& calls = _listeners->calls;
   std::vector<int> cookies;
-  cookies.reserve(_listeners.size());
-  for (const auto& l : _listeners) cookies.push_back(l.first);
+  cookies.reserve(calls.size());
+  for (const auto& l : calls) cookies.push_back(l.first);
   for (int cookie : cookies)
-    for (const auto& l : _listeners)
+    for (const auto& l : calls)
       if (l.first == cookie) {
         std::function<void()> call = l.second;
         call();
