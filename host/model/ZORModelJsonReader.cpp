@@ -9,6 +9,7 @@
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <climits>
@@ -614,6 +615,10 @@ class ColumnContext : public ObjectContext {
   }
   Context* OnOpen(int iField, bool iObject, size_t iAt) override {
     if (iField != Values || iObject) Refuse(iField, iAt);
+    // The columns of a table mostly have one length: room for as many values as the last one.
+    if (auto* table = dynamic_cast<const ZORBCTableComponent*>(_feature.Get()))
+      _values.reserve(
+          static_cast<size_t>(std::max(0, table->GetNumberOfValues(table->GetNumberOfColumns()))));
     return Own(std::make_unique<ArrayContext>(
         [](bool, size_t iElementAt) -> std::unique_ptr<Context> {
           Fail(iElementAt, "a column value must be a number, a text or null");
