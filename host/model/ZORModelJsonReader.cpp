@@ -334,7 +334,8 @@ class ObjectContext : public Context {
 
   void Key(std::string_view iKey, size_t iAt) override {
     for (int i = 0; i < _count; ++i) {
-      if (iKey != _fields[i].name) continue;
+      const std::string_view name = _fields[i].name;  // never empty
+      if (iKey.size() != name.size() || iKey[0] != name[0] || iKey != name) continue;
       if (Seen(i)) Fail(iAt, "duplicate field " + Quote(iKey) + " in " + std::string(_what));
       _seen |= 1u << i;
       _field = i;
