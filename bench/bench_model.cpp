@@ -44,7 +44,7 @@ namespace {
 
 constexpr int kColumns = 10;
 constexpr int kTableRows = 100000;
-constexpr int kRepetitions = 5;
+constexpr int kRepetitions = 7;
 
 std::string Folder() {
   static const std::string folder = [] {
