@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "ZORCatalog.h"
 #include "ZORModel.h"
@@ -200,6 +201,39 @@ TEST(Model, PathsAndScale) {
   EXPECT_FALSE(model->FindFeature(""));
   EXPECT_FALSE(model->FindFeature("A\\\\C"));
   EXPECT_THROW(b.Build(), ZORModelError) << "a builder builds once";
+}
+
+// Many features: a name is unique among its holder's sub-features only, and references find
+// the feature at their path, however large the model has grown.
+TEST(Model, NamesAndReferencesHoldAcrossManyFeatures) {
+  ZORModelBuilder b;
+  b.Type("Case");
+  ZORFeatureBuilder root = b.Feature("Case", "Root");
+  for (int i = 0; i < 3000; ++i)
+    root.Child("SonsList", "Case", "F" + std::to_string(i)).Child("SonsList", "Case", "X");
+  b.Feature("Case", "X").Reference("Last", "Root\\F2999\\X").Reference("First", "Root\\F0");
+  const auto refusal = [](const std::function<void()>& iDeclare) -> std::string {
+    try {
+      iDeclare();
+    } catch (const ZORModelError& e) {
+      return e.what();
+    }
+    return "accepted";
+  };
+  EXPECT_EQ(refusal([&] { root.Child("SonsList", "Case", "F1234"); }),
+            "duplicate feature name 'F1234' in 'Root'");
+  EXPECT_EQ(refusal([&] { b.Feature("Case", "X"); }), "duplicate feature name 'X'");
+
+  std::unique_ptr<ZORModel> model = b.Build();
+  ZORSpecObject* holder = model->FindFeatureObject("X");
+  ASSERT_NE(holder, nullptr);
+  for (const char* attr : {"Last", "First"}) {
+    ZORISpecObject_var target;
+    ASSERT_EQ(holder->GetSpecObject(attr, target), S_OK);
+    ASSERT_TRUE(target) << attr;
+    EXPECT_EQ(model->GetPath(dynamic_cast<ZORSpecObject*>(target.get())),
+              attr == std::string("Last") ? "Root\\F2999\\X" : "Root\\F0");
+  }
 }
 
 }  // namespace
