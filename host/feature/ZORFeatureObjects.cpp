@@ -340,8 +340,9 @@ HRESULT ZORSpecObject::SetAlias(const ZORUnicodeString& iName) {
 ZORSpecObject::Attr* ZORSpecObject::FindAttr(const ZORString& iName) const {
   // The attributes belong to a feature that is never itself const.
   auto* attrs = const_cast<std::vector<Attr>*>(&_attrs);
-  if (!_attrIndex) {  // few attributes: a scan is faster than hashing; the newest first, which
-                      // the builder sets right after declaring it
+  if (!_attrIndex) {
+    // Few attributes: a scan is faster than hashing. Newest first: the builder sets an
+    // attribute right after declaring it.
     for (auto a = attrs->rbegin(); a != attrs->rend(); ++a)
       if (a->Decl().name == iName) return &*a;
     return nullptr;
