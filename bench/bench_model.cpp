@@ -80,6 +80,12 @@ std::string FeaturesFile(int iCount) {
   return path;
 }
 
+// A table cell. The values repeat every 1,000 rows, so that 10 times the rows is 10 times the
+// bytes (values growing with the row would lengthen the numbers of the larger tables).
+double TableValue(int iRow, int iColumn) {
+  return (iRow % 1000) * 0.001 + iColumn;
+}
+
 // One table of n rows by 10 length columns.
 std::string TableFile(int iRows) {
   const std::string path = Folder() + "/table_" + std::to_string(iRows) + ".json";
@@ -89,7 +95,7 @@ std::string TableFile(int iRows) {
   auto table = b.Feature("Big", "Big");
   for (int c = 0; c < kColumns; ++c) {
     std::vector<double> values(iRows);
-    for (int r = 0; r < iRows; ++r) values[r] = r * 0.001 + c;
+    for (int r = 0; r < iRows; ++r) values[r] = TableValue(r, c);
     table.Column("C" + std::to_string(c), "LENGTH", "mm", std::move(values));
   }
   Save(*b.Build(), path);
@@ -204,7 +210,7 @@ struct TableFixture {
     plain.resize(static_cast<size_t>(kTableRows) * kColumns);
     for (int c = 0; c < kColumns; ++c)
       for (int r = 0; r < kTableRows; ++r)
-        plain[static_cast<size_t>(c) * kTableRows + r] = r * 0.001 + c;
+        plain[static_cast<size_t>(c) * kTableRows + r] = TableValue(r, c);
   }
 };
 TableFixture& Fixture() {

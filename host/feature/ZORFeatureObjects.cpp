@@ -343,8 +343,11 @@ ZORSpecObject::Attr* ZORSpecObject::FindAttr(const ZORString& iName) const {
   if (!_attrIndex) {
     // Few attributes: a scan is faster than hashing. Newest first: the builder sets an
     // attribute right after declaring it.
-    for (auto a = attrs->rbegin(); a != attrs->rend(); ++a)
-      if (a->Decl().name == iName) return &*a;
+    const std::string& name = iName.str();
+    for (auto a = attrs->rbegin(); a != attrs->rend(); ++a) {
+      const std::string& declared = a->Decl().name.str();  // never empty
+      if (declared.size() == name.size() && declared[0] == name[0] && declared == name) return &*a;
+    }
     return nullptr;
   }
   auto it = _attrIndex->find(iName.str());
@@ -719,7 +722,7 @@ HRESULT ZORBasicComponent::ReplaceSwitcherData() {
 }
 
 void ZORBasicComponent::OnAttributeChanged(const ZORString& iName) {
-  if (!_replacing && iName == "Values" && IsDataSwitcher()) ReplaceSwitcherData();
+  if (!_replacing && IsDataSwitcher() && iName == "Values") ReplaceSwitcherData();
 }
 
 ZORVar<ZORSpecObject> ZORBasicComponent::Clone() const {
