@@ -92,7 +92,7 @@ class ZORNveParmImpl : public virtual ZORINveParm {
   int AddModifyListener(std::function<void()> iListener) override;
   void RemoveModifyListener(int iCookie) override;
 
-  const std::string& GetText() const { return _text; }
+  const std::string& GetText() const;
   // The parameter of iOwner's attribute of the parameter's name.
   void Bind(ZORSpecObject* iOwner);
   ZORSpecObject* GetOwner() const;
@@ -102,6 +102,7 @@ class ZORNveParmImpl : public virtual ZORINveParm {
 
  private:
   void Changed();
+  void SetText(std::string iText);
 
   // Listeners are rare: kept aside, so that a feature's many parameters stay small.
   struct Listeners {
@@ -113,8 +114,8 @@ class ZORNveParmImpl : public virtual ZORINveParm {
   ZORNveTypeImpl::Family _family;  // of _type, which never changes
   bool _formula = false;
   ZORUnicodeString _name;
-  double _number = 0.0;  // reals, integers, booleans
-  std::string _text;     // strings
+  double _number = 0.0;                // reals, integers, booleans
+  std::unique_ptr<std::string> _text;  // strings, once set: most parameters hold numbers
   std::unique_ptr<Listeners> _listeners;
   ZORBaseUnknown_WR _owner;
   ZORSpecObject* _ownerObject = nullptr;  // valid while _owner is set

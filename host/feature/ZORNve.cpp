@@ -323,18 +323,30 @@ ZORNveParmImpl::ZORNveParmImpl(ZORINveType_var iType, ZORUnicodeString iName)
           static_cast<const ZORNveTypeImpl*>(ZORCast<ZORNveTypeImpl>(_type.get()))->GetFamily()),
       _name(std::move(iName)) {}
 
+const std::string& ZORNveParmImpl::GetText() const {
+  static const std::string kNone;
+  return _text ? *_text : kNone;
+}
+
+void ZORNveParmImpl::SetText(std::string iText) {
+  if (_text)
+    *_text = std::move(iText);
+  else
+    _text = std::make_unique<std::string>(std::move(iText));
+}
+
 double ZORNveParmImpl::GetValue() const {
   if (GetFamily() != ZORNveTypeImpl::String) return _number;
   double value = 0.0;
   size_t used = 0;
-  std::string_view text = zorfeature::Trim(_text);
+  std::string_view text = zorfeature::Trim(GetText());
   return zorfeature::ParseDouble(text, value, used) && used == text.size() ? value : 0.0;
 }
 
 ZORUnicodeString ZORNveParmImpl::Show() const {
   switch (GetFamily()) {
     case ZORNveTypeImpl::String:
-      return ZORUnicodeString(_text);
+      return ZORUnicodeString(GetText());
     case ZORNveTypeImpl::Boolean:
       return _number != 0.0 ? "true" : "false";
     case ZORNveTypeImpl::Integer:
@@ -355,8 +367,8 @@ HRESULT ZORNveParmImpl::Valuate(double iValue) {
   switch (GetFamily()) {
     case ZORNveTypeImpl::String: {
       std::string text = ZORNveNumbersDisplay::RoundTrip(iValue);
-      if (text == _text) return S_OK;
-      _text = std::move(text);
+      if (text == GetText()) return S_OK;
+      SetText(std::move(text));
       break;
     }
     case ZORNveTypeImpl::Boolean:
@@ -379,8 +391,8 @@ HRESULT ZORNveParmImpl::ValuateFromString(const ZORUnicodeString& iText) {
   const std::string& text = iText.str();
   switch (GetFamily()) {
     case ZORNveTypeImpl::String:
-      if (text == _text) return S_OK;
-      _text = text;
+      if (text == GetText()) return S_OK;
+      SetText(text);
       Changed();
       return S_OK;
     case ZORNveTypeImpl::Boolean: {
@@ -432,7 +444,7 @@ ZORSpecObject* ZORNveParmImpl::GetOwner() const {
 
 void ZORNveParmImpl::CopyValueFrom(const ZORNveParmImpl& iOther) {
   _number = iOther._number;
-  _text = iOther._text;
+  _text = iOther._text ? std::make_unique<std::string>(*iOther._text) : nullptr;
   _formula = iOther._formula;
 }
 
