@@ -1,6 +1,7 @@
 // Implementation classes the feature modeler's sources share (not part of its interface).
 #pragma once
 
+#include <array>
 #include <map>
 
 #include "ZORFeature.h"
@@ -165,17 +166,17 @@ class ZORAttrKeyPool {
 
  private:
   // A declaration seen through views: a look-up copies no text; a stored signature views the
-  // declaration its key holds.
+  // declaration its key holds. Compared kinds first, texts last.
   struct Signature {
-    std::string_view name, parmType;
     int kind, elementKind;
     const void* enumeration;
+    std::string_view name, parmType;
     explicit Signature(const ZORSpecObject::AttrDecl& iDecl)
-        : name(iDecl.name.str()),
-          parmType(iDecl.parmType.str()),
-          kind(iDecl.kind),
+        : kind(iDecl.kind),
           elementKind(iDecl.elementKind),
-          enumeration(iDecl.enumeration.get()) {}
+          enumeration(iDecl.enumeration.get()),
+          name(iDecl.name.str()),
+          parmType(iDecl.parmType.str()) {}
     bool operator==(const Signature&) const = default;
   };
   struct Hash {
@@ -186,6 +187,10 @@ class ZORAttrKeyPool {
     }
   };
   std::unordered_map<Signature, ZORVar<ZORSpecAttrKeyImpl>, Hash> _keys;
+  // The keys handed out last (held by _keys): the features of a file repeat the same few
+  // declarations, and comparing with a few costs less than hashing.
+  std::array<ZORSpecAttrKeyImpl*, 4> _recent{};
+  size_t _nextRecent = 0;
 };
 
 struct ZORSpecObject::Attr {

@@ -42,10 +42,17 @@ std::shared_ptr<ZORFeatureCatalog> ZORFeatureCatalog::Create() {
 }
 
 ZORVar<ZORSpecAttrKeyImpl> ZORAttrKeyPool::Get(ZORSpecObject::AttrDecl&& iDecl) {
-  auto known = _keys.find(Signature(iDecl));
-  if (known != _keys.end()) return known->second;
-  auto key = ZORVar<ZORSpecAttrKeyImpl>::Adopt(new ZORSpecAttrKeyImpl(std::move(iDecl)));
-  _keys.emplace(Signature(key->GetDecl()), key);
+  const Signature wanted(iDecl);
+  for (ZORSpecAttrKeyImpl* key : _recent)
+    if (key && Signature(key->GetDecl()) == wanted) return ZORVar<ZORSpecAttrKeyImpl>(key);
+  ZORVar<ZORSpecAttrKeyImpl> key;
+  if (auto known = _keys.find(wanted); known != _keys.end()) {
+    key = known->second;
+  } else {
+    key = ZORVar<ZORSpecAttrKeyImpl>::Adopt(new ZORSpecAttrKeyImpl(std::move(iDecl)));
+    _keys.emplace(Signature(key->GetDecl()), key);
+  }
+  _recent[_nextRecent++ % _recent.size()] = key.get();
   return key;
 }
 
