@@ -146,32 +146,16 @@ constexpr KindForm kKindForms[] = {
     {"QELFeaVidPushButton", Form::Disable},    {"ZORVidCtlSpinBox", Form::ReadOnlyFlag},
 };
 
+}  // namespace
+
 Rule Classify(const ZORBaseUnknown& iWidget) {
-  Rule rule{iWidget.IsAKindOf(QELIFeaFeatureEditingFrame::ClassIID().GetName()), Form::Keep};
+  Rule rule{iWidget.IsAKindOf(QELIFeaFeatureEditingFrame::ClassIID().GetName()), Form::Keep,
+            QELFeaNestedWidgets::ShapeOf(iWidget)};
   for (const KindForm& kindForm : kKindForms)
     if (iWidget.IsAKindOf(kindForm.kind)) {
       rule.form = kindForm.form;
       break;
     }
   return rule;
-}
-}  // namespace
-
-Rule RuleOf(const ZORVidWidget& iWidget) {
-  return QELFeaWidgetKinds::ForClass(iWidget,
-                                     [](const ZORBaseUnknown& iClass) { return Classify(iClass); });
-}
-
-void Apply(ZORVidWidget& ioWidget, Form iForm, unsigned char iReadOnly) {
-  switch (iForm) {
-    case Form::ReadOnlyFlag:
-      ioWidget.SetReadOnlyFlag(iReadOnly);
-      break;
-    case Form::Disable:
-      ioWidget.SetEnableFlag(iReadOnly ? FALSE : TRUE);
-      break;
-    case Form::Keep:
-      break;
-  }
 }
 }  // namespace QELFeaWidgetReadOnly

@@ -8,6 +8,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "QELFeaNestedWidgets.h"
+#include "QELFeaWidgetKinds.h"
 #include "ZORBase.h"
 #include "ZORVid.h"
 
@@ -67,13 +69,31 @@ class QELFeaReadOnlyState {
 // How a widget takes a read-only state, decided once per widget class. A nested frame applies
 // it to its own attributes. A plain widget follows the first rule whose kind it is: most set
 // their read-only flag; buttons are disabled instead, as a read-only button would still look
-// clickable. Widgets of no listed kind keep their state.
+// clickable. Widgets of no listed kind keep their state. The state then goes down to the
+// widgets inside a plain widget.
 namespace QELFeaWidgetReadOnly {
 enum class Form { Keep, ReadOnlyFlag, Disable };
 struct Rule {
-  bool nestedFrame;  // the widget offers the editing-frame interface
-  Form form;         // what a plain widget of the class does
+  bool nestedFrame;                  // the widget offers the editing-frame interface
+  Form form;                         // what a plain widget of the class does
+  QELFeaNestedWidgets::Shape shape;  // where the widgets inside it are
 };
-Rule RuleOf(const ZORVidWidget& iWidget);
-void Apply(ZORVidWidget& ioWidget, Form iForm, unsigned char iReadOnly);
+// The rule of iClass's class, worked out from its kind names.
+Rule Classify(const ZORBaseUnknown& iClass);
+inline Rule RuleOf(const ZORVidWidget& iWidget) {
+  return QELFeaWidgetKinds::ForClass(iWidget,
+                                     [](const ZORBaseUnknown& iClass) { return Classify(iClass); });
+}
+inline void Apply(ZORVidWidget& ioWidget, Form iForm, unsigned char iReadOnly) {
+  switch (iForm) {
+    case Form::ReadOnlyFlag:
+      ioWidget.SetReadOnlyFlag(iReadOnly);
+      break;
+    case Form::Disable:
+      ioWidget.SetEnableFlag(iReadOnly ? FALSE : TRUE);
+      break;
+    case Form::Keep:
+      break;
+  }
+}
 }  // namespace QELFeaWidgetReadOnly
