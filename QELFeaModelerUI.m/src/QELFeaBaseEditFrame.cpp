@@ -839,7 +839,7 @@ HRESULT QELFeaBaseEditFrame::SetReadOnlyStateOnWidgets(unsigned char iReadOnly,
   for (size_t k = 0; k < iWidgets.Items().size(); ++k) {
     ZORBaseUnknown* pWidgetUnk = iWidgets.Items()[k];
     QELFEA_CHECK(pWidgetUnk);
-    ZORVidWidget* pWidget = QELFeaModelerUIServices::ConvertToWidgetPtr(pWidgetUnk);
+    ZORVidWidget* pWidget = QELFeaWidgetKinds::ToWidget(pWidgetUnk);
     QELFEA_CHECK(pWidget);
     QELFEA_CALL(SetReadOnlyStateHelperRecursive(iReadOnly, iSubNames, pWidget));
   }

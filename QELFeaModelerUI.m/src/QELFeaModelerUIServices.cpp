@@ -39,8 +39,8 @@ int QELFeaModelerUIServices::GetCustomSpacingValue(ZORString iFrameName,
 }
 
 ZORVidWidget* QELFeaModelerUIServices::ConvertToWidgetPtr(ZORBaseUnknown* iObject) {
-  // Only a widget's implementation converts: the cast answers what the kind test would.
-  return iObject ? QELFeaWidgetKinds::As<ZORVidWidget>(iObject->GetImpl()) : nullptr;
+  // The cast answers what the kind test would.
+  return QELFeaWidgetKinds::ToWidget(iObject);
 }
 
 long QELFeaModelerUIServices::GetNestedWidgets(ZORVidWidget* ipWidget,

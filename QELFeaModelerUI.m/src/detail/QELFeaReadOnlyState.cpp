@@ -47,6 +47,13 @@ void QELFeaReadOnlyNames::Reindex(size_t iCount) {
 
 void QELFeaReadOnlyNames::Remove(const ZORListValZORString& iNames, ZORListValZORString& oRemoved) {
   std::vector<ZORString>& items = _names.Items();
+  if (iNames.Items() == items) {  // the whole list, as making a whole panel editable asks
+    oRemoved.Items() = std::move(items);
+    items.clear();
+    _hashes.clear();
+    Reindex(0);
+    return;
+  }
   std::vector<char> removed(items.size(), 0);
   size_t count = 0;
   for (const ZORString& name : iNames) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ZORBase.h"
+#include "ZORVid.h"
 
 namespace QELFeaWidgetKinds {
 
@@ -18,7 +19,7 @@ template <class Answer>
 class ClassCache {
  public:
   template <class Compute>
-  Answer Get(const std::type_info* iType, Compute iCompute) {
+  [[gnu::always_inline]] Answer Get(const std::type_info* iType, Compute iCompute) {
     for (size_t slot = Slot(iType);; slot = (slot + 1) & _mask) {
       const Entry& entry = _entries[slot];
       if (entry.type == iType) [[likely]]
@@ -68,7 +69,7 @@ class ClassCache {
 // Object is the static type the class is read through (a widget's own type reads the first
 // line of the object only).
 template <class Object, class Classify>
-auto ForClass(const Object& iObject, Classify iClassify) {
+[[gnu::always_inline]] inline auto ForClass(const Object& iObject, Classify iClassify) {
   using Answer = decltype(iClassify(iObject));
   static ClassCache<Answer> answers;
   return answers.Get(&typeid(iObject), [&] { return iClassify(iObject); });
@@ -77,7 +78,7 @@ auto ForClass(const Object& iObject, Classify iClassify) {
 // iObject as a T (a class with one T base), or null: the cast of the first object of each class
 // is kept as an offset, which the class fixes even through virtual bases.
 template <class T>
-T* As(ZORBaseUnknown* iObject) {
+[[gnu::always_inline]] inline T* As(ZORBaseUnknown* iObject) {
   if (!iObject) return nullptr;
   constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
   static ClassCache<std::ptrdiff_t> offsets;
@@ -87,6 +88,11 @@ T* As(ZORBaseUnknown* iObject) {
   });
   if (offset == kNone) return nullptr;
   return reinterpret_cast<T*>(reinterpret_cast<char*>(iObject) + offset);
+}
+
+// The widget an object is, or null: only a widget's implementation converts.
+inline ZORVidWidget* ToWidget(ZORBaseUnknown* iObject) {
+  return iObject ? As<ZORVidWidget>(iObject->GetImpl()) : nullptr;
 }
 
 }  // namespace QELFeaWidgetKinds
