@@ -7,7 +7,8 @@
 // - UpdateFrame of all attributes, and of a named half, against reading the same values
 //   through QELFeaObjectAccess and setting them into the widgets directly (bar 2);
 // - SetReadOnlyState over the whole panel (read-only, then editable again) against setting the
-//   flags of exactly the widgets the frame changes directly (bar 10);
+//   flags of exactly the widgets the frame changes directly, each timed right after an untimed
+//   run of itself so that neither finds the widgets the other just touched (bar 10);
 // - destroying the frame against building its widgets directly (bar 3);
 // - one user edit (type a pressure, commit) against the same edit on a 100-attribute frame
 //   (counter "ratio_to_100", bar 2).
