@@ -16,6 +16,8 @@
 #include "ZORFeature.h"
 #include "ZORVid.h"
 
+class QELFeaVidLabel;
+
 class QELFeaBCValuesFrame : public QELFeaBaseEditFrame {
   ZOR_DECLARE_CLASS(QELFeaBCValuesFrame)
  public:
@@ -159,7 +161,22 @@ class QELFeaBCValuesFrame : public QELFeaBaseEditFrame {
   W* Created(W* ipWidget);
   // Records a callback of the attribute being created under iKey of ioMap.
   void RecordCallback(QELFeaMapOfStringToCallback& ioMap, const ZORString& iKey, int iCookie);
-  void RecordCallbackIndex(int iCBIndex, const ZORUnicodeString& iAttrName);
+  // Records the attribute of callback index ioCBIndex and moves on to the next index.
+  void ConsumeCallbackIndex(int& ioCBIndex, const ZORUnicodeString& iAttrName);
+  // Connects an editing widget's focus-in, focus-out and value-changed notifications under
+  // the current callback index, records them under iAttrName, then consumes the index.
+  template <void (QELFeaBCValuesFrame::*OnValueChanged)(ZORCommand*, ZORNotification*,
+                                                        ZORCallbackData)>
+  void ConnectEditor(ZORCommand* ipEditor, ZORNotification* ipFocusIn, ZORNotification* ipFocusOut,
+                     ZORNotification* ipModify, const ZORString& iAttrName,
+                     const ZORUnicodeString& iKeyName, int& ioCBIndex);
+  // The feature's resource text "<iAttrName>.Label".
+  ZORUnicodeString LabelText(const ZORString& iAttrName);
+  // The label of an editor row in column 0 and, for an optional value, a spacer in column 1;
+  // oEditorColumn is where the editor goes. Null when the label cannot be created.
+  QELFeaVidLabel* CreateLabelCell(ZORVidLayGrid* iParentFrame, const ZORString& iAttrName,
+                                  int iYlocation, unsigned char iIsOptionalValue,
+                                  int& oEditorColumn);
   // Connects a widget notification to a handler with the callback index as client data.
   template <void (QELFeaBCValuesFrame::*Handler)(ZORCommand*, ZORNotification*, ZORCallbackData)>
   int Connect(ZORCommand* ipSender, ZORNotification* ipNotification, int iCBIndex) {

@@ -344,12 +344,50 @@ void QELFeaBCValuesFrame::RecordCallback(QELFeaMapOfStringToCallback& ioMap, con
   });
 }
 
-void QELFeaBCValuesFrame::RecordCallbackIndex(int iCBIndex, const ZORUnicodeString& iAttrName) {
-  _callbackIndexToAttrName.Put(iCBIndex, iAttrName);
-  _impl->Undo([this, iCBIndex] {
-    _callbackIndexToAttrName.Remove(iCBIndex);
-    if (ZORRawCollint* pEnumList = GetEnumValueList(iCBIndex - 1)) pEnumList->RemoveAll();
+void QELFeaBCValuesFrame::ConsumeCallbackIndex(int& ioCBIndex, const ZORUnicodeString& iAttrName) {
+  const int index = ioCBIndex++;
+  _callbackIndexToAttrName.Put(index, iAttrName);
+  _impl->Undo([this, index] {
+    _callbackIndexToAttrName.Remove(index);
+    if (ZORRawCollint* pEnumList = GetEnumValueList(index - 1)) pEnumList->RemoveAll();
   });
+}
+
+template <void (QELFeaBCValuesFrame::*OnValueChanged)(ZORCommand*, ZORNotification*,
+                                                      ZORCallbackData)>
+void QELFeaBCValuesFrame::ConnectEditor(ZORCommand* ipEditor, ZORNotification* ipFocusIn,
+                                        ZORNotification* ipFocusOut, ZORNotification* ipModify,
+                                        const ZORString& iAttrName,
+                                        const ZORUnicodeString& iKeyName, int& ioCBIndex) {
+  RecordCallback(_focusInCallbacks, iAttrName,
+                 Connect<&QELFeaBCValuesFrame::OnFocusIn>(ipEditor, ipFocusIn, ioCBIndex));
+  RecordCallback(_focusOutCallbacks, iAttrName,
+                 Connect<&QELFeaBCValuesFrame::OnFocusOut>(ipEditor, ipFocusOut, ioCBIndex));
+  RecordCallback(_valueChangedCallbacks, iAttrName,
+                 Connect<OnValueChanged>(ipEditor, ipModify, ioCBIndex));
+  ConsumeCallbackIndex(ioCBIndex, iKeyName);
+}
+
+ZORUnicodeString QELFeaBCValuesFrame::LabelText(const ZORString& iAttrName) {
+  ZORUnicodeString label;
+  GetResourceValue(_spSpecObject, iAttrName + ".Label", ZORUnicodeString(), label);
+  return label;
+}
+
+QELFeaVidLabel* QELFeaBCValuesFrame::CreateLabelCell(ZORVidLayGrid* iParentFrame,
+                                                     const ZORString& iAttrName, int iYlocation,
+                                                     unsigned char iIsOptionalValue,
+                                                     int& oEditorColumn) {
+  QELFeaVidLabel* pLabel = Created(QELFeaVidWidgetFactory::CreateLabel(
+      iParentFrame, iAttrName + "Label", Cell(0, iYlocation, 1, 1, 1, 0, 1, 0)));
+  oEditorColumn = 1;
+  if (pLabel && iIsOptionalValue) {
+    auto* pSpacer = Created(new ZORVidSpacer(iParentFrame, iAttrName + "Spacer"));
+    pSpacer->SetMinimumDimensions(static_cast<float>(GetDefaultCellSpacing()), 1.0f);
+    iParentFrame->SetConstraints(pSpacer, Cell(1, iYlocation, 1, 1, 1, 0, 1, 0));
+    oEditorColumn = 2;
+  }
+  return pLabel;
 }
 
 void QELFeaBCValuesFrame::WatchParameter(ZORINveParm* ipParm) {
@@ -444,14 +482,11 @@ HRESULT QELFeaBCValuesFrame::CreateBooleanWidget(const ZORString& iAttrName, int
     QELFeaVidCheckBox* pCheckBox =
         Created(QELFeaVidWidgetFactory::CreateCheckBox(iParentFrame, iAttrName + "Button", cell));
     QELFEA_CHECK(NULL != pCheckBox);
-    ZORUnicodeString label;
-    GetResourceValue(spSpecObject, iAttrName + ".Label", ZORUnicodeString(), label);
-    pCheckBox->GetButton()->SetTitle(label);
+    pCheckBox->GetButton()->SetTitle(LabelText(iAttrName));
     const int cookie = Connect<&QELFeaBCValuesFrame::OnBooleanValueChanged>(
         pCheckBox, pCheckBox->GetButton()->GetClickNotification(), ioCBIndex);
     RecordCallback(_valueChangedCallbacks, iAttrName, cookie);
-    RecordCallbackIndex(ioCBIndex, keyName);
-    ++ioCBIndex;
+    ConsumeCallbackIndex(ioCBIndex, keyName);
     QELFEA_CALL(MapWidget(iAttrName, pCheckBox));
     AppendAttribute(spKey, pCheckBox, Row::CheckBoxForm);
     return S_OK;
@@ -464,9 +499,7 @@ HRESULT QELFeaBCValuesFrame::CreateBooleanWidget(const ZORString& iAttrName, int
   QELFeaVidLabel* pLabel = QELFeaVidWidgetFactory::CreateLabel(pRadioFrame, iAttrName + "Label",
                                                                Cell(0, 1, 1, 1, 1, 1, 1, 1));
   QELFEA_CHECK(NULL != pLabel);
-  ZORUnicodeString label;
-  GetResourceValue(spSpecObject, iAttrName + ".Label", ZORUnicodeString(), label);
-  pLabel->SetTitle(label);
+  pLabel->SetTitle(LabelText(iAttrName));
 
   auto* pRadioBox = new QELFeaVidRadioBox(pRadioFrame, iAttrName + "RadioBox",
                                           radioParam == 2 ? TRUE : FALSE, FALSE, 0);
@@ -491,8 +524,7 @@ HRESULT QELFeaBCValuesFrame::CreateBooleanWidget(const ZORString& iAttrName, int
   RecordCallback(_valueChangedCallbacks, iAttrName + "Rad2",
                  Connect<&QELFeaBCValuesFrame::OnRadioBooleanValueChanged>(
                      pButton2, pButton2->GetClickNotification(), ioCBIndex));
-  RecordCallbackIndex(ioCBIndex, keyName);
-  ++ioCBIndex;
+  ConsumeCallbackIndex(ioCBIndex, keyName);
 
   auto* pSpacer = new ZORVidSpacer(pRadioFrame, iAttrName + "Spacer");
   pRadioFrame->SetConstraints(pSpacer, Cell(2, 0, 1, 1, 1, 1, 1, 1));
@@ -545,22 +577,12 @@ HRESULT QELFeaBCValuesFrame::CreateDoubleWidget(const ZORString& iAttrName, int&
     QELFEA_CALL(pLiteral->SetNveParm(spParm));
   }
 
-  RecordCallback(_focusInCallbacks, iAttrName,
-                 Connect<&QELFeaBCValuesFrame::OnFocusIn>(
-                     pLiteral, pLiteral->GetFocusInNotification(), ioCBIndex));
-  RecordCallback(_focusOutCallbacks, iAttrName,
-                 Connect<&QELFeaBCValuesFrame::OnFocusOut>(
-                     pLiteral, pLiteral->GetExitEditModeNotification(), ioCBIndex));
-  RecordCallback(_valueChangedCallbacks, iAttrName,
-                 Connect<&QELFeaBCValuesFrame::OnDoubleValueChanged>(
-                     pLiteral, pLiteral->GetModifyFeatureNotification(), ioCBIndex));
-  RecordCallbackIndex(ioCBIndex, keyName);
-  ++ioCBIndex;
+  ConnectEditor<&QELFeaBCValuesFrame::OnDoubleValueChanged>(
+      pLiteral, pLiteral->GetFocusInNotification(), pLiteral->GetExitEditModeNotification(),
+      pLiteral->GetModifyFeatureNotification(), iAttrName, keyName, ioCBIndex);
 
   if (pLabel) {
-    ZORUnicodeString label;
-    GetResourceValue(spSpecObject, iAttrName + ".Label", ZORUnicodeString(), label);
-    pLabel->SetTitle(label);
+    pLabel->SetTitle(LabelText(iAttrName));
     QELFEA_CALL(MapWidget(iAttrName, pLabel));
   }
 
@@ -641,7 +663,6 @@ HRESULT QELFeaBCValuesFrame::CreateIntegerWidget(const ZORString& iAttrName,
                                                  int& ioCBIndex, ZORVidLayGrid* iParentFrame,
                                                  int iYlocation, unsigned char iIsOptionalValue) {
   QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::CreateIntegerWidget");
-  ZORISpecObject_var spSpecObject = _spSpecObject;
   ZORISpecAttrKey_var spKey;
   ZORBaseUnknown_var spAttrVal;
   QELFEA_CALL(GetAttribute(iAttrName, spKey, &spAttrVal));
@@ -657,16 +678,10 @@ HRESULT QELFeaBCValuesFrame::CreateIntegerWidget(const ZORString& iAttrName,
   if (spEnum != NULL_var) QELFEA_CALL(ResolveEnumPositions(spEnum, iLastNames, positions));
 
   QELFEA_CHECK(NULL != iParentFrame);
-  QELFeaVidLabel* pLabel = Created(QELFeaVidWidgetFactory::CreateLabel(
-      iParentFrame, iAttrName + "Label", Cell(0, iYlocation, 1, 1, 1, 0, 1, 0)));
+  int editorColumn = 0;
+  QELFeaVidLabel* pLabel =
+      CreateLabelCell(iParentFrame, iAttrName, iYlocation, iIsOptionalValue, editorColumn);
   QELFEA_CHECK(NULL != pLabel);
-  int editorColumn = 1;
-  if (iIsOptionalValue) {
-    auto* pSpacer = Created(new ZORVidSpacer(iParentFrame, iAttrName + "Spacer"));
-    pSpacer->SetMinimumDimensions(static_cast<float>(GetDefaultCellSpacing()), 1.0f);
-    iParentFrame->SetConstraints(pSpacer, Cell(1, iYlocation, 1, 1, 1, 0, 1, 0));
-    editorColumn = 2;
-  }
   const ZORVidLayGridConstraints cell = Cell(editorColumn, iYlocation, 1, 1, 1, 0, 1, 0);
 
   ZORVidWidget* pWidget = nullptr;
@@ -675,17 +690,9 @@ HRESULT QELFeaBCValuesFrame::CreateIntegerWidget(const ZORString& iAttrName,
         Created(QELFeaVidWidgetFactory::CreateEditor(iParentFrame, iAttrName + "Editor", cell));
     QELFEA_CHECK(NULL != pEditor);
     pEditor->SetDataType(QELFeaVidEditor::IntegerType);
-    RecordCallback(_focusInCallbacks, iAttrName,
-                   Connect<&QELFeaBCValuesFrame::OnFocusIn>(
-                       pEditor, pEditor->GetEditFocusInNotification(), ioCBIndex));
-    RecordCallback(_focusOutCallbacks, iAttrName,
-                   Connect<&QELFeaBCValuesFrame::OnFocusOut>(
-                       pEditor, pEditor->GetEditFocusOutNotification(), ioCBIndex));
-    RecordCallback(_valueChangedCallbacks, iAttrName,
-                   Connect<&QELFeaBCValuesFrame::OnIntegerValueChanged>(
-                       pEditor, pEditor->GetEditModifyNotification(), ioCBIndex));
-    RecordCallbackIndex(ioCBIndex, keyName);
-    ++ioCBIndex;
+    ConnectEditor<&QELFeaBCValuesFrame::OnIntegerValueChanged>(
+        pEditor, pEditor->GetEditFocusInNotification(), pEditor->GetEditFocusOutNotification(),
+        pEditor->GetEditModifyNotification(), iAttrName, keyName, ioCBIndex);
     pWidget = pEditor;
   } else {
     const int slot = ioCBIndex - 1;
@@ -701,16 +708,13 @@ HRESULT QELFeaBCValuesFrame::CreateIntegerWidget(const ZORString& iAttrName,
     QELFEA_CALL(FillCombo(pCombo, spEnum, positions));
     const int cookie = Connect<&QELFeaBCValuesFrame::OnEnumereValueChanged>(
         pCombo, pCombo->GetSelectNotification(), ioCBIndex);
-    RecordCallbackIndex(ioCBIndex, keyName);
-    ++ioCBIndex;
+    ConsumeCallbackIndex(ioCBIndex, keyName);
     RecordCallback(_valueChangedCallbacks, iAttrName, cookie);
     pWidget = pCombo;
   }
 
   QELFEA_CALL(MapWidget(iAttrName, pWidget));
-  ZORUnicodeString label;
-  GetResourceValue(spSpecObject, iAttrName + ".Label", ZORUnicodeString(), label);
-  pLabel->SetTitle(label);
+  pLabel->SetTitle(LabelText(iAttrName));
   QELFEA_CALL(MapWidget(iAttrName, pLabel));
   AppendAttribute(spKey, pWidget, spEnum == NULL_var ? Row::EditorForm : Row::ComboForm);
   return S_OK;
@@ -720,43 +724,26 @@ HRESULT QELFeaBCValuesFrame::CreateStringWidget(const ZORString& iAttrName, int&
                                                 ZORVidLayGrid* iParentFrame, int iYlocation,
                                                 unsigned char iIsOptionalValue) {
   QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::CreateStringWidget");
-  ZORISpecObject_var spSpecObject = _spSpecObject;
   ZORISpecAttrKey_var spKey;
   QELFEA_CALL(GetAttribute(iAttrName, spKey, nullptr));
   const ZORUnicodeString keyName = spKey->GetName();
   QELFEA_CHECK(tk_string == spKey->GetType());
 
   QELFEA_CHECK(NULL != iParentFrame);
-  QELFeaVidLabel* pLabel = Created(QELFeaVidWidgetFactory::CreateLabel(
-      iParentFrame, iAttrName + "Label", Cell(0, iYlocation, 1, 1, 1, 0, 1, 0)));
+  int editorColumn = 0;
+  QELFeaVidLabel* pLabel =
+      CreateLabelCell(iParentFrame, iAttrName, iYlocation, iIsOptionalValue, editorColumn);
   QELFEA_CHECK(NULL != pLabel);
-  int editorColumn = 1;
-  if (iIsOptionalValue) {
-    auto* pSpacer = Created(new ZORVidSpacer(iParentFrame, iAttrName + "Spacer"));
-    pSpacer->SetMinimumDimensions(static_cast<float>(GetDefaultCellSpacing()), 1.0f);
-    iParentFrame->SetConstraints(pSpacer, Cell(1, iYlocation, 1, 1, 1, 0, 1, 0));
-    editorColumn = 2;
-  }
 
   QELFeaVidEditor* pEditor = Created(QELFeaVidWidgetFactory::CreateEditor(
       iParentFrame, iAttrName + "Editor", Cell(editorColumn, iYlocation, 1, 1, 1, 1, 1, 0)));
   QELFEA_CHECK(NULL != pEditor);
   pEditor->SetDataType(QELFeaVidEditor::TextType);
-  RecordCallback(_focusInCallbacks, iAttrName,
-                 Connect<&QELFeaBCValuesFrame::OnFocusIn>(
-                     pEditor, pEditor->GetEditFocusInNotification(), ioCBIndex));
-  RecordCallback(_focusOutCallbacks, iAttrName,
-                 Connect<&QELFeaBCValuesFrame::OnFocusOut>(
-                     pEditor, pEditor->GetEditFocusOutNotification(), ioCBIndex));
-  RecordCallback(_valueChangedCallbacks, iAttrName,
-                 Connect<&QELFeaBCValuesFrame::OnStringValueChanged>(
-                     pEditor, pEditor->GetEditModifyNotification(), ioCBIndex));
-  RecordCallbackIndex(ioCBIndex, keyName);
-  ++ioCBIndex;
+  ConnectEditor<&QELFeaBCValuesFrame::OnStringValueChanged>(
+      pEditor, pEditor->GetEditFocusInNotification(), pEditor->GetEditFocusOutNotification(),
+      pEditor->GetEditModifyNotification(), iAttrName, keyName, ioCBIndex);
 
-  ZORUnicodeString label;
-  GetResourceValue(spSpecObject, iAttrName + ".Label", ZORUnicodeString(), label);
-  pLabel->SetTitle(label);
+  pLabel->SetTitle(LabelText(iAttrName));
   QELFEA_CALL(MapWidget(iAttrName, pLabel));
   QELFEA_CALL(MapWidget(iAttrName, pEditor));
   AppendAttribute(spKey, pEditor, Row::EditorForm);
@@ -769,7 +756,6 @@ HRESULT QELFeaBCValuesFrame::CreateFeatureWidget(const ZORString& iAttrName,
                                                  int& ioCBIndex, ZORVidLayGrid* iParentFrame,
                                                  int iYlocation, unsigned char iIsOptionalValue) {
   QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::CreateFeatureWidget");
-  ZORISpecObject_var spSpecObject = _spSpecObject;
   ZORISpecAttrKey_var spKey;
   ZORBaseUnknown_var spAttrVal;
   QELFEA_CALL(GetAttribute(iAttrName, spKey, &spAttrVal));
@@ -828,8 +814,7 @@ HRESULT QELFeaBCValuesFrame::CreateFeatureWidget(const ZORString& iAttrName,
     QELFEA_CALL(iParentFrame->SetConstraints(
         pFrame, Cell(0, iYlocation, iIsOptionalValue ? 3 : 2, 1, 1, 1, 1, 1)));
     QELFEA_CALL(MapWidget(iAttrName, pFrame));
-    RecordCallbackIndex(ioCBIndex, keyName);
-    ++ioCBIndex;
+    ConsumeCallbackIndex(ioCBIndex, keyName);
     AppendAttribute(spKey, pFrame, Row::NestedForm);
     return rc;
   }
