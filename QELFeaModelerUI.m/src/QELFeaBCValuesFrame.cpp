@@ -34,8 +34,12 @@ struct QELFeaBCValuesFrame::Impl {
   // The names SetWidgetsState forced read-only last time.
   ZORListValZORString forcedByState;
   // The last answer of GetOrderedListOfAllAttributes and what it was worked out from: the
-  // component's keys (held, so that no other key takes their addresses) and the triples.
+  // component and its interfaces, its keys (each held, so that no other object takes their
+  // addresses) and the triples.
   struct AllAttributes {
+    ZORISamBasicComponent_var component;
+    ZORISpecObject_var specObject;
+    ZORISpecAttrAccess_var access;
     ZORListValZORISpecAttrKey_var keys;
     ZORListValZORString combined, booleans, optionals;
     ZORListValZORString names;
@@ -216,14 +220,20 @@ HRESULT QELFeaBCValuesFrame::GetOrderedListOfAllAttributes(ZORListValZORString& 
   QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::GetOrderedListOfAllAttributes");
   oAttrNames.RemoveAll();
   QELFEA_CHECK(NULL_var != _spBasicComponent);
-  ZORISpecObject_var spSpecObject(_spBasicComponent);
+  Impl::AllAttributes& last = _impl->allAttributes;
+  if (last.component.get() != _spBasicComponent.get()) {  // interfaces asked once per component
+    last = Impl::AllAttributes{};
+    last.component = _spBasicComponent;
+    last.specObject = ZORISpecObject_var(_spBasicComponent);
+    last.access = ZORISpecAttrAccess_var(_spBasicComponent);
+  }
+  const ZORISpecObject_var& spSpecObject = last.specObject;
   QELFEA_CHECK(NULL_var != spSpecObject);
-  ZORISpecAttrAccess_var spAttrAccess(_spBasicComponent);
+  const ZORISpecAttrAccess_var& spAttrAccess = last.access;
   QELFEA_CHECK(NULL_var != spAttrAccess);
   ZORListValZORISpecAttrKey_var keys;
   QELFEA_CALL(spAttrAccess->ListAttrKeys(keys));
   // The names follow from the keys (a key never changes its name) and the optional triples.
-  Impl::AllAttributes& last = _impl->allAttributes;
   if (!SameKeys(keys, last.keys) || last.combined != _combinedAttrNames ||
       last.booleans != _booleanAttrNames || last.optionals != _optionalAtrrNames) {
     OrderAllAttributes(keys, _combinedAttrNames, _booleanAttrNames, _optionalAtrrNames, last.names);
