@@ -7,7 +7,8 @@
 // - UpdateFrame of all attributes, and of a named half, against reading the same values
 //   through QELFeaObjectAccess and setting them into the widgets directly (bar 2);
 // - SetReadOnlyState over the whole panel (read-only, then editable again) against setting the
-//   flags of exactly the widgets the frame changes directly (bar 10);
+//   flags of exactly the widgets the frame changes directly, each timed right after an untimed
+//   run of itself so that neither finds the widgets the other just touched (bar 10);
 // - destroying the frame against building its widgets directly (bar 3);
 // - one user edit (type a pressure, commit) against the same edit on a 100-attribute frame
 //   (counter "ratio_to_100", bar 2).
@@ -285,17 +286,28 @@ void BM_SetReadOnlyStateVsDirectFlags(benchmark::State& state) {
     for (ZORVidWidget* w : readOnly) w->SetReadOnlyFlag(iReadOnly);
     for (ZORVidWidget* w : disabled) w->SetEnableFlag(iReadOnly ? FALSE : TRUE);
   };
-  double frameTime = 0, directTime = 0;
-  for (auto _ : state) {
-    auto t0 = Clock::now();
+  auto viaFrame = [&] {
     frame->SetReadOnlyState(TRUE, {});
     frame->SetReadOnlyState(FALSE, {});
-    auto t1 = Clock::now();
+  };
+  auto direct = [&] {
     setDirectly(TRUE);
     setDirectly(FALSE);
+  };
+  // Each timed run follows an untimed run of itself: each finds the caches as its own previous
+  // run left them, and neither inherits the lines the other touched.
+  double frameTime = 0, directTime = 0;
+  for (auto _ : state) {
+    viaFrame();
+    auto t0 = Clock::now();
+    viaFrame();
+    auto t1 = Clock::now();
+    direct();
     auto t2 = Clock::now();
+    direct();
+    auto t3 = Clock::now();
     frameTime += Seconds(t0, t1);
-    directTime += Seconds(t1, t2);
+    directTime += Seconds(t2, t3);
   }
   Report(state, frameTime, directTime);
   state.counters["widgets"] = static_cast<double>(readOnly.size() + disabled.size());

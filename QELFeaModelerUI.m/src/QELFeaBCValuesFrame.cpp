@@ -33,6 +33,17 @@ struct QELFeaBCValuesFrame::Impl {
   std::unordered_map<ZORString, std::vector<size_t>> rowsByName;
   // The names SetWidgetsState forced read-only last time.
   ZORListValZORString forcedByState;
+  // The last answer of GetOrderedListOfAllAttributes and what it was worked out from: the
+  // component and its interfaces, its keys (each held, so that no other object takes their
+  // addresses) and the triples.
+  struct AllAttributes {
+    ZORISamBasicComponent_var component;
+    ZORISpecObject_var specObject;
+    ZORISpecAttrAccess_var access;
+    ZORListValZORISpecAttrKey_var keys;
+    ZORListValZORString combined, booleans, optionals;
+    ZORListValZORString names;
+  } allAttributes;
 
   void Undo(std::function<void()> iInverse) {
     if (creation) creation->Push(std::move(iInverse));
@@ -172,34 +183,66 @@ HRESULT QELFeaBCValuesFrame::GetSubComponent(const ZORString& iCompName,
   return S_OK;
 }
 
-HRESULT QELFeaBCValuesFrame::GetOrderedListOfAllAttributes(ZORListValZORString& oAttrNames) const {
-  QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::GetOrderedListOfAllAttributes");
-  oAttrNames.RemoveAll();
-  QELFEA_CHECK(NULL_var != _spBasicComponent);
-  ZORISpecObject_var spSpecObject(_spBasicComponent);
-  QELFEA_CHECK(NULL_var != spSpecObject);
-  ZORISpecAttrAccess_var spAttrAccess(_spBasicComponent);
-  QELFEA_CHECK(NULL_var != spAttrAccess);
-  ZORListValZORISpecAttrKey_var keys;
-  QELFEA_CALL(spAttrAccess->ListAttrKeys(keys));
-  oAttrNames.Reserve(keys.Size());
+namespace {
+bool SameKeys(const ZORListValZORISpecAttrKey_var& iA, const ZORListValZORISpecAttrKey_var& iB) {
+  return std::equal(iA.begin(), iA.end(), iB.begin(), iB.end(),
+                    [](const ZORISpecAttrKey_var& a, const ZORISpecAttrKey_var& b) {
+                      return a.get() == b.get();
+                    });
+}
 
-  // Only the attributes declared after "UpgradeVersion" are values the user edits.
+// The names of the attributes the user edits, in declaration order: those declared after
+// "UpgradeVersion", an optional value standing for its combined name, its switch for none.
+void OrderAllAttributes(const ZORListValZORISpecAttrKey_var& iKeys,
+                        const ZORListValZORString& iCombined, const ZORListValZORString& iBooleans,
+                        const ZORListValZORString& iOptionals, ZORListValZORString& oAttrNames) {
+  oAttrNames.RemoveAll();
+  oAttrNames.Reserve(iKeys.Size());
   bool afterUpgradeVersion = false;
-  for (const ZORISpecAttrKey_var& key : keys) {
+  for (const ZORISpecAttrKey_var& key : iKeys) {
     if (key == NULL_var) continue;
     ZORString name = key->GetName().ConvertToString();
     if (!afterUpgradeVersion) {
       afterUpgradeVersion = name == "UpgradeVersion";
       continue;
     }
-    if (_booleanAttrNames.Locate(name)) continue;
-    if (int optional = _optionalAtrrNames.Locate(name)) {
-      oAttrNames.Append(_combinedAttrNames[optional]);
+    if (iBooleans.Locate(name)) continue;
+    if (int optional = iOptionals.Locate(name)) {
+      oAttrNames.Append(iCombined[optional]);
       continue;
     }
     oAttrNames.Append(std::move(name));
   }
+}
+}  // namespace
+
+HRESULT QELFeaBCValuesFrame::GetOrderedListOfAllAttributes(ZORListValZORString& oAttrNames) const {
+  QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::GetOrderedListOfAllAttributes");
+  oAttrNames.RemoveAll();
+  QELFEA_CHECK(NULL_var != _spBasicComponent);
+  Impl::AllAttributes& last = _impl->allAttributes;
+  if (last.component.get() != _spBasicComponent.get()) {  // interfaces asked once per component
+    last = Impl::AllAttributes{};
+    last.component = _spBasicComponent;
+    last.specObject = ZORISpecObject_var(_spBasicComponent);
+    last.access = ZORISpecAttrAccess_var(_spBasicComponent);
+  }
+  const ZORISpecObject_var& spSpecObject = last.specObject;
+  QELFEA_CHECK(NULL_var != spSpecObject);
+  const ZORISpecAttrAccess_var& spAttrAccess = last.access;
+  QELFEA_CHECK(NULL_var != spAttrAccess);
+  ZORListValZORISpecAttrKey_var keys;
+  QELFEA_CALL(spAttrAccess->ListAttrKeys(keys));
+  // The names follow from the keys (a key never changes its name) and the optional triples.
+  if (!SameKeys(keys, last.keys) || last.combined != _combinedAttrNames ||
+      last.booleans != _booleanAttrNames || last.optionals != _optionalAtrrNames) {
+    OrderAllAttributes(keys, _combinedAttrNames, _booleanAttrNames, _optionalAtrrNames, last.names);
+    last.keys = std::move(keys);
+    last.combined = _combinedAttrNames;
+    last.booleans = _booleanAttrNames;
+    last.optionals = _optionalAtrrNames;
+  }
+  oAttrNames = last.names;
   return S_OK;
 }
 

@@ -13,6 +13,7 @@
 #include "ZORCatalog.h"
 #include "ZORDialog.h"
 #include "detail/QELFeaAttributePath.h"
+#include "detail/QELFeaNestedWidgets.h"
 #include "detail/QELFeaReadOnlyState.h"
 #include "detail/QELFeaUINotificationPlumbing.h"
 #include "detail/QELFeaWidgetKinds.h"
@@ -838,7 +839,7 @@ HRESULT QELFeaBaseEditFrame::SetReadOnlyStateOnWidgets(unsigned char iReadOnly,
   for (size_t k = 0; k < iWidgets.Items().size(); ++k) {
     ZORBaseUnknown* pWidgetUnk = iWidgets.Items()[k];
     QELFEA_CHECK(pWidgetUnk);
-    ZORVidWidget* pWidget = QELFeaModelerUIServices::ConvertToWidgetPtr(pWidgetUnk);
+    ZORVidWidget* pWidget = QELFeaWidgetKinds::ToWidget(pWidgetUnk);
     QELFEA_CHECK(pWidget);
     QELFEA_CALL(SetReadOnlyStateHelperRecursive(iReadOnly, iSubNames, pWidget));
   }
@@ -860,14 +861,10 @@ HRESULT QELFeaBaseEditFrame::SetReadOnlyStateHelperRecursive(unsigned char iRead
   }
   QELFeaWidgetReadOnly::Apply(*ipWid, rule.form, iReadOnly);
 
-  ZORListPtrZORBaseUnknown subWidgets;
-  QELFEA_CALL(QELFeaModelerUIServices::GetNestedWidgets(ipWid, subWidgets));
-  for (ZORBaseUnknown* subWidgetUnk : subWidgets) {
-    QELFEA_CHECK(subWidgetUnk);
-    ZORVidWidget* subWidget = QELFeaModelerUIServices::ConvertToWidgetPtr(subWidgetUnk);
-    QELFEA_CHECK(subWidget);
-    QELFEA_CALL(SetReadOnlyStateHelperRecursive(iReadOnly, iAttrNames, subWidget));
-  }
+  QELFeaNestedWidgets::List subWidgets;
+  QELFEA_CALL(QELFeaNestedWidgets::Collect(*ipWid, rule.shape, subWidgets));
+  for (size_t k = 0; k < subWidgets.Size(); ++k)
+    QELFEA_CALL(SetReadOnlyStateHelperRecursive(iReadOnly, iAttrNames, subWidgets[k]));
   return S_OK;
 }
 

@@ -7,16 +7,13 @@
 #include "QELFeaSibling.h"
 #include "QELFeaVid.h"
 #include "QELIFea.h"
+#include "detail/QELFeaNestedWidgets.h"
 #include "detail/QELFeaWidgetKinds.h"
 
 QELFeaModelerUIServices::CellSpacingCB QELFeaModelerUIServices::_CellSpacingCB = nullptr;
 
 namespace {
 constexpr int kDefaultCellSpacing = 4;
-
-void AppendIfNotNull(ZORListPtrZORBaseUnknown& ioWidgets, ZORVidWidget* ipWidget) {
-  if (ipWidget) ioWidgets.Append(ipWidget);
-}
 
 // Releases an iterator handed out with one reference.
 struct IteratorHolder {
@@ -42,87 +39,19 @@ int QELFeaModelerUIServices::GetCustomSpacingValue(ZORString iFrameName,
 }
 
 ZORVidWidget* QELFeaModelerUIServices::ConvertToWidgetPtr(ZORBaseUnknown* iObject) {
-  // Only a widget's implementation converts: the cast answers what the kind test would.
-  return iObject ? QELFeaWidgetKinds::As<ZORVidWidget>(iObject->GetImpl()) : nullptr;
+  // The cast answers what the kind test would.
+  return QELFeaWidgetKinds::ToWidget(iObject);
 }
-
-namespace {
-// What a widget is made of, for walking widget trees; tested in this order.
-enum class Nesting {
-  Whole,  // a literal or line editor: one widget, whatever it is made of
-  Layer,  // a layer: its content only in the enhanced walk, and not for radio boxes
-  LayerContainer,
-  Headered,    // its content
-  Control,     // its embedded widget
-  Collection,  // its laid-out children
-  Leaf,
-};
-
-Nesting NestingOf(const ZORBaseUnknown& iWidget) {
-  if (iWidget.IsAKindOf("QELFeaVidLiteral") || iWidget.IsAKindOf("QELExsVidLiteral") ||
-      iWidget.IsAKindOf("ZORVidCtlLineEditor"))
-    return Nesting::Whole;
-  if (iWidget.IsAKindOf("ZORVidLayLayer"))
-    return iWidget.IsAKindOf("QELFeaVidContainer") && !iWidget.IsAKindOf("QELFeaVidRadioBox")
-               ? Nesting::LayerContainer
-               : Nesting::Layer;
-  if (iWidget.IsAKindOf("ZORVidCtlHeaderedContent")) return Nesting::Headered;
-  if (iWidget.IsAKindOf("ZORVidCtl")) return Nesting::Control;
-  if (iWidget.IsAKindOf("ZORVidLayCollection")) return Nesting::Collection;
-  return Nesting::Leaf;
-}
-
-bool IsEnhancedWalk() {
-  return ZORGetEnv("QEL_FEA_ENHANCED_DUMP") != nullptr || QELFeaRecordTool::IsRecordLevel(2017041);
-}
-}  // namespace
 
 long QELFeaModelerUIServices::GetNestedWidgets(ZORVidWidget* ipWidget,
                                                ZORListPtrZORBaseUnknown& oWidgets) {
   QELFEA_TRACE_SCOPE("QELFeaModelerUIServices::GetNestedWidgets");
   oWidgets.RemoveAll();
   QELFEA_CHECK(ipWidget);
-  // A tab shows its pages in the enhanced walk, and is walked as what else it is otherwise.
-  const auto [nesting, tab] =
-      QELFeaWidgetKinds::ForClass(*ipWidget, [](const ZORBaseUnknown& iWidget) {
-        const Nesting nesting = NestingOf(iWidget);
-        const bool tab = nesting != Nesting::Whole && nesting != Nesting::Layer &&
-                         nesting != Nesting::LayerContainer && nesting != Nesting::Headered &&
-                         iWidget.IsAKindOf("ZORVidCtlTab");
-        return std::pair(nesting, tab);
-      });
-  if (tab && IsEnhancedWalk()) {
-    if (auto* pTab = dynamic_cast<ZORVidCtlTab*>(ipWidget))
-      for (int page = 0; page < pTab->GetPageCount(); ++page)
-        AppendIfNotNull(oWidgets, pTab->GetPage(page));
-    return S_OK;
-  }
-  switch (nesting) {
-    case Nesting::Whole:
-    case Nesting::Layer:
-    case Nesting::Leaf:
-      return S_OK;
-    case Nesting::LayerContainer:
-      if (IsEnhancedWalk())
-        if (auto* pContainer = dynamic_cast<QELFeaVidContainer*>(ipWidget))
-          AppendIfNotNull(oWidgets, pContainer->GetContent());
-      return S_OK;
-    case Nesting::Headered:
-      if (auto* pHeadered = dynamic_cast<ZORVidCtlHeaderedContent*>(ipWidget))
-        AppendIfNotNull(oWidgets, pHeadered->GetContent());
-      return S_OK;
-    case Nesting::Control:
-      if (auto* pControl = QELFeaWidgetKinds::As<ZORVidCtl>(ipWidget))
-        AppendIfNotNull(oWidgets, pControl->GetEmbededWidget());
-      return S_OK;
-    case Nesting::Collection:
-      break;
-  }
-  auto* pCollection = dynamic_cast<ZORVidLayCollection*>(ipWidget);
-  ZORVidLayIterator* iter = pCollection ? pCollection->GetIterator() : nullptr;
-  QELFEA_CHECK(iter);
-  IteratorHolder holder{iter};
-  while (ZORVidWidget* pChild = iter->Next()) oWidgets.Append(pChild);
+  QELFeaNestedWidgets::List nested;
+  QELFEA_CALL(QELFeaNestedWidgets::Collect(*ipWidget, nested));
+  oWidgets.Reserve(static_cast<int>(nested.Size()));
+  for (size_t k = 0; k < nested.Size(); ++k) oWidgets.Append(nested[k]);
   return S_OK;
 }
 

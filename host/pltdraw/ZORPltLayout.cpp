@@ -219,14 +219,31 @@ std::vector<std::vector<ZORPltPoint>> Pieces(const ZORPltSceneCurve& c, const Ma
   return pieces.Finish();
 }
 
+// The dashes of a line style, in multiples of the pen width; none for a solid line.
+std::vector<double> Dashes(int iStyle, double iWidth) {
+  std::vector<double> dashes;
+  switch (iStyle) {
+    case 2:
+      dashes = {6, 4};
+      break;
+    case 3:
+      dashes = {1.5, 3};
+      break;
+    case 4:
+      dashes = {6, 3, 1.5, 3};
+      break;
+    default:
+      break;
+  }
+  for (double& length : dashes) length *= iWidth;
+  return dashes;
+}
+
 ZORPltPen CurvePen(const ZORPltSceneCurve& c) {
   ZORPltPen pen;
   pen.color = c.color ? ZORPltColor::FromRGBA(c.color) : kDefaultCurve;
   pen.width = c.style == 0 ? 0.0 : std::clamp(static_cast<double>(c.width), 1.0, 20.0);
-  double w = pen.width;
-  if (c.style == 2) pen.dashes = {6 * w, 4 * w};
-  if (c.style == 3) pen.dashes = {1.5 * w, 3 * w};
-  if (c.style == 4) pen.dashes = {6 * w, 3 * w, 1.5 * w, 3 * w};
+  pen.dashes = Dashes(c.style, pen.width);
   return pen;
 }
 

@@ -350,6 +350,35 @@ TEST_F(ValuesFrameTest, FormulaDrivenValuesTurnReadOnly) {
   EXPECT_EQ(FALSE, Find("FactorEditor")->GetReadOnlyFlag());
 }
 
+// The list of all attributes is asked on every read-only request over the whole panel: it
+// must follow attributes declared later and triples given later, not the first answer.
+TEST_F(ValuesFrameTest, AllAttributesFollowLaterDeclarationsAndTriples) {
+  Build();
+  Strings all;
+  ASSERT_EQ(S_OK, frame->GetOrderedListOfAllAttributes(all));
+  const Strings first{"Depth",  "Factor",  "Tags",    "Count",    "Direction",
+                      "Active", "Comment", "UseRamp", "RampTime", "Sub"};
+  EXPECT_EQ(first, all);
+
+  auto* spec = dynamic_cast<ZORSpecObject*>(component->GetImpl());
+  ASSERT_NE(nullptr, spec);
+  std::string error;
+  ZORSpecObject::AttrDecl decl;
+  decl.name = "Added";
+  decl.kind = tk_integer;
+  ASSERT_TRUE(spec->DeclareAttribute(decl, error)) << error;
+  ASSERT_EQ(S_OK, frame->GetOrderedListOfAllAttributes(all));
+  Strings added = first;
+  added.Append("Added");
+  EXPECT_EQ(added, all);
+
+  ASSERT_EQ(S_OK, frame->SetOptionalAttributes({"Ramp"}, {"UseRamp"}, {"RampTime"}));
+  ASSERT_EQ(S_OK, frame->GetOrderedListOfAllAttributes(all));
+  EXPECT_EQ((Strings{"Depth", "Factor", "Tags", "Count", "Direction", "Active", "Comment", "Ramp",
+                     "Sub", "Added"}),
+            all);
+}
+
 TEST_F(ValuesFrameTest, CombinedAttributeTakesTheOptionalValuesPlaceAndFollowsItsSwitch) {
   Build({}, true);
   Strings all;

@@ -47,6 +47,13 @@ void QELFeaReadOnlyNames::Reindex(size_t iCount) {
 
 void QELFeaReadOnlyNames::Remove(const ZORListValZORString& iNames, ZORListValZORString& oRemoved) {
   std::vector<ZORString>& items = _names.Items();
+  if (iNames.Items() == items) {  // the whole list, as making a whole panel editable asks
+    oRemoved.Items() = std::move(items);
+    items.clear();
+    _hashes.clear();
+    Reindex(0);
+    return;
+  }
   std::vector<char> removed(items.size(), 0);
   size_t count = 0;
   for (const ZORString& name : iNames) {
@@ -146,32 +153,16 @@ constexpr KindForm kKindForms[] = {
     {"QELFeaVidPushButton", Form::Disable},    {"ZORVidCtlSpinBox", Form::ReadOnlyFlag},
 };
 
+}  // namespace
+
 Rule Classify(const ZORBaseUnknown& iWidget) {
-  Rule rule{iWidget.IsAKindOf(QELIFeaFeatureEditingFrame::ClassIID().GetName()), Form::Keep};
+  Rule rule{iWidget.IsAKindOf(QELIFeaFeatureEditingFrame::ClassIID().GetName()), Form::Keep,
+            QELFeaNestedWidgets::ShapeOf(iWidget)};
   for (const KindForm& kindForm : kKindForms)
     if (iWidget.IsAKindOf(kindForm.kind)) {
       rule.form = kindForm.form;
       break;
     }
   return rule;
-}
-}  // namespace
-
-Rule RuleOf(const ZORVidWidget& iWidget) {
-  return QELFeaWidgetKinds::ForClass(iWidget,
-                                     [](const ZORBaseUnknown& iClass) { return Classify(iClass); });
-}
-
-void Apply(ZORVidWidget& ioWidget, Form iForm, unsigned char iReadOnly) {
-  switch (iForm) {
-    case Form::ReadOnlyFlag:
-      ioWidget.SetReadOnlyFlag(iReadOnly);
-      break;
-    case Form::Disable:
-      ioWidget.SetEnableFlag(iReadOnly ? FALSE : TRUE);
-      break;
-    case Form::Keep:
-      break;
-  }
 }
 }  // namespace QELFeaWidgetReadOnly

@@ -3,11 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "QELFeaNestedWidgets.h"
+#include "QELFeaWidgetKinds.h"
 #include "ZORBase.h"
 #include "ZORVid.h"
 
@@ -25,7 +28,25 @@ class QELFeaReadOnlyNames {
 
  private:
   static constexpr size_t kAbsent = static_cast<size_t>(-1);
-  static size_t Hash(const ZORString& iName) { return std::hash<std::string>()(iName.str()); }
+  // Attribute names are short: eight bytes at a time, mixed so that the low bits (the slot)
+  // depend on every byte.
+  static size_t Hash(const ZORString& iName) {
+    const std::string& text = iName.str();
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ text.size();
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + i, 8);
+      h = Mix(h ^ word);
+    }
+    std::uint64_t tail = 0;
+    for (; i < text.size(); ++i) tail = (tail << 8) | static_cast<unsigned char>(text[i]);
+    return static_cast<size_t>(Mix(h ^ tail));
+  }
+  static std::uint64_t Mix(std::uint64_t iValue) {
+    iValue *= 0xFF51AFD7ED558CCDull;
+    return iValue ^ (iValue >> 32);
+  }
   // The 0-based position of iName, or kAbsent.
   size_t Find(const ZORString& iName, size_t iHash) const;
   // Appends iName unless present; true when appended.
@@ -67,13 +88,31 @@ class QELFeaReadOnlyState {
 // How a widget takes a read-only state, decided once per widget class. A nested frame applies
 // it to its own attributes. A plain widget follows the first rule whose kind it is: most set
 // their read-only flag; buttons are disabled instead, as a read-only button would still look
-// clickable. Widgets of no listed kind keep their state.
+// clickable. Widgets of no listed kind keep their state. The state then goes down to the
+// widgets inside a plain widget.
 namespace QELFeaWidgetReadOnly {
 enum class Form { Keep, ReadOnlyFlag, Disable };
 struct Rule {
-  bool nestedFrame;  // the widget offers the editing-frame interface
-  Form form;         // what a plain widget of the class does
+  bool nestedFrame;                  // the widget offers the editing-frame interface
+  Form form;                         // what a plain widget of the class does
+  QELFeaNestedWidgets::Shape shape;  // where the widgets inside it are
 };
-Rule RuleOf(const ZORVidWidget& iWidget);
-void Apply(ZORVidWidget& ioWidget, Form iForm, unsigned char iReadOnly);
+// The rule of iClass's class, worked out from its kind names.
+Rule Classify(const ZORBaseUnknown& iClass);
+inline Rule RuleOf(const ZORVidWidget& iWidget) {
+  return QELFeaWidgetKinds::ForClass(iWidget,
+                                     [](const ZORBaseUnknown& iClass) { return Classify(iClass); });
+}
+inline void Apply(ZORVidWidget& ioWidget, Form iForm, unsigned char iReadOnly) {
+  switch (iForm) {
+    case Form::ReadOnlyFlag:
+      ioWidget.SetReadOnlyFlag(iReadOnly);
+      break;
+    case Form::Disable:
+      ioWidget.SetEnableFlag(iReadOnly ? FALSE : TRUE);
+      break;
+    case Form::Keep:
+      break;
+  }
+}
 }  // namespace QELFeaWidgetReadOnly

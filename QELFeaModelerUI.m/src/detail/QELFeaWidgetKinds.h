@@ -2,8 +2,6 @@
 // dynamic type so that walking large widget trees tests no kind names.
 #pragma once
 
-#include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <typeinfo>
@@ -11,23 +9,23 @@
 #include <vector>
 
 #include "ZORBase.h"
+#include "ZORVid.h"
 
 namespace QELFeaWidgetKinds {
 
-// Answers per class descriptor: a small direct-mapped front over the full list, so that a walk
-// alternating between a handful of classes finds each answer in one comparison.
+// Answers per class descriptor, in an open-addressed table: a walk over widgets of a handful
+// of classes finds each answer in one or two comparisons, whatever their descriptors' addresses.
 template <class Answer>
 class ClassCache {
  public:
   template <class Compute>
-  Answer Get(const std::type_info* iType, Compute iCompute) {
-    Entry& front = _front[Slot(iType)];
-    if (front.type == iType) return front.answer;
-    auto found = std::find_if(_all.begin(), _all.end(),
-                              [iType](const Entry& iEntry) { return iEntry.type == iType; });
-    if (found == _all.end()) found = _all.insert(_all.end(), Entry{iType, iCompute()});
-    front = *found;
-    return front.answer;
+  [[gnu::always_inline]] Answer Get(const std::type_info* iType, Compute iCompute) {
+    for (size_t slot = Slot(iType);; slot = (slot + 1) & _mask) {
+      const Entry& entry = _entries[slot];
+      if (entry.type == iType) [[likely]]
+        return entry.answer;
+      if (!entry.type) return Miss(iType, iCompute);
+    }
   }
 
  private:
@@ -35,20 +33,43 @@ class ClassCache {
     const std::type_info* type = nullptr;
     Answer answer{};
   };
-  static size_t Slot(const std::type_info* iType) {
-    const auto address = reinterpret_cast<std::uintptr_t>(iType);
-    return ((address >> 3) ^ (address >> 9)) % kFront;
+  size_t Slot(const std::type_info* iType) const {
+    const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(iType));
+    return static_cast<size_t>((address * 0x9E3779B97F4A7C15ull) >> 32) & _mask;
   }
-  static constexpr size_t kFront = 16;
-  std::array<Entry, kFront> _front{};
+  // Out of line: the lookup of a known class stays a few instructions.
+  template <class Compute>
+  [[gnu::noinline]] Answer Miss(const std::type_info* iType, Compute iCompute) {
+    const Answer answer = iCompute();
+    Insert(iType, answer);
+    return answer;
+  }
+  void Insert(const std::type_info* iType, const Answer& iAnswer) {
+    if (2 * (_count + 1) > _entries.size()) {  // at most half full
+      std::vector<Entry> old(2 * _entries.size());
+      old.swap(_entries);
+      _mask = _entries.size() - 1;
+      _count = 0;
+      for (const Entry& entry : old)
+        if (entry.type) Insert(entry.type, entry.answer);
+    }
+    size_t slot = Slot(iType);
+    while (_entries[slot].type) slot = (slot + 1) & _mask;
+    _entries[slot] = Entry{iType, iAnswer};
+    ++_count;
+  }
   // A class seen through two descriptors (one per shared library) takes two entries.
-  std::vector<Entry> _all;
+  std::vector<Entry> _entries = std::vector<Entry>(16);
+  size_t _mask = 15;
+  size_t _count = 0;
 };
 
 // The answer of iClassify for iObject's class, iClassify running once per class and call site
 // (each call site passes its own lambda type). The answer may only depend on the class.
-template <class Classify>
-auto ForClass(const ZORBaseUnknown& iObject, Classify iClassify) {
+// Object is the static type the class is read through (a widget's own type reads the first
+// line of the object only).
+template <class Object, class Classify>
+[[gnu::always_inline]] inline auto ForClass(const Object& iObject, Classify iClassify) {
   using Answer = decltype(iClassify(iObject));
   static ClassCache<Answer> answers;
   return answers.Get(&typeid(iObject), [&] { return iClassify(iObject); });
@@ -57,7 +78,7 @@ auto ForClass(const ZORBaseUnknown& iObject, Classify iClassify) {
 // iObject as a T (a class with one T base), or null: the cast of the first object of each class
 // is kept as an offset, which the class fixes even through virtual bases.
 template <class T>
-T* As(ZORBaseUnknown* iObject) {
+[[gnu::always_inline]] inline T* As(ZORBaseUnknown* iObject) {
   if (!iObject) return nullptr;
   constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
   static ClassCache<std::ptrdiff_t> offsets;
@@ -67,6 +88,11 @@ T* As(ZORBaseUnknown* iObject) {
   });
   if (offset == kNone) return nullptr;
   return reinterpret_cast<T*>(reinterpret_cast<char*>(iObject) + offset);
+}
+
+// The widget an object is, or null: only a widget's implementation converts.
+inline ZORVidWidget* ToWidget(ZORBaseUnknown* iObject) {
+  return iObject ? As<ZORVidWidget>(iObject->GetImpl()) : nullptr;
 }
 
 }  // namespace QELFeaWidgetKinds

@@ -1,0 +1,85 @@
+// The widgets directly inside a widget, as the read-only walk descends into them, gathered
+// without allocating for the widgets that hold a few.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+#include "ZORBase.h"
+#include "ZORVid.h"
+
+namespace QELFeaNestedWidgets {
+
+// A short list of widgets: the first few inline, the others in a vector.
+class List {
+ public:
+  void Append(ZORVidWidget* ipWidget) {
+    if (_count < kInline)
+      _inline[_count] = ipWidget;
+    else
+      _more.push_back(ipWidget);
+    ++_count;
+  }
+  size_t Size() const { return _count; }
+  ZORVidWidget* operator[](size_t iIndex) const {
+    return iIndex < kInline ? _inline[iIndex] : _more[iIndex - kInline];
+  }
+
+ private:
+  static constexpr size_t kInline = 4;
+  std::array<ZORVidWidget*, kInline> _inline {};
+  std::vector<ZORVidWidget*> _more;
+  size_t _count = 0;
+};
+
+// What a widget class is made of, for walking widget trees.
+enum class Nesting {
+  Whole,  // a literal or line editor: one widget, whatever it is made of
+  Layer,  // a layer: its content only in the enhanced walk, and not for radio boxes
+  LayerContainer,
+  Headered,    // its content
+  Control,     // its embedded widget
+  Collection,  // its laid-out children
+  Leaf,
+};
+struct Shape {
+  Nesting nesting;
+  bool tab;  // shows its pages instead in the enhanced walk
+};
+// The shape of iClass's class (the answer depends on the class only; callers keep it per class).
+Shape ShapeOf(const ZORBaseUnknown& iClass);
+
+// Fills oWidgets (empty on entry) with the non-null widgets inside iWidget, in order: a tab's
+// pages in the enhanced walk, a container's content in the enhanced walk, a headered widget's
+// content, a control's embedded widget or a collection's laid-out children; none for literals,
+// line editors, other layers and leaves. E_FAIL for a collection that gives no iterator.
+// iShape is ShapeOf(iWidget).
+HRESULT Collect(ZORVidWidget& iWidget, Shape iShape, List& oWidgets);
+// Collect for the shapes that need more than a member read (tabs, layers, collections).
+HRESULT CollectOthers(ZORVidWidget& iWidget, Shape iShape, List& oWidgets);
+// The same, looking the shape up.
+HRESULT Collect(ZORVidWidget& iWidget, List& oWidgets);
+
+inline HRESULT Collect(ZORVidWidget& iWidget, Shape iShape, List& oWidgets) {
+  if (iShape.tab) return CollectOthers(iWidget, iShape, oWidgets);
+  ZORVidWidget* inside = nullptr;
+  switch (iShape.nesting) {
+    case Nesting::Whole:
+    case Nesting::Layer:
+    case Nesting::Leaf:
+      return S_OK;
+    case Nesting::Headered:
+      inside = static_cast<ZORVidCtlHeaderedContent&>(iWidget).GetContent();
+      break;
+    case Nesting::Control:
+      inside = static_cast<ZORVidCtl&>(iWidget).GetEmbededWidget();
+      break;
+    default:
+      return CollectOthers(iWidget, iShape, oWidgets);
+  }
+  if (inside) oWidgets.Append(inside);
+  return S_OK;
+}
+
+}  // namespace QELFeaNestedWidgets
