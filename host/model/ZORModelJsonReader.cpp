@@ -1005,12 +1005,9 @@ std::string Located(const std::string& iFile, std::string_view iText, const ZORM
          iError.what();
 }
 
-}  // namespace
-
-// =============================================================================================
-std::unique_ptr<ZORModel> ZORModel::LoadFromText(const std::string& iText,
-                                                 const std::string& iFileName, std::string& oError,
-                                                 bool iDefineMessages) {
+// Loads iText, which a NUL must follow (the reader's stream stops there).
+std::unique_ptr<ZORModel> LoadText(std::string_view iText, const std::string& iFileName,
+                                   std::string& oError, bool iDefineMessages) {
   try {
     ZORModelBuilder builder;
     Env env{iText, builder};
@@ -1028,13 +1025,22 @@ std::unique_ptr<ZORModel> ZORModel::LoadFromText(const std::string& iText,
   return nullptr;
 }
 
+}  // namespace
+
+// =============================================================================================
+std::unique_ptr<ZORModel> ZORModel::LoadFromText(const std::string& iText,
+                                                 const std::string& iFileName, std::string& oError,
+                                                 bool iDefineMessages) {
+  return LoadText(iText, iFileName, oError, iDefineMessages);
+}
+
 std::unique_ptr<ZORModel> ZORModel::Load(const std::string& iPath, std::string& oError) {
-  std::string text;
+  zormodel::FileText text;
   try {
     if (!zormodel::ReadFile(iPath, text, oError)) return nullptr;
   } catch (const std::bad_alloc&) {
     oError = iPath + ": not enough memory to read the file";
     return nullptr;
   }
-  return LoadFromText(text, iPath, oError);
+  return LoadText(text.View(), iPath, oError, true);
 }

@@ -17,8 +17,28 @@ std::string Quote(std::string_view iText);
 // The 1-based line of a byte offset of iText.
 int LineOf(std::string_view iText, size_t iOffset);
 
+// The bytes of a file, followed by a NUL. A large file goes into anonymous pages faulted in
+// by one call: a heap buffer of that size would be fresh pages, each faulted on first touch.
+class FileText {
+ public:
+  FileText() = default;
+  ~FileText();
+  FileText(const FileText&) = delete;
+  FileText& operator=(const FileText&) = delete;
+
+  // The text without the NUL that follows it.
+  std::string_view View() const { return _mapped ? std::string_view(_mapped, _size) : _small; }
+
+ private:
+  friend bool ReadFile(const std::string&, FileText&, std::string&);
+  std::string _small;
+  char* _mapped = nullptr;  // _capacity bytes, or null when the text is in _small
+  size_t _capacity = 0;
+  size_t _size = 0;
+};
+
 // Reads a whole file; false with "path: reason" (the system's reason) in oError.
-bool ReadFile(const std::string& iPath, std::string& oText, std::string& oError);
+bool ReadFile(const std::string& iPath, FileText& oText, std::string& oError);
 
 // Writes iText to a temporary file beside iPath (the target of a symbolic link), flushes it to
 // disk and renames it over the file, which keeps its permissions; a failure leaves the file as

@@ -1,6 +1,7 @@
 // Text helpers of model files: UTF-8 validation, quoting for messages, lines, reading and saving
 // files.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,7 +93,40 @@ int LineOf(std::string_view iText, size_t iOffset) {
   return 1 + static_cast<int>(std::count(iText.begin(), iText.begin() + iOffset, '\n'));
 }
 
-bool ReadFile(const std::string& iPath, std::string& oText, std::string& oError) {
+namespace {
+// From this size on the heap hands out fresh pages anyway (glibc's largest mmap threshold).
+constexpr size_t kMappedFrom = size_t{32} << 20;
+
+// Reads from fd until end of file or until iRoom bytes are in; the bytes read, or -1.
+ssize_t ReadInto(int fd, char* oBuffer, size_t iRoom) {
+  size_t done = 0;
+  while (done < iRoom) {
+    const ssize_t n = ::read(fd, oBuffer + done, iRoom - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+// Appends the rest of fd to ioText; false on a read error (errno set).
+bool AppendRest(int fd, std::string& ioText) {
+  char buffer[1 << 16];
+  while (true) {
+    const ssize_t n = ReadInto(fd, buffer, sizeof buffer);
+    if (n < 0) return false;
+    ioText.append(buffer, static_cast<size_t>(n));
+    if (static_cast<size_t>(n) < sizeof buffer) return true;
+  }
+}
+}  // namespace
+
+FileText::~FileText() {
+  if (_mapped) ::munmap(_mapped, _capacity);
+}
+
+bool ReadFile(const std::string& iPath, FileText& oText, std::string& oError) {
   const int fd = ::open(iPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     oError = iPath + ": cannot open the file: " + std::strerror(errno);
@@ -104,22 +138,41 @@ bool ReadFile(const std::string& iPath, std::string& oText, std::string& oError)
     oError = iPath + ": cannot read the file: " + std::strerror(EISDIR);
     return false;
   }
-  oText.clear();
-  if (info.st_size > 0) oText.reserve(static_cast<size_t>(info.st_size));
-  char buffer[1 << 16];
-  while (true) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int error = errno;
-      ::close(fd);
-      oError = iPath + ": cannot read the file: " + std::strerror(error);
-      return false;
+  const size_t size = info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0;
+  bool ok = true;
+  void* pages = size >= kMappedFrom ? ::mmap(nullptr, size + 1, PROT_READ | PROT_WRITE,
+                                             MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0)
+                                    : MAP_FAILED;
+  if (pages != MAP_FAILED) {
+    oText._mapped = static_cast<char*>(pages);
+    oText._capacity = size + 1;
+    const ssize_t n = ReadInto(fd, oText._mapped, size);
+    ok = n >= 0;
+    if (ok) oText._size = static_cast<size_t>(n);
+    char probe = 0;
+    const ssize_t more = ok && oText._size == size ? ReadInto(fd, &probe, 1) : 0;
+    ok = ok && more >= 0;
+    if (ok && more == 1) {
+      // The file grew since it was measured: the rest goes on the heap.
+      oText._small.assign(oText._mapped, oText._size);
+      oText._small += probe;
+      ::munmap(oText._mapped, oText._capacity);
+      oText._mapped = nullptr;
+      ok = AppendRest(fd, oText._small);
+    } else if (ok) {
+      oText._mapped[oText._size] = '\0';  // zeroed pages already; written for the reader
     }
-    if (n == 0) break;
-    oText.append(buffer, static_cast<size_t>(n));
+  } else {
+    oText._small.clear();
+    oText._small.reserve(size);
+    ok = AppendRest(fd, oText._small);
   }
+  const int error = errno;
   ::close(fd);
+  if (!ok) {
+    oError = iPath + ": cannot read the file: " + std::strerror(error);
+    return false;
+  }
   return true;
 }
 

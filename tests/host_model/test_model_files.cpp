@@ -290,6 +290,24 @@ TEST_F(SaveTest, FilesThatCannotBeReadSayTheSystemsReason) {
   EXPECT_EQ(error, _dir.string() + ": cannot read the file: Is a directory");
 }
 
+// Files from 32 MiB on are read into pages of their own rather than the heap.
+TEST_F(SaveTest, ALargeFileLoadsAsItsTextAndPlacesErrorsOnTheirLines) {
+  const std::string padding = "// " + std::string(size_t{33} << 20, 'x') + "\n";
+  const std::string saved = EveryKind()->SaveToText();
+  const std::filesystem::path path = _dir / "large.json";
+  std::ofstream(path, std::ios::binary) << padding << saved;
+  std::string error;
+  std::unique_ptr<ZORModel> large = ZORModel::Load(path.string(), error);
+  ASSERT_TRUE(large) << error;
+  std::unique_ptr<ZORModel> model = ZORModel::LoadFromText(saved, "saved.json", error);
+  ASSERT_TRUE(model) << error;
+  EXPECT_TRUE(ZORModel::Compare(*model, *large).empty());
+
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << padding << "{\"features\": [}";
+  EXPECT_FALSE(ZORModel::Load(path.string(), error));
+  EXPECT_EQ(error.rfind(path.string() + ":2: ", 0), 0u) << error;
+}
+
 TEST(ModelFiles, AModelReadForComparisonDefinesNoTexts) {
   const char* text = R"({"catalogs": [{"name": "UndefinedNLS", "messages": {"k": "v"}}]})";
   std::string error;
