@@ -27,6 +27,8 @@ struct QELFeaBCValuesFrame::Impl {
   std::vector<Row> rows;  // one per position of _attrKeys
   // The undo log of the attribute being created, null outside a creation.
   QELFeaUndoLog* creation = nullptr;
+  // The log each creation uses, kept so that its room serves the next attribute.
+  QELFeaUndoLog creationLog;
   // Rows whose read-only state a switch governs.
   std::vector<size_t> optionalRows;
   // Attribute name -> its rows (one per creation).
@@ -281,7 +283,7 @@ HRESULT QELFeaBCValuesFrame::BuildWidgets() {
 
 bool QELFeaBCValuesFrame::CreateRow(int iPosition, int& ioCBIndex, ZORVidLayGrid* iParentFrame,
                                     int iRow) {
-  QELFeaUndoLog log;
+  QELFeaUndoLog& log = _impl->creationLog;
   _impl->creation = &log;
   const int firstCBIndex = ioCBIndex;
   const HRESULT rc = CreateWidget(_firstNames[iPosition], _lastNames[iPosition],
