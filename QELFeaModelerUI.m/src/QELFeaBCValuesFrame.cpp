@@ -31,8 +31,12 @@ struct QELFeaBCValuesFrame::Impl {
   QELFeaUndoLog creationLog;
   // Rows whose read-only state a switch governs.
   std::vector<size_t> optionalRows;
-  // Attribute name -> its rows (one per creation).
-  std::unordered_map<ZORString, std::vector<size_t>> rowsByName;
+  // Attribute name -> its first and last rows; the rows between are chained through
+  // Row::nextSameName.
+  struct NameRows {
+    size_t first, last;
+  };
+  std::unordered_map<ZORString, NameRows> rowsByName;
   // The names SetWidgetsState forced read-only last time.
   ZORListValZORString forcedByState;
   // The last answer of GetOrderedListOfAllAttributes and what it was worked out from: the
@@ -49,6 +53,11 @@ struct QELFeaBCValuesFrame::Impl {
 
   void Undo(std::function<void()> iInverse) {
     if (creation) creation->Push(std::move(iInverse));
+  }
+  // The first row of iName, or Row::kNoRow.
+  size_t FirstRow(const ZORString& iName) const {
+    const auto found = rowsByName.find(iName);
+    return found == rowsByName.end() ? Row::kNoRow : found->second.first;
   }
 };
 
@@ -262,6 +271,7 @@ HRESULT QELFeaBCValuesFrame::BuildWidgets() {
     if (row.parm != NULL_var && row.parmCookie) row.parm->RemoveModifyListener(row.parmCookie);
   _impl->rows.clear();
   _impl->rowsByName.clear();
+  _impl->rowsByName.reserve(static_cast<size_t>(_firstNames.Size()));
   _impl->optionalRows.clear();
   _enumValueLists.assign(2 * static_cast<size_t>(_firstNames.Size()), ZORRawCollint());
   SetCellSpacing(GetFrameCellSpacing());
@@ -311,14 +321,25 @@ void QELFeaBCValuesFrame::AppendAttribute(const ZORISpecAttrKey_var& iKey, ZORVi
   if (row.form == Row::NestedForm) row.nested = QELIFeaFeatureEditingFrame_var(ipWidget).get();
   if (row.form == Row::NestedForm && !row.nested) row.form = Row::NoForm;
   row.optional = _optionalAtrrNames.IsEmpty() ? 0 : _optionalAtrrNames.Locate(row.name);
-  _impl->rowsByName[row.name].push_back(_impl->rows.size());
+  const size_t index = _impl->rows.size();
+  const auto [named, first] = _impl->rowsByName.try_emplace(row.name, Impl::NameRows{index, index});
+  if (!first) _impl->rows[std::exchange(named->second.last, index)].nextSameName = index;
   _impl->rows.push_back(std::move(row));
   if (_impl->rows.back().optional) _impl->optionalRows.push_back(_impl->rows.size() - 1);
   _impl->Undo([this] {
     if (_impl->rows.back().optional) _impl->optionalRows.pop_back();
-    std::vector<size_t>& rows = _impl->rowsByName[_impl->rows.back().name];
-    rows.pop_back();
-    if (rows.empty()) _impl->rowsByName.erase(_impl->rows.back().name);
+    // The last row ends its name's chain.
+    const size_t last = _impl->rows.size() - 1;
+    const auto named = _impl->rowsByName.find(_impl->rows.back().name);
+    if (named->second.first == last) {
+      _impl->rowsByName.erase(named);
+    } else {
+      size_t previous = named->second.first;
+      while (_impl->rows[previous].nextSameName != last)
+        previous = _impl->rows[previous].nextSameName;
+      _impl->rows[previous].nextSameName = Row::kNoRow;
+      named->second.last = previous;
+    }
     _impl->rows.pop_back();
     _attrKeys.RemovePosition(_attrKeys.Size());
     _attrWidgets.RemovePosition(_attrWidgets.Size());
@@ -924,9 +945,9 @@ void QELFeaBCValuesFrame::CollectReloadTargets(
     return;
   }
   auto addRows = [&](const ZORString& iFirst, const ZORListValZORString* iSubs) {
-    const auto found = _impl->rowsByName.find(iFirst);
-    if (found != _impl->rowsByName.end())
-      for (size_t row : found->second) oTargets.emplace_back(row, iSubs);
+    for (size_t row = _impl->FirstRow(iFirst); row != Row::kNoRow;
+         row = _impl->rows[row].nextSameName)
+      oTargets.emplace_back(row, iSubs);
   };
   const bool subLevels = std::any_of(iNames.begin(), iNames.end(), [](const ZORString& iName) {
     return iName.str().find('\\') != std::string::npos;
@@ -1318,14 +1339,13 @@ void QELFeaBCValuesFrame::OnDoubleValueChanged(ZORCommand* ipCommand, ZORNotific
     return;
   }
   // The bound literal wrote the parameter itself; report only an edit that changed it.
-  const auto rows = _impl->rowsByName.find(GetCallbackAttrName(iData));
-  if (rows != _impl->rowsByName.end())
-    for (size_t index : rows->second) {
-      Row& row = _impl->rows[index];
-      if (row.widget != pLiteralEditor) continue;
-      if (row.parm != NULL_var && !std::exchange(row.parmChanged, false)) return;
-      break;
-    }
+  for (size_t index = _impl->FirstRow(GetCallbackAttrName(iData)); index != Row::kNoRow;
+       index = _impl->rows[index].nextSameName) {
+    Row& row = _impl->rows[index];
+    if (row.widget != pLiteralEditor) continue;
+    if (row.parm != NULL_var && !std::exchange(row.parmChanged, false)) return;
+    break;
+  }
   ReportEdit(pLiteralEditor);
 }
 

@@ -2,6 +2,8 @@
 // read once when its widgets are created.
 #pragma once
 
+#include <cstddef>
+
 #include "QELIFea.h"
 #include "ZORBase.h"
 #include "ZORFeature.h"
@@ -22,4 +24,7 @@ struct QELFeaValuesRow {
   int parmCookie = 0;
   bool parmChanged = false;  // changed since the literal last reported an edit
   bool bound = false;        // the literal edits the parameter itself
+  // The next row of the same attribute name (one row per creation), or kNoRow.
+  static constexpr size_t kNoRow = static_cast<size_t>(-1);
+  size_t nextSameName = kNoRow;
 };
