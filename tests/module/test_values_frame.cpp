@@ -360,13 +360,13 @@ TEST_F(ValuesFrameTest, AllAttributesFollowLaterDeclarationsAndTriples) {
                       "Active", "Comment", "UseRamp", "RampTime", "Sub"};
   EXPECT_EQ(first, all);
 
-  auto* spec = dynamic_cast<ZORSpecObject*>(component->GetImpl());
-  ASSERT_NE(nullptr, spec);
+  auto* feature = dynamic_cast<ZORSpecObject*>(component->GetImpl());
+  ASSERT_NE(nullptr, feature);
   std::string error;
   ZORSpecObject::AttrDecl decl;
   decl.name = "Added";
   decl.kind = tk_integer;
-  ASSERT_TRUE(spec->DeclareAttribute(decl, error)) << error;
+  ASSERT_TRUE(feature->DeclareAttribute(decl, error)) << error;
   ASSERT_EQ(S_OK, frame->GetOrderedListOfAllAttributes(all));
   Strings added = first;
   added.Append("Added");
