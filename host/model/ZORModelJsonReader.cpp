@@ -152,10 +152,8 @@ class Dispatcher {
   Context& Top() { return _stack.empty() ? _bottom : *_stack.back(); }
   std::string_view Checked(const char* iText, size_t iLength) const {
     std::string_view text(iText, iLength);
-    unsigned char high = 0;  // most texts are short and ASCII: no call then
-    for (char c : text) high |= static_cast<unsigned char>(c);
     size_t bad = 0;
-    if (high >= 0x80 && !zormodel::IsValidUtf8(text, bad))
+    if (!zormodel::IsValidUtf8(text, bad))
       Fail(Here(), "a text that is not valid UTF-8: " + Quote(text));
     return text;
   }

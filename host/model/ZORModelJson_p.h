@@ -6,9 +6,17 @@
 
 namespace zormodel {
 
+// IsValidUtf8 from iFrom on, the bytes before it being ASCII.
+bool IsValidUtf8From(std::string_view iText, size_t iFrom, size_t& oBad);
+
 // True when iText is well-formed UTF-8 (no overlong forms, surrogates or code points past
-// U+10FFFF); oBad is then untouched, else the byte offset of the first bad sequence.
-bool IsValidUtf8(std::string_view iText, size_t& oBad);
+// U+10FFFF); oBad is then untouched, else the byte offset of the first bad sequence. Most texts
+// of a model are short and ASCII: those are told here, without a call.
+inline bool IsValidUtf8(std::string_view iText, size_t& oBad) {
+  for (size_t i = 0; i < iText.size(); ++i)
+    if (static_cast<unsigned char>(iText[i]) >= 0x80) return IsValidUtf8From(iText, i, oBad);
+  return true;
+}
 
 // "'text'" for messages; bytes that are not printable ASCII or valid UTF-8 are shown as \xNN,
 // and a long text is shortened.

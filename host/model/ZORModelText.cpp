@@ -43,8 +43,8 @@ size_t SequenceLength(std::string_view iText, size_t i) {
 }
 }  // namespace
 
-bool IsValidUtf8(std::string_view iText, size_t& oBad) {
-  for (size_t i = 0; i < iText.size();) {
+bool IsValidUtf8From(std::string_view iText, size_t iFrom, size_t& oBad) {
+  for (size_t i = iFrom; i < iText.size();) {
     if (i + 8 <= iText.size()) {  // eight ASCII bytes at a time
       uint64_t block = 0;
       std::memcpy(&block, iText.data() + i, 8);
