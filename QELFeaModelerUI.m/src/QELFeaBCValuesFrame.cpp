@@ -40,13 +40,13 @@ struct QELFeaBCValuesFrame::Impl {
   // The names SetWidgetsState forced read-only last time.
   ZORListValZORString forcedByState;
   // The last answer of GetOrderedListOfAllAttributes and what it was worked out from: the
-  // component and its interfaces, its keys (each held, so that no other object takes their
-  // addresses) and the triples.
+  // component and its interfaces, the revision of its keys and the triples.
   struct AllAttributes {
     ZORISamBasicComponent_var component;
     ZORISpecObject_var specObject;
     ZORISpecAttrAccess_var access;
-    ZORListValZORISpecAttrKey_var keys;
+    bool known = false;  // names worked out at least once
+    unsigned long keysRevision = 0;
     ZORListValZORString combined, booleans, optionals;
     ZORListValZORString names;
   } allAttributes;
@@ -195,13 +195,6 @@ HRESULT QELFeaBCValuesFrame::GetSubComponent(const ZORString& iCompName,
 }
 
 namespace {
-bool SameKeys(const ZORListValZORISpecAttrKey_var& iA, const ZORListValZORISpecAttrKey_var& iB) {
-  return std::equal(iA.begin(), iA.end(), iB.begin(), iB.end(),
-                    [](const ZORISpecAttrKey_var& a, const ZORISpecAttrKey_var& b) {
-                      return a.get() == b.get();
-                    });
-}
-
 // The names of the attributes the user edits, in declaration order: those declared after
 // "UpgradeVersion", an optional value standing for its combined name, its switch for none.
 void OrderAllAttributes(const ZORListValZORISpecAttrKey_var& iKeys,
@@ -242,13 +235,15 @@ HRESULT QELFeaBCValuesFrame::GetOrderedListOfAllAttributes(ZORListValZORString& 
   QELFEA_CHECK(NULL_var != spSpecObject);
   const ZORISpecAttrAccess_var& spAttrAccess = last.access;
   QELFEA_CHECK(NULL_var != spAttrAccess);
-  ZORListValZORISpecAttrKey_var keys;
-  QELFEA_CALL(spAttrAccess->ListAttrKeys(keys));
   // The names follow from the keys (a key never changes its name) and the optional triples.
-  if (!SameKeys(keys, last.keys) || last.combined != _combinedAttrNames ||
+  const unsigned long keysRevision = spAttrAccess->GetAttrKeysRevision();
+  if (!last.known || last.keysRevision != keysRevision || last.combined != _combinedAttrNames ||
       last.booleans != _booleanAttrNames || last.optionals != _optionalAtrrNames) {
+    ZORListValZORISpecAttrKey_var keys;
+    QELFEA_CALL(spAttrAccess->ListAttrKeys(keys));
     OrderAllAttributes(keys, _combinedAttrNames, _booleanAttrNames, _optionalAtrrNames, last.names);
-    last.keys = std::move(keys);
+    last.known = true;
+    last.keysRevision = keysRevision;
     last.combined = _combinedAttrNames;
     last.booleans = _booleanAttrNames;
     last.optionals = _optionalAtrrNames;

@@ -245,6 +245,9 @@ class ZORISpecAttrAccess : public virtual ZORBaseUnknown {
  public:
   // All keys in declaration order.
   virtual HRESULT ListAttrKeys(ZORListValZORISpecAttrKey_var& oKeys) const = 0;
+  // A number that changes whenever the keys ListAttrKeys answers change, so that a caller can
+  // keep what it worked out from them without listing them again.
+  virtual unsigned long GetAttrKeysRevision() const = 0;
   // Key of an attribute, null when the object has none of that name.
   virtual ZORISpecAttrKey_var GetAttrKey(const ZORString& iName) const = 0;
   // Value object of an attribute: the parameter of a scalar, the enumeration of an enumerated
@@ -413,6 +416,7 @@ class ZORSpecObject : public virtual ZORISpecObject,
   ZORString GetResourceName() const override;
   // --- ZORISpecAttrAccess
   HRESULT ListAttrKeys(ZORListValZORISpecAttrKey_var& oKeys) const override;
+  unsigned long GetAttrKeysRevision() const override;
   ZORISpecAttrKey_var GetAttrKey(const ZORString& iName) const override;
   HRESULT GetValueAsObject(const ZORString& iName, ZORBaseUnknown_var& oValue) const override;
   // --- ZORIAlias

@@ -306,6 +306,11 @@ HRESULT ZORSpecObject::ListAttrKeys(ZORListValZORISpecAttrKey_var& oKeys) const 
   return S_OK;
 }
 
+// Attributes are only ever added, at the end: their count tells the key lists apart.
+unsigned long ZORSpecObject::GetAttrKeysRevision() const {
+  return static_cast<unsigned long>(_attrs.size());
+}
+
 ZORISpecAttrKey_var ZORSpecObject::GetAttrKey(const ZORString& iName) const {
   Attr* a = FindAttr(iName);
   return a ? ZORISpecAttrKey_var(a->key.get()) : ZORISpecAttrKey_var();
