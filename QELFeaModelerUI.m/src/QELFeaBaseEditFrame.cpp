@@ -44,6 +44,18 @@ struct QELFeaBaseEditFrame::Impl {
   QELFeaUINotificationSlots notifications;
   ZORCommand* parentCommand;
   ZORString frameName;
+  // The rule of the widget that SetReadOnlyStateOnWidgets is handing to the read-only walk: it
+  // came with the widget from its class, and the walk need not look the widget up again.
+  struct KnownRule {
+    const ZORVidWidget* widget = nullptr;
+    QELFeaWidgetReadOnly::Rule rule{};
+  } knownRule;
+  // iWidget's rule, using (once) the one known for it.
+  QELFeaWidgetReadOnly::Rule TakeRule(const ZORVidWidget& iWidget) {
+    if (knownRule.widget != &iWidget) return QELFeaWidgetReadOnly::RuleOf(iWidget);
+    knownRule.widget = nullptr;
+    return knownRule.rule;
+  }
 };
 
 QELFeaBaseEditFrame::QELFeaBaseEditFrame(ZORCommand* iParentCommand, const ZORString& iFrameName)
@@ -839,9 +851,13 @@ HRESULT QELFeaBaseEditFrame::SetReadOnlyStateOnWidgets(unsigned char iReadOnly,
   for (size_t k = 0; k < iWidgets.Items().size(); ++k) {
     ZORBaseUnknown* pWidgetUnk = iWidgets.Items()[k];
     QELFEA_CHECK(pWidgetUnk);
-    ZORVidWidget* pWidget = QELFeaWidgetKinds::ToWidget(pWidgetUnk);
+    const QELFeaWidgetReadOnly::Target target = QELFeaWidgetReadOnly::TargetOf(pWidgetUnk);
+    ZORVidWidget* pWidget = target.widget;
     QELFEA_CHECK(pWidget);
-    QELFEA_CALL(SetReadOnlyStateHelperRecursive(iReadOnly, iSubNames, pWidget));
+    _impl->knownRule = {pWidget, target.rule};
+    const HRESULT rc = SetReadOnlyStateHelperRecursive(iReadOnly, iSubNames, pWidget);
+    _impl->knownRule.widget = nullptr;  // an override may not have used it
+    QELFEA_CALL(rc);
   }
   return S_OK;
 }
@@ -851,7 +867,7 @@ HRESULT QELFeaBaseEditFrame::SetReadOnlyStateHelperRecursive(unsigned char iRead
                                                              ZORVidWidget* ipWid) {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::SetReadOnlyStateHelperRecursive");
   if (!ipWid) return S_OK;
-  const QELFeaWidgetReadOnly::Rule rule = QELFeaWidgetReadOnly::RuleOf(*ipWid);
+  const QELFeaWidgetReadOnly::Rule rule = _impl->TakeRule(*ipWid);
   if (rule.nestedFrame) {
     QELIFeaFeatureEditingFrame_var spNestedFrame(ipWid);
     if (spNestedFrame) {

@@ -28,7 +28,7 @@ class List {
 
  private:
   static constexpr size_t kInline = 4;
-  std::array<ZORVidWidget*, kInline> _inline {};
+  std::array<ZORVidWidget*, kInline> _inline;  // the first _count are set
   std::vector<ZORVidWidget*> _more;
   size_t _count = 0;
 };

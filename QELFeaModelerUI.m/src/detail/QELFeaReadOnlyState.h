@@ -2,6 +2,7 @@
 // makes to their effective set, and how a plain widget shows a read-only state.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -102,6 +103,31 @@ Rule Classify(const ZORBaseUnknown& iClass);
 inline Rule RuleOf(const ZORVidWidget& iWidget) {
   return QELFeaWidgetKinds::ForClass(iWidget,
                                      [](const ZORBaseUnknown& iClass) { return Classify(iClass); });
+}
+// An object of a widget map as the widget it is, with that widget's rule. Both follow from the
+// object's class, so the object is looked at once; the widget is null when the object is none.
+struct Target {
+  ZORVidWidget* widget = nullptr;
+  Rule rule{};
+};
+inline Target TargetOf(ZORBaseUnknown* iObject) {
+  ZORBaseUnknown* impl = iObject ? iObject->GetImpl() : nullptr;
+  if (!impl) return {};
+  constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
+  struct ClassTarget {
+    std::ptrdiff_t offset;  // of the widget in the object, kNone for an object of no widget class
+    Rule rule;
+  };
+  const ClassTarget target = QELFeaWidgetKinds::ForClass(*impl, [](const ZORBaseUnknown& iClass) {
+    const auto* widget = dynamic_cast<const ZORVidWidget*>(&iClass);
+    if (!widget) return ClassTarget{kNone, Rule{}};
+    return ClassTarget{
+        reinterpret_cast<const char*>(widget) - reinterpret_cast<const char*>(&iClass),
+        Classify(iClass)};
+  });
+  if (target.offset == kNone) return {};
+  return {reinterpret_cast<ZORVidWidget*>(reinterpret_cast<char*>(impl) + target.offset),
+          target.rule};
 }
 inline void Apply(ZORVidWidget& ioWidget, Form iForm, unsigned char iReadOnly) {
   switch (iForm) {
