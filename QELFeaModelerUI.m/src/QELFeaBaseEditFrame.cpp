@@ -876,7 +876,17 @@ HRESULT QELFeaBaseEditFrame::SetReadOnlyStateHelperRecursive(unsigned char iRead
     }
   }
   QELFeaWidgetReadOnly::Apply(*ipWid, rule.form, iReadOnly);
-
+  // Most widgets hold no widget or one; only collections need a list.
+  ZORVidWidget* inside = nullptr;
+  switch (QELFeaNestedWidgets::Inside(*ipWid, rule.shape, inside)) {
+    case QELFeaNestedWidgets::Held::None:
+      return S_OK;
+    case QELFeaNestedWidgets::Held::One:
+      QELFEA_CALL(SetReadOnlyStateHelperRecursive(iReadOnly, iAttrNames, inside));
+      return S_OK;
+    case QELFeaNestedWidgets::Held::Several:
+      break;
+  }
   QELFeaNestedWidgets::List subWidgets;
   QELFEA_CALL(QELFeaNestedWidgets::Collect(*ipWid, rule.shape, subWidgets));
   for (size_t k = 0; k < subWidgets.Size(); ++k)

@@ -61,6 +61,29 @@ HRESULT CollectOthers(ZORVidWidget& iWidget, Shape iShape, List& oWidgets);
 // The same, looking the shape up.
 HRESULT Collect(ZORVidWidget& iWidget, List& oWidgets);
 
+// How many widgets a shape's Collect may give, with the one it gives when there is at most one.
+enum class Held { None, One, Several };
+// None or One (oInside set) when iWidget holds at most one widget; Several when Collect must
+// gather them. iShape is ShapeOf(iWidget).
+inline Held Inside(ZORVidWidget& iWidget, Shape iShape, ZORVidWidget*& oInside) {
+  if (iShape.tab) return Held::Several;
+  switch (iShape.nesting) {
+    case Nesting::Whole:
+    case Nesting::Layer:
+    case Nesting::Leaf:
+      return Held::None;
+    case Nesting::Headered:
+      oInside = static_cast<ZORVidCtlHeaderedContent&>(iWidget).GetContent();
+      break;
+    case Nesting::Control:
+      oInside = static_cast<ZORVidCtl&>(iWidget).GetEmbededWidget();
+      break;
+    default:
+      return Held::Several;
+  }
+  return oInside ? Held::One : Held::None;
+}
+
 inline HRESULT Collect(ZORVidWidget& iWidget, Shape iShape, List& oWidgets) {
   if (iShape.tab) return CollectOthers(iWidget, iShape, oWidgets);
   ZORVidWidget* inside = nullptr;

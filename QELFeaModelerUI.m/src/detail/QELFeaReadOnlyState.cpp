@@ -2,6 +2,8 @@
 #include "QELFeaReadOnlyState.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <typeinfo>
 
 #include "QELFeaAttributePath.h"
 #include "QELFeaWidgetKinds.h"
@@ -154,6 +156,30 @@ constexpr KindForm kKindForms[] = {
 };
 
 }  // namespace
+
+namespace {
+// Per class: where its widget sits in an object, and the widget's rule.
+struct ClassTarget {
+  static constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;  // the class is no widget
+  std::ptrdiff_t offset;
+  Rule rule;
+};
+QELFeaWidgetKinds::ClassCache<ClassTarget> classTargets;
+}  // namespace
+
+Target TargetOf(ZORBaseUnknown* iObject) {
+  ZORBaseUnknown* impl = iObject ? iObject->GetImpl() : nullptr;
+  if (!impl) return {};
+  const ClassTarget target = classTargets.Get(&typeid(*impl), [impl] {
+    const auto* widget = dynamic_cast<const ZORVidWidget*>(impl);
+    if (!widget) return ClassTarget{ClassTarget::kNone, Rule{}};
+    return ClassTarget{reinterpret_cast<const char*>(widget) - reinterpret_cast<const char*>(impl),
+                       Classify(*impl)};
+  });
+  if (target.offset == ClassTarget::kNone) return {};
+  return {reinterpret_cast<ZORVidWidget*>(reinterpret_cast<char*>(impl) + target.offset),
+          target.rule};
+}
 
 Rule Classify(const ZORBaseUnknown& iWidget) {
   Rule rule{iWidget.IsAKindOf(QELIFeaFeatureEditingFrame::ClassIID().GetName()), Form::Keep,

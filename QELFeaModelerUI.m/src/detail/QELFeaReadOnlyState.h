@@ -110,25 +110,7 @@ struct Target {
   ZORVidWidget* widget = nullptr;
   Rule rule{};
 };
-inline Target TargetOf(ZORBaseUnknown* iObject) {
-  ZORBaseUnknown* impl = iObject ? iObject->GetImpl() : nullptr;
-  if (!impl) return {};
-  constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
-  struct ClassTarget {
-    std::ptrdiff_t offset;  // of the widget in the object, kNone for an object of no widget class
-    Rule rule;
-  };
-  const ClassTarget target = QELFeaWidgetKinds::ForClass(*impl, [](const ZORBaseUnknown& iClass) {
-    const auto* widget = dynamic_cast<const ZORVidWidget*>(&iClass);
-    if (!widget) return ClassTarget{kNone, Rule{}};
-    return ClassTarget{
-        reinterpret_cast<const char*>(widget) - reinterpret_cast<const char*>(&iClass),
-        Classify(iClass)};
-  });
-  if (target.offset == kNone) return {};
-  return {reinterpret_cast<ZORVidWidget*>(reinterpret_cast<char*>(impl) + target.offset),
-          target.rule};
-}
+Target TargetOf(ZORBaseUnknown* iObject);
 inline void Apply(ZORVidWidget& ioWidget, Form iForm, unsigned char iReadOnly) {
   switch (iForm) {
     case Form::ReadOnlyFlag:
