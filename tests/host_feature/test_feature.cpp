@@ -107,6 +107,26 @@ TEST_F(Features, KeysComeInDeclarationOrderWithTheirKinds) {
   EXPECT_EQ(access->GetValueAsObject("Nope", value), E_INVALIDARG);
 }
 
+TEST_F(Features, KeyRevisionChangesWithTheKeysOnly) {
+  auto* object = dynamic_cast<ZORSpecObject*>(values.get());
+  ASSERT_TRUE(object);
+  const unsigned long before = object->GetAttrKeysRevision();
+  ZORINveParm_var depth;
+  ASSERT_EQ(object->GetScalarParm("Depth", depth), S_OK);
+  ASSERT_EQ(depth->Valuate(2.5), S_OK);
+  EXPECT_EQ(object->GetAttrKeysRevision(), before);  // a value is no key
+
+  ZORSpecObject::AttrDecl decl;
+  decl.name = "Later";
+  decl.kind = tk_integer;
+  std::string error;
+  ASSERT_TRUE(object->DeclareAttribute(decl, error)) << error;
+  EXPECT_NE(object->GetAttrKeysRevision(), before);
+  const unsigned long after = object->GetAttrKeysRevision();
+  EXPECT_FALSE(object->DeclareAttribute(decl, error));  // a duplicate changes nothing
+  EXPECT_EQ(object->GetAttrKeysRevision(), after);
+}
+
 TEST_F(Features, TypeTestAndExtensionsFollowTypeInheritance) {
   EXPECT_TRUE(values->IsSubTypeOf("LoadValues"));
   EXPECT_TRUE(values->IsSubTypeOf("ZORSimBCValues"));
