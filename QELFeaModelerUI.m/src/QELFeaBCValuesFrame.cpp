@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 
 #include "QELFeaMeasureAction.h"
@@ -18,6 +17,7 @@
 #include "detail/QELFeaHandlerChecks.h"
 #include "detail/QELFeaUndoLog.h"
 #include "detail/QELFeaValuesRow.h"
+#include "detail/QELFeaValuesRowIndex.h"
 
 ZOR_IMPLEMENT_CLASS(QELFeaBCValuesFrame, QELFeaBaseEditFrame)
 
@@ -33,10 +33,7 @@ struct QELFeaBCValuesFrame::Impl {
   std::vector<size_t> optionalRows;
   // Attribute name -> its first and last rows; the rows between are chained through
   // Row::nextSameName.
-  struct NameRows {
-    size_t first, last;
-  };
-  std::unordered_map<ZORString, NameRows> rowsByName;
+  QELFeaValuesRowIndex rowsByName{rows};
   // The names SetWidgetsState forced read-only last time.
   ZORListValZORString forcedByState;
   // The last answer of GetOrderedListOfAllAttributes and what it was worked out from: the
@@ -55,10 +52,7 @@ struct QELFeaBCValuesFrame::Impl {
     if (creation) creation->Push(std::move(iInverse));
   }
   // The first row of iName, or Row::kNoRow.
-  size_t FirstRow(const ZORString& iName) const {
-    const auto found = rowsByName.find(iName);
-    return found == rowsByName.end() ? Row::kNoRow : found->second.first;
-  }
+  size_t FirstRow(const ZORString& iName) const { return rowsByName.First(iName); }
 };
 
 namespace {
@@ -122,6 +116,7 @@ QELFeaBCValuesFrame::~QELFeaBCValuesFrame() {
   }
   for (Row& row : _impl->rows)
     if (row.parm != NULL_var && row.parmCookie) row.parm->RemoveModifyListener(row.parmCookie);
+  _impl->rowsByName.Clear(0);
   _impl->rows.clear();
 }
 
@@ -264,9 +259,8 @@ HRESULT QELFeaBCValuesFrame::BuildWidgets() {
   _attrWidgets.RemoveAll();
   for (Row& row : _impl->rows)
     if (row.parm != NULL_var && row.parmCookie) row.parm->RemoveModifyListener(row.parmCookie);
+  _impl->rowsByName.Clear(static_cast<size_t>(_firstNames.Size()));
   _impl->rows.clear();
-  _impl->rowsByName.clear();
-  _impl->rowsByName.reserve(static_cast<size_t>(_firstNames.Size()));
   _impl->optionalRows.clear();
   _enumValueLists.assign(2 * static_cast<size_t>(_firstNames.Size()), ZORRawCollint());
   SetCellSpacing(GetFrameCellSpacing());
@@ -317,24 +311,15 @@ void QELFeaBCValuesFrame::AppendAttribute(const ZORISpecAttrKey_var& iKey, ZORVi
   if (row.form == Row::NestedForm && !row.nested) row.form = Row::NoForm;
   row.optional = _optionalAtrrNames.IsEmpty() ? 0 : _optionalAtrrNames.Locate(row.name);
   const size_t index = _impl->rows.size();
-  const auto [named, first] = _impl->rowsByName.try_emplace(row.name, Impl::NameRows{index, index});
-  if (!first) _impl->rows[std::exchange(named->second.last, index)].nextSameName = index;
   _impl->rows.push_back(std::move(row));
-  if (_impl->rows.back().optional) _impl->optionalRows.push_back(_impl->rows.size() - 1);
-  _impl->Undo([this] {
+  const size_t previous = _impl->rowsByName.Append(_impl->rows.back().name, index);
+  if (previous != Row::kNoRow) _impl->rows[previous].nextSameName = index;
+  if (_impl->rows.back().optional) _impl->optionalRows.push_back(index);
+  _impl->Undo([this, previous] {
     if (_impl->rows.back().optional) _impl->optionalRows.pop_back();
     // The last row ends its name's chain.
-    const size_t last = _impl->rows.size() - 1;
-    const auto named = _impl->rowsByName.find(_impl->rows.back().name);
-    if (named->second.first == last) {
-      _impl->rowsByName.erase(named);
-    } else {
-      size_t previous = named->second.first;
-      while (_impl->rows[previous].nextSameName != last)
-        previous = _impl->rows[previous].nextSameName;
-      _impl->rows[previous].nextSameName = Row::kNoRow;
-      named->second.last = previous;
-    }
+    if (previous != Row::kNoRow) _impl->rows[previous].nextSameName = Row::kNoRow;
+    _impl->rowsByName.Unappend(_impl->rows.back().name, previous);
     _impl->rows.pop_back();
     _attrKeys.RemovePosition(_attrKeys.Size());
     _attrWidgets.RemovePosition(_attrWidgets.Size());

@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "QELFeaNameHash.h"
 #include "QELFeaNestedWidgets.h"
 #include "QELFeaWidgetKinds.h"
 #include "ZORBase.h"
@@ -29,25 +30,7 @@ class QELFeaReadOnlyNames {
 
  private:
   static constexpr size_t kAbsent = static_cast<size_t>(-1);
-  // Attribute names are short: eight bytes at a time, mixed so that the low bits (the slot)
-  // depend on every byte.
-  static size_t Hash(const ZORString& iName) {
-    const std::string& text = iName.str();
-    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ text.size();
-    size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, text.data() + i, 8);
-      h = Mix(h ^ word);
-    }
-    std::uint64_t tail = 0;
-    for (; i < text.size(); ++i) tail = (tail << 8) | static_cast<unsigned char>(text[i]);
-    return static_cast<size_t>(Mix(h ^ tail));
-  }
-  static std::uint64_t Mix(std::uint64_t iValue) {
-    iValue *= 0xFF51AFD7ED558CCDull;
-    return iValue ^ (iValue >> 32);
-  }
+  static size_t Hash(const ZORString& iName) { return QELFeaNameHash::Of(iName); }
   // The 0-based position of iName, or kAbsent.
   size_t Find(const ZORString& iName, size_t iHash) const;
   // Appends iName unless present; true when appended.
