@@ -83,6 +83,7 @@ class QELFeaHashMap {
     o._order.clear();
     o._index.clear();
     ++o._version;
+    ++o._revision;
   }
   QELFeaHashMap& operator=(QELFeaHashMap&& o) noexcept {
     if (this != &o) {
@@ -92,6 +93,8 @@ class QELFeaHashMap {
       o._index.clear();
       ++o._version;
       ++_version;
+      ++o._revision;
+      ++_revision;
     }
     return *this;
   }
@@ -101,6 +104,7 @@ class QELFeaHashMap {
       _order.swap(copy._order);
       _index.swap(copy._index);
       ++_version;
+      ++_revision;
     }
     return *this;
   }
@@ -111,10 +115,12 @@ class QELFeaHashMap {
     _order.clear();
     Configure(iBucketCount, iLoadFactor);
     ++_version;
+    ++_revision;
   }
 
   // Adds the key or replaces its value.
   HRESULT Put(const K& iKey, const V& iVal) {
+    ++_revision;
     if (auto found = _index.find(iKey); found != _index.end()) {
       found->second->second = iVal;
       return S_OK;
@@ -135,6 +141,7 @@ class QELFeaHashMap {
   // The value stored under iKey, to read or change in place, or null when the key is absent.
   // Stays valid until the key is removed or the map cleared.
   V* FindValue(const K& iKey) {
+    ++_revision;  // the value may change through the pointer
     auto found = _index.find(iKey);
     return found == _index.end() ? nullptr : &found->second->second;
   }
@@ -149,12 +156,18 @@ class QELFeaHashMap {
     _order.erase(found->second);
     _index.erase(found);
     ++_version;
+    ++_revision;
     return S_OK;
   }
   bool IsEmpty() const { return _order.empty(); }
   int GetLength() const { return static_cast<int>(_order.size()); }
   int GetBucketCount() const { return static_cast<int>(_index.bucket_count()); }
   double GetLoadFactor() const { return _index.max_load_factor(); }
+
+  // A number that moves whenever the map may have changed: a key added or removed, a value
+  // replaced or handed out for change (FindValue), the map cleared or assigned. Callers that
+  // keep something worked out from the map compare it to know whether that still holds.
+  unsigned long GetRevision() const { return _revision; }
 
   // The first entry in insertion order.
   ConstIterator Begin() const { return ConstIterator(this, _order.begin()); }
@@ -186,7 +199,8 @@ class QELFeaHashMap {
 
   Order _order;
   Index _index;
-  unsigned long _version = 0;
+  unsigned long _version = 0;   // moves when keys change: iterators check it
+  unsigned long _revision = 0;  // moves on every change
 };
 
 using QELFeaMapOfStringToString = QELFeaHashMap<ZORString, ZORString>;

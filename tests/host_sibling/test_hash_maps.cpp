@@ -1,6 +1,7 @@
-// Insertion-ordered hash maps: operations, growth, iterators, copies, handle values.
+// Insertion-ordered hash maps: operations, growth, iterators, revisions, copies, handle values.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -138,6 +139,42 @@ TEST(HashMap, IteratorsFailSafelyAtTheEndAndAfterChanges) {
   EXPECT_TRUE(it.IsEnd());
   EXPECT_EQ(it.GetKey(key), E_FAIL);
   EXPECT_EQ(it.Next(), E_FAIL);
+}
+
+TEST(HashMap, TheRevisionMovesOnEveryChangeAndOnlyThen) {
+  QELFeaMapOfIntToInt map(12, 0.75);
+  map.Put(1, 10);
+  const auto& reader = map;
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    bool moves;
+  };
+  int value = 0;
+  const std::vector<Step> steps = {
+      {"Put of a new key", [&] { map.Put(2, 20); }, true},
+      {"Put over a value", [&] { map.Put(2, 21); }, true},
+      {"FindValue to change", [&] { *map.FindValue(1) = 11; }, true},
+      {"FindValue of an absent key", [&] { map.FindValue(9); }, true},
+      {"Remove", [&] { map.Remove(2); }, true},
+      {"Remove of an absent key", [&] { map.Remove(2); }, false},
+      {"Get", [&] { map.Get(1, value); }, false},
+      {"Find", [&] { map.Find(1); }, false},
+      {"reading FindValue", [&] { reader.FindValue(1); }, false},
+      {"iterating",
+       [&] {
+         for (auto it = map.Begin(); !it.IsEnd(); it.Next()) {
+         }
+       },
+       false},
+      {"Clear", [&] { map.Clear(); }, true},
+      {"assignment", [&] { map = QELFeaMapOfIntToInt(); }, true},
+  };
+  for (const Step& step : steps) {
+    const unsigned long before = map.GetRevision();
+    step.run();
+    EXPECT_EQ(step.moves, map.GetRevision() != before) << step.what;
+  }
 }
 
 TEST(HashMap, CopiesAreIndependent) {
