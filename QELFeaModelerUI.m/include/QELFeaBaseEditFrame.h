@@ -22,6 +22,9 @@ class QELFeaUIFocusOutNotification;
 class QELFeaUIValueChangedNotification;
 class QELFeaUIReloadResourcesNotification;
 class QELFeaReadOnlyNames;
+namespace QELFeaWidgetReadOnly {
+struct Target;
+}
 
 class QELFeaBaseEditFrame : public ZORVidLayGrid, public QELIFeaFeatureEditingFrame {
   ZOR_DECLARE_CLASS(QELFeaBaseEditFrame)
@@ -191,10 +194,17 @@ class QELFeaBaseEditFrame : public ZORVidLayGrid, public QELIFeaFeatureEditingFr
                              const ZORListValZORString& iAttrNames);
   // Pushes into the widgets what differs between iPrevAttrs and the effective read-only set.
   HRESULT UpdateReadOnlyState(const ZORListValZORString& iPrevAttrs);
-  // Pushes a state into the widgets mapped under one first-level name.
+  // Pushes a state into the widgets mapped under one first-level name, from position iFrom.
   HRESULT SetReadOnlyStateOnWidgets(unsigned char iReadOnly,
                                     const ZORListPtrZORBaseUnknown& iWidgets,
-                                    const ZORListValZORString& iSubNames);
+                                    const ZORListValZORString& iSubNames, size_t iFrom = 0);
+  // The same for the iKey-th key of the map as the walk last read it, named iName.
+  HRESULT SetReadOnlyStateOnMapped(unsigned char iReadOnly, size_t iKey, const ZORString& iName,
+                                   const ZORListValZORString& iSubNames);
+  // Pushes a state into one mapped object, iTarget being what it is.
+  HRESULT SetReadOnlyStateOnWidget(unsigned char iReadOnly, ZORBaseUnknown* pWidgetUnk,
+                                   const QELFeaWidgetReadOnly::Target& iTarget,
+                                   const ZORListValZORString& iSubNames);
   // Gives a widget just added to the map the read-only state of its attribute.
   HRESULT ApplyReadOnlyStateToNewWidget(const ZORString& iKey, ZORVidWidget* ipWidget);
   void OnKeyboardEvent(const ZORString& iEvent, void* iEventData, ZORNotification* iNotification,

@@ -56,6 +56,39 @@ struct QELFeaBaseEditFrame::Impl {
     knownRule.widget = nullptr;
     return knownRule.rule;
   }
+
+  // The widget map as the read-only walk reads it: each key in the map's order with its
+  // objects, each object with the widget it is and that widget's rule. Worked out again when
+  // the map's revision has moved, so that a walk over names in the map's order reads neither
+  // the map's entries nor the objects themselves.
+  struct MappedKey {
+    ZORString name;
+    size_t first, count;  // its objects in MappedWidgets::objects
+  };
+  struct MappedObject {
+    ZORBaseUnknown* object;
+    QELFeaWidgetReadOnly::Target target;
+  };
+  struct MappedWidgets {
+    bool known = false;
+    unsigned long revision = 0;
+    std::vector<MappedKey> keys;
+    std::vector<MappedObject> objects;
+  } mapped;
+  const MappedWidgets& Mapped(const QELFeaMapOfStringToListOfZORBaseUnknown& iMap) {
+    if (mapped.known && mapped.revision == iMap.GetRevision()) return mapped;
+    mapped.keys.clear();
+    mapped.objects.clear();
+    for (auto entry = iMap.Begin(); !entry.IsEnd(); entry.Next()) {
+      const std::vector<ZORBaseUnknown*>& objects = entry.Val().Items();
+      mapped.keys.push_back(MappedKey{entry.Key(), mapped.objects.size(), objects.size()});
+      for (ZORBaseUnknown* object : objects)
+        mapped.objects.push_back(MappedObject{object, QELFeaWidgetReadOnly::TargetOf(object)});
+    }
+    mapped.revision = iMap.GetRevision();
+    mapped.known = true;
+    return mapped;
+  }
 };
 
 QELFeaBaseEditFrame::QELFeaBaseEditFrame(ZORCommand* iParentCommand, const ZORString& iFrameName)
@@ -832,9 +865,20 @@ HRESULT QELFeaBaseEditFrame::SetReadOnlyStateOnAttributes(unsigned char iReadOnl
   WidgetListCursor cursor(_attrWidgetMap);
   if (!subLevels) {
     static const ZORListValZORString kWhole;
-    for (const ZORString& name : iAttrNames)
+    // Names in the map's order take their widgets from the map as the walk last read it, as
+    // long as the map does not change under the walk; the others are looked up.
+    const Impl::MappedWidgets& mapped = _impl->Mapped(_attrWidgetMap);
+    const unsigned long revision = mapped.revision;
+    size_t next = 0;  // the key after the last one found
+    for (const ZORString& name : iAttrNames) {
+      if (_attrWidgetMap.GetRevision() == revision && next < mapped.keys.size() &&
+          mapped.keys[next].name == name) {
+        QELFEA_CALL(SetReadOnlyStateOnMapped(iReadOnly, next++, name, kWhole));
+        continue;
+      }
       if (const ZORListPtrZORBaseUnknown* widgets = cursor.Find(name))
         QELFEA_CALL(SetReadOnlyStateOnWidgets(iReadOnly, *widgets, kWhole));
+    }
     return S_OK;
   }
   // First-level name to its sub-level names; an empty list stands for the whole attribute.
@@ -846,19 +890,47 @@ HRESULT QELFeaBaseEditFrame::SetReadOnlyStateOnAttributes(unsigned char iReadOnl
 
 HRESULT QELFeaBaseEditFrame::SetReadOnlyStateOnWidgets(unsigned char iReadOnly,
                                                        const ZORListPtrZORBaseUnknown& iWidgets,
-                                                       const ZORListValZORString& iSubNames) {
+                                                       const ZORListValZORString& iSubNames,
+                                                       size_t iFrom) {
   // By position: the map keeps its values in place, and a nested frame only changes its own.
-  for (size_t k = 0; k < iWidgets.Items().size(); ++k) {
+  for (size_t k = iFrom; k < iWidgets.Items().size(); ++k) {
     ZORBaseUnknown* pWidgetUnk = iWidgets.Items()[k];
-    QELFEA_CHECK(pWidgetUnk);
-    const QELFeaWidgetReadOnly::Target target = QELFeaWidgetReadOnly::TargetOf(pWidgetUnk);
-    ZORVidWidget* pWidget = target.widget;
-    QELFEA_CHECK(pWidget);
-    _impl->knownRule = {pWidget, target.rule};
-    const HRESULT rc = SetReadOnlyStateHelperRecursive(iReadOnly, iSubNames, pWidget);
-    _impl->knownRule.widget = nullptr;  // an override may not have used it
-    QELFEA_CALL(rc);
+    QELFEA_CALL(SetReadOnlyStateOnWidget(iReadOnly, pWidgetUnk,
+                                         QELFeaWidgetReadOnly::TargetOf(pWidgetUnk), iSubNames));
   }
+  return S_OK;
+}
+
+HRESULT QELFeaBaseEditFrame::SetReadOnlyStateOnMapped(unsigned char iReadOnly, size_t iKey,
+                                                      const ZORString& iName,
+                                                      const ZORListValZORString& iSubNames) {
+  const Impl::MappedWidgets& mapped = _impl->mapped;
+  const unsigned long revision = mapped.revision;
+  const size_t first = mapped.keys[iKey].first, count = mapped.keys[iKey].count;
+  for (size_t k = 0; k < count; ++k) {
+    const Impl::MappedObject& object = mapped.objects[first + k];
+    QELFEA_CALL(SetReadOnlyStateOnWidget(iReadOnly, object.object, object.target, iSubNames));
+    if (_attrWidgetMap.GetRevision() != revision) {
+      // The map changed under the walk (and the copy may have been worked out again): the
+      // key's other widgets are read from the map.
+      const ZORListPtrZORBaseUnknown* widgets = std::as_const(_attrWidgetMap).FindValue(iName);
+      return widgets ? SetReadOnlyStateOnWidgets(iReadOnly, *widgets, iSubNames, k + 1) : S_OK;
+    }
+  }
+  return S_OK;
+}
+
+HRESULT QELFeaBaseEditFrame::SetReadOnlyStateOnWidget(unsigned char iReadOnly,
+                                                      ZORBaseUnknown* pWidgetUnk,
+                                                      const QELFeaWidgetReadOnly::Target& iTarget,
+                                                      const ZORListValZORString& iSubNames) {
+  QELFEA_CHECK(pWidgetUnk);
+  ZORVidWidget* pWidget = iTarget.widget;
+  QELFEA_CHECK(pWidget);
+  _impl->knownRule = {pWidget, iTarget.rule};
+  const HRESULT rc = SetReadOnlyStateHelperRecursive(iReadOnly, iSubNames, pWidget);
+  _impl->knownRule.widget = nullptr;  // an override may not have used it
+  QELFEA_CALL(rc);
   return S_OK;
 }
 

@@ -146,6 +146,39 @@ TEST_F(ReadOnlyTest, WidgetsMappedAfterARequestTakeItsState) {
   EXPECT_EQ(FALSE, nested->GetEditor("x")->GetReadOnlyFlag());
 }
 
+// Changes the widget map from inside the walk when it reaches A's editor: another widget under
+// A, and C unmapped; then walks B itself, from the changed map.
+class ReshapingFrame : public QELFeaTestEditFrame {
+ public:
+  using QELFeaTestEditFrame::QELFeaTestEditFrame;
+  ZORVidWidget* extra = nullptr;
+  bool reshape = false;
+  HRESULT SetReadOnlyStateHelperRecursive(unsigned char iReadOnly, const Strings& iNames,
+                                          ZORVidWidget* ipWid) override {
+    if (reshape && ipWid == GetEditor("A")) {
+      reshape = false;
+      AppendWidgetToMap("A", extra);
+      RemoveKeyFromWidgetMap("C");
+      if (FAILED(SetReadOnlyStateOnAttributes(iReadOnly, {"B"}))) return E_FAIL;
+    }
+    return QELFeaTestEditFrame::SetReadOnlyStateHelperRecursive(iReadOnly, iNames, ipWid);
+  }
+};
+
+TEST_F(ReadOnlyTest, AMapChangedDuringTheWalkIsReadAsItIsNow) {
+  auto* reshaping = new ReshapingFrame(root, "Reshaping", {"A", "B", "C"});
+  ASSERT_EQ(S_OK, reshaping->BuildWidgets());
+  ZORVidWidget* c = reshaping->GetEditor("C");
+  ASSERT_EQ(S_OK, reshaping->SetReadOnlyState(TRUE, {}));
+  reshaping->extra = new ZORVidCtlLineEditor(reshaping, "Extra");
+  reshaping->extra->SetReadOnlyFlag(TRUE);
+  reshaping->reshape = true;
+  ASSERT_EQ(S_OK, reshaping->SetReadOnlyState(FALSE, {}));
+  EXPECT_EQ(FALSE, reshaping->extra->GetReadOnlyFlag());  // mapped under A before A was done
+  EXPECT_EQ(FALSE, reshaping->GetEditor("B")->GetReadOnlyFlag());
+  EXPECT_EQ(TRUE, c->GetReadOnlyFlag());  // no longer mapped when its turn came
+}
+
 TEST_F(ReadOnlyTest, StateByWidgetKind) {
   auto* grid = new ZORVidLayGrid(frame, "Holder");
   auto* radio = new ZORVidCtlRadioButton(grid, "Radio");
