@@ -69,6 +69,9 @@ class ZORVidWidget : public ZORCommand {
   std::vector<ZORVidWidget*> GetChildWidgets() const;
   // How many GetChildWidgets() would answer, without building the list.
   size_t GetChildWidgetCount() const;
+  // True when no widget is laid out in this one, so that it holds none (no embedded widget, no
+  // content): a test that reads no child.
+  bool LaysOutNoWidget() const { return _layoutChildren.empty(); }
 
   // Flags. Defaults: visible, laid out when invisible (a hidden widget keeps its space),
   // enabled, editable.

@@ -189,6 +189,12 @@ TEST_F(ReadOnlyTest, StateByWidgetKind) {
   auto* spin = new ZORVidCtlSpinBox(grid, "Spin");
   auto* literal = new QELFeaVidLiteral(grid, "Literal");
   auto* label = new ZORVidCtlLabel(grid, "Label");
+  // Widgets inside controls: a control's embedded widget, a headered widget's content.
+  auto* inPush = new ZORVidCtlSpinBox(nullptr, "InPush");
+  plainPush->SetEmbededWidget(inPush);
+  auto* headered = new ZORVidCtlHeaderedContent(grid, "Headered");
+  auto* content = new QELFeaVidCheckBox(nullptr, "Content");
+  headered->SetContent(content);
   frame->AppendWidgetToMap("K", grid);
 
   ASSERT_EQ(S_OK, frame->SetReadOnlyState(TRUE, {"K"}));
@@ -198,7 +204,8 @@ TEST_F(ReadOnlyTest, StateByWidgetKind) {
   EXPECT_EQ(FALSE, push->GetReadOnlyFlag());
   EXPECT_EQ(TRUE, plainPush->GetEnableFlag());  // not one of the kinds: keeps its state
   EXPECT_EQ(FALSE, plainPush->GetReadOnlyFlag());
-  for (ZORVidWidget* w : std::initializer_list<ZORVidWidget*>{combo, check, spin, literal})
+  for (ZORVidWidget* w :
+       std::initializer_list<ZORVidWidget*>{combo, check, spin, literal, inPush, content})
     EXPECT_EQ(TRUE, w->GetReadOnlyFlag()) << w->GetName();
   EXPECT_EQ(FALSE, label->GetReadOnlyFlag());
   EXPECT_EQ(FALSE, grid->GetReadOnlyFlag());
@@ -207,6 +214,7 @@ TEST_F(ReadOnlyTest, StateByWidgetKind) {
   EXPECT_EQ(TRUE, radio->GetEnableFlag());
   EXPECT_EQ(TRUE, push->GetEnableFlag());
   EXPECT_EQ(FALSE, combo->GetReadOnlyFlag());
+  EXPECT_EQ(FALSE, inPush->GetReadOnlyFlag());
 }
 
 TEST_F(ReadOnlyTest, ReApplyAfterRebuildShowsTheCurrentState) {

@@ -73,9 +73,11 @@ inline Held Inside(ZORVidWidget& iWidget, Shape iShape, ZORVidWidget*& oInside) 
     case Nesting::Leaf:
       return Held::None;
     case Nesting::Headered:
+      if (iWidget.LaysOutNoWidget()) return Held::None;  // most controls hold nothing
       oInside = static_cast<ZORVidCtlHeaderedContent&>(iWidget).GetContent();
       break;
     case Nesting::Control:
+      if (iWidget.LaysOutNoWidget()) return Held::None;
       oInside = static_cast<ZORVidCtl&>(iWidget).GetEmbededWidget();
       break;
     default:
