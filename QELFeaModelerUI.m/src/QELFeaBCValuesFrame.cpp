@@ -929,9 +929,7 @@ void QELFeaBCValuesFrame::CollectReloadTargets(
          row = _impl->rows[row].nextSameName)
       oTargets.emplace_back(row, iSubs);
   };
-  const bool subLevels = std::any_of(iNames.begin(), iNames.end(), [](const ZORString& iName) {
-    return iName.str().find('\\') != std::string::npos;
-  });
+  const bool subLevels = QELFeaAttributePath::AnyHasSubLevel(iNames);
   if (subLevels) {
     // Each nested frame gets the sub-level names of its attribute.
     QELFeaAttributePath::ParseNames(iNames, oFirstNames, oSubNames);

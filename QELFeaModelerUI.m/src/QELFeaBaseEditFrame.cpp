@@ -859,9 +859,7 @@ HRESULT QELFeaBaseEditFrame::SetReadOnlyStateOnAttributes(unsigned char iReadOnl
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::SetReadOnlyStateOnAttributes");
   // Names of whole first-level attributes need no grouping: a name listed twice only sets the
   // same state twice.
-  const bool subLevels = std::any_of(iAttrNames.begin(), iAttrNames.end(), [](const ZORString& n) {
-    return n.str().find('\\') != std::string::npos;
-  });
+  const bool subLevels = QELFeaAttributePath::AnyHasSubLevel(iAttrNames);
   WidgetListCursor cursor(_attrWidgetMap);
   if (!subLevels) {
     static const ZORListValZORString kWhole;

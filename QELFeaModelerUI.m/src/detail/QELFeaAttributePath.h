@@ -23,6 +23,13 @@ void Decompose(const ZORString& iPath, ZORString& oFirst, ZORString& oSub);
 inline ZORString FirstOf(const ZORString& iPath) {
   return ZORString(Split(iPath.str()).first);
 }
+// Whether any of the paths has a sub-level part (read in place: names are short).
+inline bool AnyHasSubLevel(const ZORListValZORString& iPaths) {
+  for (const ZORString& path : iPaths)
+    for (const char c : path.str())
+      if (c == '\\') return true;
+  return false;
+}
 // Whether iPath lies below iAncestor or equals it: ForceX does not lie below Force.
 bool IsBelowOrEqual(std::string_view iPath, std::string_view iAncestor);
 // The deeper of two related paths; false (oCombined untouched) when neither lies below the other.
