@@ -75,8 +75,11 @@ struct QELFeaBaseEditFrame::Impl {
     std::vector<MappedKey> keys;
     std::vector<MappedObject> objects;
   } mapped;
+  bool MappedHolds(const QELFeaMapOfStringToListOfZORBaseUnknown& iMap) const {
+    return mapped.known && mapped.revision == iMap.GetRevision();
+  }
   const MappedWidgets& Mapped(const QELFeaMapOfStringToListOfZORBaseUnknown& iMap) {
-    if (mapped.known && mapped.revision == iMap.GetRevision()) return mapped;
+    if (MappedHolds(iMap)) return mapped;
     mapped.keys.clear();
     mapped.objects.clear();
     for (auto entry = iMap.Begin(); !entry.IsEnd(); entry.Next()) {
@@ -864,13 +867,18 @@ HRESULT QELFeaBaseEditFrame::SetReadOnlyStateOnAttributes(unsigned char iReadOnl
   if (!subLevels) {
     static const ZORListValZORString kWhole;
     // Names in the map's order take their widgets from the map as the walk last read it, as
-    // long as the map does not change under the walk; the others are looked up.
-    const Impl::MappedWidgets& mapped = _impl->Mapped(_attrWidgetMap);
-    const unsigned long revision = mapped.revision;
+    // long as the map does not change under the walk; the others are looked up. That copy is
+    // worked out again only for a request over half the map or more, which costs as much.
+    const bool copyHolds = _impl->MappedHolds(_attrWidgetMap);
+    const Impl::MappedWidgets* mapped =
+        copyHolds || 2 * iAttrNames.Size() >= _attrWidgetMap.GetLength()
+            ? &_impl->Mapped(_attrWidgetMap)
+            : nullptr;
+    const unsigned long revision = _attrWidgetMap.GetRevision();
     size_t next = 0;  // the key after the last one found
     for (const ZORString& name : iAttrNames) {
-      if (_attrWidgetMap.GetRevision() == revision && next < mapped.keys.size() &&
-          mapped.keys[next].name == name) {
+      if (mapped && _attrWidgetMap.GetRevision() == revision && next < mapped->keys.size() &&
+          mapped->keys[next].name == name) {
         QELFEA_CALL(SetReadOnlyStateOnMapped(iReadOnly, next++, name, kWhole));
         continue;
       }
