@@ -75,6 +75,29 @@ struct QELFeaBaseEditFrame::Impl {
     std::vector<MappedKey> keys;
     std::vector<MappedObject> objects;
   } mapped;
+  // The rarer steps of the read-only walk, kept out of its common path. A widget whose class
+  // offers the editing-frame interface takes the state as a frame (oHanded) when it has one.
+  [[gnu::noinline]] static HRESULT SetNestedFrameState(unsigned char iReadOnly,
+                                                       const ZORListValZORString& iAttrNames,
+                                                       ZORVidWidget& iWidget, bool& oHanded) {
+    QELIFeaFeatureEditingFrame_var spNestedFrame(&iWidget);
+    oHanded = spNestedFrame != NULL_var;
+    if (oHanded) QELFEA_CALL(spNestedFrame->SetReadOnlyState(iReadOnly, iAttrNames));
+    return S_OK;
+  }
+  // The widgets inside iWidget that a list gathers (collections, tabs, containers).
+  [[gnu::noinline]] static HRESULT SetStateInside(QELFeaBaseEditFrame& iFrame,
+                                                  unsigned char iReadOnly,
+                                                  const ZORListValZORString& iAttrNames,
+                                                  ZORVidWidget& iWidget,
+                                                  QELFeaNestedWidgets::Shape iShape) {
+    QELFeaNestedWidgets::List subWidgets;
+    QELFEA_CALL(QELFeaNestedWidgets::Collect(iWidget, iShape, subWidgets));
+    for (size_t k = 0; k < subWidgets.Size(); ++k)
+      QELFEA_CALL(iFrame.SetReadOnlyStateHelperRecursive(iReadOnly, iAttrNames, subWidgets[k]));
+    return S_OK;
+  }
+
   bool MappedHolds(const QELFeaMapOfStringToListOfZORBaseUnknown& iMap) const {
     return mapped.known && mapped.revision == iMap.GetRevision();
   }
@@ -946,12 +969,10 @@ HRESULT QELFeaBaseEditFrame::SetReadOnlyStateHelperRecursive(unsigned char iRead
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::SetReadOnlyStateHelperRecursive");
   if (!ipWid) return S_OK;
   const QELFeaWidgetReadOnly::Rule rule = _impl->TakeRule(*ipWid);
-  if (rule.nestedFrame) {
-    QELIFeaFeatureEditingFrame_var spNestedFrame(ipWid);
-    if (spNestedFrame) {
-      QELFEA_CALL(spNestedFrame->SetReadOnlyState(iReadOnly, iAttrNames));
-      return S_OK;
-    }
+  if (rule.nestedFrame) [[unlikely]] {
+    bool handed = false;
+    QELFEA_CALL(Impl::SetNestedFrameState(iReadOnly, iAttrNames, *ipWid, handed));
+    if (handed) return S_OK;
   }
   QELFeaWidgetReadOnly::Apply(*ipWid, rule.form, iReadOnly);
   // Most widgets hold no widget or one; only collections need a list.
@@ -965,10 +986,7 @@ HRESULT QELFeaBaseEditFrame::SetReadOnlyStateHelperRecursive(unsigned char iRead
     case QELFeaNestedWidgets::Held::Several:
       break;
   }
-  QELFeaNestedWidgets::List subWidgets;
-  QELFEA_CALL(QELFeaNestedWidgets::Collect(*ipWid, rule.shape, subWidgets));
-  for (size_t k = 0; k < subWidgets.Size(); ++k)
-    QELFEA_CALL(SetReadOnlyStateHelperRecursive(iReadOnly, iAttrNames, subWidgets[k]));
+  QELFEA_CALL(Impl::SetStateInside(*this, iReadOnly, iAttrNames, *ipWid, rule.shape));
   return S_OK;
 }
 
