@@ -10,6 +10,7 @@
 #include <string>
 
 #include "QELFeaBaseEditFrame.h"
+#include "ZORSystem.h"
 #include "ZORVid.h"
 
 namespace {
@@ -141,4 +142,12 @@ BENCHMARK(BM_SetReadOnlyStateAll)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchma
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The allocator set as the host application sets it (ZORSysKeepFreedMemory).
+int main(int argc, char** argv) {
+  ZORSysKeepFreedMemory();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

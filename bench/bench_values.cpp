@@ -23,6 +23,7 @@
 #include "QELFeaMeasureAction.h"
 #include "QELFeaVid.h"
 #include "ZORModel.h"
+#include "ZORSystem.h"
 
 namespace {
 
@@ -366,4 +367,12 @@ BENCHMARK(BM_UserEditVs100)->Apply(Sizes);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The allocator set as the host application sets it (ZORSysKeepFreedMemory).
+int main(int argc, char** argv) {
+  ZORSysKeepFreedMemory();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -92,6 +92,7 @@
 #include "Session.h"
 #include "ZORDlg.h"
 #include "ZORFmt.h"
+#include "ZORSystem.h"
 #include "ZORVid.h"
 
 namespace {
@@ -348,6 +349,7 @@ static int Main(int argc, char** argv) {
 
 // No failure ends the program with an uncaught exception: it is reported, exit status 1.
 int main(int argc, char** argv) {
+  ZORSysKeepFreedMemory();
   try {
     return Main(argc, argv);
   } catch (const std::exception& e) {

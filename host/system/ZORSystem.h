@@ -1,4 +1,5 @@
-// Host system layer: file output that never leaves a half-written file in place of a good one.
+// Host system layer: file output that never leaves a half-written file in place of a good one,
+// and the C allocator's settings for an interactive session.
 #pragma once
 
 #include <string>
@@ -50,3 +51,11 @@ class ZORSysReplacingFile {
   Step _failedStep = Step::None;
   int _systemError = 0;
 };
+
+// Sets the C allocator for an interactive session; the application calls it once at startup,
+// before any thread. Memory that an operation frees is kept for the next operation instead of
+// going back to the system: by default the C library maps large blocks afresh and gives a
+// freed top of the heap back, so that each operation on a large panel or model faults the
+// same pages in again (about 1,400 page faults per ordering of a 10,000-attribute frame). The
+// process keeps its peak heap. Does nothing with other C libraries.
+void ZORSysKeepFreedMemory();
