@@ -39,25 +39,25 @@ void CombineWithKnown(const ZORListValZORString& iVisible, const ZORListValZORSt
   oCombined.RemoveAll();
   // Related paths share their first-level name: only those are compared, in display order.
   // Per first-level name the first known path, then each known path links to the next one.
-  std::unordered_map<std::string_view, int> firstKnown;
+  QELFeaViewMap<int> firstKnown;
   firstKnown.reserve(static_cast<size_t>(iKnown.Size()));
   std::vector<int> next(static_cast<size_t>(iKnown.Size()) + 1, 0);
-  std::unordered_map<std::string_view, int> lastKnown;
+  QELFeaViewMap<int> lastKnown;
   lastKnown.reserve(static_cast<size_t>(iKnown.Size()));
   for (int k = 1; k <= iKnown.Size(); ++k) {
     const std::string_view first = Split(iKnown[k].str()).first;
     auto [last, added] = lastKnown.try_emplace(first, k);
     if (added)
-      firstKnown.emplace(first, k);
+      firstKnown.try_emplace(first, k);
     else
-      next[static_cast<size_t>(std::exchange(last->second, k))] = k;
+      next[static_cast<size_t>(std::exchange(*last, k))] = k;
   }
   // Pages of the reserve that stay unused are never touched.
   oCombined.Reserve(iVisible.Size() + iKnown.Size());
   for (const ZORString& visible : iVisible) {
-    const auto found = firstKnown.find(Split(visible.str()).first);
-    if (found == firstKnown.end()) continue;
-    for (int k = found->second; k; k = next[static_cast<size_t>(k)]) {
+    const int* found = firstKnown.find(Split(visible.str()).first);
+    if (!found) continue;
+    for (int k = *found; k; k = next[static_cast<size_t>(k)]) {
       ZORString combined;
       if (Combine(visible, iKnown[k], combined)) oCombined.Append(combined);
     }
@@ -67,17 +67,17 @@ void CombineWithKnown(const ZORListValZORString& iVisible, const ZORListValZORSt
 void FilterSubLevels(const ZORListValZORString& iPaths, ZORListValZORString& oPaths) {
   // The listed paths (views into iPaths, which outlives them) with the position of their first
   // occurrence. The ancestors of a path are its prefixes that end before a backslash.
-  std::unordered_map<std::string_view, int> firstAt;
+  QELFeaViewMap<int> firstAt;
   firstAt.reserve(static_cast<size_t>(iPaths.Size()));
   for (int i = 1; i <= iPaths.Size(); ++i) firstAt.try_emplace(iPaths[i].str(), i);
   ZORListValZORString filtered;
   filtered.Reserve(iPaths.Size());
   for (int i = 1; i <= iPaths.Size(); ++i) {
     const std::string_view text(iPaths[i].str());
-    bool covered = firstAt.find(text)->second != i;  // a later copy of a path
+    bool covered = *firstAt.find(text) != i;  // a later copy of a path
     for (size_t pos = text.find('\\'); !covered && pos != std::string_view::npos;
          pos = text.find('\\', pos + 1))
-      covered = firstAt.count(text.substr(0, pos)) != 0;
+      covered = firstAt.contains(text.substr(0, pos));
     if (!covered) filtered.Append(iPaths[i]);
   }
   oPaths = std::move(filtered);
@@ -102,12 +102,12 @@ void ParseNames(const ZORListValZORString& iPaths, ZORListValZORString& oFirsts,
   oFirsts.RemoveAll();
   oSubs.clear();
   // First-level name (a view into iPaths) -> its 1-based position in oFirsts.
-  std::unordered_map<std::string_view, int> index;
+  QELFeaViewMap<int> index;
   index.reserve(static_cast<size_t>(iPaths.Size()));
   for (const ZORString& path : iPaths) {
     if (path.IsEmpty()) continue;
     const Parts parts = Split(path.str());
-    const int pos = index.try_emplace(parts.first, oFirsts.Size() + 1).first->second;
+    const int pos = *index.try_emplace(parts.first, oFirsts.Size() + 1).first;
     if (pos > oFirsts.Size()) {
       oFirsts.Append(ZORString(parts.first));
       oSubs.emplace_back();
@@ -125,7 +125,7 @@ ExclusionIndex::ExclusionIndex(const ZORListValZORString& iExclusions) {
     _lengths.push_back(text.size());
     for (size_t length = 0; length < text.size(); ++length)
       _prefixes.try_emplace(text.substr(0, length), false);
-    _prefixes[text] = true;
+    *_prefixes.try_emplace(text, true).first = true;
   }
   std::sort(_lengths.begin(), _lengths.end());
   _lengths.erase(std::unique(_lengths.begin(), _lengths.end()), _lengths.end());
@@ -139,11 +139,11 @@ bool ExclusionIndex::Survives(const ZORString& iPath, ZORListValZORString& oSubE
   // that begins no exclusion ends the search, and then no exclusion extends the path either.
   for (size_t length : _lengths) {
     if (length > path.size()) break;
-    const auto found = _prefixes.find(path.substr(0, length));
-    if (found == _prefixes.end()) return true;
-    if (found->second) return false;
+    const bool* found = _prefixes.find(path.substr(0, length));
+    if (!found) return true;
+    if (*found) return false;
   }
-  if (!_prefixes.count(path)) return true;  // no exclusion extends the path
+  if (!_prefixes.contains(path)) return true;  // no exclusion extends the path
   std::vector<std::pair<int, const std::string*>> extending;
   auto it = std::lower_bound(
       _sorted.begin(), _sorted.end(), path,
@@ -197,7 +197,7 @@ void GroupConsecutive(const ZORListValZORString& iVisible, const ZORListValZORSt
 void MergeByFirst(Groups& ioGroups, Groups& ioMerged) {
   Groups& iGroups = ioGroups;
   // First-level name (a view into the groups, which outlive the map) -> its merged entry.
-  std::unordered_map<std::string_view, int> entries;
+  QELFeaViewMap<int> entries;
   const size_t most = static_cast<size_t>(ioMerged.firsts.Size() + iGroups.firsts.Size());
   entries.reserve(most);
   // Grown once: large lists grown by doubling hand their pages back and fault them in again.
@@ -209,7 +209,7 @@ void MergeByFirst(Groups& ioGroups, Groups& ioMerged) {
     entries.try_emplace(ioMerged.firsts[entry].str(), entry);
   for (int group = 1; group <= iGroups.firsts.Size(); ++group) {
     const ZORString& first = iGroups.firsts[group];
-    const int entry = entries.try_emplace(first.str(), ioMerged.firsts.Size() + 1).first->second;
+    const int entry = *entries.try_emplace(first.str(), ioMerged.firsts.Size() + 1).first;
     if (entry > ioMerged.firsts.Size()) {
       // The lists move; the name is copied, as the map refers to it.
       ioMerged.fullPaths.Items().push_back(std::move(iGroups.fullPaths[group]));
@@ -234,12 +234,12 @@ std::vector<std::pair<ZORString, ZORListValZORString>> GroupSubNames(
     size_t group;
     bool whole;
   };
-  std::unordered_map<std::string_view, Entry> entries;
+  QELFeaViewMap<Entry> entries;
   entries.reserve(static_cast<size_t>(iPaths.Size()));
   for (const ZORString& path : iPaths) {
     const Parts parts = Split(path.str());
-    auto [it, added] = entries.try_emplace(parts.first, Entry{groups.size(), parts.sub.empty()});
-    Entry& entry = it->second;
+    auto [found, added] = entries.try_emplace(parts.first, Entry{groups.size(), parts.sub.empty()});
+    Entry& entry = *found;
     if (added) {
       groups.emplace_back(ZORString(parts.first), ZORListValZORString());
       if (!parts.sub.empty()) groups.back().second.Append(ZORString(parts.sub));

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "QELFeaViewMap.h"
 #include "ZORBase.h"
 
 namespace QELFeaAttributePath {
@@ -72,7 +73,7 @@ class ExclusionIndex {
   std::vector<std::pair<std::string, int>> _sorted;  // (text, 1-based position)
   std::vector<size_t> _lengths;  // the distinct lengths of the exclusions, ascending
   // Every prefix of an exclusion (the empty one included), true when it is an exclusion itself.
-  std::unordered_map<std::string_view, bool> _prefixes;
+  QELFeaViewMap<bool> _prefixes;
 };
 
 // The four parallel outputs of the ordering operations, one entry per group.
