@@ -9,8 +9,8 @@
 
 #include <string>
 
+#include "ApplicationBenchmarkMain.h"
 #include "QELFeaBaseEditFrame.h"
-#include "ZORSystem.h"
 #include "ZORVid.h"
 
 namespace {
@@ -142,12 +142,4 @@ BENCHMARK(BM_SetReadOnlyStateAll)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchma
 
 }  // namespace
 
-// The allocator set as the host application sets it (ZORSysKeepFreedMemory).
-int main(int argc, char** argv) {
-  ZORSysKeepFreedMemory();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+QEL_APPLICATION_BENCHMARK_MAIN()

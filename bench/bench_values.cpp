@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "ApplicationBenchmarkMain.h"
 #include "QELFeaBCValuesFrame.h"
 #include "QELFeaMeasureAction.h"
 #include "QELFeaVid.h"
 #include "ZORModel.h"
-#include "ZORSystem.h"
 
 namespace {
 
@@ -367,12 +367,4 @@ BENCHMARK(BM_UserEditVs100)->Apply(Sizes);
 
 }  // namespace
 
-// The allocator set as the host application sets it (ZORSysKeepFreedMemory).
-int main(int argc, char** argv) {
-  ZORSysKeepFreedMemory();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+QEL_APPLICATION_BENCHMARK_MAIN()
