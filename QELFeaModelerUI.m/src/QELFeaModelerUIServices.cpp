@@ -14,14 +14,6 @@ QELFeaModelerUIServices::CellSpacingCB QELFeaModelerUIServices::_CellSpacingCB =
 
 namespace {
 constexpr int kDefaultCellSpacing = 4;
-
-// Releases an iterator handed out with one reference.
-struct IteratorHolder {
-  ZORVidLayIterator* iter;
-  ~IteratorHolder() {
-    if (iter) iter->Release();
-  }
-};
 }  // namespace
 
 void QELFeaModelerUIServices::SetCustomSpacingCB(CellSpacingCB iCallback) {
@@ -59,9 +51,8 @@ unsigned char QELFeaModelerUIServices::ChangeGridLabel(ZORVidLayGrid* ipGrid,
                                                        const ZORUnicodeString& iLabel) {
   QELFEA_TRACE_SCOPE("QELFeaModelerUIServices::ChangeGridLabel");
   if (!ipGrid) return FALSE;
-  ZORVidLayIterator* iter = ipGrid->GetIterator();
+  const auto iter = ZORVidLayIterator_var::Adopt(ipGrid->GetIterator());
   if (!iter) return FALSE;
-  IteratorHolder holder{iter};
   while (ZORVidWidget* pChild = iter->Next()) {
     if (!pChild->IsAKindOf("ZORFmtVidSupportManager")) continue;
     if (auto* pEditor = dynamic_cast<ZORFmtVidBaseEditor*>(pChild)) {

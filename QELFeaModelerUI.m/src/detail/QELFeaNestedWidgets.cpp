@@ -15,19 +15,11 @@ void AppendIfNotNull(List& ioWidgets, ZORVidWidget* ipWidget) {
   if (ipWidget) ioWidgets.Append(ipWidget);
 }
 
-// Releases an iterator handed out with one reference.
-struct IteratorHolder {
-  ZORVidLayIterator* iter;
-  ~IteratorHolder() {
-    if (iter) iter->Release();
-  }
-};
-
 HRESULT CollectChildren(ZORVidWidget& iWidget, List& oWidgets) {
   auto* pCollection = dynamic_cast<ZORVidLayCollection*>(&iWidget);
-  ZORVidLayIterator* iter = pCollection ? pCollection->GetIterator() : nullptr;
+  const auto iter =
+      ZORVidLayIterator_var::Adopt(pCollection ? pCollection->GetIterator() : nullptr);
   QELFEA_CHECK(iter);
-  IteratorHolder holder{iter};
   while (ZORVidWidget* pChild = iter->Next()) oWidgets.Append(pChild);
   return S_OK;
 }

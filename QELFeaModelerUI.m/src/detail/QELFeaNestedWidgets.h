@@ -87,24 +87,17 @@ inline Held Inside(ZORVidWidget& iWidget, Shape iShape, ZORVidWidget*& oInside) 
 }
 
 inline HRESULT Collect(ZORVidWidget& iWidget, Shape iShape, List& oWidgets) {
-  if (iShape.tab) return CollectOthers(iWidget, iShape, oWidgets);
   ZORVidWidget* inside = nullptr;
-  switch (iShape.nesting) {
-    case Nesting::Whole:
-    case Nesting::Layer:
-    case Nesting::Leaf:
+  switch (Inside(iWidget, iShape, inside)) {
+    case Held::None:
       return S_OK;
-    case Nesting::Headered:
-      inside = static_cast<ZORVidCtlHeaderedContent&>(iWidget).GetContent();
+    case Held::One:
+      oWidgets.Append(inside);
+      return S_OK;
+    case Held::Several:
       break;
-    case Nesting::Control:
-      inside = static_cast<ZORVidCtl&>(iWidget).GetEmbededWidget();
-      break;
-    default:
-      return CollectOthers(iWidget, iShape, oWidgets);
   }
-  if (inside) oWidgets.Append(inside);
-  return S_OK;
+  return CollectOthers(iWidget, iShape, oWidgets);
 }
 
 }  // namespace QELFeaNestedWidgets

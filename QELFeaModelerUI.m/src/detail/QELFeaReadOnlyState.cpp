@@ -155,9 +155,6 @@ constexpr KindForm kKindForms[] = {
     {"QELFeaVidPushButton", Form::Disable},    {"ZORVidCtlSpinBox", Form::ReadOnlyFlag},
 };
 
-}  // namespace
-
-namespace {
 // Per class: where its widget sits in an object, and the widget's rule.
 struct ClassTarget {
   static constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;  // the class is no widget
