@@ -178,7 +178,9 @@ bool QELFeaBCDataSwitcherCmd::OnComponentValueChanged(void*) {
   if (GetDataSwitcherFrame()) {
     ZORNotification_var spHeld(_pComponentFrameAgent->GetCurrentNotification());
     RewireSubCommands();
-    SendToFather(GetValueChangedNotification(), spHeld.get());
+    // The frame's value-changed callback has reported this change already; without it the
+    // transition is the only report.
+    if (!_frameValueChangedCB) SendToFather(GetValueChangedNotification(), spHeld.get());
   }
   _pComponentFrameAgent->InitializeAcquisition();
   return true;
