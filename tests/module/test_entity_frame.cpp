@@ -379,6 +379,41 @@ TEST_F(SelectionTest, AFocusThatBelongsToNoCommandChangesNothing) {
   EXPECT_EQ("100", Selected());
 }
 
+// A switcher command at the top of the panel (A) and one nested in a values component's panel
+// (Holder\Disp): each focus change leaves exactly the command of the focused field selected.
+TEST_F(EntityFrameTest, FocusLeavesExactlyOneCommandSelectedAtAnyDepth) {
+  Declare([](ZORFeatureBuilder& load) {
+    Switcher(load, "Switch", "A");
+    load.Child("SonsList", "Vals", "Holder")
+        .Integer("UpgradeVersion", 1)
+        .Component("Disp", "Switch", "Disp")
+        .Enum("Values", "Def", "Const")
+        .Strings("Startups", {"", "Const"})
+        .Empty("Data");
+  });
+  Build();
+  auto* a = Find<QELFeaBCDataSwitcherCmd>("ACmd");
+  auto* nested = Find<QELFeaBCDataSwitcherCmd>("DispCmd");
+  ASSERT_TRUE(a && nested) << Dump();
+  auto selected = [&] {
+    return std::string(a->IsSelectionEnabled() ? "1" : "0") +
+           (nested->IsSelectionEnabled() ? "1" : "0");
+  };
+  auto field = [](QELFeaBCDataSwitcherCmd* c) {
+    return dynamic_cast<QELFeaVidLiteral*>(c->GetDataSwitcherFrame()->FindCommand("DEditor"));
+  };
+  ASSERT_TRUE(field(a) && field(nested));
+  EXPECT_EQ("10", selected());
+  struct Step {
+    QELFeaBCDataSwitcherCmd* owner;
+    const char* selected;
+  } steps[] = {{nested, "01"}, {a, "10"}, {nested, "01"}, {nested, "01"}};
+  for (const Step& step : steps) {
+    ASSERT_TRUE(ZORVidUser::MoveFocus(field(step.owner)));
+    EXPECT_EQ(step.selected, selected()) << step.owner->GetName().str();
+  }
+}
+
 // A running switcher command reports an edit of its data and a new choice once each.
 TEST_F(EntityFrameTest, ARunningSwitcherCommandReportsEachChangeOnce) {
   Declare([](ZORFeatureBuilder& load) { Switcher(load, "Switch", "Disp"); });
