@@ -27,7 +27,8 @@ class QELFeaBCDataSwitcherCmd : public QELFeaBaseEditCommand {
 
   HRESULT GetFrame(const ZORString& iName, const ZORListValZORString& iAttrNames,
                    const ZORListValZORString& iExclAttrPathNames, ZORVidLayGrid*& oFrame) override;
-  // Forwards to the frame when there is one; always S_OK.
+  // Forwards to the frame when there is one, and rewires the sub-commands when the update
+  // replaced the data frame; always S_OK.
   HRESULT UpdateFrame(const ZORListValZORString& iAttrNames) override;
   // Also enables the first editing sub-command of the frame, and only that one.
   HRESULT EnableSelection() override;
@@ -55,6 +56,9 @@ class QELFeaBCDataSwitcherCmd : public QELFeaBaseEditCommand {
   ZORListPtrZORBaseUnknown GetSubCommands() const;
   // Adds each sub-command as an agent with its transition, and accepts its notifications.
   void WireSubCommands();
+  // Drops the sub-command agents and their accepted pairs, then wires the frame's current
+  // sub-commands.
+  void RewireSubCommands();
   void SendToFather(ZORNotification* ipOut, ZORNotification* ipIn);
 
   ZORISamBasicComponent_var _spBasicComponent;

@@ -79,7 +79,13 @@ class QELFeaBCDataSwitcherFrame : public QELFeaBaseEditFrame {
   // The names and texts of the choices, read from the "Values" enumeration.
   HRESULT ReadEnumStrings(ZORListValZORString& oNames, ZORListValZORUnicodeString& oTexts) const;
   int GetCurrentSelectionIndex() const;
+  // Unmaps the data frame and hands it to delayed destruction.
   void ClearDataFrame();
+  // Maps the combo and its label under "Values" and ipDataFrame (when given) under iChoice,
+  // and nothing else: the map never keeps a data frame that is going.
+  HRESULT MapWidgets(ZORVidLayGrid* ipDataFrame, const ZORString& iChoice);
+  // Whether the component's data object is another than the one the data frame was built for.
+  HRESULT HasDataChanged(bool& oChanged) const;
   // Selects no line and shows no data frame.
   HRESULT ShowNoChoice();
 
@@ -112,6 +118,8 @@ class QELFeaBCDataSwitcherFrame : public QELFeaBaseEditFrame {
   ZORVidLayGrid* _pContainerFrame = nullptr;
   // Weak: a data frame that belongs to a data command goes when that command is deleted.
   ZORBaseUnknown_WR _dataFrame;
+  // Weak: the data object the data frame was built for (null when it had none).
+  ZORBaseUnknown_WR _shownData;
   int _nbCallbackSlots = 0;
   int* _focusInCallbacks = nullptr;
   int* _focusOutCallbacks = nullptr;

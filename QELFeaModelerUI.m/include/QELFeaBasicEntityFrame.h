@@ -39,8 +39,8 @@ class QELFeaBasicEntityFrame : public QELFeaBaseEditFrame {
   void SetResizeForName(unsigned char iResize) { _resizeForName = iResize; }
 
   // Enables the selection of the state command whose field got the focus (ipNotification,
-  // a UI focus-in notification sent by ipNotifSender) and disables the last other one that
-  // had it; oNumCmdsEnabled counts the commands enabled.
+  // a UI focus-in notification sent by ipNotifSender) and disables every other one that had
+  // it; oNumCmdsEnabled counts the focused commands, already enabled or not.
   virtual HRESULT ManageCommandSelectionFocus(ZORCommand* ipNotifSender,
                                               ZORNotification* ipNotification,
                                               int& oNumCmdsEnabled);
@@ -109,11 +109,12 @@ class QELFeaBasicEntityFrame : public QELFeaBaseEditFrame {
   // Enables the selection of ipCommand and sets the prompt from it; TRUE when it is an
   // axis-system command.
   static bool SelectCommand(QELIFeaFeatureEditingCommand* ipCommand, ZORBaseUnknown* ipObject);
-  // When no command of this frame owns the focused field: enables the commands of the sending
-  // frame that share the focus-in notification of the command the notification comes from.
-  HRESULT SelectOriginCommands(QELFeaBaseEditFrame* ipSenderFrame,
-                               QELFeaUIFocusInNotification* ipNotification,
-                               QELIFeaFeatureEditingCommand_var& ioAxisCmd, int& ioNumCmdsEnabled);
+  // When no command of this frame owns the focused field: appends to ioFocused the commands of
+  // the sending frame that share the focus-in notification of the command the notification
+  // comes from.
+  HRESULT FindOriginCommands(QELFeaBaseEditFrame* ipSenderFrame,
+                             QELFeaUIFocusInNotification* ipNotification,
+                             ZORListPtrZORBaseUnknown& ioFocused);
   void Relay(ZORNotification* ipOut, ZORNotification* ipIn);
   // Indexes the container list by name, for the lookups of one build.
   void IndexSubComponents();

@@ -83,7 +83,12 @@ HRESULT QELFeaBCDataSwitcherCmd::GetFrame(const ZORString& iName,
 
 HRESULT QELFeaBCDataSwitcherCmd::UpdateFrame(const ZORListValZORString& iAttrNames) {
   QELFEA_TRACE_SCOPE("QELFeaBCDataSwitcherCmd::UpdateFrame");
-  if (QELFeaBCDataSwitcherFrame* pFrame = GetDataSwitcherFrame()) pFrame->UpdateFrame(iAttrNames);
+  QELFeaBCDataSwitcherFrame* pFrame = GetDataSwitcherFrame();
+  if (!pFrame) return S_OK;
+  const ZORBaseUnknown_WR shown(pFrame->GetDataFrame());
+  pFrame->UpdateFrame(iAttrNames);
+  // A data frame replaced by the update brings its own sub-commands: the graph follows them.
+  if (_pModifyState && shown.Peek() != pFrame->GetDataFrame()) RewireSubCommands();
   return S_OK;
 }
 
@@ -172,18 +177,24 @@ bool QELFeaBCDataSwitcherCmd::OnComponentValueChanged(void*) {
   QELFEA_TRACE_SCOPE("QELFeaBCDataSwitcherCmd::OnComponentValueChanged");
   if (GetDataSwitcherFrame()) {
     ZORNotification_var spHeld(_pComponentFrameAgent->GetCurrentNotification());
-    // Removing an agent drops its transitions, so the old sub-commands never fire again.
-    for (int pos = _pModifyState->GetAgentCount(); pos > _nbFixedAgents; --pos)
-      _pModifyState->RemoveDialogAgent(_pModifyState->GetAgent(pos));
-    // The two agents accept the old sub-commands' notifications only: forget them all, so the
-    // pairs of frames about to go neither fire nor pile up.
-    _pSelectFocusAgent->IgnoreAllOnNotify();
-    _pComponentCmdAgent->IgnoreAllOnNotify();
-    WireSubCommands();
-    SendToFather(GetValueChangedNotification(), spHeld.get());
+    RewireSubCommands();
+    // The frame's value-changed callback has reported this change already; without it the
+    // transition is the only report.
+    if (!_frameValueChangedCB) SendToFather(GetValueChangedNotification(), spHeld.get());
   }
   _pComponentFrameAgent->InitializeAcquisition();
   return true;
+}
+
+void QELFeaBCDataSwitcherCmd::RewireSubCommands() {
+  // Removing an agent drops its transitions, so the old sub-commands never fire again.
+  for (int pos = _pModifyState->GetAgentCount(); pos > _nbFixedAgents; --pos)
+    _pModifyState->RemoveDialogAgent(_pModifyState->GetAgent(pos));
+  // The two agents accept the old sub-commands' notifications only: forget them all, so the
+  // pairs of frames about to go neither fire nor pile up.
+  _pSelectFocusAgent->IgnoreAllOnNotify();
+  _pComponentCmdAgent->IgnoreAllOnNotify();
+  WireSubCommands();
 }
 
 bool QELFeaBCDataSwitcherCmd::InitializeSupportAgent(void* iData) {

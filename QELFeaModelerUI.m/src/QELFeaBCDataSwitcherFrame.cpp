@@ -361,10 +361,12 @@ HRESULT QELFeaBCDataSwitcherFrame::UpdateFrame(const ZORListValZORString& iAttrN
   // The active choice is not listed (the owner shows other choices): no line, no data.
   if (!QELFEA_TRY_CHECK(SUCCEEDED(_enumToComboMapping.Get(curValue, newSelection))))
     return ShowNoChoice();
-  if (newSelection != shown || !_pValuesCombo) {
-    if (_pValuesCombo) _pValuesCombo->SetSelect(newSelection);
-    if (_pContainerFrame && newSelection != shown)
-      QELFEA_CALL(UpdateSwitcherContents(newSelection));
+  if (_pValuesCombo && newSelection != shown) _pValuesCombo->SetSelect(newSelection);
+  // Each write of the choice makes a new data object, even when the line ends where it was.
+  if (_pContainerFrame) {
+    bool dataChanged = false;
+    QELFEA_CALL(HasDataChanged(dataChanged));
+    if (newSelection != shown || dataChanged) QELFEA_CALL(UpdateSwitcherContents(newSelection));
   }
   ZORVidLayGrid* pDataFrame = GetDataFrame();
   if (QELIFeaFeatureEditingFrame_var spEditFrame(pDataFrame); NULL_var != spEditFrame) {
@@ -400,10 +402,11 @@ HRESULT QELFeaBCDataSwitcherFrame::UpdateSwitcherContents(int iNewSelection) {
     GetDataObjectFrame(spData, iNewSelection + 1, pDataFrame, pCommand);
   if (pDataFrame) {
     ConnectDataFrame(pDataFrame, iNewSelection);
-    QELFEA_CALL(ClearWidgetMap());
-    QELFEA_CALL(AppendValuesAttributeToMap());
-    QELFEA_CALL(AppendWidgetToMap(_firstAttributes[iNewSelection + 1], pDataFrame));
+    QELFEA_CALL(MapWidgets(pDataFrame, _firstAttributes[iNewSelection + 1]));
     QELFEA_CALL(ReApplyReadOnlyState());
+  } else {
+    // The previous data frame goes below: the map lets go of it first.
+    QELFEA_CALL(MapWidgets(nullptr, ZORString()));
   }
   // The previous data frame is hidden before its command (when it had one) goes.
   ZORVidLayGrid* pOldFrame = GetDataFrame();
@@ -413,7 +416,25 @@ HRESULT QELFeaBCDataSwitcherFrame::UpdateSwitcherContents(int iNewSelection) {
   if (ZORVidLayGrid* pStill = GetDataFrame(); pStill && pStill != pDataFrame)
     pStill->RequestDelayedDestruction();
   _dataFrame = pDataFrame;
+  _shownData = spData ? spData->GetImpl() : nullptr;
   if (!_pValuesCombo) _selectionIndex = 0;
+  return S_OK;
+}
+
+HRESULT QELFeaBCDataSwitcherFrame::HasDataChanged(bool& oChanged) const {
+  QELFEA_TRACE_SCOPE("QELFeaBCDataSwitcherFrame::HasDataChanged");
+  ZORISpecObject_var spData;
+  QELFEA_CALL(QELFeaObjectAccess(_spBasicComponent).GetSpecObject("Data", spData));
+  oChanged = _shownData.Peek() != (spData ? spData->GetImpl() : nullptr);
+  return S_OK;
+}
+
+HRESULT QELFeaBCDataSwitcherFrame::MapWidgets(ZORVidLayGrid* ipDataFrame,
+                                              const ZORString& iChoice) {
+  QELFEA_TRACE_SCOPE("QELFeaBCDataSwitcherFrame::MapWidgets");
+  QELFEA_CALL(ClearWidgetMap());
+  QELFEA_CALL(AppendValuesAttributeToMap());
+  if (ipDataFrame) QELFEA_CALL(AppendWidgetToMap(iChoice, ipDataFrame));
   return S_OK;
 }
 
@@ -492,8 +513,13 @@ void QELFeaBCDataSwitcherFrame::ShowDataFrame(ZORVidLayGrid* ipFrame,
 }
 
 HRESULT QELFeaBCDataSwitcherFrame::ShowNoChoice() {
+  QELFEA_TRACE_SCOPE("QELFeaBCDataSwitcherFrame::ShowNoChoice");
   if (_pValuesCombo) _pValuesCombo->SetSelect(-1);
+  // Nothing is shown: the next listed choice is a change, whatever line it is.
+  _selectionIndex = -1;
   if (_pContainerFrame) {
+    // Deleting the data command below may destroy the data frame at once.
+    QELFEA_CALL(MapWidgets(nullptr, ZORString()));
     ReplaceStateCommands(nullptr, nullptr);
     ClearDataFrame();
     ShowDataFrame(nullptr, ZORISpecObject_var());
@@ -503,8 +529,12 @@ HRESULT QELFeaBCDataSwitcherFrame::ShowNoChoice() {
 }
 
 void QELFeaBCDataSwitcherFrame::ClearDataFrame() {
-  if (ZORVidLayGrid* pFrame = GetDataFrame()) pFrame->RequestDelayedDestruction();
+  if (ZORVidLayGrid* pFrame = GetDataFrame()) {
+    QELFEA_TRY_CALL(MapWidgets(nullptr, ZORString()));
+    pFrame->RequestDelayedDestruction();
+  }
   _dataFrame = nullptr;
+  _shownData = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------

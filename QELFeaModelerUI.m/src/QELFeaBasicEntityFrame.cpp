@@ -403,50 +403,52 @@ HRESULT QELFeaBasicEntityFrame::ManageCommandSelectionFocus(ZORCommand* ipNotifS
   ZORListPtrZORBaseUnknown attrCmds;
   QELFEA_CALL(GetAttributeStateCommands(attrCmds));
   oNumCmdsEnabled = 0;
-  int lastEnabled = 0;
+  ZORListPtrZORBaseUnknown focused;
+  for (ZORBaseUnknown* pCommand : attrCmds)
+    if (QELIFeaFeatureEditingCommand_var spCommand(pCommand);
+        NULL_var != spCommand && spCommand->GetFocusInNotification() == ipNotification)
+      focused.Append(pCommand);
+  if (auto* pSenderFrame = dynamic_cast<QELFeaBaseEditFrame*>(ipNotifSender);
+      focused.IsEmpty() && pSenderFrame)
+    QELFEA_CALL(FindOriginCommands(pSenderFrame, pCurrentNotif, focused));
+  // A focused command may have enabled itself already: it counts all the same.
   QELIFeaFeatureEditingCommand_var spAxisCmd;
-  for (int k = 1; k <= attrCmds.Size(); ++k) {
-    QELIFeaFeatureEditingCommand_var spCommand(attrCmds[k]);
-    if (NULL_var == spCommand) continue;
-    if (spCommand->GetFocusInNotification() == ipNotification) {
-      if (!spCommand->IsSelectionEnabled() && SelectCommand(spCommand, attrCmds[k]))
-        spAxisCmd = spCommand;
-      ++oNumCmdsEnabled;
-    } else if (spCommand->IsSelectionEnabled()) {
-      lastEnabled = k;
-    }
+  for (ZORBaseUnknown* pCommand : focused) {
+    QELIFeaFeatureEditingCommand_var spCommand(pCommand);
+    if (!spCommand->IsSelectionEnabled() && SelectCommand(spCommand, pCommand))
+      spAxisCmd = spCommand;
+    ++oNumCmdsEnabled;
   }
-  auto* pSenderFrame = dynamic_cast<QELFeaBaseEditFrame*>(ipNotifSender);
-  if (oNumCmdsEnabled == 0 && pSenderFrame)
-    QELFEA_CALL(SelectOriginCommands(pSenderFrame, pCurrentNotif, spAxisCmd, oNumCmdsEnabled));
-  if (oNumCmdsEnabled > 0 && lastEnabled != 0) {
-    QELIFeaFeatureEditingCommand_var spLast(attrCmds[lastEnabled]);
-    spLast->DisableSelection();
-    if (NULL_var != spAxisCmd) spAxisCmd->EnableSelection();
+  if (oNumCmdsEnabled == 0) return S_OK;
+  // Every other command lets go, so that the focused field's command alone selects.
+  bool disabled = false;
+  for (ZORBaseUnknown* pCommand : attrCmds) {
+    QELIFeaFeatureEditingCommand_var spCommand(pCommand);
+    if (NULL_var == spCommand || focused.Locate(pCommand) || !spCommand->IsSelectionEnabled())
+      continue;
+    spCommand->DisableSelection();
+    disabled = true;
   }
+  if (disabled && NULL_var != spAxisCmd) spAxisCmd->EnableSelection();
   return S_OK;
 }
 
-HRESULT QELFeaBasicEntityFrame::SelectOriginCommands(QELFeaBaseEditFrame* ipSenderFrame,
-                                                     QELFeaUIFocusInNotification* ipNotification,
-                                                     QELIFeaFeatureEditingCommand_var& ioAxisCmd,
-                                                     int& ioNumCmdsEnabled) {
-  QELFEA_TRACE_SCOPE("QELFeaBasicEntityFrame::SelectOriginCommands");
+HRESULT QELFeaBasicEntityFrame::FindOriginCommands(QELFeaBaseEditFrame* ipSenderFrame,
+                                                   QELFeaUIFocusInNotification* ipNotification,
+                                                   ZORListPtrZORBaseUnknown& ioFocused) {
+  QELFEA_TRACE_SCOPE("QELFeaBasicEntityFrame::FindOriginCommands");
   QELIFeaFeatureEditingCommand_var spOrigin(ipNotification->GetOriginatedCommand());
   if (NULL_var == spOrigin ||
       !dynamic_cast<QELFeaUIFocusInNotification*>(spOrigin->GetFocusInNotification()))
     return S_OK;
   ZORListPtrZORBaseUnknown frameCmds;
   QELFEA_CALL(ipSenderFrame->GetAttributeStateCommands(frameCmds));
-  for (ZORBaseUnknown* pCommand : frameCmds) {
-    QELIFeaFeatureEditingCommand_var spCommand(pCommand);
-    if (NULL_var == spCommand ||
-        spCommand->GetFocusInNotification() != spOrigin->GetFocusInNotification() ||
-        spCommand->IsSelectionEnabled())
-      continue;
-    if (SelectCommand(spCommand, pCommand)) ioAxisCmd = spCommand;
-    ++ioNumCmdsEnabled;
-  }
+  for (ZORBaseUnknown* pCommand : frameCmds)
+    if (QELIFeaFeatureEditingCommand_var spCommand(pCommand);
+        NULL_var != spCommand &&
+        spCommand->GetFocusInNotification() == spOrigin->GetFocusInNotification() &&
+        !ioFocused.Locate(pCommand))
+      ioFocused.Append(pCommand);
   return S_OK;
 }
 

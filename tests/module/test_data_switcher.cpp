@@ -378,6 +378,90 @@ TEST_F(SwitcherTest, ChoosingALineWritesReplacesTheDataAndNotifiesReselectingDoe
   EXPECT_FALSE(frame->GetContainerFrame()->GetVisibleFlag());
 }
 
+// Each row leaves the Constant data frame behind in its own way; once the event loop has
+// destroyed it, the widget map must not hold it and the read-only walk must not reach it.
+TEST_F(SwitcherTest, AReplacedDataFrameLeavesTheWidgetMapBeforeItIsDestroyed) {
+  struct Row {
+    const char* what;
+    Strings visible;
+    std::function<void(SwitcherTest&)> leave;
+  } rows[] = {
+      {"a line without data chosen",
+       {},
+       [](SwitcherTest& t) { ZORVidUser::SelectLine(t.frame->GetValuesCombo(), 0); }},
+      {"the stored choice set to one without data",
+       {},
+       [](SwitcherTest& t) {
+         t.Component()->SetIntegerValue(1, "Values");
+         t.frame->UpdateFrame({});
+       }},
+      {"the stored choice set to one the combo does not list",
+       {"Constant", "Free"},
+       [](SwitcherTest& t) {
+         t.Component()->SetIntegerValue(3, "Values");
+         t.frame->UpdateFrame({});
+       }},
+  };
+  for (const Row& row : rows) {
+    Declare();
+    ASSERT_EQ(S_OK, Build(row.visible)) << row.what;
+    ZORVidLayGrid* old = frame->GetDataFrame();
+    ASSERT_NE(nullptr, old) << row.what;
+    ZORBaseUnknown_WR oldAlive(old);
+    row.leave(*this);
+    EXPECT_EQ("-", DataName().str()) << row.what;
+    ZORListPtrZORBaseUnknown mapped;
+    frame->GetWidgetFromMap("Constant", mapped);
+    EXPECT_EQ(0, mapped.Locate(old)) << row.what;
+    ZOREventLoop::ProcessPendingEvents();
+    EXPECT_TRUE(oldAlive.IsEmpty()) << row.what;
+    EXPECT_EQ(S_OK, frame->SetReadOnlyState(TRUE, {})) << row.what;
+    EXPECT_TRUE(frame->GetValuesCombo()->GetReadOnlyFlag()) << row.what;
+    EXPECT_EQ(S_OK, frame->SetReadOnlyState(FALSE, {})) << row.what;
+    ZORCommandDeletion(frame);
+    ZOREventLoop::ProcessPendingEvents();
+  }
+}
+
+// The data frame follows the stored choice written behind the panel's back, with or without
+// a combo: away to a choice that shows nothing and back, or twice before one update (each write
+// makes a new data object, which the panel must edit).
+TEST_F(SwitcherTest, UpdateFrameShowsTheDataObjectTheComponentHoldsNow) {
+  struct Row {
+    const char* what;
+    Strings visible;
+    std::vector<std::vector<int>> writes;  // values written before each UpdateFrame
+  } rows[] = {
+      {"one choice, away and back", {"Constant"}, {{3}, {2}}},
+      {"one choice, twice before one update", {"Constant"}, {{3, 2}}},
+      {"every choice, twice before one update", {}, {{3, 2}}},
+      {"every choice, away without data and back", {}, {{1}, {2}}},
+  };
+  for (const Row& row : rows) {
+    Declare();
+    ASSERT_EQ(S_OK, Build(row.visible)) << row.what;
+    for (const std::vector<int>& writes : row.writes) {
+      for (int value : writes) Component()->SetIntegerValue(value, "Values");
+      ASSERT_EQ(S_OK, frame->UpdateFrame({})) << row.what;
+      ZOREventLoop::ProcessPendingEvents();
+    }
+    EXPECT_EQ("ConstFrame", DataName().str()) << row.what;
+    ASSERT_NE(nullptr, frame->GetContainerFrame()) << row.what;
+    EXPECT_TRUE(frame->GetContainerFrame()->GetVisibleFlag()) << row.what;
+    if (!frame->GetDataFrame()) continue;
+    auto* literal = dynamic_cast<QELFeaVidLiteral*>(frame->GetDataFrame()->FindCommand("DEditor"));
+    ASSERT_NE(nullptr, literal) << row.what;
+    ASSERT_TRUE(ZORVidUser::Type(literal, ZORUnicodeString("2mm"))) << row.what;
+    ZORISpecObject_var data;
+    QELFeaObjectAccess(Component()).GetSpecObject("Data", data);
+    double d = 0;
+    QELFeaObjectAccess(data).GetDouble("D", d);
+    EXPECT_DOUBLE_EQ(0.002, d) << row.what;
+    ZORCommandDeletion(frame);
+    ZOREventLoop::ProcessPendingEvents();
+  }
+}
+
 TEST_F(SwitcherTest, ReadOnlyStateNamesTheComboWithTheWholeFrameOnly) {
   struct Row {
     const char* what;
@@ -515,6 +599,37 @@ TEST_F(SwitcherCmdTest, ANewChoiceReplacesTheSubCommandAgentsAndTheOldOnesNeverF
   for (const Received& r : received) EXPECT_NE("DispCmd", r.command);
   ZOREventLoop::ProcessPendingEvents();
   EXPECT_TRUE(oldField.IsEmpty());
+}
+
+// The stored choice changed behind the panel's back: UpdateFrame replaces the data frame, and
+// the running command follows its sub-commands as after a choice in the combo.
+TEST_F(SwitcherCmdTest, AnUpdateThatReplacesTheDataFrameRewiresTheSubCommands) {
+  struct Row {
+    const char* what;
+    std::vector<int> writes;
+    int subAgents;
+    const char* first;
+  } rows[] = {{"another choice", {2}, 1, "OneFrameSub1"},
+              {"the same choice, written twice", {2, 3}, 2, "TwoFrameSub1"}};
+  for (const Row& row : rows) {
+    Open("Table");
+    ZORListPtrZORBaseUnknown before;
+    command->GetDataSwitcherFrame()->GetAttributeStateCommands(before);
+    for (int value : row.writes) Component()->SetIntegerValue(value, "Values");
+    EXPECT_EQ(S_OK, command->UpdateFrame({})) << row.what;
+    ZOREventLoop::ProcessPendingEvents();
+    EXPECT_EQ(row.subAgents, SubAgents()) << row.what;
+    ASSERT_NE(nullptr, Sub(1)) << row.what;
+    EXPECT_EQ(row.first, Sub(1)->GetName().str()) << row.what;
+    EXPECT_EQ(0, before.Locate(Sub(1))) << row.what;
+    // The new sub-commands' focus reaches the command's graph.
+    SubCmd* last = Sub(row.subAgents);
+    driver.Notify(last->field, last->field->GetFocusInNotification());
+    EXPECT_TRUE(last->IsSelectionEnabled()) << row.what;
+    ZORDialogEngine::Get().Deactivate(command);
+    ZORCommandDeletion(command);
+    ZOREventLoop::ProcessPendingEvents();
+  }
 }
 
 TEST_F(SwitcherCmdTest, ResourcesAtLevelZeroAndBelow) {

@@ -5,6 +5,8 @@
 // switcher command and the values frame of the chosen data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -375,6 +377,79 @@ TEST_F(SelectionTest, AFocusThatBelongsToNoCommandChangesNothing) {
   EXPECT_EQ(E_FAIL, frame->ManageCommandSelectionFocus(top, &plain, count));
   EXPECT_EQ(E_FAIL, frame->ManageCommandSelectionFocus(nullptr, &foreign, count));
   EXPECT_EQ("100", Selected());
+}
+
+// A switcher command at the top of the panel (A) and one nested in a values component's panel
+// (Holder\Disp): each focus change leaves exactly the command of the focused field selected.
+TEST_F(EntityFrameTest, FocusLeavesExactlyOneCommandSelectedAtAnyDepth) {
+  Declare([](ZORFeatureBuilder& load) {
+    Switcher(load, "Switch", "A");
+    load.Child("SonsList", "Vals", "Holder")
+        .Integer("UpgradeVersion", 1)
+        .Component("Disp", "Switch", "Disp")
+        .Enum("Values", "Def", "Const")
+        .Strings("Startups", {"", "Const"})
+        .Empty("Data");
+  });
+  Build();
+  auto* a = Find<QELFeaBCDataSwitcherCmd>("ACmd");
+  auto* nested = Find<QELFeaBCDataSwitcherCmd>("DispCmd");
+  ASSERT_TRUE(a && nested) << Dump();
+  auto selected = [&] {
+    return std::string(a->IsSelectionEnabled() ? "1" : "0") +
+           (nested->IsSelectionEnabled() ? "1" : "0");
+  };
+  auto field = [](QELFeaBCDataSwitcherCmd* c) {
+    return dynamic_cast<QELFeaVidLiteral*>(c->GetDataSwitcherFrame()->FindCommand("DEditor"));
+  };
+  ASSERT_TRUE(field(a) && field(nested));
+  EXPECT_EQ("10", selected());
+  struct Step {
+    QELFeaBCDataSwitcherCmd* owner;
+    const char* selected;
+  } steps[] = {{nested, "01"}, {a, "10"}, {nested, "01"}, {nested, "01"}};
+  for (const Step& step : steps) {
+    ASSERT_TRUE(ZORVidUser::MoveFocus(field(step.owner)));
+    EXPECT_EQ(step.selected, selected()) << step.owner->GetName().str();
+  }
+}
+
+// A running switcher command reports an edit of its data and a new choice once each.
+TEST_F(EntityFrameTest, ARunningSwitcherCommandReportsEachChangeOnce) {
+  Declare([](ZORFeatureBuilder& load) { Switcher(load, "Switch", "Disp"); });
+  Build();
+  auto* command = Find<QELFeaBCDataSwitcherCmd>("DispCmd");
+  ASSERT_EQ(S_OK, ZORDialogEngine::Get().Activate(command));
+  auto valueChanges = [&] {
+    return std::count_if(received.begin(), received.end(), [](const Received& r) {
+      return r.kind == "QELFeaUIValueChangedNotification";
+    });
+  };
+  struct Step {
+    const char* what;
+    std::function<bool()> act;
+  } steps[] = {
+      {"an edit",
+       [&] {
+         auto* literal = dynamic_cast<QELFeaVidLiteral*>(
+             command->GetDataSwitcherFrame()->FindCommand("DEditor"));
+         return literal && ZORVidUser::Type(literal, ZORUnicodeString("2mm"));
+       }},
+      {"a new choice",
+       [&] {
+         return ZORVidUser::SelectLine(command->GetDataSwitcherFrame()->GetValuesCombo(), 0);
+       }},
+      {"the choice back",
+       [&] {
+         return ZORVidUser::SelectLine(command->GetDataSwitcherFrame()->GetValuesCombo(), 1);
+       }},
+  };
+  for (const Step& step : steps) {
+    received.clear();
+    ASSERT_TRUE(step.act()) << step.what;
+    ZOREventLoop::ProcessPendingEvents();
+    EXPECT_EQ(1, valueChanges()) << step.what;
+  }
 }
 
 TEST_F(EntityFrameTest, AnEditReachesTheTopWithTheDeepestOriginatorsThroughTheSwitcher) {
