@@ -10,12 +10,17 @@
 // export. Every change sends the frame's value-changed notification to its parent command.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "QELFeaBaseEditFrame.h"
 #include "QELFeaSibling.h"
 #include "ZORBase.h"
 #include "ZORFeature.h"
 #include "ZORFmt.h"
 #include "ZORPlt.h"
+
+class QELFeaTableLocks;
 
 class QELFeaBCDataTableFrame : public QELFeaBaseEditFrame {
   ZOR_DECLARE_CLASS(QELFeaBCDataTableFrame)
@@ -34,7 +39,8 @@ class QELFeaBCDataTableFrame : public QELFeaBaseEditFrame {
   void SetXYPlotAbsOrdColIndex(int iAbs, int iOrd);
 
   HRESULT BuildWidgets() override;
-  // Exactly the one entry "UndoOrRedo": the view is rebuilt; anything else changes nothing.
+  // The one entry "UndoOrRedo", or "_All" in the list: the view is rebuilt; anything else
+  // changes nothing.
   HRESULT UpdateFrame(const ZORListValZORString& iAttrNames) override;
   HRESULT IsResizable(unsigned char& oWidth, unsigned char& oHeight) override;
   // A new model and list placed with iConstraints; a list shown before is handed to delayed
@@ -51,7 +57,9 @@ class QELFeaBCDataTableFrame : public QELFeaBaseEditFrame {
  protected:
   // The table's column attribute names.
   HRESULT GetOrderedListOfAllAttributes(ZORListValZORString& oAttrNames) const override;
-  // Enables or disables the list when iAttrNames is exactly the full list; else nothing.
+  // Locks or unlocks the named columns: the list is disabled while every column of the table
+  // is locked; otherwise the cells of locked columns refuse edits, and the menu offers no
+  // entry that rewrites whole rows. Kept across rebuilds of the list.
   HRESULT SetReadOnlyStateOnAttributes(unsigned char iReadOnly,
                                        const ZORListValZORString& iAttrNames) override;
   // How many table columns an import may write (columns 1 .. oNbColumns); preset by the caller
@@ -69,6 +77,8 @@ class QELFeaBCDataTableFrame : public QELFeaBaseEditFrame {
               int iPosition);
   void DeleteRow(const ZORString& iName, void* iData, ZORNotification* ipNotif, void* iClientData,
                  int iPosition);
+  void ClearRow(const ZORString& iName, void* iData, ZORNotification* ipNotif, void* iClientData,
+                int iPosition);
   void ImportFile(const ZORString& iName, void* iData, ZORNotification* ipNotif, void* iClientData,
                   int iPosition);
   void OnXYPlotCB(const ZORString& iName, void* iData, ZORNotification* ipNotif, void* iClientData,
@@ -83,6 +93,9 @@ class QELFeaBCDataTableFrame : public QELFeaBaseEditFrame {
   // The minimum number of rows: "DefaultNumRows" read each time, 10 when absent or below 1.
   int GetDefaultNumberOfRows() const;
   HRESULT SendValueChanged();
+  // Pushes the locked columns into the list and its rows.
+  void ApplyLocks();
+  bool HasLockedColumn() const;
 
   ZORVidLayGridConstraints m_layoutForView{0, 0, 1, 1, TRUE, TRUE, TRUE, TRUE};
   ZORVidLayGrid* m_pGrid = nullptr;
@@ -100,4 +113,7 @@ class QELFeaBCDataTableFrame : public QELFeaBaseEditFrame {
   int m_xyPlotAbsColIndex = 1;
   int m_xyPlotOrdColIndex = 2;
   QELFeaUITableRowSelectedNotification* m_pTableRowSelectedNotification = nullptr;
+  std::unique_ptr<QELFeaTableLocks> m_pLocks;
+  // Entry t - 1: table column t is read-only; shared with the rows.
+  std::shared_ptr<std::vector<bool>> m_lockedColumns = std::make_shared<std::vector<bool>>();
 };

@@ -15,6 +15,7 @@
 // the table column), and read the selection with GetTableWidget()->GetSelection().
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "QELFeaBaseEditFrame.h"
@@ -25,6 +26,7 @@
 #include "ZORPlt.h"
 
 class QELFeaBCTableModelRow;
+class QELFeaTableLocks;
 
 class QELFeaBCTableFrame : public QELFeaBaseEditFrame {
   ZOR_DECLARE_CLASS(QELFeaBCTableFrame)
@@ -52,8 +54,8 @@ class QELFeaBCTableFrame : public QELFeaBaseEditFrame {
   const QELFeaMapOfIntToInt& GetVsbColMap() const { return _vsbColMap; }
 
   HRESULT BuildWidgets() override;
-  // "_All" in the list: the model is completed to its minimum rows and every view re-reads
-  // its cells.
+  // "_All" in the list, or the one entry "UndoOrRedo": the model is completed to its minimum
+  // rows and every view re-reads its cells.
   HRESULT UpdateFrame(const ZORListValZORString& iAttrNames) override;
   HRESULT IsResizable(unsigned char& oWidth, unsigned char& oHeight) override;
   virtual HRESULT BuildTableWidget();
@@ -71,14 +73,16 @@ class QELFeaBCTableFrame : public QELFeaBaseEditFrame {
  protected:
   // The table's column attribute names.
   HRESULT GetOrderedListOfAllAttributes(ZORListValZORString& oAttrNames) const override;
-  // Enables or disables the view when iAttrNames is exactly the full list; else nothing.
+  // Locks or unlocks the named columns: the view is disabled while every column of the table
+  // is locked; otherwise the cells of locked columns refuse edits, and the menu offers no
+  // entry that rewrites whole rows. Kept across rebuilds of the view.
   HRESULT SetReadOnlyStateOnAttributes(unsigned char iReadOnly,
                                        const ZORListValZORString& iAttrNames) override;
 
   virtual HRESULT BuildTableModel(unsigned char iRebuildColumnInfo);
   virtual HRESULT BuildTableColumnInfo();
   // A new row numbered iRowNumber with one cell per visible column (one reference, the
-  // caller's); null on failure.
+  // caller's; a material row of 135 cells for more than 35 columns); null on failure.
   virtual QELFeaBCTableModelRow* CreateTableModelRow(int iRowNumber);
   virtual int GetMinNumberOfRows();
   // The length of the longest table column.
@@ -105,6 +109,12 @@ class QELFeaBCTableFrame : public QELFeaBaseEditFrame {
 
  private:
   QELFeaBCTableModelRow* GetTableModelRowQ(int iRowIndex);
+  // Refuses, with a message, visible columns more than a row holds; the view shown before
+  // goes, as its rows no longer match the columns.
+  HRESULT CheckRowCapacity();
+  // Pushes the locked columns into the view.
+  void ApplyLocks();
+  bool HasLockedColumn() const;
   void AddMenuEntry(const ZORString& iEntryName);
   // The view's selection, once the table, model and view are there.
   HRESULT GetEditedSelection(ZORFmtAdvEventArgs* ipArgs, ZORListValZORBaseUnknown_var& oSelection);
@@ -119,6 +129,7 @@ class QELFeaBCTableFrame : public QELFeaBaseEditFrame {
   // Menu entries.
   void OnAddRow(ZORBaseUnknown* ipSender, ZORFmtAdvEventArgs* ipArgs);
   void OnDeleteRow(ZORBaseUnknown* ipSender, ZORFmtAdvEventArgs* ipArgs);
+  void OnClearRow(ZORBaseUnknown* ipSender, ZORFmtAdvEventArgs* ipArgs);
   void OnXYPlot(ZORBaseUnknown* ipSender, ZORFmtAdvEventArgs* ipArgs);
   void OnImportFile(ZORBaseUnknown* ipSender, ZORFmtAdvEventArgs* ipArgs);
   void OnExportToFile(ZORBaseUnknown* ipSender, ZORFmtAdvEventArgs* ipArgs);
@@ -145,4 +156,5 @@ class QELFeaBCTableFrame : public QELFeaBaseEditFrame {
   unsigned char _exportOption = FALSE;
   QELFeaUITableRowSelectedNotification* _pTableRowSelectedNotification = nullptr;
   unsigned char _inItemEvent = FALSE;
+  std::unique_ptr<QELFeaTableLocks> _pLocks;
 };

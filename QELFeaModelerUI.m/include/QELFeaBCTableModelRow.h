@@ -54,6 +54,8 @@ class QELFeaBCTableModelRow : public ZORFmtVidTableItemBase {
   virtual HRESULT SetColumnData(int iColIndex, ZORINveParm* piParm, int iTableColIndex);
   // The cell as it is, not refreshed; no reference added.
   HRESULT GetDisplayedColumnData(int iColIndex, ZORINveParm*& oParm) const;
+  // The number of cells the row offers.
+  int GetMaxColumns() const { return _maxNumCols; }
 
   QELFEA_TABLE_ROW_CELLS_1_35(QELFEA_TABLE_ROW_CELL_ACCESSORS)
 
@@ -64,7 +66,6 @@ class QELFeaBCTableModelRow : public ZORFmtVidTableItemBase {
   void SetColumnParm(int iColIndex, ZORINveParm* ipParm);
   // The number of cells; only a larger number adds cells, a smaller one lowers the bound.
   void SetMaxColumns(int iCount);
-  int GetMaxColumns() const { return _maxNumCols; }
 
   // Adds the properties "Column<N>" and "Column<N>_WithTooltip" for N = iFirst..iLast, and
   // "Id", to a meta-class of this class or a derived one.

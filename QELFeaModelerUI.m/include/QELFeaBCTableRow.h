@@ -3,6 +3,9 @@
 // column that visible position c - 1 maps to.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "QELFeaSibling.h"
 #include "ZORFeature.h"
 #include "ZORFmt.h"
@@ -18,6 +21,11 @@ class QELFeaBCTableRow : public ZORFmtTreeListRow {
 
   void SetRowNumber(int iRowNumber) { m_rowNumber = iRowNumber; }
   int GetRowNumber() const { return m_rowNumber; }
+  // The read-only state of the table's columns (entry t - 1 for table column t), shared with
+  // the frame, which keeps it current; null: no column is read-only.
+  void SetLockedColumns(std::shared_ptr<const std::vector<bool>> iLocked) {
+    m_locked = std::move(iLocked);
+  }
 
   // The fixed text "blabla": what a tree column would show; the list never shows it.
   HRESULT BuildTreeIcon(ZORString& oIcon) override;
@@ -30,7 +38,8 @@ class QELFeaBCTableRow : public ZORFmtTreeListRow {
   // Writes the text into the table at (row, mapped column); the table's result.
   HRESULT UpdateCell(int iColumn, const ZORString& iColumnName, const ZORUnicodeString& iValue,
                      int iFlags) override;
-  // Data columns only, when the row is editable and at most one row past the column's end.
+  // Data columns only, when the row is editable, the column not read-only and the row at most
+  // one past the column's end.
   unsigned char IsCellEditable(int iColumn, const ZORString& iColumnName) override;
   HRESULT GetComboChoices(int iColumn, const ZORString& iColumnName,
                           ZORListValZORUnicodeString& oChoices) override;
@@ -42,5 +51,6 @@ class QELFeaBCTableRow : public ZORFmtTreeListRow {
   int m_rowNumber = 0;
   unsigned char m_editable;
   QELFeaMapOfIntToInt m_colMap{12, 0.75};
+  std::shared_ptr<const std::vector<bool>> m_locked;
 };
 ZOR_DECLARE_VAR(QELFeaBCTableRow)

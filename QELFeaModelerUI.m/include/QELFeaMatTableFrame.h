@@ -13,8 +13,9 @@ class QELFeaMatTableFrame : public QELFeaBCDataTableFrame {
                       unsigned char iUseDefaultNames);
   ~QELFeaMatTableFrame() override;
 
-  // A non-empty list (even "UndoOrRedo" alone) becomes the visible attributes and the view is
-  // rebuilt; an empty list changes nothing. Always S_OK.
+  // "_All" or the one entry "UndoOrRedo" rebuilds the view as the base frame does; another
+  // non-empty list becomes the visible attributes and the view is rebuilt; an empty list
+  // changes nothing. Always S_OK.
   HRESULT UpdateFrame(const ZORListValZORString& iAttrNames) override;
 
  protected:

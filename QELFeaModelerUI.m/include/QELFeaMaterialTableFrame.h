@@ -17,16 +17,17 @@ class QELFeaMaterialTableFrame : public QELFeaBCTableFrame {
   // Takes effect at the next model build or completion; a negative value acts as 0.
   HRESULT SetMinNumberOfRows(int iNumber);
 
-  // A non-empty list becomes the visible attributes and column information, model and view
-  // are rebuilt; an empty list changes nothing. Always S_OK.
+  // "_All" or the one entry "UndoOrRedo" shows the table again as the base frame does; another
+  // non-empty list becomes the visible attributes and column information, model and view are
+  // rebuilt; an empty list changes nothing. Always S_OK.
   HRESULT UpdateFrame(const ZORListValZORString& iAttrNames) override;
 
  protected:
-  // A material row with a cell for every visible position (positions above 135 stay empty).
+  // A material row with a cell for every visible position, on the frame's table (the one
+  // UpdateBasicComponent last gave). A panel of more than 135 columns is refused.
   QELFeaBCTableModelRow* CreateTableModelRow(int iRowNumber) override;
   int GetMinNumberOfRows() override;
 
  private:
-  ZORISimBCTable_var m_spBCTable;
   int m_minNumberOfRows = 0;
 };

@@ -14,6 +14,7 @@
 #include "ZORSimTableImporter.h"
 #include "detail/QELFeaHandlerChecks.h"
 #include "detail/QELFeaTableEditing.h"
+#include "detail/QELFeaTableFrameState.h"
 
 ZOR_IMPLEMENT_CLASS(QELFeaBCDataTableFrame, QELFeaBaseEditFrame)
 
@@ -35,7 +36,8 @@ QELFeaBCDataTableFrame::QELFeaBCDataTableFrame(const ZORISamBasicComponent_var& 
     : QELFeaBaseEditFrame(iParentCommand, iFrameName),
       m_spBCTable(iBasicComponent),
       m_editable(iEditable),
-      m_useDefaultNames(iUseDefaultNames) {}
+      m_useDefaultNames(iUseDefaultNames),
+      m_pLocks(std::make_unique<QELFeaTableLocks>()) {}
 
 QELFeaBCDataTableFrame::~QELFeaBCDataTableFrame() {
   if (m_TableModel) m_TableModel->Release();
@@ -60,7 +62,8 @@ HRESULT QELFeaBCDataTableFrame::BuildWidgets() {
   m_pGrid->SetCellSpacing(GetDefaultCellSpacing());
   SetConstraints(m_pGrid, ZORVidLayGridConstraints(0, 1, 1, 1, TRUE, TRUE, TRUE, TRUE));
   m_layoutForView = ZORVidLayGridConstraints(0, 0, 1, 1, TRUE, TRUE, TRUE, TRUE);
-  BuildTableView(m_layoutForView);
+  // A frame without a table, or whose list cannot be built, fails rather than showing none.
+  QELFEA_CALL(BuildTableView(m_layoutForView));
   return S_OK;
 }
 
@@ -70,8 +73,6 @@ HRESULT QELFeaBCDataTableFrame::BuildTableView(ZORVidLayGridConstraints& iConstr
   QELFEA_CALL(BuildTableModel(piModel));
   QELFEA_CHECK(NULL != piModel);
   ZORIFmtTreeListModel_var spModel = ZORIFmtTreeListModel_var::Adopt(piModel);
-  // A read-only frame stays read-only across rebuilds (undo, redo, a new table).
-  const unsigned char enabled = m_TableList ? m_TableList->GetEnableFlag() : TRUE;
   if (m_TableList) {
     QELFEA_CHECK(m_TableModel);
     // The old list may be the sender of the callback running now.
@@ -88,7 +89,8 @@ HRESULT QELFeaBCDataTableFrame::BuildTableView(ZORVidLayGridConstraints& iConstr
       ZORFmtVidList::Create(ZORFmtVidCfg(cfgName), m_pGrid, listName, m_TableModel, iConstraints);
   QELFEA_CHECK(m_TableList);
   m_TableList->AddRef();
-  if (!enabled) m_TableList->SetEnableFlag(FALSE);
+  // A read-only frame stays read-only across rebuilds (undo, redo, a new table).
+  ApplyLocks();
   m_TableList->AddColumn("Index", kIndexWidth, 0,
                          ZORMsgCatalog::BuildMessage(kCatalog, "Index.Label"));
   ZORListValZORString visible;
@@ -109,13 +111,11 @@ HRESULT QELFeaBCDataTableFrame::BuildTableView(ZORVidLayGridConstraints& iConstr
 HRESULT QELFeaBCDataTableFrame::BuildColumns(const ZORListValZORString& iVisible) {
   QELFEA_TRACE_SCOPE("QELFeaBCDataTableFrame::BuildColumns");
   QELFEA_CHECK(NULL_var != m_spBCTable);
-  ZORISamBasicComponent_var spBCComp(m_spBCTable);
-  QELFEA_CHECK(NULL_var != spBCComp);
-  ZORISpecObject_var spEntityBU;
-  spBCComp->GetDefinedEntity(spEntityBU);
-  QELFEA_CHECK(NULL_var != spEntityBU);
-  ZORISpecObject_var spEntity(spEntityBU);
-  QELFEA_CHECK(NULL_var != spEntity);
+  // A table that is a feature of its own belongs to no entity: its titles come without one,
+  // as in the newer frame.
+  ZORISpecObject_var spEntity;
+  if (ZORISamBasicComponent_var spBCComp = ZORISamBasicComponent_var(m_spBCTable))
+    spBCComp->GetDefinedEntity(spEntity);
   ZORListValZORString columnNames;
   m_spBCTable->GetColumnAttributeNames(columnNames);
   for (int i = 1; i <= m_nbCols && i <= iVisible.Size(); ++i)
@@ -155,6 +155,7 @@ HRESULT QELFeaBCDataTableFrame::BuildTableModel(ZORIFmtTreeListModel*& opiModel)
   for (int r = 1; r <= rows; ++r) {
     auto* pRow = new QELFeaBCTableRow(nullptr, pTableBU, m_nbCols + 1, m_vsbColMap, m_editable);
     pRow->SetRowNumber(r);
+    pRow->SetLockedColumns(m_lockedColumns);
     opiModel->AppendRow(pRow);
     pRow->Release();
   }
@@ -170,6 +171,8 @@ int QELFeaBCDataTableFrame::GetDefaultNumberOfRows() const {
   auto [last, ec] = std::from_chars(text.data(), text.data() + text.size(), rows);
   if (text.empty() || ec != std::errc() || last != text.data() + text.size() || rows < 1)
     return kDefaultMinRows;
+  // Empty rows cost as much as stored ones: a larger number is recorded and bounded.
+  if (!QELFEA_TRY_CHECK(rows <= kQELFeaMaxDefaultRows)) return kQELFeaMaxDefaultRows;
   return rows;
 }
 
@@ -189,7 +192,7 @@ HRESULT QELFeaBCDataTableFrame::GetNumberOfColumns(int&) {
 // ---- Frame services -------------------------------------------------------------------------
 HRESULT QELFeaBCDataTableFrame::UpdateFrame(const ZORListValZORString& iAttrNames) {
   QELFEA_TRACE_SCOPE("QELFeaBCDataTableFrame::UpdateFrame");
-  if (iAttrNames.Size() == 1 && iAttrNames[1] == "UndoOrRedo") BuildTableView(m_layoutForView);
+  if (QELFeaIsTableRefresh(iAttrNames)) BuildTableView(m_layoutForView);
   return S_OK;
 }
 
@@ -216,11 +219,24 @@ HRESULT QELFeaBCDataTableFrame::GetOrderedListOfAllAttributes(
 HRESULT QELFeaBCDataTableFrame::SetReadOnlyStateOnAttributes(
     unsigned char iReadOnly, const ZORListValZORString& iAttrNames) {
   QELFEA_TRACE_SCOPE("QELFeaBCDataTableFrame::SetReadOnlyStateOnAttributes");
-  QELFEA_CHECK(m_TableList != NULL);
-  ZORListValZORString all;
-  QELFEA_CALL(GetOrderedListOfAllAttributes(all));
-  if (iAttrNames == all) m_TableList->SetEnableFlag(iReadOnly ? FALSE : TRUE);
+  // A request before the list exists takes effect when it is built.
+  m_pLocks->Change(iReadOnly != FALSE, iAttrNames);
+  ApplyLocks();
   return S_OK;
+}
+
+void QELFeaBCDataTableFrame::ApplyLocks() {
+  ZORListValZORString columnNames;
+  if (m_spBCTable) m_spBCTable->GetColumnAttributeNames(columnNames);
+  m_lockedColumns->assign(static_cast<size_t>(columnNames.Size()), false);
+  for (int t = 1; t <= columnNames.Size(); ++t)
+    (*m_lockedColumns)[static_cast<size_t>(t - 1)] = m_pLocks->IsLocked(columnNames[t]);
+  if (m_TableList) m_TableList->SetEnableFlag(m_pLocks->AllLocked(columnNames) ? FALSE : TRUE);
+}
+
+bool QELFeaBCDataTableFrame::HasLockedColumn() const {
+  return std::find(m_lockedColumns->begin(), m_lockedColumns->end(), true) !=
+         m_lockedColumns->end();
 }
 
 ZORNotification* QELFeaBCDataTableFrame::GetTableRowSelectedNotification() {
@@ -252,7 +268,9 @@ void QELFeaBCDataTableFrame::AddMenuEntry(const ZORString& iEntryName) {
     m_TableList->AddMenuEntry(iEntryName, this, &QELFeaBCDataTableFrame::ImportFile);
   else if (iEntryName == "XYPlot")
     m_TableList->AddMenuEntry(iEntryName, this, &QELFeaBCDataTableFrame::OnXYPlotCB);
-  else  // "DeleteRows", "DeleteRow", "ClearRow"
+  else if (iEntryName == "ClearRow")
+    m_TableList->AddMenuEntry(iEntryName, this, &QELFeaBCDataTableFrame::ClearRow);
+  else  // "DeleteRows", "DeleteRow"
     m_TableList->AddMenuEntry(iEntryName, this, &QELFeaBCDataTableFrame::DeleteRow);
 }
 
@@ -262,8 +280,11 @@ int QELFeaBCDataTableFrame::BuildMenu(ZORCommand*, ZORNotification* ipNotif) {
   if (!QELFEA_TRY_CHECK(m_TableList != NULL)) return 1;
   ZORListValZORBaseUnknown_var selection;
   QELFEA_TRY_CALL(m_TableList->GetSelection(selection));
+  // While a column is read-only, nothing that rewrites whole rows is offered; a table of fixed
+  // row count has its rows cleared, never deleted.
+  const bool editable = m_editable && !HasLockedColumn();
   if (selection.Size() >= 2 && m_editable) {
-    AddMenuEntry("DeleteRows");
+    if (editable) AddMenuEntry(m_nonFixedNumberOfRows == 0 ? "ClearRow" : "DeleteRows");
     return 0;
   }
   ZORBaseUnknown_var base;
@@ -272,7 +293,7 @@ int QELFeaBCDataTableFrame::BuildMenu(ZORCommand*, ZORNotification* ipNotif) {
   auto* pTableRow = ZORCast<QELFeaBCTableRow>(base.get());
   if (!QELFEA_TRY_CHECK(pTableRow != NULL)) return 1;
   const int r = pTableRow->GetRowNumber();
-  if (m_editable) {
+  if (editable) {
     const int m = GetMaxNumberOfRows();
     if (m > 0 && m_nonFixedNumberOfRows == 1 && r <= m) {
       AddMenuEntry("AddRow");
@@ -314,6 +335,30 @@ void QELFeaBCDataTableFrame::DeleteRow(const ZORString&, void*, ZORNotification*
   }
   // In selection order: the table's delete accepts any order.
   QELFEA_HANDLER_CALL(m_spBCTable->DeleteRows(rows));
+  QELFEA_HANDLER_CALL(BuildTableView(m_layoutForView));
+  QELFEA_TRY_CALL(SendValueChanged());
+}
+
+// Empties the shown cells of the selected rows; every row stays where it is, so a table of
+// fixed row count keeps its rows, and columns the panel does not show keep their values.
+void QELFeaBCDataTableFrame::ClearRow(const ZORString&, void*, ZORNotification*, void*, int) {
+  QELFEA_TRACE_SCOPE("QELFeaBCDataTableFrame::ClearRow");
+  QELFEA_HANDLER_CHECK(NULL_var != m_spBCTable);
+  QELFEA_HANDLER_CHECK(m_TableList != NULL);
+  ZORListValZORBaseUnknown_var selection;
+  QELFEA_HANDLER_CALL(m_TableList->GetSelection(selection));
+  const int n = m_spBCTable->GetNumberOfColumns();
+  for (const ZORBaseUnknown_var& currentSelect : selection) {
+    auto* pTableRow = ZORCast<QELFeaBCTableRow>(currentSelect.get());
+    QELFEA_HANDLER_CHECK(pTableRow != NULL);
+    const int r = pTableRow->GetRowNumber();
+    for (int i = 1; i <= m_nbCols; ++i) {
+      int t = -1;
+      if (FAILED(m_vsbColMap.Get(i, t)) || t < 1 || t > n || r > m_spBCTable->GetNumberOfValues(t))
+        continue;
+      QELFEA_HANDLER_CALL(m_spBCTable->SetValue(r, t, ZORUnicodeString()));
+    }
+  }
   QELFEA_HANDLER_CALL(BuildTableView(m_layoutForView));
   QELFEA_TRY_CALL(SendValueChanged());
 }

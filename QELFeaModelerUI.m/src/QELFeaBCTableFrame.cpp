@@ -8,6 +8,7 @@
 #include <string>
 
 #include "QELFeaBCTableModelRow.h"
+#include "QELFeaMaterialTableRow.h"
 #include "QELFeaTablePlotter.h"
 #include "ZORCatalog.h"
 #include "ZORDlg.h"
@@ -15,12 +16,14 @@
 #include "ZORSimTableImporter.h"
 #include "detail/QELFeaHandlerChecks.h"
 #include "detail/QELFeaTableEditing.h"
+#include "detail/QELFeaTableFrameState.h"
 #include "detail/QELFeaTableText.h"
 
 ZOR_IMPLEMENT_CLASS(QELFeaBCTableFrame, QELFeaBaseEditFrame)
 
 namespace {
 constexpr int kDefaultMinRows = 10;
+constexpr int kRowCells = 35;
 constexpr const char* kStyleFile = "ZORFmtVIDComponents.sypstyle";
 
 bool ReadInteger(std::string_view iText, int& oValue) {
@@ -48,7 +51,8 @@ QELFeaBCTableFrame::QELFeaBCTableFrame(const ZORISamBasicComponent_var& iBasicCo
     : QELFeaBaseEditFrame(iParentCommand, iFrameName),
       _spBCTable(iBasicComponent),
       _useDefaultNames(iUseDefaultNames),
-      _buildMenu(iBuildMenu) {}
+      _buildMenu(iBuildMenu),
+      _pLocks(std::make_unique<QELFeaTableLocks>()) {}
 
 QELFeaBCTableFrame::~QELFeaBCTableFrame() {
   if (_pTableModel) _pTableModel->Release();
@@ -86,6 +90,8 @@ HRESULT QELFeaBCTableFrame::BuildTableWidget() {
   QELFEA_CHECK(NULL_var != _spBCTable);
   QELFEA_CHECK(NULL != _pTableViewParent);
   QELFEA_CHECK(NULL != _pTableViewConstraints);
+  BuildTableColumnInfo();
+  QELFEA_CALL(CheckRowCapacity());
   QELFEA_CALL(BuildTableModel(TRUE));
   if (_pTableView) ZORCommandDeletion(_pTableView);
   _pTableView = nullptr;
@@ -114,7 +120,35 @@ HRESULT QELFeaBCTableFrame::BuildTableWidget() {
   _pTableView->SetContextMenuHandler(this, &QELFeaBCTableFrame::OnContextMenu);
   _pTableView->SetItemEventHandler(this, &QELFeaBCTableFrame::OnItemEvent);
   _pTableView->SetSelectionHandler(this, &QELFeaBCTableFrame::OnSelection);
+  ApplyLocks();
   return S_OK;
+}
+
+HRESULT QELFeaBCTableFrame::CheckRowCapacity() {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::CheckRowCapacity");
+  if (_numVsbDataCols <= 0) return S_OK;
+  QELFeaBCTableModelRow* pProbe = CreateTableModelRow(1);
+  QELFEA_CHECK(pProbe != NULL);
+  const int capacity = pProbe->GetMaxColumns();
+  pProbe->Release();
+  if (_numVsbDataCols <= capacity) return S_OK;
+  if (_pTableView) ZORCommandDeletion(_pTableView);
+  _pTableView = nullptr;
+  if (_pTableModel) _pTableModel->Release();
+  _pTableModel = nullptr;
+  const ZORUnicodeString params[] = {ZORUnicodeString(std::to_string(_numVsbDataCols)),
+                                     ZORUnicodeString(std::to_string(capacity))};
+  auto* pBox = new ZORDlgMsgBox(this, "ErrorPanel");
+  pBox->SetTitle(ZORMsgCatalog::BuildMessage("QELFeaBCTableFrame", "TooManyColumns.Title"));
+  pBox->SetIcon(ZORDlgErrorIcon);
+  pBox->SetInformativeText(
+      ZORMsgCatalog::BuildMessage("QELFeaBCTableFrame", "TooManyColumns", params, 2));
+  pBox->SetStandardButtons(ZORDlgOkButton);
+  pBox->SetEscapeButton(ZORDlgOkButton);
+  pBox->SetAutoClose(true);
+  pBox->SetModal(false);
+  pBox->Show();
+  return QELFEA_RECORD_ASSERTION("_numVsbDataCols <= capacity");
 }
 
 HRESULT QELFeaBCTableFrame::BuildTableColumnInfo() {
@@ -176,6 +210,8 @@ int QELFeaBCTableFrame::GetMinNumberOfRows() {
   if (FAILED(ZORFmtVidCfg(GetResourceFile()).GetResource("DefaultNumRows", value)) ||
       !ReadInteger(value.str(), rows) || rows < 0)
     rows = kDefaultMinRows;
+  // Empty rows cost as much as stored ones: a larger number is recorded and bounded.
+  if (!QELFEA_TRY_CHECK(rows <= kQELFeaMaxDefaultRows)) rows = kQELFeaMaxDefaultRows;
   _minNumberOfRows = rows;
   return rows;
 }
@@ -196,7 +232,9 @@ HRESULT QELFeaBCTableFrame::CompleteTableModelRows() {
 QELFeaBCTableModelRow* QELFeaBCTableFrame::CreateTableModelRow(int iRowNumber) {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::CreateTableModelRow");
   if (!QELFEA_TRY_CHECK(_spBCTable != NULL_var)) return nullptr;
-  auto* pRow = new QELFeaBCTableModelRow(_spBCTable, TRUE);
+  QELFeaBCTableModelRow* pRow = _numVsbDataCols > kRowCells
+                                    ? new QELFeaMaterialTableRow(_spBCTable, TRUE)
+                                    : new QELFeaBCTableModelRow(_spBCTable, TRUE);
   pRow->SetId(ZORUnicodeString(std::to_string(iRowNumber)));
   const ZORNveVolatileFactory& factory = ZORParmDictionary::GetVolatileFactory();
   // Last cell first: the row sizes its cells once.
@@ -257,7 +295,7 @@ HRESULT QELFeaBCTableFrame::SetRowValidity(int iRowIndex, ZORFmtListCellValidity
 // ---- Frame services -------------------------------------------------------------------------
 HRESULT QELFeaBCTableFrame::UpdateFrame(const ZORListValZORString& iAttrNames) {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::UpdateFrame");
-  if (iAttrNames.Locate(GetAllString()) && _pTableModel) {
+  if (QELFeaIsTableRefresh(iAttrNames) && _pTableModel) {
     CompleteTableModelRows();
     _pTableModel->UpdateFromRoot();
   }
@@ -282,11 +320,29 @@ HRESULT QELFeaBCTableFrame::GetOrderedListOfAllAttributes(ZORListValZORString& o
 HRESULT QELFeaBCTableFrame::SetReadOnlyStateOnAttributes(unsigned char iReadOnly,
                                                          const ZORListValZORString& iAttrNames) {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::SetReadOnlyStateOnAttributes");
-  QELFEA_CHECK(_pTableView != NULL);
-  ZORListValZORString all;
-  QELFEA_CALL(GetOrderedListOfAllAttributes(all));
-  if (iAttrNames == all) _pTableView->SetEnableFlag(iReadOnly ? FALSE : TRUE);
+  // A request before the view exists takes effect when it is built.
+  _pLocks->Change(iReadOnly != FALSE, iAttrNames);
+  ApplyLocks();
   return S_OK;
+}
+
+void QELFeaBCTableFrame::ApplyLocks() {
+  if (!_pTableView || !_spBCTable) return;
+  ZORListValZORString columnNames;
+  _spBCTable->GetColumnAttributeNames(columnNames);
+  _pTableView->SetEnableFlag(_pLocks->AllLocked(columnNames) ? FALSE : TRUE);
+  for (int i = 1; i <= _numVsbDataCols; ++i) {
+    int t = -1;
+    const bool locked = SUCCEEDED(_vsbColMap.Get(i, t)) && t >= 1 && t <= columnNames.Size() &&
+                        _pLocks->IsLocked(columnNames[t]);
+    _pTableView->SetColumnReadOnlyFlag(ColumnName(i), locked ? TRUE : FALSE);
+  }
+}
+
+bool QELFeaBCTableFrame::HasLockedColumn() const {
+  ZORListValZORString columnNames;
+  if (_spBCTable) _spBCTable->GetColumnAttributeNames(columnNames);
+  return _pLocks->AnyLocked(columnNames);
 }
 
 HRESULT QELFeaBCTableFrame::IsResizable(unsigned char& oWidth, unsigned char& oHeight) {
@@ -346,7 +402,9 @@ void QELFeaBCTableFrame::AddMenuEntry(const ZORString& iEntryName) {
     _pTableView->AddMenuEntry(iEntryName, this, &QELFeaBCTableFrame::OnExportToFile);
   else if (iEntryName == "XYPlot")
     _pTableView->AddMenuEntry(iEntryName, this, &QELFeaBCTableFrame::OnXYPlot);
-  else  // "DeleteRow", "DeleteRows", "ClearRow"
+  else if (iEntryName == "ClearRow")
+    _pTableView->AddMenuEntry(iEntryName, this, &QELFeaBCTableFrame::OnClearRow);
+  else  // "DeleteRow", "DeleteRows"
     _pTableView->AddMenuEntry(iEntryName, this, &QELFeaBCTableFrame::OnDeleteRow);
 }
 
@@ -362,22 +420,26 @@ void QELFeaBCTableFrame::OnContextMenu(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipAr
   QELFEA_HANDLER_CHECK(_pTableView != NULL);
   ZORListValZORBaseUnknown_var selection;
   QELFEA_HANDLER_CALL(_pTableView->GetSelection(selection));
+  // While a column is read-only, nothing that rewrites whole rows is offered; a table of fixed
+  // row count has its rows cleared, never deleted.
+  const bool editRows = !HasLockedColumn();
   if (selection.Size() > 1 || !_buildMenu) {
-    if (selection.Size() > 1 && _buildMenu)
-      AddMenuEntry("DeleteRows");
-    else if (_xyPlotFlag)
+    if (selection.Size() > 1 && _buildMenu) {
+      if (editRows) AddMenuEntry(_fixedNumberOfRows ? "ClearRow" : "DeleteRows");
+    } else if (_xyPlotFlag) {
       AddMenuEntry("XYPlot");
+    }
     return;
   }
   const int storedRows = GetMaxNumberOfRows();
   if (!_fixedNumberOfRows) {
-    if (storedRows > 0 && rowIndex <= storedRows) {
+    if (editRows && storedRows > 0 && rowIndex <= storedRows) {
       AddMenuEntry("AddRow");
       AddMenuEntry("DeleteRow");
     }
-    AddMenuEntry("ImportFile");
+    if (editRows) AddMenuEntry("ImportFile");
     if (_exportOption && storedRows >= 1) AddMenuEntry("ExportToFile");
-  } else if (storedRows > 0) {
+  } else if (editRows && storedRows > 0) {
     AddMenuEntry("ClearRow");
   }
   if (_xyPlotFlag) AddMenuEntry("XYPlot");
@@ -437,6 +499,24 @@ void QELFeaBCTableFrame::OnDeleteRow(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs
   _pTableModel->RenumberItems();
   _pTableModel->UpdateFromRoot();
   CompleteTableModelRows();
+  QELFEA_TRY_CALL(SendValueChanged());
+}
+
+// Empties the shown cells of the selected rows; every row stays where it is, so a table of
+// fixed row count keeps its rows, and columns the panel does not show keep their values.
+void QELFeaBCTableFrame::OnClearRow(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs) {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::OnClearRow");
+  ZORListValZORBaseUnknown_var selection;
+  QELFEA_HANDLER_CALL(GetEditedSelection(ipArgs, selection));
+  const int n = _spBCTable->GetNumberOfColumns();
+  for (int r : RowNumbers(selection))
+    for (int i = 1; i <= _numVsbDataCols; ++i) {
+      int t = -1;
+      if (FAILED(_vsbColMap.Get(i, t)) || t < 1 || t > n || r > _spBCTable->GetNumberOfValues(t))
+        continue;
+      QELFEA_HANDLER_CALL(_spBCTable->SetValue(r, t, ZORUnicodeString()));
+    }
+  _pTableModel->UpdateFromRoot();
   QELFEA_TRY_CALL(SendValueChanged());
 }
 

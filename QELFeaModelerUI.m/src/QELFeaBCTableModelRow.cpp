@@ -62,6 +62,8 @@ HRESULT QELFeaBCTableModelRow::SetColumnData(int iColIndex, ZORINveParm* piParm,
                                              int iTableColIndex) {
   QELFEA_TRACE_SCOPE("QELFeaBCTableModelRow::SetColumnData");
   QELFEA_CHECK((iColIndex > 0) && (iColIndex <= _maxNumCols));
+  // An empty cell keeps its table column too, for the parameter the view may write later.
+  if (iColIndex > static_cast<int>(_cells.size())) _cells.resize(static_cast<size_t>(iColIndex));
   SetColumnParm(iColIndex, piParm);
   _cells[static_cast<size_t>(iColIndex - 1)].tableColumn =
       iTableColIndex >= 1 ? iTableColIndex : iColIndex;

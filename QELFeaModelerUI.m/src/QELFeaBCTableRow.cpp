@@ -62,9 +62,12 @@ HRESULT QELFeaBCTableRow::UpdateCell(int iColumn, const ZORString&, const ZORUni
 
 unsigned char QELFeaBCTableRow::IsCellEditable(int iColumn, const ZORString&) {
   if (iColumn == 1) return FALSE;
+  const int t = TableColumn(iColumn);
+  if (m_locked && t >= 1 && t <= static_cast<int>(m_locked->size()) && (*m_locked)[t - 1])
+    return FALSE;
   auto* pTable = ZORCast<ZORISimBCTable>(GetObject());
   if (!pTable) return m_editable;
-  return m_editable && m_rowNumber <= pTable->GetNumberOfValues(TableColumn(iColumn)) + 1;
+  return m_editable && m_rowNumber <= pTable->GetNumberOfValues(t) + 1;
 }
 
 HRESULT QELFeaBCTableRow::GetComboChoices(int, const ZORString&,

@@ -1,6 +1,8 @@
 // The older material table frame: the import's column count and rebuilds for new visible lists.
 #include "QELFeaMatTableFrame.h"
 
+#include "detail/QELFeaTableFrameState.h"
+
 ZOR_IMPLEMENT_CLASS(QELFeaMatTableFrame, QELFeaBCDataTableFrame)
 
 QELFeaMatTableFrame::QELFeaMatTableFrame(const ZORISamBasicComponent_var& iBasicComponent,
@@ -22,6 +24,7 @@ HRESULT QELFeaMatTableFrame::GetNumberOfColumns(int& oNbColumns) {
 HRESULT QELFeaMatTableFrame::UpdateFrame(const ZORListValZORString& iAttrNames) {
   QELFEA_TRACE_SCOPE("QELFeaMatTableFrame::UpdateFrame");
   if (iAttrNames.IsEmpty()) return S_OK;
+  if (QELFeaIsTableRefresh(iAttrNames)) return QELFeaBCDataTableFrame::UpdateFrame(iAttrNames);
   SetVisibleAttributes(iAttrNames);
   BuildTableView(GetViewConstraints());
   return S_OK;

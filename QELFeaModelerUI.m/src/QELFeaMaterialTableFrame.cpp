@@ -4,6 +4,7 @@
 #include <string>
 
 #include "QELFeaMaterialTableRow.h"
+#include "detail/QELFeaTableFrameState.h"
 
 ZOR_IMPLEMENT_CLASS(QELFeaMaterialTableFrame, QELFeaBCTableFrame)
 
@@ -12,8 +13,8 @@ QELFeaMaterialTableFrame::QELFeaMaterialTableFrame(const ZORISamBasicComponent_v
                                                    const ZORString& iFrameName,
                                                    unsigned char iBuildMenu,
                                                    unsigned char iUseDefaultNames)
-    : QELFeaBCTableFrame(iBasicComponent, iParentCommand, iFrameName, iBuildMenu, iUseDefaultNames),
-      m_spBCTable(iBasicComponent) {
+    : QELFeaBCTableFrame(iBasicComponent, iParentCommand, iFrameName, iBuildMenu,
+                         iUseDefaultNames) {
   SetAutoStretchLastColumnFlag(TRUE);
 }
 
@@ -31,6 +32,7 @@ int QELFeaMaterialTableFrame::GetMinNumberOfRows() {
 HRESULT QELFeaMaterialTableFrame::UpdateFrame(const ZORListValZORString& iAttrNames) {
   QELFEA_TRACE_SCOPE("QELFeaMaterialTableFrame::UpdateFrame");
   if (iAttrNames.IsEmpty()) return S_OK;
+  if (QELFeaIsTableRefresh(iAttrNames)) return QELFeaBCTableFrame::UpdateFrame(iAttrNames);
   SetVisibleAttributes(iAttrNames);
   BuildTableWidget();
   return S_OK;
@@ -38,11 +40,13 @@ HRESULT QELFeaMaterialTableFrame::UpdateFrame(const ZORListValZORString& iAttrNa
 
 QELFeaBCTableModelRow* QELFeaMaterialTableFrame::CreateTableModelRow(int iRowNumber) {
   QELFEA_TRACE_SCOPE("QELFeaMaterialTableFrame::CreateTableModelRow");
-  if (!QELFEA_TRY_CHECK(m_spBCTable != NULL_var)) return nullptr;
+  // The base's table: the one the frame writes edits into.
+  ZORISimBCTable_var spTable(GetBCTable());
+  if (!QELFEA_TRY_CHECK(spTable != NULL_var)) return nullptr;
   ZORListValZORString visible, columnNames;
   GetOrderedListOfFirstLevelAttributes(visible);
-  m_spBCTable->GetColumnAttributeNames(columnNames);
-  auto* pRow = new QELFeaMaterialTableRow(m_spBCTable, TRUE);
+  spTable->GetColumnAttributeNames(columnNames);
+  auto* pRow = new QELFeaMaterialTableRow(spTable, TRUE);
   pRow->SetId(ZORUnicodeString(std::to_string(iRowNumber)));
   const ZORNveVolatileFactory& factory = ZORParmDictionary::GetVolatileFactory();
   // Last position first: the row sizes its cells once.

@@ -297,6 +297,14 @@ class ZORFmtVidCtlTableView : public ZORVidCtl, private ZORFmtVidModelObserver {
   ZORString GetColumnBoundProperty(int iPosition) const;
   ZORString GetColumnTemplate(int iPosition) const;
   int LocateColumn(const ZORString& iName) const;
+  // A read-only column stays shown and its cells refuse typing. E_INVALIDARG for an unknown
+  // column.
+  HRESULT SetColumnReadOnlyFlag(const ZORString& iName, unsigned char iReadOnly);
+  // 1-based; FALSE outside the columns.
+  unsigned char GetColumnReadOnlyFlag(int iPosition) const;
+  // Whether a cell (0-based row, 1-based column) can be typed into: an editable item under an
+  // editor column that is not read-only.
+  bool IsCellEditable(int iRow, int iColumn) const;
 
   void SetStretchLastColumnFlag(unsigned char iStretch);
   unsigned char GetStretchLastColumnFlag() const { return _stretchLast; }
@@ -374,6 +382,7 @@ class ZORFmtVidCtlTableView : public ZORVidCtl, private ZORFmtVidModelObserver {
     float width = -1.0f;
     ZORUnicodeString title;
     bool sorted = false;
+    bool readOnly = false;
   };
   const ZORVidProperty* FindCellProperty(ZORFmtVidTableItemBase* iItem, int iColumn) const;
   void ReadScreen();

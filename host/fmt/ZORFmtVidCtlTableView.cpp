@@ -60,7 +60,8 @@ HRESULT ZORFmtVidCtlTableView::AddColumn(const ZORString& iName, const ZORString
                                          const ZORString& iBoundProperty, float iWidth,
                                          const ZORUnicodeString& iTitle) {
   if (_columnsEnded || iName.IsEmpty() || LocateColumn(iName)) return E_INVALIDARG;
-  _columns.push_back({iName, iCellTemplate, iStyleFile, iBoundProperty, iWidth, iTitle, false});
+  _columns.push_back(
+      {iName, iCellTemplate, iStyleFile, iBoundProperty, iWidth, iTitle, false, false});
   _screen.MarkStale();
   return S_OK;
 }
@@ -98,6 +99,28 @@ int ZORFmtVidCtlTableView::LocateColumn(const ZORString& iName) const {
   for (size_t i = 0; i < _columns.size(); ++i)
     if (_columns[i].name == iName) return static_cast<int>(i) + 1;
   return 0;
+}
+
+HRESULT ZORFmtVidCtlTableView::SetColumnReadOnlyFlag(const ZORString& iName,
+                                                     unsigned char iReadOnly) {
+  const int position = LocateColumn(iName);
+  if (!position) return E_INVALIDARG;
+  Column& column = _columns[static_cast<size_t>(position - 1)];
+  if (column.readOnly == (iReadOnly != 0)) return S_OK;
+  column.readOnly = iReadOnly != 0;
+  NotifyChanged("Columns");
+  return S_OK;
+}
+
+unsigned char ZORFmtVidCtlTableView::GetColumnReadOnlyFlag(int iPosition) const {
+  return iPosition >= 1 && iPosition <= GetColumnCount() && _columns[iPosition - 1].readOnly;
+}
+
+bool ZORFmtVidCtlTableView::IsCellEditable(int iRow, int iColumn) const {
+  ZORFmtVidTableItemBase* item = _model ? _model->GetItem(iRow) : nullptr;
+  if (!item || !item->IsEditable() || iColumn < 1 || iColumn > GetColumnCount()) return false;
+  const Column& column = _columns[static_cast<size_t>(iColumn - 1)];
+  return !column.readOnly && column.cellTemplate == ZORFmtVidCellEditorNoUnitTemplate;
 }
 
 void ZORFmtVidCtlTableView::SetStretchLastColumnFlag(unsigned char iStretch) {
@@ -242,11 +265,9 @@ bool ZORFmtVidCtlTableView::UserSelectRows(const ZORRawCollint& iRows, const ZOR
 
 bool ZORFmtVidCtlTableView::UserTypeCell(int iRow, const ZORString& iColumn,
                                          const ZORUnicodeString& iText) {
-  ZORFmtVidTableItemBase* item = _model ? _model->GetItem(iRow) : nullptr;
   const int column = LocateColumn(iColumn);
-  if (!item || !column || !item->IsEditable() ||
-      _columns[static_cast<size_t>(column - 1)].cellTemplate != ZORFmtVidCellEditorNoUnitTemplate)
-    return false;
+  if (!IsCellEditable(iRow, column)) return false;
+  ZORFmtVidTableItemBase* item = _model->GetItem(iRow);
   const ZORVidProperty* property = FindCellProperty(item, column);
   if (!property) return false;
   auto* element = static_cast<ZORBaseUnknown*>(item);
@@ -289,7 +310,8 @@ void ZORFmtVidCtlTableView::DumpRow(int iRow, const std::string& iIndent,
 void ZORFmtVidCtlTableView::DumpContent(const std::string& iIndent, std::string& ioText) const {
   std::string header = iIndent + "columns:";
   for (const Column& column : _columns)
-    header += " " + column.name.str() + "=" + Quote(column.title.str());
+    header += " " + column.name.str() + "=" + Quote(column.title.str()) +
+              (column.readOnly ? " read-only" : "");
   ioText += header + "\n";
   ZORFmtInternal::DumpRows(_model ? _model->GetRowCount() : 0, iIndent, ioText,
                            [&](int iRow) { DumpRow(iRow, iIndent, ioText); });

@@ -71,11 +71,7 @@ ZORUnicodeString CellView::CellText(const ZORVidWidget* iView, int iRow, int iCo
 }
 
 bool CellView::IsEditable(ZORVidWidget* iView, int iRow, int iColumn) {
-  if (auto* table = AsTable(iView)) {
-    ZORFmtVidTableItemBase* item = table->GetModel() ? table->GetModel()->GetItem(iRow) : nullptr;
-    return item && item->IsEditable() &&
-           table->GetColumnTemplate(iColumn) == ZORFmtVidCellEditorNoUnitTemplate;
-  }
+  if (auto* table = AsTable(iView)) return table->IsCellEditable(iRow, iColumn);
   if (auto* list = AsList(iView)) {
     ZORFmtTreeListRow* row = list->GetModel() ? list->GetModel()->GetRow(iRow) : nullptr;
     const ZORString name = list->GetColumnName(iColumn);

@@ -229,6 +229,26 @@ TEST_F(TableViewTest, SelectingAndTypingFireTheirEvents) {
   EXPECT_EQ(target.calls, (Strings{"select:1:Column1", "item:2:Column1"}));
 }
 
+// A read-only column stays shown; its cells refuse typing (and fire nothing) until unlocked.
+TEST_F(TableViewTest, ReadOnlyColumnsRefuseTypingUntilUnlocked) {
+  ZORFmtVidCtlTableView* view = MakeView();
+  EXPECT_EQ(E_INVALIDARG, view->SetColumnReadOnlyFlag("Nope", TRUE));
+  EXPECT_TRUE(view->IsCellEditable(1, 2));
+  EXPECT_FALSE(view->IsCellEditable(1, 1));  // a label column
+  EXPECT_FALSE(view->IsCellEditable(7, 2));  // no such row
+  ASSERT_EQ(S_OK, view->SetColumnReadOnlyFlag("Column1", TRUE));
+  EXPECT_TRUE(view->GetColumnReadOnlyFlag(2));
+  EXPECT_FALSE(view->IsCellEditable(1, 2));
+  EXPECT_FALSE(ZORVidUser::TypeCell(view, 1, "Column1", "4.5"));
+  EXPECT_EQ(view->GetCellText(1, 2), "20");
+  std::string dump;
+  view->DumpContent("", dump);
+  EXPECT_NE(std::string::npos, dump.find("Column1=\"Value (m)\" read-only")) << dump;
+  ASSERT_EQ(S_OK, view->SetColumnReadOnlyFlag("Column1", FALSE));
+  EXPECT_TRUE(ZORVidUser::TypeCell(view, 1, "Column1", "4.5"));
+  EXPECT_EQ(target.calls, (Strings{"item:2:Column1"}));
+}
+
 TEST_F(TableViewTest, ConfigurationReadsSettingsTextsAndMenuLabels) {
   ZORRscCatalog::DefineResource("Cfg", "DefaultNumRows", "12");
   ZORMsgCatalog::DefineMessage("Cfg", "FileOpenLabel", "Open");

@@ -1,5 +1,6 @@
 // The material table frames: wide rows, the settable minimum of rows, rebuilds for new visible
-// lists, and the import of columns right of the visible count.
+// lists and for a new component, the import of columns right of the visible count, and tables
+// wider than the rows.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -140,13 +141,66 @@ TEST_F(MaterialTableTest, ImportWritesColumnsRightOfTheVisibleCountOnlyInTheMate
   fs::remove(path);
 }
 
-// "UndoOrRedo" alone is a list of visible attributes like any other for the older material
-// frame: it names no column, so no view can be built and the list shown stays.
-TEST_F(MaterialTableTest, UndoOrRedoIsAVisibleListForTheOlderMaterialFrame) {
+// "UndoOrRedo" alone asks the older material frame to show the table again, as the older
+// frame does: the list shown before is replaced by one that reads the table as it is now.
+TEST_F(MaterialTableTest, UndoOrRedoRebuildsTheOlderMaterialFrame) {
   MakeModel(3, 2);
   auto* frame = Build<QELFeaMatTableFrame>();
-  ZORFmtVidList* before = frame->GetTableList();
+  table->SetValue(2, 3, "7");
   EXPECT_EQ(S_OK, frame->UpdateFrame({"UndoOrRedo"}));
-  EXPECT_EQ(before, frame->GetTableList());
   EXPECT_EQ(4, frame->GetTableList()->GetColumnCount());
+  EXPECT_EQ(ZORUnicodeString("7"), frame->GetTableList()->GetCellText(1, 4));
+}
+
+// After UpdateBasicComponent the material frame shows and edits the new table only.
+TEST_F(MaterialTableTest, AfterANewComponentTheMaterialFrameShowsAndEditsThatTable) {
+  MakeModel(3, 2);
+  auto* frame = Build<QELFeaMaterialTableFrame>();
+  std::unique_ptr<ZORModel> first = std::move(model);
+  ZORISimBCTable_var firstTable = table;
+  MakeModel(3, 2);
+  ASSERT_EQ(S_OK, table->SetValue(1, 2, "500"));
+  ASSERT_EQ(S_OK, frame->UpdateBasicComponent(ZORISamBasicComponent_var(component)));
+  ZORFmtVidCtlTableView* view = frame->GetTableWidget();
+  EXPECT_EQ(ZORUnicodeString("500"), view->GetCellText(0, 3));
+  ASSERT_TRUE(ZORVidUser::TypeCell(view, 1, "Column3", "900"));
+  EXPECT_EQ(ZORUnicodeString("900"), Value(2, 3));
+  EXPECT_EQ(ZORUnicodeString("900"), view->GetCellText(1, 4));
+  ZORUnicodeString old;
+  firstTable->GetValue(2, 3, old);
+  EXPECT_EQ(ZORUnicodeString("32"), old);
+}
+
+// A panel wider than 35 columns is shown whole by the newer frame too; one wider than any row
+// (135 cells) is refused by both frames with a message, never shown with blank columns.
+TEST_F(MaterialTableTest, WideTablesAreShownWholeOrRefusedWithAMessage) {
+  ZORMsgCatalog::DefineMessage("QELFeaBCTableFrame", "TooManyColumns", "/p1 of at most /p2");
+  for (bool material : {false, true}) {
+    MakeModel(40, 2);
+    QELFeaBCTableFrame* frame =
+        material ? Build<QELFeaMaterialTableFrame>() : Build<QELFeaBCTableFrame>();
+    ZORFmtVidCtlTableView* view = frame->GetTableWidget();
+    ASSERT_EQ(41, view->GetColumnCount()) << material;
+    for (int c = 36; c <= 40; ++c) {
+      EXPECT_EQ(ZORUnicodeString(std::to_string(c * 10 + 2)), view->GetCellText(1, c + 1)) << c;
+      const std::string typed = std::to_string(c * 100);
+      ASSERT_TRUE(ZORVidUser::TypeCell(view, 0, "Column" + std::to_string(c), typed)) << c;
+      EXPECT_EQ(ZORUnicodeString(typed), Value(1, c)) << c;
+    }
+  }
+  for (bool material : {false, true}) {
+    ZORDlgDriver::Reset();
+    MakeModel(136, 1);
+    QELFeaBCTableFrame* frame =
+        material ? static_cast<QELFeaBCTableFrame*>(new QELFeaMaterialTableFrame(
+                       ZORISamBasicComponent_var(component), root, "DataFrame", TRUE, FALSE))
+                 : new QELFeaBCTableFrame(ZORISamBasicComponent_var(component), root, "DataFrame",
+                                          TRUE, FALSE);
+    EXPECT_TRUE(FAILED(frame->BuildWidgets())) << material;
+    EXPECT_EQ(nullptr, frame->GetTableWidget()) << material;
+    const auto& records = ZORDlgDriver::GetRecords();
+    ASSERT_EQ(1u, records.size()) << material;
+    EXPECT_EQ(records[0].icon, ZORDlgErrorIcon);
+    EXPECT_EQ(records[0].informativeText, "136 of at most 135");
+  }
 }

@@ -207,6 +207,28 @@ TEST_F(TableFrameTest, DefaultNumRowsSetsTheMinimumOnceAndBadValuesGiveTen) {
   }
 }
 
+// "DefaultNumRows" asks for empty rows, which cost as much as stored ones: both frames show at
+// most 1000 of them, whatever the resource says.
+TEST_F(TableFrameTest, DefaultNumRowsIsBoundedInBothFrames) {
+  struct Case {
+    const char* setting;
+    int rows;
+  };
+  for (Case c : {Case{"1000", 1000}, Case{"1001", 1000}, Case{"1000000", 1000}}) {
+    MakeModel({{0, 1}, {0, 1}}, c.setting);
+    Build();
+    EXPECT_EQ(c.rows, frame->GetMinNumberOfRows()) << c.setting;
+    EXPECT_EQ(c.rows, Model()->GetRowCount()) << c.setting;
+    ZORCommandDeletion(frame);
+    auto* older = new QELFeaBCDataTableFrame(ZORISamBasicComponent_var(component), root,
+                                             "OlderFrame", TRUE, FALSE);
+    older->SetResourceFile("TestNLS");
+    ASSERT_EQ(S_OK, older->BuildWidgets());
+    EXPECT_EQ(c.rows, older->GetTableList()->GetModel()->GetRowCount()) << c.setting;
+    ZORCommandDeletion(older);
+  }
+}
+
 TEST_F(TableFrameTest, TheLongestColumnSetsTheRowsAndShortColumnsShowEmptyCells) {
   std::vector<double> twelve(12);
   for (int i = 0; i < 12; ++i) twelve[i] = i * 1e6;
@@ -259,13 +281,14 @@ TEST_F(TableFrameTest, MinimumSizeDefaultsAndResizing) {
   EXPECT_TRUE(rw && rh);
 }
 
-TEST_F(TableFrameTest, ReadOnlyDisablesTheViewOnlyForTheExactFullList) {
+TEST_F(TableFrameTest, ReadOnlyDisablesTheViewOnceEveryColumnIsLocked) {
   MakeModel({{0}, {0}, {0}});
   Build();
   EXPECT_EQ(S_OK, frame->SetReadOnlyStateOnAttributes(TRUE, {"Time", "Pressure"}));
   EXPECT_TRUE(view->GetEnableFlag());
-  EXPECT_EQ(S_OK, frame->SetReadOnlyStateOnAttributes(TRUE, {"Pressure", "Time", "Extra"}));
-  EXPECT_TRUE(view->GetEnableFlag());
+  // Every column locked, in whatever order: the view is disabled.
+  EXPECT_EQ(S_OK, frame->SetReadOnlyStateOnAttributes(TRUE, {"Extra", "Time"}));
+  EXPECT_FALSE(view->GetEnableFlag());
   EXPECT_EQ(S_OK, frame->SetReadOnlyStateOnAttributes(TRUE, {"Time", "Pressure", "Extra"}));
   EXPECT_FALSE(view->GetEnableFlag());
   EXPECT_FALSE(ZORVidUser::TypeCell(view, 0, "Column1", "5"));
@@ -424,13 +447,16 @@ TEST_F(TableFrameTest, DeletingEveryStoredRowLeavesTheMinimumOfEmptyRows) {
   EXPECT_EQ(view->GetCellText(9, 2), "");
 }
 
-TEST_F(TableFrameTest, ClearingARowOfAFixedTableMovesTheRowsBelowUp) {
+TEST_F(TableFrameTest, ClearingARowOfAFixedTableEmptiesItsCellsInPlace) {
   MakeModel({{1, 2, 3}, {}});
   frame = Build();
   frame->SetNonFixedNumberOfRowsFlag(FALSE);
   ASSERT_TRUE(Choose(0, "ClearRow"));
-  EXPECT_EQ(Column(1), (Strings{"2", "3"}));
+  EXPECT_EQ(Column(1), (Strings{"", "2", "3"}));
+  EXPECT_EQ(view->GetCellText(0, 2), "");
+  EXPECT_EQ(view->GetCellText(1, 2), "2");
   EXPECT_EQ(10, Model()->GetRowCount());
+  EXPECT_EQ(1, changes);
 }
 
 // ---- Cell write-back and notifications ------------------------------------------------------

@@ -171,3 +171,45 @@ TEST_F(TableRowTest, MaterialRowsPublishAllOneHundredThirtyFiveCells) {
   ZORVidPropertyValue value;
   EXPECT_EQ(E_INVALIDARG, meta->GetPropertyValue(plain, "Column40", value));
 }
+
+// A cell given no parameter reads empty and keeps the table column it was given, which the
+// parameter the view writes later reads; on plain and material rows, fresh or not.
+TEST_F(TableRowTest, ACellGivenNoParameterIsEmptyAndKnowsItsTableColumn) {
+  struct Case {
+    const char* what;
+    bool material;
+    int position;
+    bool setBefore;  // a later cell was set first, so the cell list is already long enough
+  };
+  for (Case c : {Case{"plain, fresh", false, 5, false}, Case{"plain, set", false, 5, true},
+                 Case{"material, fresh", true, 40, false}}) {
+    QELFeaBCTableModelRow_var row =
+        c.material ? QELFeaBCTableModelRow_var(
+                         QELFeaMaterialTableRow_var::Adopt(new QELFeaMaterialTableRow(table, TRUE)))
+                   : QELFeaBCTableModelRow_var::Adopt(new QELFeaBCTableModelRow(table, TRUE));
+    row->SetId("2");
+    if (c.setBefore) row->SetColumnData(c.position + 1, Cell(), 1);
+    ASSERT_EQ(S_OK, row->SetColumnData(c.position, nullptr, 7)) << c.what;
+    ZORINveParm_var marker = Cell();
+    ZORINveParm* out = marker.get();
+    EXPECT_EQ(S_OK, row->GetColumnData(c.position, out)) << c.what;
+    EXPECT_EQ(nullptr, out) << c.what;
+    out = marker.get();
+    EXPECT_EQ(S_OK, row->GetDisplayedColumnData(c.position, out)) << c.what;
+    EXPECT_EQ(nullptr, out) << c.what;
+    // The view writes a parameter into the empty cell: it reads table column 7.
+    ZORVidPropertyMetaClass_var meta =
+        ZORVidBuildPropertyMetaClass(c.material ? "QELFeaMaterialTableRowSYPMetaClassBuilder"
+                                                : "QELFeaBCTableModelRowSYPMetaClassBuilder");
+    ZORINveParm_var parm = Cell();
+    const std::string name = "Column" + std::to_string(c.position);
+    ASSERT_EQ(S_OK, meta->SetPropertyValue(row, name.c_str(),
+                                           ZORBaseUnknown_var(static_cast<ZORBaseUnknown*>(parm))));
+    EXPECT_EQ(Shown(Read(row,
+                         c.material ? "QELFeaMaterialTableRowSYPMetaClassBuilder"
+                                    : "QELFeaBCTableModelRowSYPMetaClassBuilder",
+                         name.c_str())),
+              "70")
+        << c.what;
+  }
+}
