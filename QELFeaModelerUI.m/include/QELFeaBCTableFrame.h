@@ -119,8 +119,6 @@ class QELFeaBCTableFrame : public QELFeaBaseEditFrame {
   // The view's selection, once the table, model and view are there.
   HRESULT GetEditedSelection(ZORFmtAdvEventArgs* ipArgs, ZORListValZORBaseUnknown_var& oSelection);
   HRESULT SendValueChanged();
-  // Empties the table and writes the imported columns (index: visible position).
-  HRESULT WriteImportedColumns(const std::vector<ZORRawColldouble>& iValues);
 
   // View handlers.
   void OnContextMenu(ZORBaseUnknown* ipSender, ZORFmtAdvEventArgs* ipArgs);

@@ -11,10 +11,10 @@
 #include "QELFeaTablePlotter.h"
 #include "ZORCatalog.h"
 #include "ZORDlg.h"
-#include "ZORSimTableImporter.h"
 #include "detail/QELFeaHandlerChecks.h"
 #include "detail/QELFeaTableEditing.h"
 #include "detail/QELFeaTableFrameState.h"
+#include "detail/QELFeaTableImport.h"
 
 ZOR_IMPLEMENT_CLASS(QELFeaBCDataTableFrame, QELFeaBaseEditFrame)
 
@@ -418,40 +418,34 @@ void QELFeaBCDataTableFrame::ImportFile(const ZORString&, void*, ZORNotification
   QELFEA_TRY_CALL(SendValueChanged());
 }
 
-// Any message of the importer, whatever its kind, is an error: the table stays as it was.
+// Any message of the importer, whatever its kind, is an error: the table stays as it was. The
+// visible columns within GetNumberOfColumns are written, all or none; the others keep their
+// values.
 HRESULT QELFeaBCDataTableFrame::readTableFromFile(const ZORUnicodeString& iPath) {
   QELFEA_TRACE_SCOPE("QELFeaBCDataTableFrame::readTableFromFile");
   QELFEA_CHECK(NULL_var != m_spBCTable);
-  ZORListValZORString visible;
+  ZORListValZORString visible, columnNames;
   QELFEA_CALL(GetOrderedListOfFirstLevelAttributes(visible));
-  const int nbVisible = visible.Size();
-  ZORSimTableImporter importer(iPath, FALSE);
-  importer.SetScale(ZORParmDictionary::GetScaleOfObject(m_spBCTable));
-  ZORListValZORSimTableMessage_var messages;
-  importer.ReadFile(messages);
-  std::vector<ZORRawColldouble> values(static_cast<size_t>(nbVisible) + 1);
-  for (int i = 1; messages.IsEmpty() && i <= nbVisible; ++i) {
-    int t = -1;
-    if (FAILED(m_vsbColMap.Get(i, t))) t = -1;
-    ZORString magnitude;
-    m_spBCTable->GetColumnMagnitudeName(t, magnitude);
-    importer.GetColumnData(magnitude, i, values[static_cast<size_t>(i)], messages);
-  }
-  if (!messages.IsEmpty()) {
-    ZORUnicodeString report;
-    for (const ZORSimTableMessage_var& spMessage : messages)
-      if (spMessage) report += spMessage->GetText() + ZORUnicodeString("\n");
-    messages.RemoveAll();
-    return DisplayErrorMessage(report);
-  }
-  int n = nbVisible;
+  m_spBCTable->GetColumnAttributeNames(columnNames);
+  ZORISpecObject_var spEntity;
+  if (ZORISamBasicComponent_var spComponent = ZORISamBasicComponent_var(m_spBCTable))
+    spComponent->GetDefinedEntity(spEntity);
+  int n = visible.Size();
   GetNumberOfColumns(n);
-  QELFEA_CALL(m_spBCTable->DeleteAllValues());
-  for (int i = 1; i <= nbVisible; ++i) {
-    int t = -1;
-    if (SUCCEEDED(m_vsbColMap.Get(i, t)) && t >= 1 && t <= n)
-      m_spBCTable->SetColumnDoubleValues(t, values[static_cast<size_t>(i)]);
+  std::vector<QELFeaImportTarget> targets(static_cast<size_t>(visible.Size()));
+  for (int i = 1; i <= visible.Size(); ++i) {
+    QELFeaImportTarget& target = targets[static_cast<size_t>(i - 1)];
+    if (FAILED(m_vsbColMap.Get(i, target.tableColumn))) target.tableColumn = 0;
+    target.written = target.tableColumn >= 1 && target.tableColumn <= n;
+    target.attrName = visible[i];
+    target.title = QELFeaTableColumnTitle(m_spBCTable, visible[i], columnNames, spEntity, false);
   }
+  QELFeaImportOptions options;
+  options.reportInformation = false;
+  options.anyMessageFails = true;
+  QELFeaImportOutcome outcome;
+  if (FAILED(QELFeaImportTableFile(m_spBCTable, iPath, targets, options, outcome)))
+    return DisplayErrorMessage(outcome.report);
   if (FAILED(QELFEA_TRY_CALL(BuildTableView(m_layoutForView)))) return E_FAIL;
   return S_OK;
 }

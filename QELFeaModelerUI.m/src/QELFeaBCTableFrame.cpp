@@ -13,10 +13,10 @@
 #include "ZORCatalog.h"
 #include "ZORDlg.h"
 #include "ZORPlt.h"
-#include "ZORSimTableImporter.h"
 #include "detail/QELFeaHandlerChecks.h"
 #include "detail/QELFeaTableEditing.h"
 #include "detail/QELFeaTableFrameState.h"
+#include "detail/QELFeaTableImport.h"
 #include "detail/QELFeaTableText.h"
 
 ZOR_IMPLEMENT_CLASS(QELFeaBCTableFrame, QELFeaBaseEditFrame)
@@ -359,26 +359,32 @@ ZORNotification* QELFeaBCTableFrame::GetTableRowSelectedNotification() {
   return _pTableRowSelectedNotification;
 }
 
-HRESULT QELFeaBCTableFrame::DisplayErrorMessage(const ZORUnicodeString& iText, int iSeverity) {
-  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::DisplayErrorMessage");
-  const char* titleKey = "ImportError.Title";
-  int icon = ZORDlgErrorIcon;
-  if (iSeverity == 1) {
-    titleKey = "ImportInfo.Title";
-    icon = ZORDlgInformationIcon;
-  } else if (iSeverity == 2) {
-    titleKey = "ImportWarning.Title";
-    icon = ZORDlgWarningIcon;
-  }
-  auto* pBox = new ZORDlgMsgBox(this, "ErrorPanel");
-  pBox->SetTitle(ZORMsgCatalog::BuildMessage("QELFeaBCTableFrame", titleKey));
-  pBox->SetIcon(icon);
+namespace {
+
+// The frame's modal message box "ErrorPanel", titled from the frame's catalog.
+void ShowMessageBox(ZORCommand* iFather, const char* iTitleKey, int iIcon,
+                    const ZORUnicodeString& iText) {
+  auto* pBox = new ZORDlgMsgBox(iFather, "ErrorPanel");
+  pBox->SetTitle(ZORMsgCatalog::BuildMessage("QELFeaBCTableFrame", iTitleKey));
+  pBox->SetIcon(iIcon);
   pBox->SetInformativeText(iText);
   pBox->SetStandardButtons(ZORDlgOkButton);
   pBox->SetEscapeButton(ZORDlgOkButton);
   pBox->SetAutoClose(true);
   pBox->SetModal(true);
   pBox->Show();
+}
+
+}  // namespace
+
+HRESULT QELFeaBCTableFrame::DisplayErrorMessage(const ZORUnicodeString& iText, int iSeverity) {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::DisplayErrorMessage");
+  if (iSeverity == 1)
+    ShowMessageBox(this, "ImportInfo.Title", ZORDlgInformationIcon, iText);
+  else if (iSeverity == 2)
+    ShowMessageBox(this, "ImportWarning.Title", ZORDlgWarningIcon, iText);
+  else
+    ShowMessageBox(this, "ImportError.Title", ZORDlgErrorIcon, iText);
   return S_OK;
 }
 
@@ -596,37 +602,6 @@ void QELFeaBCTableFrame::OnXYPlot(ZORBaseUnknown*, ZORFmtAdvEventArgs*) {
 // ---------------------------------------------------------------------------------------------
 // Import and export.
 
-namespace {
-
-// An imported value for an integer column: the integer part of d + 0.001 (d - 0.001 below 0).
-long long RoundForIntegerColumn(double iValue) {
-  return static_cast<long long>(iValue >= 0 ? iValue + 0.001 : iValue - 0.001);
-}
-
-// Writes imported values into an integer column. Values that fit an int go through the
-// integer write; a column with empty cells or larger values is written as texts, which keeps
-// its empty cells empty.
-void WriteIntegerColumn(ZORISimBCTable* iTable, int iColumn, const ZORRawColldouble& iValues) {
-  constexpr double kLimit = 2147483647.0;
-  bool plain = true;
-  for (double v : iValues) plain &= v != ZOREmptyCellValue && v > -kLimit && v < kLimit;
-  if (plain) {
-    ZORRawCollint integers;
-    integers.Reserve(iValues.Size());
-    for (double v : iValues) integers.Append(static_cast<int>(RoundForIntegerColumn(v)));
-    iTable->SetColumnIntegerValues(iColumn, integers);
-    return;
-  }
-  ZORListValZORUnicodeString texts;
-  for (double v : iValues)
-    texts.Append(v == ZOREmptyCellValue || !(std::abs(v) < 9.2e18)
-                     ? ZORUnicodeString()
-                     : ZORUnicodeString(std::to_string(RoundForIntegerColumn(v))));
-  iTable->SetColumnValues(iColumn, texts);
-}
-
-}  // namespace
-
 HRESULT QELFeaBCTableFrame::ImportFile() {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::ImportFile");
   QELFEA_CHECK(_pTableView != NULL);
@@ -638,51 +613,32 @@ HRESULT QELFeaBCTableFrame::ImportFile() {
   return S_OK;
 }
 
-// Reads every visible data column (position i asks for file column i in the magnitude of the
-// table column it shows) unless reading the file failed; a file whose reading reports only
-// warnings or information is still read, so the table is never emptied for nothing.
+// Reads the file into the visible data columns, all of them or none (see QELFeaImportTableFile):
+// columns the panel does not show keep their values. The box is titled by what it holds.
 HRESULT QELFeaBCTableFrame::ReadTableFromFile(const ZORUnicodeString& iPath) {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::ReadTableFromFile");
   QELFEA_CHECK(_spBCTable != NULL_var);
   QELFEA_CHECK(_numVsbDataCols > 0);
-  ZORSimTableImporter importer(iPath, TRUE);
-  importer.SetScale(ZORParmDictionary::GetScaleOfObject(_spBCTable));
-  ZORListValZORSimTableMessage_var messages;
-  const bool read = SUCCEEDED(importer.ReadFile(messages));
-  std::vector<ZORRawColldouble> values(_numVsbDataCols + 1);
-  for (int i = 1; read && i <= _numVsbDataCols; ++i) {
-    int t = -1;
-    if (FAILED(_vsbColMap.Get(i, t))) t = -1;
-    ZORString magnitude;
-    _spBCTable->GetColumnMagnitudeName(t, magnitude);
-    importer.GetColumnData(magnitude, i, values[i], messages);
-  }
-  bool ok = true;
-  ZORUnicodeString report;
-  for (const ZORSimTableMessage_var& spMessage : messages) {
-    if (!spMessage) continue;
-    ok &= spMessage->GetKind() == 3 || spMessage->GetKind() == 4;
-    report += spMessage->GetText() + ZORUnicodeString("\n");
-  }
-  messages.RemoveAll();
-  if (ok) QELFEA_CALL(WriteImportedColumns(values));
-  if (!report.IsEmpty()) DisplayErrorMessage(report, ok ? 2 : 3);
-  return ok ? S_OK : E_FAIL;
-}
-
-HRESULT QELFeaBCTableFrame::WriteImportedColumns(const std::vector<ZORRawColldouble>& iValues) {
-  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::WriteImportedColumns");
-  QELFEA_CALL(_spBCTable->DeleteAllValues());
-  const int n = _spBCTable->GetNumberOfColumns();
+  ZORListValZORString visible, columnNames;
+  GetOrderedListOfFirstLevelAttributes(visible);
+  _spBCTable->GetColumnAttributeNames(columnNames);
+  ZORISpecObject_var spEntity;
+  if (ZORISamBasicComponent_var spComponent = ZORISamBasicComponent_var(_spBCTable))
+    spComponent->GetDefinedEntity(spEntity);
+  std::vector<QELFeaImportTarget> targets(static_cast<size_t>(_numVsbDataCols));
   for (int i = 1; i <= _numVsbDataCols; ++i) {
-    int t = -1;
-    if (FAILED(_vsbColMap.Get(i, t)) || t < 1 || t > n) continue;
-    if (SUCCEEDED(_spBCTable->SetColumnDoubleValues(t, iValues[i]))) continue;
-    ZORString magnitude;
-    _spBCTable->GetColumnMagnitudeName(t, magnitude);
-    if (magnitude.IsEmpty()) WriteIntegerColumn(_spBCTable, t, iValues[i]);
+    QELFeaImportTarget& target = targets[static_cast<size_t>(i - 1)];
+    if (FAILED(_vsbColMap.Get(i, target.tableColumn))) target.tableColumn = 0;
+    if (i <= visible.Size()) {
+      target.attrName = visible[i];
+      target.title = GetColumnTitle(visible[i], columnNames, spEntity);
+    }
   }
-  return S_OK;
+  QELFeaImportOutcome outcome;
+  const HRESULT rc = QELFeaImportTableFile(_spBCTable, iPath, targets, {}, outcome);
+  if (!outcome.report.IsEmpty())
+    DisplayErrorMessage(outcome.report, FAILED(rc) ? 3 : outcome.onlyInformation ? 1 : 2);
+  return SUCCEEDED(rc) ? S_OK : E_FAIL;
 }
 
 void QELFeaBCTableFrame::OnImportFile(ZORBaseUnknown*, ZORFmtAdvEventArgs*) {
@@ -709,7 +665,7 @@ HRESULT QELFeaBCTableFrame::ExportToFile() {
   QELFEA_CHECK(names.Size() == _spBCTable->GetNumberOfColumns());
   std::string error;
   if (FAILED(QELFeaWriteTableText(_spBCTable, path, error))) {
-    DisplayErrorMessage(ZORUnicodeString(error), 3);
+    ShowMessageBox(this, "ExportError.Title", ZORDlgErrorIcon, ZORUnicodeString(error));
     return E_FAIL;
   }
   return S_OK;

@@ -14,10 +14,12 @@ QELFeaMatTableFrame::QELFeaMatTableFrame(const ZORISamBasicComponent_var& iBasic
 
 QELFeaMatTableFrame::~QELFeaMatTableFrame() = default;
 
+// The table the frame shows now (UpdateTable may have replaced the constructor's).
 HRESULT QELFeaMatTableFrame::GetNumberOfColumns(int& oNbColumns) {
   QELFEA_TRACE_SCOPE("QELFeaMatTableFrame::GetNumberOfColumns");
-  QELFEA_CHECK(NULL_var != m_spBCTable);
-  oNbColumns = m_spBCTable->GetNumberOfColumns();
+  ZORISimBCTable* pTable = GetBCTable();
+  QELFEA_CHECK(pTable != NULL);
+  oNbColumns = pTable->GetNumberOfColumns();
   return S_OK;
 }
 

@@ -191,6 +191,10 @@ class ZORParmDictionary {
   // result is in SI. A bare number is taken as SI. False when the text does not read.
   static bool ParseQuantity(const std::string& iText, const ZORINveMagnitude* iMagnitude,
                             double& oStoredValue);
+  // The unit of iMagnitude written as iText: its exact symbol, or a common spelling of it
+  // ("°C" and "℃" for degC, "N/mm²" and "N/mm^2" for N/mm2, "1/°C", "µm", "N·m"). Null otherwise.
+  static ZORINveUnit_var FindUnitSpelled(const ZORINveMagnitude* iMagnitude,
+                                         const ZORUnicodeString& iText);
   // For tests: an unavailable magnitude is not found by name (FindMagnitude answers null)
   // until it is made available again; parameters and units keep working.
   static void SetMagnitudeAvailable(const ZORString& iName, bool iAvailable);

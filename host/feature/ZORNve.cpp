@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <numbers>
 #include <set>
+#include <string_view>
+#include <utility>
 
 #include "ZORFeatureInternal.h"
 
@@ -253,6 +255,49 @@ bool ZORParmDictionary::ParseQuantity(const std::string& iText, const ZORINveMag
   if (!unit) return false;
   oStoredValue = unit->ConvertToStored(value);
   return true;
+}
+
+namespace {
+
+// Spellings of the symbols in files other programs write: each piece on the left is written as
+// the piece on the right, then the symbol is looked up; a few whole symbols are named apart.
+constexpr std::pair<std::string_view, std::string_view> kSpelledPieces[] = {
+    {"\u2103", "degC"}, {"\u2109", "degF"}, {"\u00b0", "deg"}, {"\u00b2", "2"},
+    {"\u00b3", "3"},    {"^2", "2"},        {"^3", "3"},       {"\u00b5", "u"},
+    {"\u03bc", "u"},    {"\u00b7", "."},    {"*", "."}};
+constexpr std::pair<std::string_view, std::string_view> kSpelledSymbols[] = {
+    {"degK", "K"}, {"Nm", "N.m"}, {"Nmm", "N.mm"}};
+
+std::string RespellUnit(std::string_view iText) {
+  std::string out;
+  while (!iText.empty()) {
+    bool replaced = false;
+    for (const auto& [from, to] : kSpelledPieces)
+      if (iText.starts_with(from)) {
+        out += to;
+        iText.remove_prefix(from.size());
+        replaced = true;
+        break;
+      }
+    if (!replaced) {
+      out += iText.front();
+      iText.remove_prefix(1);
+    }
+  }
+  for (const auto& [from, to] : kSpelledSymbols)
+    if (out == from) return std::string(to);
+  return out;
+}
+
+}  // namespace
+
+ZORINveUnit_var ZORParmDictionary::FindUnitSpelled(const ZORINveMagnitude* iMagnitude,
+                                                   const ZORUnicodeString& iText) {
+  if (!iMagnitude) return nullptr;
+  const std::string_view text = zorfeature::Trim(iText.str());
+  if (ZORINveUnit_var unit = iMagnitude->FindUnit(ZORUnicodeString(std::string(text)))) return unit;
+  const std::string respelled = RespellUnit(text);
+  return respelled == text ? nullptr : iMagnitude->FindUnit(ZORUnicodeString(respelled));
 }
 
 ZORINveParm_var ZORNveVolatileFactory::CreateParm(const ZORUnicodeString& iName,

@@ -1,4 +1,5 @@
 // Table importer: messages, locale-free number reading and the row-by-row table builder.
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -181,6 +182,7 @@ void TableBuilder::AddEmpty(int iColumn) {
 
 bool TableBuilder::EndRow() {
   if (!CheckSize()) return false;
+  ReadPlaceholdersAsEmpty();
   bool anyValue = false, anyText = false;
   for (const Cell& c : _cells) {
     anyValue |= c.kind != 0;
@@ -199,6 +201,28 @@ bool TableBuilder::EndRow() {
   _inData = true;
   EndDataRow();
   return _errors < kMaxErrors;
+}
+
+// A placeholder ("-" or "NA") stands for a missing value: in a data row it is an
+// empty cell, and a leading row holding numbers besides placeholders is a data row, not a header.
+void TableBuilder::ReadPlaceholdersAsEmpty() {
+  auto isPlaceholder = [](const Cell& c) {
+    if (c.kind != 2) return false;
+    std::string t(Trim(c.text));
+    for (char& ch : t) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return t == "-" || t == "NA";
+  };
+  bool anyNumber = false, anyOtherText = false;
+  for (const Cell& c : _cells) {
+    anyNumber |= c.kind == 1;
+    anyOtherText |= c.kind >= 2 && !isPlaceholder(c);
+  }
+  if (!_inData && (!anyNumber || anyOtherText)) return;
+  for (Cell& c : _cells)
+    if (isPlaceholder(c)) {
+      c.kind = 0;
+      c.text.clear();
+    }
 }
 
 void TableBuilder::EndHeaderRow() {

@@ -115,12 +115,26 @@ bool ReadText(const std::string& iPath, Report& ioReport, TableData& oData) {
   return ReadDelimited(file.Text(), ioReport, oData);
 }
 
-// Converts a file column into the magnitude's stored unit from its header unit, or from the
-// current unit of iScale when the header names none or a unit the magnitude lacks.
-void ConvertColumn(const ZORString& iMagnitudeName, int iFileColumn, const std::string& name,
-                   const std::string& unitText, ZORNveScale iScale, ZORRawColldouble& ioValues,
-                   Report& ioReport) {
-  if (iMagnitudeName.IsEmpty()) return;  // integer columns: the numbers as they stand
+// The symbols of a magnitude's units, for a message: "Pa, kPa, MPa".
+std::string UnitList(const ZORINveMagnitude& iMagnitude) {
+  ZORListValZORINveUnit_var units;
+  iMagnitude.ListUnits(units);
+  std::string list;
+  for (const ZORINveUnit_var& u : units) {
+    if (!u || u->GetSymbol().IsEmpty()) continue;
+    list += (list.empty() ? "" : ", ") + u->GetSymbol().str();
+  }
+  return list;
+}
+
+// Converts a file column into the magnitude's stored unit from its header unit (a common
+// spelling of a symbol is a unit too). A column without a unit is read in iUnitOfUnitless when
+// given, otherwise in the current unit of iScale, and the report says so; a header unit the
+// magnitude lacks is an error. False after an error.
+bool ConvertColumn(const ZORString& iMagnitudeName, const ZORINveUnit_var& iUnitOfUnitless,
+                   int iFileColumn, const std::string& name, const std::string& unitText,
+                   ZORNveScale iScale, ZORRawColldouble& ioValues, Report& ioReport) {
+  if (iMagnitudeName.IsEmpty()) return true;  // integer columns: the numbers as they stand
   const std::string column =
       "column " + std::to_string(iFileColumn) + (name.empty() ? "" : " (" + name + ")");
   ZORINveMagnitude_var magnitude = ZORParmDictionary::FindMagnitude(iMagnitudeName);
@@ -128,27 +142,29 @@ void ConvertColumn(const ZORString& iMagnitudeName, int iFileColumn, const std::
     ioReport.Add(ZORSimTableMessage::Warning, 0, iFileColumn,
                  column + ": the magnitude " + iMagnitudeName.str() +
                      " is unknown; the values are taken as they stand");
-    return;
+    return true;
   }
   ZORINveUnit_var unit;
-  if (!unitText.empty()) unit = magnitude->FindUnit(ZORUnicodeString(unitText));
-  if (!unit) {
-    unit = magnitude->GetCurrentUnit(iScale);
-    if (!unit) return;
-    ZORINveUnit_var si = magnitude->GetSIUnit();
-    if (unitText.empty() && si && si->GetSymbol() == unit->GetSymbol()) return;  // as stored
-    const std::string symbol = unit->GetSymbol().str();
-    if (unitText.empty())
-      ioReport.Add(ZORSimTableMessage::Information, 0, iFileColumn,
-                   column + " names no unit; its values are read in " +
-                       (symbol.empty() ? "the magnitude's unit" : symbol));
-    else
-      ioReport.Add(ZORSimTableMessage::Warning, 0, iFileColumn,
+  if (!unitText.empty()) {
+    unit = ZORParmDictionary::FindUnitSpelled(magnitude.get(), ZORUnicodeString(unitText));
+    if (!unit) {
+      const std::string units = UnitList(*magnitude);
+      ioReport.Add(ZORSimTableMessage::Error, 0, iFileColumn,
                    column + ": \"" + unitText + "\" is not a unit of " + iMagnitudeName.str() +
-                       "; its values are read in " + (symbol.empty() ? "its unit" : symbol));
+                       (units.empty() ? "" : "; its units are " + units));
+      return false;
+    }
+  } else {
+    unit = iUnitOfUnitless ? iUnitOfUnitless : magnitude->GetCurrentUnit(iScale);
+    if (!unit) return true;
+    const std::string symbol = unit->GetSymbol().str();
+    if (!symbol.empty() && !ioValues.IsEmpty())
+      ioReport.Add(ZORSimTableMessage::Information, 0, iFileColumn,
+                   column + " has no unit: read in " + symbol);
   }
   for (double& v : ioValues.Items())
     if (v != ZOREmptyCellValue) v = unit->ConvertToStored(v);
+  return true;
 }
 
 void AppendAll(ZORListValZORSimTableMessage_var& ioTo, ZORListValZORSimTableMessage_var& iFrom) {
@@ -211,6 +227,13 @@ ZORUnicodeString ZORSimTableImporter::GetColumnUnit(int iFileColumn) const {
 HRESULT ZORSimTableImporter::GetColumnData(const ZORString& iMagnitudeName, int iFileColumn,
                                            ZORRawColldouble& oValues,
                                            ZORListValZORSimTableMessage_var& ioMessages) const {
+  return GetColumnData(iMagnitudeName, nullptr, iFileColumn, oValues, ioMessages);
+}
+
+HRESULT ZORSimTableImporter::GetColumnData(const ZORString& iMagnitudeName,
+                                           const ZORINveUnit_var& iUnitOfUnitless, int iFileColumn,
+                                           ZORRawColldouble& oValues,
+                                           ZORListValZORSimTableMessage_var& ioMessages) const {
   QELFEA_TRACE_SCOPE("ZORSimTableImporter::GetColumnData");
   Report report(_impl->path, _impl->reportInformation);
   oValues.RemoveAll();
@@ -223,8 +246,10 @@ HRESULT ZORSimTableImporter::GetColumnData(const ZORString& iMagnitudeName, int 
                    std::to_string(columns) + (columns == 1 ? " column" : " columns"));
   } else {
     oValues.Items() = _impl->data.columns[iFileColumn - 1];
-    ConvertColumn(iMagnitudeName, iFileColumn, _impl->data.names[iFileColumn - 1],
-                  _impl->data.units[iFileColumn - 1], _impl->scale, oValues, report);
+    if (!ConvertColumn(iMagnitudeName, iUnitOfUnitless, iFileColumn,
+                       _impl->data.names[iFileColumn - 1], _impl->data.units[iFileColumn - 1],
+                       _impl->scale, oValues, report))
+      oValues.RemoveAll();
   }
   AppendAll(ioMessages, report.Messages());
   return report.HasFailure() ? E_FAIL : S_OK;

@@ -8,9 +8,10 @@
 // order mark; LF, CRLF or CR line ends; lines starting with "#" are comments; blank lines are
 // skipped; a decimal comma is accepted when the delimiter is not a comma. Leading lines that do
 // not read as numbers are header lines; the last of them names the columns, "Name (unit)" giving
-// a unit. Spreadsheets: the first worksheet; numbers, shared and inline strings, cached formula
-// results and empty cells, with the same header rule. Numbers are read locale-free into the
-// correctly rounded double of their text.
+// a unit. The placeholders "-" and "NA" in a row of numbers are empty cells. Spreadsheets: the
+// first worksheet; numbers, shared and inline strings, cached formula results and empty cells, with
+// the same header rule. Numbers are read locale-free into the correctly rounded double of their
+// text.
 #pragma once
 
 #include <memory>
@@ -56,7 +57,7 @@ class ZORSimTableImporter {
  public:
   // The format follows the extension (case-insensitive): .csv, .txt, .xlsx, .xls.
   // iReportInformation: also report information messages (the delimiter found, the header
-  // lines, the unit a unit-less column is read in when that is not the stored unit).
+  // lines, the unit a unit-less column is read in).
   explicit ZORSimTableImporter(const ZORUnicodeString& iPath,
                                unsigned char iReportInformation = TRUE);
   ~ZORSimTableImporter();
@@ -68,10 +69,16 @@ class ZORSimTableImporter {
   HRESULT ReadFile(ZORListValZORSimTableMessage_var& ioMessages);
 
   // File column iFileColumn (1-based) as values of the magnitude iMagnitudeName in its stored
-  // unit, converted from the column's header unit, or from the magnitude's current unit when
-  // the header names none; an empty magnitude name (integer columns) takes the numbers as they
-  // stand. Empty cells are ZOREmptyCellValue; trailing empty cells are dropped. E_FAIL with an
-  // error message when the file was not read or has no such column.
+  // unit, converted from the column's header unit (its symbol or a common spelling of it), or,
+  // when the header names none, from iUnitOfUnitless (the unit the receiving column shows) or
+  // the magnitude's current unit when that is null, an information message saying which. An
+  // empty magnitude name (integer columns) takes the numbers as they stand. Empty cells are
+  // ZOREmptyCellValue; trailing empty cells are dropped. E_FAIL with an error message, and no
+  // values, when the file was not read, has no such column, or the header unit is not one of
+  // the magnitude (the message lists the magnitude's units).
+  HRESULT GetColumnData(const ZORString& iMagnitudeName, const ZORINveUnit_var& iUnitOfUnitless,
+                        int iFileColumn, ZORRawColldouble& oValues,
+                        ZORListValZORSimTableMessage_var& ioMessages) const;
   HRESULT GetColumnData(const ZORString& iMagnitudeName, int iFileColumn, ZORRawColldouble& oValues,
                         ZORListValZORSimTableMessage_var& ioMessages) const;
 

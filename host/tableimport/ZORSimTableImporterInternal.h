@@ -82,6 +82,7 @@ class TableBuilder {
     std::string text;  // as written; for numbers only before the data rows
     std::string cell;  // the spreadsheet cell ("B7"), empty for text files
   };
+  void ReadPlaceholdersAsEmpty();
   void EndHeaderRow();
   void EndDataRow();
   void CheckFieldCount(int iFields);

@@ -58,6 +58,32 @@ TEST(QelfeaTables, AFailedImportExitsNonZeroAndChangesNothing) {
   EXPECT_FALSE(std::filesystem::exists(files.stem + ".json"));
 }
 
+// The header names the steel table's columns by their titles, in another order, in other
+// spellings of their units: the columns go by name; only information: an information title.
+TEST(QelfeaTables, HeaderTitlesMapTheColumnsByName) {
+  Scratch files;
+  std::ofstream(files.stem + ".csv")
+      << "Poisson's ratio;YOUNG'S MODULUS (N/mm\u00b2);temperature (\u00b0C);"
+         "Thermal expansion (1/K)\n0.3;210000;20;1.2e-05\n0.31;188000;300;1.35e-05\n";
+  std::string out;
+  ASSERT_EQ(
+      0, Qel("import '" + Example("static_case.json") + "' " + kSteel + " '" + files.stem + ".csv'",
+             out))
+      << out;
+  ExpectAll(out, {"window MessageBox \"Table imported\"", "the columns are taken by their names",
+                  "1: \"1\" \"20\" \"210000\" \"0.3\" \"0.000012\"",
+                  "2: \"2\" \"300\" \"188000\" \"0.31\" \"0.0000135\""});
+}
+
+TEST(QelfeaTables, AFailedExportIsTitledAsAnExport) {
+  std::string out;
+  EXPECT_EQ(
+      1,
+      Qel("export '" + Example("static_case.json") + "' " + kSteel + " '/no/such/dir/x.csv'", out));
+  ExpectAll(out, {"window MessageBox \"Table export failed\"", "cannot create a file beside"});
+  EXPECT_EQ(out.find("Table import failed"), std::string::npos) << out;
+}
+
 TEST(QelfeaTables, ExportWritesTheSemicolonFileThatImportsBack) {
   Scratch files;
   std::string out;

@@ -294,6 +294,32 @@ std::vector<TextCase> TextCases() {
   };
 }
 
+// A first data row holding a placeholder ("-", "NA") besides numbers is a data row; a
+// placeholder is an empty cell wherever it stands in the data.
+TEST_F(ImporterTest, PlaceholdersAreEmptyCellsNotHeaderLines) {
+  const struct {
+    const char* name;
+    const char* text;
+    Columns columns;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"below a header", "T;E\n20;-\n100;205000\n", {{20, 100}, {E, 205000}}, {"T", "E"}},
+      {"no header", "20;NA;0.3\n100;205000;0.31\n", {{20, 100}, {E, 205000}, {0.3, 0.31}}, {}},
+      {"later rows, any case", "T (s);E\n1;2\n-;5\n3; na \n", {{1, E, 3}, {2, 5}}, {"T", "E"}},
+      {"a header of names and a placeholder", "T;-\n1;2\n", {{1}, {2}}, {"T", "-"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Imported r = Import(Write("placeholders.csv", c.text));
+    ASSERT_EQ(r.rc, S_OK) << (r.messages.IsEmpty() ? "" : r.messages[1]->GetText().str());
+    EXPECT_EQ(r.columns, c.columns);
+    if (!c.names.empty()) {
+      EXPECT_EQ(r.names, c.names);
+    }
+    EXPECT_TRUE(r.Of(ZORSimTableMessage::Warning).empty());
+  }
+}
+
 TEST_F(ImporterTest, DelimitedText) {
   for (const TextCase& c : TextCases()) {
     SCOPED_TRACE(c.name);
@@ -364,27 +390,93 @@ TEST_F(ImporterTest, Units) {
   ZORINveMagnitude_var pressure = ZORParmDictionary::FindMagnitude("PRESSURE");
   ASSERT_TRUE(pressure);
   ASSERT_EQ(pressure->SetCurrentUnit(pressure->FindUnit("MPa")), S_OK);
-  const std::string path =
-      Write("units.csv", "P;P (bar);P (furlong);T (degC);N (mm);Q (kN)\n1.5;2;3;20;4;5\n");
-  const Imported r =
-      Import(path, {"PRESSURE", "PRESSURE", "PRESSURE", "TEMPERATURE", "", "NOSUCH"});
+  const std::string path = Write("units.csv", "P;P (bar);T (degC);N (mm);Q (kN)\n1.5;2;20;4;5\n");
+  const Imported r = Import(path, {"PRESSURE", "PRESSURE", "TEMPERATURE", "", "NOSUCH"});
   ASSERT_EQ(r.rc, S_OK);
   EXPECT_DOUBLE_EQ(r.columns[0][0], 1.5e6);  // no unit: the current unit
   EXPECT_DOUBLE_EQ(r.columns[1][0], 2e5);    // a unit of the magnitude
-  EXPECT_DOUBLE_EQ(r.columns[2][0], 3e6);    // an unknown unit: the current unit, a warning
-  EXPECT_DOUBLE_EQ(r.columns[3][0], 293.15);
-  EXPECT_EQ(r.columns[4][0], 4);  // plain numbers: no conversion whatever the header says
-  EXPECT_EQ(r.columns[5][0], 5);  // an unknown magnitude: as they stand, a warning
+  EXPECT_DOUBLE_EQ(r.columns[2][0], 293.15);
+  EXPECT_EQ(r.columns[3][0], 4);  // plain numbers: no conversion whatever the header says
+  EXPECT_EQ(r.columns[4][0], 5);  // an unknown magnitude: as they stand, a warning
   EXPECT_EQ(r.Of(ZORSimTableMessage::Warning),
             (std::vector<std::string>{
-                "0:3: column 3 (P): \"furlong\" is not a unit of PRESSURE; its values are read in "
-                "MPa",
-                "0:6: column 6 (Q): the magnitude NOSUCH is unknown; the values are taken as they "
+                "0:5: column 5 (Q): the magnitude NOSUCH is unknown; the values are taken as they "
                 "stand"}));
   const auto info = r.Of(ZORSimTableMessage::Information);
-  EXPECT_NE(std::find(info.begin(), info.end(),
-                      "0:1: column 1 (P) names no unit; its values are read in MPa"),
+  EXPECT_NE(std::find(info.begin(), info.end(), "0:1: column 1 (P) has no unit: read in MPa"),
             info.end());
+}
+
+// Header units in their usual spellings, a unit-less column read in the unit the receiving
+// column shows, and a unit the magnitude lacks: an error listing the magnitude's units, no values.
+TEST_F(ImporterTest, HeaderUnitsInCommonSpellingsOrOfAnotherMagnitude) {
+  const struct {
+    const char* magnitude;
+    const char* header;  // "" for no unit
+    double value;
+    double stored;           // expected when no error
+    const char* error = "";  // expected error description
+  } cases[] = {
+      {"TEMPERATURE", "\u00b0C", 20, 293.15},
+      {"TEMPERATURE", "\u2103", 20, 293.15},
+      {"TEMPERATURE", "degC", 20, 293.15},
+      {"TEMPERATURE", "\u00b0F", 68, 293.15},
+      {"TEMPERATURE", "degF", 68, 293.15},
+      {"TEMPERATURE", "K", 20, 20},
+      {"PRESSURE", "N/mm\u00b2", 2, 2e6},
+      {"PRESSURE", "N/mm^2", 2, 2e6},
+      {"PRESSURE", "N/mm2", 2, 2e6},
+      {"THERMAL_EXPANSION", "1/\u00b0C", 1.5e-5, 1.5e-5},
+      {"THERMAL_EXPANSION", "1/K", 1.5e-5, 1.5e-5},
+      {"LENGTH", "\u00b5m", 5, 5e-6},
+      {"AREA", "mm\u00b2", 3, 3e-6},
+      {"DENSITY", "kg/m\u00b3", 7850, 7850},
+      {"MOMENT", "N\u00b7m", 2, 2},
+      {"PRESSURE", "mm", 1, 0,
+       "column 1 (X): \"mm\" is not a unit of PRESSURE; its units are Pa, kPa, MPa, GPa, N/mm2, "
+       "bar, psi"},
+      {"TEMPERATURE", "\u00b0", 1, 0,
+       "column 1 (X): \"\u00b0\" is not a unit of TEMPERATURE; its units are K, degC, degF"},
+      {"PRESSURE", "furlong", 1, 0,
+       "column 1 (X): \"furlong\" is not a unit of PRESSURE; its units are Pa, kPa, MPa, GPa, "
+       "N/mm2, bar, psi"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.magnitude) + " in " + c.header);
+    ZORSimTableImporter importer{ZORUnicodeString(
+        Write("unit.csv", std::string("X (") + c.header + ")\n" + std::to_string(c.value) + "\n"))};
+    ZORListValZORSimTableMessage_var messages;
+    ASSERT_EQ(importer.ReadFile(messages), S_OK);
+    messages.RemoveAll();
+    ZORRawColldouble values;
+    const HRESULT rc = importer.GetColumnData(c.magnitude, 1, values, messages);
+    if (*c.error) {
+      EXPECT_EQ(rc, E_FAIL);
+      EXPECT_TRUE(values.IsEmpty());
+      ASSERT_EQ(messages.Size(), 1);
+      EXPECT_EQ(messages[1]->GetKind(), ZORSimTableMessage::Error);
+      EXPECT_EQ(messages[1]->GetDescription().str(), c.error);
+      continue;
+    }
+    ASSERT_EQ(rc, S_OK);
+    EXPECT_TRUE(messages.IsEmpty());
+    ASSERT_EQ(values.Size(), 1);
+    EXPECT_NEAR(values[1], c.stored, std::fabs(c.stored) * 1e-12);
+  }
+
+  // Without a unit: in the unit given for the receiving column, said as information.
+  ZORINveMagnitude_var pressure = ZORParmDictionary::FindMagnitude("PRESSURE");
+  ZORSimTableImporter importer{ZORUnicodeString(Write("bare.csv", "E\n210000\n"))};
+  ZORListValZORSimTableMessage_var messages;
+  ASSERT_EQ(importer.ReadFile(messages), S_OK);
+  messages.RemoveAll();
+  ZORRawColldouble values;
+  ASSERT_EQ(importer.GetColumnData("PRESSURE", pressure->FindUnit("MPa"), 1, values, messages),
+            S_OK);
+  EXPECT_EQ(values.Items(), (std::vector<double>{2.1e11}));
+  ASSERT_EQ(messages.Size(), 1);
+  EXPECT_EQ(messages[1]->GetKind(), ZORSimTableMessage::Information);
+  EXPECT_EQ(messages[1]->GetDescription().str(), "column 1 (E) has no unit: read in MPa");
 }
 
 TEST_F(ImporterTest, ColumnRequestsTheFileCannotAnswer) {

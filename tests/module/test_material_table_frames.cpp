@@ -118,7 +118,8 @@ TEST_F(MaterialTableTest, UpdateFrameRebuildsForANewListAndIgnoresAnEmptyOne) {
 }
 
 // The second visible attribute is the table's fifth of five columns: the material frame
-// imports it, the plain older frame (two visible columns) skips it.
+// imports it, the plain older frame (two visible columns) skips it. Columns not shown, or not
+// written, keep their values.
 TEST_F(MaterialTableTest, ImportWritesColumnsRightOfTheVisibleCountOnlyInTheMaterialFrame) {
   const fs::path path =
       fs::temp_directory_path() / ("qel_mat_import_" + std::to_string(getpid()) + ".csv");
@@ -132,12 +133,28 @@ TEST_F(MaterialTableTest, ImportWritesColumnsRightOfTheVisibleCountOnlyInTheMate
   import(Build<QELFeaMatTableFrame>({"C1", "C5"}));
   EXPECT_EQ(ZORUnicodeString("3"), Value(2, 1));
   EXPECT_EQ(ZORUnicodeString("4"), Value(2, 5));
-  EXPECT_EQ(0, table->GetNumberOfValues(2));
+  EXPECT_EQ(ZORUnicodeString("22"), Value(2, 2));
 
   MakeModel(5, 2);
   import(Build<QELFeaBCDataTableFrame>({"C1", "C5"}));
   EXPECT_EQ(ZORUnicodeString("3"), Value(2, 1));
-  EXPECT_EQ(0, table->GetNumberOfValues(5));
+  EXPECT_EQ(ZORUnicodeString("52"), Value(2, 5));
+  EXPECT_EQ(ZORUnicodeString("22"), Value(2, 2));
+
+  // After UpdateTable from a 2-column to a 5-column table, the older material frame writes the
+  // fifth column it shows: the column count is the shown table's.
+  MakeModel(2, 2);
+  std::unique_ptr<ZORModel> narrowModel = std::move(model);
+  auto* frame = Build<QELFeaMatTableFrame>();
+  MakeModel(5, 2);
+  ASSERT_EQ(S_OK, frame->UpdateTable(table));
+  EXPECT_EQ(S_OK, frame->UpdateFrame({"C1", "C5"}));
+  import(frame);
+  EXPECT_EQ(ZORUnicodeString("3"), Value(2, 1));
+  EXPECT_EQ(ZORUnicodeString("4"), Value(2, 5));
+  EXPECT_EQ(ZORUnicodeString("22"), Value(2, 2));
+  ZORCommandDeletion(frame);
+  ZOREventLoop::ProcessPendingEvents();
   fs::remove(path);
 }
 

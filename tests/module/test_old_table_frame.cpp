@@ -275,10 +275,10 @@ TEST_F(OldTableFrameTest, ImportWritesMappedColumnsAndTreatsAnyMessageAsAnError)
   const std::vector<double> count{4, 5};
   MakeModel({{0, 1}, {1e5, 2e5}}, nullptr, &count);
   Build();
-  ASSERT_TRUE(Import(Write("ok.csv", "Time (s);Pressure (MPa);Count\n1;2;3.9\n4;5;6\n")));
+  ASSERT_TRUE(Import(Write("ok.csv", "Time (s);Pressure (MPa);Count\n1;2;3\n4;5;6\n")));
   EXPECT_EQ(Column(1), (Strings{"1", "4"}));
   EXPECT_EQ(Column(2), (Strings{"2", "5"}));
-  EXPECT_EQ(Column(3), Strings{});  // no integer fallback: the column stays empty
+  EXPECT_EQ(Column(3), (Strings{"3", "6"}));  // integers are written as the newer frame does
   EXPECT_EQ(1, changes);
   EXPECT_EQ(0, Count("MessageBox"));
 

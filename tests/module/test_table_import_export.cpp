@@ -151,25 +151,27 @@ TEST_F(ImportExportTest, ACancelledImportRebuildsTheModelWithOneNotification) {
 
 TEST_F(ImportExportTest, AFileWithoutMessagesReplacesTheTableByVisiblePosition) {
   // Visible order Count, Time: file column 1 goes to Count, column 2 to Time; Pressure is not
-  // shown, so it is emptied and gets nothing.
+  // shown, so it keeps its values.
+  ZORMsgCatalog::DefineMessage("QELFeaBCTableFrame", "ImportInfo.Title", "Imported");
   Build(kHistory, {"Count", "Time"});
   ASSERT_EQ(Import(Write("plain.txt", "1 0.5\n2 1.5\n3 2.5\n")), S_OK);
   EXPECT_EQ(Values(3), (std::vector<double>{1, 2, 3}));
   EXPECT_EQ(Values(1), (std::vector<double>{0.5, 1.5, 2.5}));
-  EXPECT_TRUE(Values(2).empty());
-  // Only the information about the delimiter: one acceptable box.
+  EXPECT_EQ(Values(2), (std::vector<double>{9e6}));
+  // Information only (the delimiter, the unit of Time): an information box.
   ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(Boxes()[0].first, ZORDlgWarningIcon);
+  EXPECT_EQ(Boxes()[0].first, ZORDlgInformationIcon);
+  EXPECT_EQ(ZORDlgDriver::GetRecords().back().title, ZORUnicodeString("Imported"));
   EXPECT_EQ(changes, 1);
 }
 
-TEST_F(ImportExportTest, ASpreadsheetWithoutMessagesShowsNoBox) {
+TEST_F(ImportExportTest, ASpreadsheetWithoutHeaderIsReadInTheUnitsTheColumnsShow) {
   Build(kHistory);
   QELXlsxWriter writer;
   for (double t : {0.0, 0.5}) {
     writer.BeginRow();
     writer.Number(t);
-    writer.Number(2e6 + t);
+    writer.Number(2 + t);
     writer.Number(4);
   }
   const std::string path = (dir / "plain.xlsx").string();
@@ -177,9 +179,12 @@ TEST_F(ImportExportTest, ASpreadsheetWithoutMessagesShowsNoBox) {
   ASSERT_TRUE(writer.Save(path, error)) << error;
   ASSERT_EQ(Import(path), S_OK);
   EXPECT_EQ(Values(1), (std::vector<double>{0, 0.5}));
-  EXPECT_EQ(Values(2), (std::vector<double>{2e6, 2e6 + 0.5}));  // no unit: the stored one
+  EXPECT_EQ(Values(2), (std::vector<double>{2e6, 2.5e6}));  // no unit: the column's MPa
   EXPECT_EQ(Values(3), (std::vector<double>{4, 4}));
-  EXPECT_TRUE(Boxes().empty());
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].first, ZORDlgInformationIcon);
+  EXPECT_EQ(Boxes()[0].second, path + ": column 1 has no unit: read in s\n" + path +
+                                   ": column 2 has no unit: read in MPa\n");
 }
 
 TEST_F(ImportExportTest, WarningsOnlyStillReplaceTheValuesAndListEveryMessage) {
@@ -217,11 +222,168 @@ TEST_F(ImportExportTest, AnErrorLeavesTheTableUnchanged) {
 
 TEST_F(ImportExportTest, IntegerColumnsRoundToTheNearestWithinAThousandth) {
   Build({{"Time", "TIME", "s", {}}, {"Count", "", "", {}}});
-  ASSERT_EQ(Import(Write("counts.csv", "0;2.9996\n1;-2.9996\n2;2.4\n3;-0.0004\n4;7\n")), S_OK);
+  ASSERT_EQ(Import(Write("counts.csv", "0;2.9996\n1;-2.9996\n2;2.0009\n3;-0.0004\n4;7\n")), S_OK);
   EXPECT_EQ(Values(2), (std::vector<double>{3, -3, 2, 0, 7}));
   // Empty cells stay empty.
   ASSERT_EQ(Import(Write("gaps.csv", "0;1\n1;\n2;3\n")), S_OK);
   EXPECT_EQ(Values(2), (std::vector<double>{1, E, 3}));
+}
+
+// A value the receiving column cannot hold refuses the whole import, naming the column and the
+// row: every column, the valid ones too, keeps what it held.
+TEST_F(ImportExportTest, AValueAColumnCannotHoldRefusesTheWholeImport) {
+  const struct {
+    const char* name;
+    const char* text;
+    const char* reason;
+  } cases[] = {
+      {"beyond an int", "1;2;1\n2;3;3000000000\n",
+       "column 3, row 2: 3000000000 does not fit an integer column (at most 2147483647 either way "
+       "of 0)"},
+      {"far beyond", "1;2;1e300\n", "column 3, row 1: 1e+300 does not fit an integer column"},
+      {"below", "1;2;-2147483648\n", "row 1: -2147483648 does not fit an integer column"},
+      {"a fraction", "1;2;1\n2;3;2\n3;4;2.5\n",
+       "column 3, row 3: 2.5 is not a whole number, and the column holds integers"},
+      {"a fraction beyond the rounding", "1;2;2.0011\n", "row 1: 2.0011 is not a whole number"},
+      {"out of range once converted", "Time (s);Pressure (GPa);Count\n1;1e300;1\n",
+       "column 2 (Pressure), row 1: the value is out of range"},
+  };
+  Build(kHistory);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZORDlgDriver::Reset();
+    const std::string path = Write("refused.csv", c.text);
+    EXPECT_EQ(frame->ReadTableFromFile(ZORUnicodeString(path)), E_FAIL);
+    EXPECT_EQ(Values(1), (std::vector<double>{9, 9}));
+    EXPECT_EQ(Values(2), (std::vector<double>{9e6}));
+    EXPECT_EQ(Values(3), (std::vector<double>{9}));
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].first, ZORDlgErrorIcon);
+    EXPECT_NE(Boxes()[0].second.find(c.reason), std::string::npos) << Boxes()[0].second;
+  }
+  // The largest integers fit.
+  ASSERT_EQ(frame->ReadTableFromFile(
+                ZORUnicodeString(Write("largest.csv", "1;2;2147483647\n2;3;-2147483647\n"))),
+            S_OK);
+  EXPECT_EQ(Values(3), (std::vector<double>{2147483647, -2147483647}));
+}
+
+// A column without a unit is read in the unit its table column shows, and the box says so; a
+// unit is recognised in its usual spellings.
+TEST_F(ImportExportTest, AColumnWithoutUnitIsReadInTheUnitItsTableColumnShows) {
+  Build({{"Temperature", "TEMPERATURE", "degC", {}},
+         {"Modulus", "PRESSURE", "MPa", {}},
+         {"Expansion", "THERMAL_EXPANSION", "1/K", {}}});
+  const std::string path = Write("bare.csv", "20;210000;1.2e-05\n100;205000;1.25e-05\n");
+  ASSERT_EQ(frame->ReadTableFromFile(ZORUnicodeString(path)), S_OK);
+  EXPECT_EQ(Values(1), (std::vector<double>{293.15, 373.15}));
+  EXPECT_EQ(Values(2), (std::vector<double>{2.1e11, 2.05e11}));
+  EXPECT_EQ(Values(3), (std::vector<double>{1.2e-05, 1.25e-05}));
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].first, ZORDlgInformationIcon);
+  for (const char* line :
+       {": column 1 has no unit: read in degC\n", ": column 2 has no unit: read in MPa\n",
+        ": column 3 has no unit: read in 1/K\n"})
+    EXPECT_NE(Boxes()[0].second.find(path + line), std::string::npos) << Boxes()[0].second;
+
+  const char* spellings[] = {"T (\u00b0C);E (N/mm\u00b2);A (1/\u00b0C)\n20;210000;1.2e-05\n",
+                             "T (degC);E (N/mm^2);A (1/K)\n20;210000;1.2e-05\n",
+                             "T (\u00b0F);E (N/mm2);A (1/K)\n68;210000;1.2e-05\n"};
+  for (const char* text : spellings) {
+    SCOPED_TRACE(text);
+    ZORDlgDriver::Reset();
+    ASSERT_EQ(frame->ReadTableFromFile(ZORUnicodeString(Write("spelled.csv", text))), S_OK);
+    ASSERT_EQ(Values(1).size(), 1u);
+    EXPECT_DOUBLE_EQ(Values(1)[0], 293.15);
+    EXPECT_EQ(Values(2), (std::vector<double>{2.1e11}));
+    EXPECT_EQ(Values(3), (std::vector<double>{1.2e-05}));
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].second.find("is not a unit"), std::string::npos) << Boxes()[0].second;
+  }
+}
+
+// A header unit that is not one of the column's magnitude refuses the import and lists the
+// units the column accepts.
+TEST_F(ImportExportTest, AHeaderUnitOfAnotherMagnitudeRefusesTheImport) {
+  Build(kHistory);
+  const std::string path = Write("mm.csv", "T (s);Displacement (mm);N\n1;0.5;3\n");
+  EXPECT_EQ(frame->ReadTableFromFile(ZORUnicodeString(path)), E_FAIL);
+  EXPECT_EQ(Values(1), (std::vector<double>{9, 9}));
+  EXPECT_EQ(Values(2), (std::vector<double>{9e6}));
+  EXPECT_EQ(Values(3), (std::vector<double>{9}));
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].first, ZORDlgErrorIcon);
+  EXPECT_NE(Boxes()[0].second.find(path + ": column 2 (Displacement): \"mm\" is not a unit of "
+                                          "PRESSURE; its units are Pa, kPa, MPa, GPa, N/mm2, "
+                                          "bar, psi\n"),
+            std::string::npos)
+      << Boxes()[0].second;
+}
+
+// Header names that match the table's columns map the file's columns by name (case and units
+// ignored); names matching only in part refuse the import; names matching none go by position.
+TEST_F(ImportExportTest, HeaderNamesThatMatchTheColumnsMapThemByName) {
+  const struct {
+    const char* name;
+    const char* text;
+    std::vector<double> time, pressure, count;  // empty: refused, the table unchanged
+    const char* message;
+  } cases[] = {
+      {"another order",
+       "count;PRESSURE (MPa);Time (min)\n3;2;1\n",
+       {60},
+       {2e6},
+       {3},
+       ": the columns are taken by their names\n"},
+      {"the same order", "Time;Pressure;Count\n1;2;3\n", {1}, {2e6}, {3}, ""},
+      {"no name matches: by position", "A;B;C\n1;2;3\n", {1}, {2e6}, {3}, ""},
+      {"one name matches no column",
+       "Time;Depth;Count\n1;2;3\n",
+       {},
+       {},
+       {},
+       ": the file's column 2 (Depth) names no column of the table; its columns are Time, "
+       "Pressure, Count\n"},
+      {"a shown column missing",
+       "Time;Count\n1;3\n",
+       {},
+       {},
+       {},
+       ": the file has no column Pressure\n"},
+      {"a column named twice",
+       "Time;Pressure;time\n1;2;3\n",
+       {},
+       {},
+       {},
+       "column 3 (time) and column 1 of the file both name the table column Time"},
+  };
+  Build(kHistory);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZORDlgDriver::Reset();
+    const std::string path = Write("named.csv", c.text);
+    const HRESULT rc = frame->ReadTableFromFile(ZORUnicodeString(path));
+    std::string box;
+    for (const auto& [icon, text] : Boxes()) box += text;
+    if (*c.message) {
+      EXPECT_NE(box.find(c.message), std::string::npos) << box;
+    }
+    if (c.time.empty()) {
+      EXPECT_EQ(rc, E_FAIL);
+      EXPECT_EQ(Values(1), (std::vector<double>{9, 9}));
+      EXPECT_EQ(Values(2), (std::vector<double>{9e6}));
+      EXPECT_EQ(Values(3), (std::vector<double>{9}));
+      continue;
+    }
+    EXPECT_EQ(rc, S_OK) << box;
+    EXPECT_EQ(Values(1), c.time);
+    EXPECT_EQ(Values(2), c.pressure);
+    EXPECT_EQ(Values(3), c.count);
+    // Back to the first values for the next case.
+    table->SetColumnDoubleValues(1, ZORRawColldouble(std::vector<double>{9, 9}));
+    table->SetColumnDoubleValues(2, ZORRawColldouble(std::vector<double>{9e6}));
+    table->SetColumnValues(3, ZORListValZORUnicodeString{"9"});
+  }
 }
 
 // ---- Export ---------------------------------------------------------------------------------
@@ -271,6 +433,8 @@ TEST_F(ImportExportTest, AColumnWhoseMagnitudeIsUnknownIsWrittenUnconverted) {
 }
 
 TEST_F(ImportExportTest, AFailedExportKeepsTheExistingFileAndSaysSo) {
+  ZORMsgCatalog::DefineMessage("QELFeaBCTableFrame", "ExportError.Title", "Export failed");
+  ZORMsgCatalog::DefineMessage("QELFeaBCTableFrame", "ImportError.Title", "Import failed");
   std::vector<double> many(20000, 1.25);
   Build({{"Time", "TIME", "s", many}});
   const std::string path = Write("kept.csv", "old contents\n");
@@ -293,6 +457,10 @@ TEST_F(ImportExportTest, AFailedExportKeepsTheExistingFileAndSaysSo) {
   EXPECT_EQ(Export((dir / "missing" / "out.csv").string()), E_FAIL);
   ASSERT_EQ(Boxes().size(), 2u);
   EXPECT_EQ(Boxes()[0].first, ZORDlgErrorIcon);
+  for (const ZORDlgRecord& r : ZORDlgDriver::GetRecords())
+    if (r.kind == "MessageBox") {
+      EXPECT_EQ(r.title, ZORUnicodeString("Export failed"));
+    }
   EXPECT_NE(Boxes()[0].second.find("cannot write " + path), std::string::npos) << Boxes()[0].second;
   EXPECT_NE(Boxes()[1].second.find("cannot create a file beside"), std::string::npos);
 }

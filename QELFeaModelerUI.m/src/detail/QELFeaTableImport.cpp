@@ -1,0 +1,280 @@
+// The table import shared by both frames: column mapping, value checks, an all-or-nothing write.
+#include "QELFeaTableImport.h"
+
+#include <cctype>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "QELFeaSibling.h"
+#include "QELFeaUndoLog.h"
+#include "ZORSimTableImporter.h"
+
+namespace {
+
+constexpr double kIntLimit = 2147483647.0;  // what an integer column holds either way of 0
+constexpr double kIntegerRounding = 0.001;
+
+// A column name as compared: without a trailing "(unit)", trimmed, in lower case.
+std::string NameKey(std::string_view iText) {
+  auto trim = [](std::string_view s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    return s;
+  };
+  std::string_view t = trim(iText);
+  if (t.size() >= 2 && t.back() == ')') {
+    const size_t open = t.rfind('(');
+    if (open != std::string_view::npos) t = trim(t.substr(0, open));
+  }
+  std::string key(t);
+  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return key;
+}
+
+std::string Number(double iValue) {
+  return ZORNveNumbersDisplay::RoundTrip(iValue);
+}
+
+class ImportSession {
+ public:
+  ImportSession(ZORISimBCTable* iTable, const ZORUnicodeString& iPath,
+                const std::vector<QELFeaImportTarget>& iTargets,
+                const QELFeaImportOptions& iOptions)
+      : _table(iTable),
+        _path(iPath),
+        _targets(iTargets),
+        _options(iOptions),
+        _importer(iPath, iOptions.reportInformation ? TRUE : FALSE),
+        _values(iTargets.size()) {
+    _importer.SetScale(ZORParmDictionary::GetScaleOfObject(iTable));
+  }
+
+  HRESULT Run(QELFeaImportOutcome& oOutcome) {
+    bool ok = SUCCEEDED(_importer.ReadFile(_messages));
+    if (ok && _options.anyMessageFails) ok = _messages.IsEmpty();
+    std::vector<int> fileColumns;
+    if (ok) ok = MapColumns(fileColumns);
+    if (ok) ok = ReadColumns(fileColumns);
+    if (ok) ok = CheckValues(fileColumns);
+    if (ok) ok = Write();
+    oOutcome = QELFeaImportOutcome();
+    for (const ZORSimTableMessage_var& spMessage : _messages) {
+      if (!spMessage) continue;
+      ok &= spMessage->IsAcceptable() && !_options.anyMessageFails;
+      oOutcome.onlyInformation &= spMessage->GetKind() == ZORSimTableMessage::Information;
+      oOutcome.report += spMessage->GetText() + ZORUnicodeString("\n");
+    }
+    _messages.RemoveAll();
+    return ok ? S_OK : E_FAIL;
+  }
+
+ private:
+  void Add(int iKind, int iFileColumn, const std::string& iText) {
+    if (iKind == ZORSimTableMessage::Information && !_options.reportInformation) return;
+    _messages.Append(ZORSimTableMessage_var::Adopt(
+        new ZORSimTableMessage(iKind, _path, 0, iFileColumn, ZORUnicodeString(iText))));
+  }
+  bool Failed() const {
+    for (const ZORSimTableMessage_var& spMessage : _messages)
+      if (spMessage && !spMessage->IsAcceptable()) return true;
+    return false;
+  }
+  int TableColumn(size_t iTarget) const {
+    const QELFeaImportTarget& target = _targets[iTarget];
+    const int t = target.tableColumn;
+    return t >= 1 && t <= _table->GetNumberOfColumns() ? t : 0;
+  }
+  bool Writes(size_t iTarget) const {
+    return _targets[iTarget].written && TableColumn(iTarget) > 0;
+  }
+  // The name a shown column goes by in messages: its title without unit, else its attribute.
+  std::string ShownName(size_t iTarget) const {
+    const QELFeaImportTarget& target = _targets[iTarget];
+    std::string title = target.title.str();
+    if (!title.empty() && title.back() == ')') {
+      const size_t open = title.rfind(" (");
+      if (open != std::string::npos) title.resize(open);
+    }
+    return title.empty() ? target.attrName.str() : title;
+  }
+  std::string FileColumn(int iColumn) const {
+    const std::string name = _importer.GetColumnName(iColumn).str();
+    return "column " + std::to_string(iColumn) + (name.empty() ? "" : " (" + name + ")");
+  }
+  // The shown column a file column names, or -1.
+  int MatchingTarget(int iFileColumn) const {
+    const std::string key = NameKey(_importer.GetColumnName(iFileColumn).str());
+    if (key.empty()) return -1;
+    for (size_t k = 0; k < _targets.size(); ++k)
+      if (key == NameKey(_targets[k].attrName.str()) || key == NameKey(_targets[k].title.str()))
+        return static_cast<int>(k);
+    return -1;
+  }
+  bool HoldsValues(int iFileColumn) const {
+    ZORRawColldouble values;
+    ZORListValZORSimTableMessage_var ignored;
+    _importer.GetColumnData(ZORString(), iFileColumn, values, ignored);
+    for (double v : values)
+      if (v != ZOREmptyCellValue) return true;
+    return false;
+  }
+
+  // By position, unless the header names shown columns: then every file column holding values
+  // must name one, and every shown column must be named once.
+  bool MapColumns(std::vector<int>& oFileColumns) {
+    const int fileColumns = _importer.GetNumberOfColumns();
+    oFileColumns.assign(_targets.size(), 0);
+    bool byName = false;
+    for (int c = 1; c <= fileColumns && !byName; ++c) byName = MatchingTarget(c) >= 0;
+    if (!byName) {
+      for (size_t k = 0; k < _targets.size(); ++k) oFileColumns[k] = static_cast<int>(k) + 1;
+      return true;
+    }
+    std::string unmatched;
+    int unmatchedCount = 0;
+    bool inOrder = true;
+    for (int c = 1; c <= fileColumns; ++c) {
+      const int k = MatchingTarget(c);
+      if (k < 0) {
+        if (!_importer.GetColumnName(c).IsEmpty() || HoldsValues(c)) {
+          unmatched += (unmatched.empty() ? "" : ", ") + FileColumn(c);
+          ++unmatchedCount;
+        }
+        continue;
+      }
+      if (oFileColumns[k] != 0) {
+        Add(ZORSimTableMessage::Error, c,
+            FileColumn(c) + " and column " + std::to_string(oFileColumns[k]) +
+                " of the file both name the table column " + ShownName(k));
+        continue;
+      }
+      oFileColumns[k] = c;
+      inOrder &= c == k + 1;
+    }
+    if (!unmatched.empty()) {
+      std::string shown;
+      for (size_t k = 0; k < _targets.size(); ++k) shown += (k == 0 ? "" : ", ") + ShownName(k);
+      Add(ZORSimTableMessage::Error, 0,
+          "the file's " + unmatched + (unmatchedCount == 1 ? " names" : " name") +
+              " no column of the table; its columns are " + shown);
+    }
+    std::string missing;
+    for (size_t k = 0; k < _targets.size(); ++k)
+      if (oFileColumns[k] == 0) missing += (missing.empty() ? "" : ", ") + ShownName(k);
+    if (!missing.empty()) Add(ZORSimTableMessage::Error, 0, "the file has no column " + missing);
+    if (Failed()) return false;
+    if (!inOrder) Add(ZORSimTableMessage::Information, 0, "the columns are taken by their names");
+    return true;
+  }
+
+  // Each shown column's file column in its table column's magnitude; a column without a unit in
+  // the unit the table column shows (what its unit text names, else the stored unit).
+  bool ReadColumns(const std::vector<int>& iFileColumns) {
+    for (size_t k = 0; k < _targets.size(); ++k) {
+      const int t = TableColumn(k);
+      ZORString magnitudeName;
+      ZORUnicodeString unitText;
+      ZORINveUnit_var shownUnit;
+      if (t > 0) {
+        _table->GetColumnMagnitudeName(t, magnitudeName);
+        _table->GetColumnUnit(t, unitText);
+      }
+      if (!magnitudeName.IsEmpty() && !unitText.IsEmpty())
+        if (ZORINveMagnitude_var spMagnitude = ZORParmDictionary::FindMagnitude(magnitudeName)) {
+          shownUnit = spMagnitude->FindUnit(unitText);
+          if (!shownUnit) shownUnit = spMagnitude->GetSIUnit();
+        }
+      _importer.GetColumnData(magnitudeName, shownUnit, iFileColumns[k], _values[k], _messages);
+    }
+    return !Failed();
+  }
+
+  // Integer columns take whole numbers within 0.001 that fit; other columns finite values.
+  bool CheckValues(const std::vector<int>& iFileColumns) {
+    for (size_t k = 0; k < _targets.size(); ++k) {
+      if (!Writes(k)) continue;
+      ZORString magnitudeName;
+      _table->GetColumnMagnitudeName(TableColumn(k), magnitudeName);
+      const bool integers = magnitudeName.IsEmpty();
+      std::vector<double>& values = _values[k].Items();
+      for (size_t r = 0; r < values.size(); ++r) {
+        double& v = values[r];
+        if (v == ZOREmptyCellValue) continue;
+        std::string reason;
+        if (!std::isfinite(v)) {
+          reason = "the value is out of range";
+        } else if (integers) {
+          const double whole = std::trunc(v >= 0 ? v + kIntegerRounding : v - kIntegerRounding);
+          if (std::fabs(whole) > kIntLimit)
+            reason = Number(v) + " does not fit an integer column (at most " + Number(kIntLimit) +
+                     " either way of 0)";
+          else if (std::fabs(v - whole) > kIntegerRounding)
+            reason = Number(v) + " is not a whole number, and the column holds integers";
+          else
+            v = whole;
+        }
+        if (reason.empty()) continue;
+        Add(ZORSimTableMessage::Error, iFileColumns[k],
+            FileColumn(iFileColumns[k]) + ", row " + std::to_string(r + 1) + ": " + reason);
+        break;
+      }
+    }
+    return !Failed();
+  }
+
+  // Every written column replaced, or, after a refused write, every one put back.
+  bool Write() {
+    QELFeaUndoLog undo;
+    for (size_t k = 0; k < _targets.size(); ++k) {
+      if (!Writes(k)) continue;
+      const int t = TableColumn(k);
+      ZORString magnitudeName;
+      _table->GetColumnMagnitudeName(t, magnitudeName);
+      HRESULT rc = S_OK;
+      if (magnitudeName.IsEmpty()) {
+        ZORListValZORUnicodeString before, texts;
+        _table->GetColumnValues(t, before);
+        for (double v : _values[k])
+          texts.Append(v == ZOREmptyCellValue
+                           ? ZORUnicodeString()
+                           : ZORUnicodeString(std::to_string(static_cast<long long>(v))));
+        rc = _table->SetColumnValues(t, texts);
+        if (SUCCEEDED(rc)) undo.Push([this, t, before] { _table->SetColumnValues(t, before); });
+      } else {
+        ZORRawColldouble before;
+        _table->GetColumnDoubleValues(t, before);
+        rc = _table->SetColumnDoubleValues(t, _values[k]);
+        if (SUCCEEDED(rc))
+          undo.Push([this, t, before] { _table->SetColumnDoubleValues(t, before); });
+      }
+      if (FAILED(rc)) {
+        Add(ZORSimTableMessage::Error, 0,
+            "the table refused the values of its column " + ShownName(k) +
+                "; no column was changed");
+        return false;
+      }
+    }
+    undo.Release();
+    return true;
+  }
+
+  ZORISimBCTable* _table;
+  ZORUnicodeString _path;
+  const std::vector<QELFeaImportTarget>& _targets;
+  const QELFeaImportOptions& _options;
+  ZORSimTableImporter _importer;
+  std::vector<ZORRawColldouble> _values;
+  ZORListValZORSimTableMessage_var _messages;
+};
+
+}  // namespace
+
+HRESULT QELFeaImportTableFile(ZORISimBCTable* iTable, const ZORUnicodeString& iPath,
+                              const std::vector<QELFeaImportTarget>& iTargets,
+                              const QELFeaImportOptions& iOptions, QELFeaImportOutcome& oOutcome) {
+  QELFEA_TRACE_SCOPE("QELFeaImportTableFile");
+  QELFEA_CHECK(iTable != NULL);
+  ImportSession session(iTable, iPath, iTargets, iOptions);
+  return session.Run(oOutcome);
+}
