@@ -1,10 +1,13 @@
 // Plot layout and pictures: ticks, labels, curve pixels, decimation, SVG and PNG output.
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cfloat>
 #include <cmath>
+#include <csignal>
 #include <cstring>
+#include <filesystem>
 
 #include "ZORPltDraw.h"
 
@@ -237,5 +240,31 @@ TEST(PlotFiles, WriteByExtensionAndRefuseOthers) {
   EXPECT_FALSE(ZORPltWriteFile(layout, dir + "plot_test.jpg", error));
   EXPECT_NE(error.find(".svg or .png"), std::string::npos);
   EXPECT_FALSE(ZORPltWriteFile(layout, dir + "no/such/folder/plot.svg", error));
-  EXPECT_NE(error.find("cannot be opened"), std::string::npos);
+  EXPECT_NE(error.find("cannot create a file beside"), std::string::npos) << error;
+}
+
+TEST(PlotFiles, APictureThatCannotBeWrittenWholeLeavesTheOldOne) {
+  // A file size limit makes writes fail the way a full disk does.
+  ZORPltLayout layout = ZORPltLayOut(OneCurve({0, 1}, {0, 1}));
+  const std::string dir = testing::TempDir();
+  for (const char* name : {"kept.svg", "kept.png"}) {
+    SCOPED_TRACE(name);
+    const std::string path = dir + name;
+    std::string error;
+    ASSERT_TRUE(ZORPltWriteFile(layout, path, error)) << error;
+    const off_t size = std::filesystem::file_size(path);
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 512;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = ZORPltWriteFile(layout, path, error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(written);
+    EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+    EXPECT_EQ(std::filesystem::file_size(path), static_cast<uintmax_t>(size));
+    std::filesystem::remove(path);
+  }
 }
