@@ -141,19 +141,25 @@ struct ZORPltSceneCurve {
   bool inLegend = true;
 };
 
+// How a chart's axes map the data.
+struct ZORPltAxes {
+  // Log-10 axes: values not above 0 cannot be drawn on them (they break the line).
+  bool logAbscissa = false, logOrdinate = false;
+  // A view range (a zoomed part), in data units, shown exactly: the curves are clipped to it.
+  // Without one (or with one that is empty on an axis), the axes cover the data with 5 %
+  // headroom on each side, their bounds rounded out to half a tick step.
+  bool hasView = false;
+  double viewXMin = 0, viewXMax = 1, viewYMin = 0, viewYMax = 1;
+  friend bool operator==(const ZORPltAxes&, const ZORPltAxes&) = default;
+};
+
 struct ZORPltSceneChart {
   std::vector<ZORPltSceneCurve> curves;
   std::string abscissaTitle, ordinateTitle;  // already "title (unit)"
   // Asked for; a chart of more than one curve with legend texts shows its legend anyway.
   bool legendVisible = false;
   bool grid = false;
-  // Log-10 axes: values not above 0 cannot be drawn on them (they break the line).
-  bool logAbscissa = false, logOrdinate = false;
-  // A view range (a zoomed part), in data units, shown exactly: the curves are clipped to it.
-  // Without one, the axes cover the data with 5 % headroom on each side, their bounds rounded
-  // out to half a tick step.
-  bool hasView = false;
-  double viewXMin = 0, viewXMax = 1, viewYMin = 0, viewYMax = 1;
+  ZORPltAxes axes;
 };
 
 struct ZORPltScene {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <limits>
 
@@ -431,6 +432,30 @@ void AxisTexts(ZORPltChartLayout& ch, const ZORPltRect& frame, const ZORPltTextM
                         kInk});
 }
 
+// The corner of the plotting area (top right first, then top left, bottom right, bottom left)
+// whose box of iWidth by iHeight the fewest curve segments cross.
+ZORPltRect QuietCorner(const ZORPltChartLayout& ch, double iWidth, double iHeight) {
+  const ZORPltRect& a = ch.area;
+  const double left = a.x + kPad, right = a.Right() - iWidth - kPad, top = a.y + kPad,
+               bottom = a.Bottom() - iHeight - kPad;
+  const ZORPltRect corners[] = {{right, top, iWidth, iHeight},
+                                {left, top, iWidth, iHeight},
+                                {right, bottom, iWidth, iHeight},
+                                {left, bottom, iWidth, iHeight}};
+  size_t best = 0, fewest = SIZE_MAX;
+  for (size_t k = 0; k < std::size(corners) && fewest > 0; ++k) {
+    size_t crossing = 0;
+    for (const ZORPltCurveLayout& curve : ch.curves)
+      for (const auto& piece : curve.pieces)
+        for (size_t i = 0; i < piece.size(); ++i) {
+          ZORPltPoint p = piece[i], q = piece[i + 1 < piece.size() ? i + 1 : i];
+          crossing += Clip(corners[k], p, q);
+        }
+    if (crossing < fewest) best = k, fewest = crossing;
+  }
+  return corners[best];
+}
+
 void LayOutLegend(ZORPltChartLayout& ch, const ZORPltTextMetrics& m,
                   const std::vector<ZORPltSceneCurve>& curves) {
   double rowH = m.TextHeight(kTickFont) + 4, width = 0;
@@ -443,7 +468,7 @@ void LayOutLegend(ZORPltChartLayout& ch, const ZORPltTextMetrics& m,
   if (shown.empty()) return;
   ch.legendVisible = true;
   double w = width + 3 * kPad + 24, h = rowH * static_cast<double>(shown.size()) + kPad;
-  ch.legendBox = {ch.area.Right() - w - kPad, ch.area.y + kPad, w, h};
+  ch.legendBox = QuietCorner(ch, w, h);
   for (size_t k = 0; k < shown.size(); ++k) {
     double y = ch.legendBox.y + kPad / 2 + rowH * (static_cast<double>(k) + 0.5);
     ZORPltLegendEntry e;
@@ -463,9 +488,10 @@ ZORPltChartLayout LayOutChart(const ZORPltSceneChart& c, const ZORPltRect& frame
                               const ZORPltTextMetrics& m) {
   ZORPltChartLayout ch;
   ch.grid = c.grid;
-  const Scale sx{c.logAbscissa}, sy{c.logOrdinate};
-  Range rx{sx(c.viewXMin), sx(c.viewXMax)}, ry{sy(c.viewYMin), sy(c.viewYMax)};
-  const bool view = c.hasView && std::isfinite(rx.min) && std::isfinite(rx.max) &&
+  const ZORPltAxes& axes = c.axes;
+  const Scale sx{axes.logAbscissa}, sy{axes.logOrdinate};
+  Range rx{sx(axes.viewXMin), sx(axes.viewXMax)}, ry{sy(axes.viewYMin), sy(axes.viewYMax)};
+  const bool view = axes.hasView && std::isfinite(rx.min) && std::isfinite(rx.max) &&
                     rx.min < rx.max && std::isfinite(ry.min) && std::isfinite(ry.max) &&
                     ry.min < ry.max;
   if (!view) {
@@ -478,16 +504,16 @@ ZORPltChartLayout LayOutChart(const ZORPltSceneChart& c, const ZORPltRect& frame
                   (c.abscissaTitle.empty() ? 0 : titleH + kPad / 2);
   double top = kPad * 1.5;
   double height = std::max(frame.height - top - bottom, 10.0);
-  ch.ordinate = OrdinateAxis(ry, height, c.logOrdinate, !view, m);
+  ch.ordinate = OrdinateAxis(ry, height, axes.logOrdinate, !view, m);
   double left = kPad + (c.ordinateTitle.empty() ? 0 : titleH + kPad) +
                 MaxLabelWidth(ch.ordinate, m) + kTickLength + 3;
   double right = 3 * kPad;
   ch.abscissa =
-      AbscissaAxis(rx, std::max(frame.width - left - right, 10.0), c.logAbscissa, !view, m);
+      AbscissaAxis(rx, std::max(frame.width - left - right, 10.0), axes.logAbscissa, !view, m);
   if (!ch.abscissa.ticks.empty())
     right = std::max(right, m.TextWidth(ch.abscissa.ticks.back().label, kTickFont) / 2 + kPad);
   ch.area = {frame.x + left, frame.y + top, std::max(frame.width - left - right, 10.0), height};
-  ch.abscissa = AbscissaAxis(rx, ch.area.width, c.logAbscissa, !view, m);
+  ch.abscissa = AbscissaAxis(rx, ch.area.width, axes.logAbscissa, !view, m);
   for (auto& t : ch.abscissa.ticks) t.position += ch.area.x;
   for (auto& t : ch.ordinate.ticks) t.position = ch.area.Bottom() - t.position;
   ch.abscissa.title = c.abscissaTitle;

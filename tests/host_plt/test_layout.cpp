@@ -334,7 +334,7 @@ TEST(PlotLayout, LogAxesTickDecadesAndLeaveOutValuesNotAboveZero) {
   for (const auto& c : cases) {
     ZORPltScene scene = OneCurve({1, 2, 3, 4, 5}, c.y);
     scene.charts[0].curves[0].x.resize(c.y.size());
-    scene.charts[0].logOrdinate = true;
+    scene.charts[0].axes.logOrdinate = true;
     scene.height = 900;
     ZORPltLayout layout = ZORPltLayOut(scene);
     const ZORPltChartLayout& ch = layout.charts[0];
@@ -359,9 +359,9 @@ TEST(PlotLayout, AViewRangeClipsLinesAtItsBorderAndKeepsOnlyMarkersInside) {
   ZORPltScene scene = OneCurve({0, 5, 10}, {0, 5, 10});
   scene.charts[0].curves[0].markerShape = ZORPltMarkerFullCircle;
   scene.charts[0].curves.push_back(Curve({-100, 100}, {3, 7}));
-  ZORPltSceneChart& chart = scene.charts[0];
-  chart.hasView = true;
-  chart.viewXMin = 2, chart.viewXMax = 8, chart.viewYMin = 2, chart.viewYMax = 8;
+  ZORPltAxes& axes = scene.charts[0].axes;
+  axes.hasView = true;
+  axes.viewXMin = 2, axes.viewXMax = 8, axes.viewYMin = 2, axes.viewYMax = 8;
   ZORPltLayout layout = ZORPltLayOut(scene);
   const ZORPltChartLayout& ch = layout.charts[0];
   EXPECT_EQ(ch.abscissa.min, 2);  // shown exactly: no headroom
@@ -391,6 +391,6 @@ TEST(PlotLayout, AViewRangeClipsLinesAtItsBorderAndKeepsOnlyMarkersInside) {
       EXPECT_LE(p.x, a.Right() + 0.5);
     }
   // Far outside the view (a deep zoom): nothing of the line, no pixel beyond the picture.
-  chart.viewXMin = 20, chart.viewXMax = 20.001;
+  axes.viewXMin = 20, axes.viewXMax = 20.001;
   EXPECT_TRUE(ZORPltLayOut(scene).charts[0].curves[0].pieces.empty());
 }
