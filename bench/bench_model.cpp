@@ -1,7 +1,8 @@
 // Model loading and table reads at scale, against python's json.load and plain vectors.
 //
-// JSON model files of 1,000 to 100,000 features and tables of 10,000 to 1,000,000 rows by 10
-// columns, loaded from disk, against a plain parse of the same file by Debian's python3
+// JSON model files of 1,000 to 100,000 features, chains of 20 and 160 nested features with
+// their fields in the order they are written and sorted by name, and tables of 10,000 to 1,000,000
+// rows by 10 columns, loaded from disk, against a plain parse of the same file by Debian's python3
 // (`json.load`, no model built); peak memory during a load against the loaded model's memory;
 // table reads through ZORISimBCTable against a plain std::vector<double>.
 //
@@ -139,6 +140,43 @@ BENCHMARK(BM_LoadTable)
     ->Arg(10000)
     ->Arg(100000)
     ->Arg(1000000)
+    ->Repetitions(kRepetitions)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A chain of iLevels features, each holding the next under a component attribute, with 20
+// lengths per level. Sorted: each feature's attributes come before its type and name, and each
+// component value before its attribute's name and kind, as files saved with sorted keys have
+// them; the reader must look ahead at every level, and should do so without reading the deeper
+// levels once per level above them.
+std::string ChainFile(int iLevels, bool iSorted) {
+  const std::string path =
+      Folder() + "/chain_" + std::to_string(iLevels) + (iSorted ? "_sorted" : "_ordered") + ".json";
+  if (std::filesystem::exists(path)) return path;
+  std::string lengths;
+  for (int i = 0; i < 20; ++i)
+    lengths += R"({"name": "L)" + std::to_string(i) +
+               R"(", "kind": "double", "magnitude": "LENGTH", "value": "12.5mm"}, )";
+  std::string text = R"({"types": [{"name": "P"}], "features": [)";
+  for (int level = 0; level < iLevels; ++level)
+    text += iSorted
+                ? R"({"attributes": [)" + lengths + R"({"value": )"
+                : R"({"type": "P", "name": "F)" + std::to_string(level) + R"(", "attributes": [)" +
+                      lengths + R"({"name": "T", "kind": "component", "value": )";
+  text += "null";
+  for (int level = iLevels - 1; level >= 0; --level)
+    text += iSorted ? R"(, "kind": "component", "name": "T"}], "name": "F)" +
+                          std::to_string(level) + R"(", "type": "P"})"
+                    : "}]}";
+  std::ofstream(path) << text << "]}";
+  return path;
+}
+
+void BM_LoadChain(benchmark::State& state) {
+  TimeLoad(state, ChainFile(static_cast<int>(state.range(0)), state.range(1) != 0));
+}
+BENCHMARK(BM_LoadChain)
+    ->ArgsProduct({{20, 160}, {0, 1}})
     ->Repetitions(kRepetitions)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -339,6 +377,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (small > 0)
         std::printf("%s / %s = %.2f (bar: 11 for 10 times the content)\n",
                     p.substr(0, colon).c_str(), p.substr(colon + 1).c_str(), big / small);
+    }
+    for (const char* levels : {"20", "160"}) {
+      const std::string sorted = std::string("BM_LoadChain/") + levels + "/1",
+                        ordered = std::string("BM_LoadChain/") + levels + "/0";
+      if (Ms(ordered) > 0)
+        std::printf("%s / %s = %.2f (bar: 1.5: fields in any order read each value once)\n",
+                    sorted.c_str(), ordered.c_str(), Ms(sorted) / Ms(ordered));
     }
     for (const char* name : {"BM_TableDoubleReads", "BM_TableTextReads"})
       if (Ms("BM_PlainVectorReads") > 0)

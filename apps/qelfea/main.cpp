@@ -13,9 +13,12 @@
 //                                  PATH, prints the importer's messages and the table, and
 //                                  saves the model to OUT when given
 //   qelfea export MODEL PATH FILE  writes the table at PATH to FILE as semicolon text
-//   qelfea plot MODEL PATH OUT [ABS] [ORD]
-//                                  the XY plot of columns ABS (default 1) and ORD (default 2)
-//                                  of the table component at PATH, written to OUT (.svg, .png)
+//   qelfea plot MODEL PATH OUT [ABS] [ORD[,ORD...]] [--log-x] [--log-y]
+//               [--range XMIN:XMAX[,YMIN:YMAX]] [--with PATH2[:ABS:ORD]]...
+//                                  the XY plot of column ABS (default 1) against the columns ORD
+//                                  (default 2) of the table component at PATH, written to OUT
+//                                  (.svg, .png): log-10 axes, a view range in the shown units,
+//                                  and the curves of other tables of the same magnitudes
 //   qelfea check MODEL [OUT]       saves MODEL (to OUT, or to a temporary file), loads the saved
 //                                  file and compares; exit 0 only when the model round-trips
 //
@@ -234,24 +237,17 @@ int Export(const Invocation& iCall) {
   });
 }
 
-// A column position: a whole number from 1.
-bool ReadColumn(const std::string& iText, int& oColumn) {
-  const char* end = iText.data() + iText.size();
-  const auto [stop, error] = std::from_chars(iText.data(), end, oColumn);
-  return error == std::errc() && stop == end && oColumn >= 1;
-}
-
 int Plot(const Invocation& iCall) {
-  int abs = 0, ord = 0;
-  if (!ReadColumn(iCall.Arg(3, "1"), abs) || !ReadColumn(iCall.Arg(4, "2"), ord)) {
-    std::cerr << "qelfea: column positions are whole numbers from 1\n";
+  PlotRequest request;
+  std::string file, error;
+  if (!ReadPlotArguments(std::vector(iCall.args.begin() + 1, iCall.args.end()), request, file,
+                         error)) {
+    std::cerr << "qelfea: plot: " << error << "\n";
     return 2;
   }
   std::unique_ptr<ZORModel> model = LoadModel(iCall.args[0]);
   if (!model) return 1;
-  std::string error;
-  if (!PlotTableComponent(*model, ZORString(iCall.args[1]), abs, ord, iCall.args[2], std::cout,
-                          error)) {
+  if (!PlotTableComponent(*model, request, file, std::cout, error)) {
     std::cerr << "qelfea: " << error << "\n";
     return 1;
   }
@@ -309,19 +305,28 @@ const Verb kVerbs[] = {
     {"show", "[MODEL] [PATH]", &Show},
     {"run", "MODEL PATH SCRIPT", &Run},
     {"material", "MODEL PATH [SCRIPT]", &Material},
-    {"plot", "MODEL PATH OUT [ABS] [ORD]", &Plot},
+    {"plot",
+     "MODEL PATH OUT [ABS] [ORD[,ORD...]] [--log-x] [--log-y] [--range XMIN:XMAX[,YMIN:YMAX]] "
+     "[--with PATH2[:ABS:ORD]]...",
+     &Plot},
     {"check", "MODEL [OUT]", &Check},
     {"import", "MODEL PATH FILE [OUT]", &Import},
     {"export", "MODEL PATH FILE", &Export},
 };
 
-// Whether iCount arguments fit the verb's usage line.
+// Whether iCount arguments fit the verb's usage line: words outside brackets are required;
+// a usage line with "..." takes any number more.
 bool Accepts(const Verb& iVerb, size_t iCount) {
   std::istringstream words(iVerb.arguments);
   size_t required = 0, all = 0;
-  for (std::string word; words >> word; ++all)
-    if (word[0] != '[') ++required;
-  return iCount >= required && iCount <= all;
+  int depth = 0;
+  bool more = false;
+  for (std::string word; words >> word; ++all) {
+    if (depth == 0 && word[0] != '[') ++required;
+    for (char c : word) depth += c == '[' ? 1 : c == ']' ? -1 : 0;
+    more = more || word.find("...") != std::string::npos;
+  }
+  return iCount >= required && (more || iCount <= all);
 }
 
 int Usage() {

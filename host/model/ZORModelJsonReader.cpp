@@ -3,8 +3,11 @@
 //
 // Each event carries the byte offset of its token, which gives file:line in messages. Numbers
 // arrive as their text and are read exactly and without the process locale (std::from_chars).
-// Fields may come in any order: a value that needs fields not read yet (attributes before a
-// feature's type and name, features before the types and enumerations) is skipped and read
+// Fields may come in any order. A value that needs fields not read yet (attributes before a
+// feature's type and name, a value before its attribute's name and kind) has them looked up
+// ahead in the object's text, stepping over nested values by an index of container ends, so
+// each value is read once however deep such objects nest. Where that look-up cannot tell
+// (features before the types and enumerations, escapes in keys), the value is skipped and read
 // again from its offset once the object it belongs to is complete.
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
@@ -15,6 +18,7 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -85,11 +89,26 @@ class Context {
 
 // What every context of one file shares.
 struct Env {
+  Env(std::string_view iText, ZORModelBuilder& iBuilder) : text(iText), builder(iBuilder) {}
   std::string_view text;
   ZORModelBuilder& builder;
   int depth = 0;
   // Reads the value starting at iAt again, as the value of iInto's current field.
   void Replay(size_t iAt, Context& iInto);
+  // The plain string values (no escapes) of iKeys among the fields of the object whose brace is
+  // at iAt, looked up without reading its nested values. False when the object has a key with
+  // an escape, a wanted key twice, or one that is missing or not such a string: the caller
+  // then reads the object in its own order. Each value is read once either way: the first call
+  // indexes the ends of every container of the text, in one pass, and the look-up steps over
+  // nested values by that index.
+  bool Peek(size_t iAt, std::initializer_list<std::string_view> iKeys, Token* oValues);
+
+ private:
+  size_t SkipBlank(size_t iAt) const;
+  size_t EndOfString(size_t iAt) const;          // past the closing quote; npos when unterminated
+  size_t EndOfContainer(size_t iAt);             // the closing bracket; npos when unknown
+  std::vector<std::pair<size_t, size_t>> _ends;  // (opening, closing) by opening offset
+  enum class Index { None, Built, Failed } _index = Index::None;
 };
 
 // RapidJSON's handler: hands each event to the innermost context.
@@ -217,6 +236,112 @@ void Env::Replay(size_t iAt, Context& iInto) {
   const int depth = this->depth;
   Parse(*this, iAt, slot, false);
   this->depth = depth;
+}
+
+size_t Env::SkipBlank(size_t iAt) const {
+  while (iAt < text.size()) {
+    const char c = text[iAt];
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+      ++iAt;
+    } else if (c == '/' && iAt + 1 < text.size() && text[iAt + 1] == '/') {
+      const size_t eol = text.find('\n', iAt);
+      iAt = eol == std::string_view::npos ? text.size() : eol + 1;
+    } else if (c == '/' && iAt + 1 < text.size() && text[iAt + 1] == '*') {
+      const size_t end = text.find("*/", iAt + 2);
+      iAt = end == std::string_view::npos ? text.size() : end + 2;
+    } else {
+      break;
+    }
+  }
+  return iAt;
+}
+
+size_t Env::EndOfString(size_t iAt) const {
+  for (size_t i = iAt + 1; i < text.size(); ++i) {
+    if (text[i] == '\\')
+      ++i;
+    else if (text[i] == '"')
+      return i + 1;
+  }
+  return std::string_view::npos;
+}
+
+size_t Env::EndOfContainer(size_t iAt) {
+  if (_index == Index::None) {
+    _index = Index::Built;
+    std::vector<size_t> open;
+    for (size_t i = 0; i < text.size() && _index == Index::Built;) {
+      const size_t next = SkipBlank(i);
+      if (next != i) {
+        i = next;
+        continue;
+      }
+      const char c = text[i];
+      if (c == '"') {
+        i = EndOfString(i);
+        if (i == std::string_view::npos) _index = Index::Failed;
+        continue;
+      }
+      if (c == '{' || c == '[') {
+        open.push_back(i);
+      } else if (c == '}' || c == ']') {
+        if (open.empty() || text[open.back()] != (c == '}' ? '{' : '['))
+          _index = Index::Failed;
+        else
+          _ends.emplace_back(open.back(), i);
+        if (_index == Index::Built) open.pop_back();
+      }
+      ++i;
+    }
+    if (!open.empty()) _index = Index::Failed;
+    std::sort(_ends.begin(), _ends.end());
+  }
+  if (_index != Index::Built) return std::string_view::npos;
+  auto it = std::lower_bound(_ends.begin(), _ends.end(), std::make_pair(iAt, size_t{0}));
+  return it != _ends.end() && it->first == iAt ? it->second : std::string_view::npos;
+}
+
+bool Env::Peek(size_t iAt, std::initializer_list<std::string_view> iKeys, Token* oValues) {
+  constexpr size_t npos = std::string_view::npos;
+  if (iAt >= text.size() || text[iAt] != '{') return false;
+  unsigned found = 0;
+  for (size_t at = SkipBlank(iAt + 1); at < text.size() && text[at] != '}';) {
+    const size_t keyEnd = text[at] == '"' ? EndOfString(at) : npos;
+    if (keyEnd == npos) return false;
+    const std::string_view key = text.substr(at + 1, keyEnd - at - 2);
+    if (key.find('\\') != npos) return false;
+    at = SkipBlank(keyEnd);
+    if (at >= text.size() || text[at] != ':') return false;
+    at = SkipBlank(at + 1);
+    if (at >= text.size()) return false;
+    const size_t valueAt = at;
+    if (text[at] == '"') {
+      at = EndOfString(at);
+    } else if (text[at] == '{' || text[at] == '[') {
+      at = EndOfContainer(at);
+      if (at != npos) ++at;
+    } else {
+      at = text.find_first_of(",} \t\r\n/", at);
+    }
+    if (at == npos) return false;
+    int wanted = 0;
+    for (std::string_view name : iKeys) {
+      if (name == key) break;
+      ++wanted;
+    }
+    if (wanted < static_cast<int>(iKeys.size())) {
+      const std::string_view value = text.substr(valueAt + 1, at - valueAt - 2);
+      size_t bad = 0;
+      if ((found >> wanted) & 1u || text[valueAt] != '"' || value.find('\\') != npos ||
+          !zormodel::IsValidUtf8(value, bad))
+        return false;
+      found |= 1u << wanted;
+      oValues[wanted] = {Token::String, false, value, valueAt};
+    }
+    at = SkipBlank(at);
+    if (at < text.size() && text[at] == ',') at = SkipBlank(at + 1);
+  }
+  return found == (1u << iKeys.size()) - 1;
 }
 
 // --- values -------------------------------------------------------------------------------
@@ -460,8 +585,13 @@ class AttributeContext : public ObjectContext {
   Context* OnOpen(int iField, bool iObject, size_t iAt) override {
     if (iField != Value) Refuse(iField, iAt);
     if (!_name.set || !_kindName.set) {
-      _deferred = iAt;  // read once the name and kind are known
-      return nullptr;
+      Token found[2];
+      if (!_env.Peek(_start, {"name", "kind"}, found)) {
+        _deferred = iAt;  // read once the name and kind are known
+        return nullptr;
+      }
+      _name.Set(found[0], "name");
+      _kindName.Set(found[1], "kind");
     }
     _valueRead = true;
     return OpenValue(ResolveKind(), iObject, iAt);
@@ -741,8 +871,14 @@ class FeatureContext : public ObjectContext {
   Context* OnOpen(int iField, bool iObject, size_t iAt) override {
     if ((iField != Attributes && iField != Columns) || iObject) Refuse(iField, iAt);
     if (!_feature) {
-      _deferred.emplace_back(iField, iAt);  // read once the type and name are known
-      return nullptr;
+      Token found[2];
+      if (!_env.Peek(_start, {"type", "name"}, found)) {
+        _deferred.emplace_back(iField, iAt);  // read once the type and name are known
+        return nullptr;
+      }
+      _type.Set(found[0], "type");
+      _name.Set(found[1], "name");
+      Create();
     }
     if (iField == Attributes) return &_attributes.emplace(_env, *_feature, "an attribute");
     return Own(std::make_unique<ObjectArray<ColumnContext, ZORFeatureBuilder>>(_env, *_feature,

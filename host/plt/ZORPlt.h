@@ -164,6 +164,9 @@ class ZORIPltChart : public virtual ZORBaseUnknown {
   virtual int GetNumberOfCurves() const = 0;
   // Curve iIndex (1-based); E_INVALIDARG and a null output outside 1..count.
   virtual HRESULT GetCurve(ZORIPltCurve_var& oCurve, int iIndex) const = 0;
+  // Log-10 axes and the view range (a zoomed part). S_OK.
+  virtual HRESULT SetAxes(const ZORPltAxes& iAxes) = 0;
+  virtual const ZORPltAxes& GetAxes() const = 0;
 };
 ZOR_DECLARE_VAR(ZORIPltChart)
 
@@ -258,9 +261,12 @@ class ZORPltChart : public virtual ZORIPltChart {
   unsigned char GetGridVisibility() const override { return _grid; }
   int GetNumberOfCurves() const override { return static_cast<int>(_curves.size()); }
   HRESULT GetCurve(ZORIPltCurve_var& oCurve, int iIndex) const override;
+  HRESULT SetAxes(const ZORPltAxes& iAxes) override;
+  const ZORPltAxes& GetAxes() const override { return _axes; }
 
  private:
   std::vector<ZORVar<ZORPltCurve>> _curves;
+  ZORPltAxes _axes;
   unsigned char _legend = TRUE;
   unsigned char _grid = FALSE;
 };

@@ -80,6 +80,11 @@ HRESULT ZORPltChart::SetGridVisibility(unsigned char iVisible) {
   return S_OK;
 }
 
+HRESULT ZORPltChart::SetAxes(const ZORPltAxes& iAxes) {
+  _axes = iAxes;
+  return S_OK;
+}
+
 HRESULT ZORPltChart::GetCurve(ZORIPltCurve_var& oCurve, int iIndex) const {
   if (iIndex < 1 || iIndex > GetNumberOfCurves()) {
     oCurve = NULL_var;

@@ -16,6 +16,14 @@ std::string AxisTitle(const ZORUnicodeString& iTitle, const ZORINveUnit_var& iUn
   return iTitle.IsEmpty() ? "(" + unit + ")" : iTitle.str() + " (" + unit + ")";
 }
 
+// "(unit)" of "title (unit)"; empty without a unit.
+std::string UnitOnly(const std::string& iTitle) {
+  const size_t open = iTitle.rfind(" (");
+  return iTitle.empty() || iTitle.back() != ')' ? std::string()
+         : open == std::string::npos            ? iTitle
+                                                : iTitle.substr(open + 1);
+}
+
 void ReadPoints(ZORIPltCurveData& d, ZORPltSceneCurve& c) {
   int nx = 0, ny = 0;
   if (FAILED(d.GetNumAbscissa(nx))) nx = 0;
@@ -109,6 +117,7 @@ ZORPltScene ZORPltPlot::BuildScene() const {
     ZORPltSceneChart ch;
     ch.legendVisible = chart->GetLegendVisibility() != 0;
     ch.grid = chart->GetGridVisibility() != 0;
+    ch.axes = chart->GetAxes();
     for (int i = 1; i <= chart->GetNumberOfCurves(); ++i) {
       ZORIPltCurve_var curve;
       chart->GetCurve(curve, i);
@@ -117,7 +126,16 @@ ZORPltScene ZORPltPlot::BuildScene() const {
       ch.curves.push_back(ReadCurve(*impl));
       ZORIPltCurveData_var data;
       impl->GetCurveData(data);
-      if (i == 1 && data != NULL_var) ReadTitles(*data, ch);
+      if (data == NULL_var) continue;
+      if (i == 1) {
+        ReadTitles(*data, ch);
+        continue;
+      }
+      // Curves of other quantities under one title: the axis keeps only its unit.
+      ZORPltSceneChart other;
+      ReadTitles(*data, other);
+      if (other.abscissaTitle != ch.abscissaTitle) ch.abscissaTitle = UnitOnly(ch.abscissaTitle);
+      if (other.ordinateTitle != ch.ordinateTitle) ch.ordinateTitle = UnitOnly(ch.ordinateTitle);
     }
     scene.charts.push_back(std::move(ch));
   }

@@ -1,6 +1,7 @@
 // Plot pictures: the layout of a plot, the painter interface, the SVG and PNG painters.
 //
-// The layout of a plot (ranges, 1-2-5 ticks, label places, decimated curve points) as plain data,
+// The layout of a plot (ranges with headroom, linear or log-10 axes with their ticks, label
+// places, curve points decimated and clipped to a view, the legend) as plain data,
 // the painter interface that draws a layout, and the two painters of the host: SVG text and PNG
 // (cairo).
 //
@@ -63,8 +64,9 @@ struct ZORPltTick {
 };
 
 struct ZORPltAxisLayout {
-  double min = 0.0, max = 1.0;  // the range shown
+  double min = 0.0, max = 1.0;  // the range shown (of log-10 values on a log axis)
   double step = 0.0;            // between ticks (0: no numeric ticks)
+  bool log = false;             // a log-10 axis: tick values are the data values
   std::vector<ZORPltTick> ticks;
   std::string title;  // "title (unit)"
 };
@@ -89,6 +91,9 @@ struct ZORPltCurveLayout {
   std::vector<ZORPltPoint> markers;  // empty when the curve was decimated
   bool decimated = false;            // more points than pixel columns: min/max per column
   int pointCount = 0;                // finite points read from the curve
+  // The 0-based index of the first point that a log axis cannot draw (a value not above 0);
+  // -1 when there is none.
+  int firstNotPositive = -1;
   std::string legend;
 };
 
@@ -136,11 +141,25 @@ struct ZORPltSceneCurve {
   bool inLegend = true;
 };
 
+// How a chart's axes map the data.
+struct ZORPltAxes {
+  // Log-10 axes: values not above 0 cannot be drawn on them (they break the line).
+  bool logAbscissa = false, logOrdinate = false;
+  // A view range (a zoomed part), in data units, shown exactly: the curves are clipped to it.
+  // Without one (or with one that is empty on an axis), the axes cover the data with 5 %
+  // headroom on each side, their bounds rounded out to half a tick step.
+  bool hasView = false;
+  double viewXMin = 0, viewXMax = 1, viewYMin = 0, viewYMax = 1;
+  friend bool operator==(const ZORPltAxes&, const ZORPltAxes&) = default;
+};
+
 struct ZORPltSceneChart {
   std::vector<ZORPltSceneCurve> curves;
   std::string abscissaTitle, ordinateTitle;  // already "title (unit)"
+  // Asked for; a chart of more than one curve with legend texts shows its legend anyway.
   bool legendVisible = false;
   bool grid = false;
+  ZORPltAxes axes;
 };
 
 struct ZORPltScene {

@@ -1,7 +1,10 @@
-// The layout of a plot picture: ranges, ticks, labels, decimated curve pixels, the legend.
+// The layout of a plot picture: ranges, linear and log ticks, labels, decimated and clipped curve
+// pixels, the legend.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <limits>
 
 #include "ZORPltDraw.h"
@@ -12,7 +15,6 @@ constexpr double kAxisTitleFont = 13.0;
 constexpr double kPanelTitleFont = 15.0;
 constexpr double kTickLength = 5.0;
 constexpr double kPad = 8.0;
-constexpr double kPixelLimit = 1.0e6;  // pixel coordinates are kept within this
 const ZORPltColor kInk{0, 0, 0, 255};
 const ZORPltColor kDefaultCurve{0, 0, 160, 255};
 
@@ -26,6 +28,12 @@ double NextStep(double iStep) {
   double m = std::round(iStep / std::pow(10.0, k));
   return (m < 2 ? 2 : m < 5 ? 5 : 10) * std::pow(10.0, k);
 }
+
+// Data values to axis coordinates: the value itself, or its log-10 (NaN when not above 0).
+struct Scale {
+  bool log = false;
+  double operator()(double v) const { return !log ? v : v > 0 ? std::log10(v) : NAN; }
+};
 
 struct Range {
   double min = std::numeric_limits<double>::infinity();
@@ -48,46 +56,95 @@ Range Usable(Range r) {
   return r;
 }
 
-void CurveRanges(const ZORPltSceneCurve& c, Range& x, Range& y) {
-  if (c.hasRange && Drawable(c.xMin) && Drawable(c.xMax) && c.xMin < c.xMax && Drawable(c.yMin) &&
-      Drawable(c.yMax) && c.yMin < c.yMax) {
-    x.Add(c.xMin), x.Add(c.xMax), y.Add(c.yMin), y.Add(c.yMax);
+// 5 % of the span on each side, so that no point lies on the frame.
+Range WithHeadroom(Range r) {
+  const double pad = (r.max - r.min) * 0.05;
+  return {r.min - pad, r.max + pad};
+}
+
+void CurveRanges(const ZORPltSceneCurve& c, Scale sx, Scale sy, Range& x, Range& y) {
+  const double x0 = sx(c.xMin), x1 = sx(c.xMax), y0 = sy(c.yMin), y1 = sy(c.yMax);
+  if (c.hasRange && Drawable(c.xMin) && Drawable(c.xMax) && x0 < x1 && Drawable(c.yMin) &&
+      Drawable(c.yMax) && y0 < y1) {
+    x.Add(x0), x.Add(x1), y.Add(y0), y.Add(y1);
     return;
   }
   size_t n = std::min(c.x.size(), c.y.size());
-  for (size_t i = 0; i < n; ++i)
-    if (Drawable(c.x[i]) && Drawable(c.y[i])) x.Add(c.x[i]), y.Add(c.y[i]);
+  for (size_t i = 0; i < n; ++i) {
+    if (!Drawable(c.x[i]) || !Drawable(c.y[i])) continue;
+    const double tx = sx(c.x[i]), ty = sy(c.y[i]);
+    if (std::isfinite(tx) && std::isfinite(ty)) x.Add(tx), y.Add(ty);
+  }
 }
 
-// Ticks of an axis over iLength pixels for a step, the range snapped to it.
-void PlaceTicks(ZORPltAxisLayout& axis, const Range& r, double iLength, double step) {
+// Ticks of a linear axis over iLength pixels for a step. iSnap: the bounds are rounded out to
+// half a step (else the range is shown as it is: a view).
+void PlaceTicks(ZORPltAxisLayout& axis, const Range& r, double iLength, double step, bool iSnap) {
   axis.step = step;
-  axis.min = std::floor(r.min / step + 1e-9) * step;
-  axis.max = std::ceil(r.max / step - 1e-9) * step;
+  auto bound = [&](double iSnapTo) {
+    axis.min = iSnap ? std::floor(r.min / iSnapTo + 1e-9) * iSnapTo : r.min;
+    axis.max = iSnap ? std::ceil(r.max / iSnapTo - 1e-9) * iSnapTo : r.max;
+  };
+  auto first = [&] { return static_cast<long long>(std::ceil(axis.min / step - 1e-9)); };
+  auto last = [&] { return static_cast<long long>(std::floor(axis.max / step + 1e-9)); };
+  bound(step / 2);
+  if (iSnap && last() <= first()) bound(step);  // at least two ticks
   axis.ticks.clear();
-  long long first = std::llround(axis.min / step), last = std::llround(axis.max / step);
-  for (long long i = first; i <= last; ++i) {
+  for (long long i = first(), end = last(); i <= end; ++i) {
     double v = static_cast<double>(i) * step;
     axis.ticks.push_back(
         {v, (v - axis.min) / (axis.max - axis.min) * iLength, ZORPltFormatTick(v, step)});
   }
 }
 
+// Ticks of a log-10 axis (r in log-10 values): whole decades, or 1, 2 and 5 times a power of
+// ten when the range spans less than two decades.
+void PlaceLogTicks(ZORPltAxisLayout& axis, const Range& r, double iLength, int iTarget) {
+  axis.log = true;
+  axis.min = r.min;
+  axis.max = r.max;
+  axis.ticks.clear();
+  auto add = [&](double iExponent, double iValue, double iLabelStep) {
+    axis.ticks.push_back({iValue, (iExponent - axis.min) / (axis.max - axis.min) * iLength,
+                          ZORPltFormatTick(iValue, iLabelStep)});
+  };
+  if (r.max - r.min >= 2) {
+    axis.step = std::max(1.0, std::round(ZORPltNiceStep(r.max - r.min, iTarget)));
+    for (double e = std::ceil(r.min / axis.step - 1e-9) * axis.step; e <= r.max + 1e-9;
+         e += axis.step) {
+      const double value = std::pow(10.0, e);
+      add(e, value, value);
+    }
+    return;
+  }
+  axis.step = 1;
+  for (double e = std::floor(r.min); e <= std::ceil(r.max); ++e)
+    for (double m : {1.0, 2.0, 5.0}) {
+      const double value = m * std::pow(10.0, e), at = std::log10(value);
+      if (at >= r.min - 1e-9 && at <= r.max + 1e-9) add(at, value, std::pow(10.0, e));
+    }
+}
+
 // The first 1-2-5 step whose neighbouring labels all fit (iFits(a, b)). When even a step that
 // spans the whole range does not fit (a tiny picture), labels that would overlap the last one
-// kept are left blank.
+// kept are left blank; so too on a log axis.
 template <class Fits>
-ZORPltAxisLayout MakeAxis(Range r, double iLength, double iPixelsPerTick, Fits iFits) {
+ZORPltAxisLayout MakeAxis(Range r, double iLength, double iPixelsPerTick, bool iLog, bool iSnap,
+                          Fits iFits) {
   ZORPltAxisLayout axis;
   int target = std::clamp(static_cast<int>(iLength / iPixelsPerTick), 2, 10);
   double span = r.max - r.min;
-  for (double step = ZORPltNiceStep(span, target); step > 0; step = NextStep(step)) {
-    PlaceTicks(axis, r, iLength, step);
-    bool fits = true;
-    for (size_t i = 1; fits && i < axis.ticks.size(); ++i)
-      fits = iFits(axis.ticks[i - 1], axis.ticks[i]);
-    if (fits) return axis;
-    if (step >= span) break;
+  if (iLog) {
+    PlaceLogTicks(axis, r, iLength, target);
+  } else {
+    for (double step = ZORPltNiceStep(span, target); step > 0; step = NextStep(step)) {
+      PlaceTicks(axis, r, iLength, step, iSnap);
+      bool fits = true;
+      for (size_t i = 1; fits && i < axis.ticks.size(); ++i)
+        fits = iFits(axis.ticks[i - 1], axis.ticks[i]);
+      if (fits) return axis;
+      if (step >= span) break;
+    }
   }
   size_t kept = 0;
   for (size_t i = 1; i < axis.ticks.size(); ++i) {
@@ -105,25 +162,23 @@ double MaxLabelWidth(const ZORPltAxisLayout& a, const ZORPltTextMetrics& m) {
   return w;
 }
 
-ZORPltAxisLayout OrdinateAxis(Range r, double iHeight, const ZORPltTextMetrics& m) {
+ZORPltAxisLayout OrdinateAxis(Range r, double iHeight, bool iLog, bool iSnap,
+                              const ZORPltTextMetrics& m) {
   double need = m.TextHeight(kTickFont) + 4;
-  return MakeAxis(r, iHeight, 40.0, [&](const ZORPltTick& a, const ZORPltTick& b) {
+  return MakeAxis(r, iHeight, 40.0, iLog, iSnap, [&](const ZORPltTick& a, const ZORPltTick& b) {
     return std::fabs(b.position - a.position) >= need;
   });
 }
 
-ZORPltAxisLayout AbscissaAxis(Range r, double iWidth, const ZORPltTextMetrics& m) {
-  return MakeAxis(r, iWidth, 90.0, [&](const ZORPltTick& a, const ZORPltTick& b) {
+ZORPltAxisLayout AbscissaAxis(Range r, double iWidth, bool iLog, bool iSnap,
+                              const ZORPltTextMetrics& m) {
+  return MakeAxis(r, iWidth, 90.0, iLog, iSnap, [&](const ZORPltTick& a, const ZORPltTick& b) {
     double half = (m.TextWidth(a.label, kTickFont) + m.TextWidth(b.label, kTickFont)) / 2;
     return b.position - a.position >= half + kPad;
   });
 }
 
-double Clamp(double v) {
-  return std::clamp(v, -kPixelLimit, kPixelLimit);
-}
-
-// Data to pixels, with the scales computed once.
+// Axis coordinates to pixels, with the scales computed once.
 struct Mapper {
   Mapper(const ZORPltRect& iArea, const ZORPltAxisLayout& iX, const ZORPltAxisLayout& iY)
       : area(iArea),
@@ -132,11 +187,40 @@ struct Mapper {
         sx(iArea.width / (iX.max - iX.min)),
         sy(iArea.height / (iY.max - iY.min)) {}
   ZORPltPoint operator()(double vx, double vy) const {
-    return {Clamp(area.x + (vx - x0) * sx), Clamp(area.Bottom() - (vy - y0) * sy)};
+    return {area.x + (vx - x0) * sx, area.Bottom() - (vy - y0) * sy};
   }
   ZORPltRect area;
   double x0, y0, sx, sy;
 };
+
+bool Inside(const ZORPltRect& r, const ZORPltPoint& p) {
+  return p.x >= r.x && p.x <= r.Right() && p.y >= r.y && p.y <= r.Bottom();
+}
+
+// The part of the segment a-b inside iRect (Liang-Barsky); false when none. An end inside the
+// rectangle stays the same point.
+bool Clip(const ZORPltRect& r, ZORPltPoint& a, ZORPltPoint& b) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {a.x - r.x, r.Right() - a.x, a.y - r.y, r.Bottom() - a.y};
+  double t0 = 0, t1 = 1;
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0)
+      t0 = std::max(t0, t);
+    else
+      t1 = std::min(t1, t);
+    if (t0 > t1) return false;
+  }
+  const ZORPltPoint from = a;
+  if (t1 < 1) b = {from.x + t1 * dx, from.y + t1 * dy};
+  if (t0 > 0) a = {from.x + t0 * dx, from.y + t0 * dy};
+  return true;
+}
 
 // Collects pixel points into pieces. With decimation it keeps, per run of points in one pixel
 // column, the first, lowest, highest and last point, in their order along the curve, so that
@@ -194,29 +278,74 @@ class PieceBuilder {
   std::vector<std::vector<ZORPltPoint>> _pieces{1};
 };
 
+// Feeds the pixel points of a curve to a PieceBuilder clipped to a rectangle: a line that
+// leaves it ends on its border, and one that crosses it with both ends outside is drawn
+// between the border points.
+class ClippedLine {
+ public:
+  ClippedLine(PieceBuilder& ioPieces, const ZORPltRect& iClip) : _pieces(ioPieces), _clip(iClip) {}
+  void Add(const ZORPltPoint& p) {
+    ZORPltPoint a = _last, b = p;
+    if (!_started) {
+      _open = Inside(_clip, p);
+      if (_open) _pieces.Add(p);
+    } else if (Clip(_clip, a, b)) {
+      if (!_open || a != _last) {
+        _pieces.Break();
+        _pieces.Add(a);
+      }
+      _pieces.Add(b);
+      _open = b == p;
+    } else if (_open) {
+      _pieces.Break();
+      _open = false;
+    }
+    _last = p;
+    _started = true;
+  }
+  void Break() {
+    _pieces.Break();
+    _started = _open = false;
+  }
+
+ private:
+  PieceBuilder& _pieces;
+  ZORPltRect _clip;
+  ZORPltPoint _last;
+  bool _started = false, _open = false;
+};
+
 // The curve's drawable points as pixel pieces: split at segment ends and at points that
-// cannot be drawn.
-std::vector<std::vector<ZORPltPoint>> Pieces(const ZORPltSceneCurve& c, const Mapper& map,
-                                             bool iDecimate, int& oCount) {
-  PieceBuilder pieces(iDecimate, map.area.x);
-  oCount = 0;
+// cannot be drawn, clipped to the area; the points inside it as markers (iMarkers).
+void LayOutPoints(const ZORPltSceneCurve& c, const Mapper& map, Scale sx, Scale sy, bool iMarkers,
+                  ZORPltCurveLayout& out) {
+  PieceBuilder pieces(out.decimated, map.area.x);
+  // A hair wider than the area, so that points on the frame stay whole points.
+  const ZORPltRect clip{map.area.x - 0.5, map.area.y - 0.5, map.area.width + 1,
+                        map.area.height + 1};
+  ClippedLine line(pieces, clip);
+  out.pointCount = 0;
   size_t n = std::min(c.x.size(), c.y.size());
   size_t segment = 0, leftInSegment = c.segments.empty() ? n : 0;
   for (size_t i = 0; i < n; ++i) {
     while (!c.segments.empty() && leftInSegment == 0 && segment < c.segments.size()) {
       leftInSegment = static_cast<size_t>(std::max(c.segments[segment++], 0));
-      pieces.Break();
+      line.Break();
     }
     if (leftInSegment == 0) leftInSegment = n;  // points past the segments: one last piece
     --leftInSegment;
-    if (Drawable(c.x[i]) && Drawable(c.y[i])) {
-      pieces.Add(map(c.x[i], c.y[i]));
-      ++oCount;
-    } else {
-      pieces.Break();
+    const bool drawable = Drawable(c.x[i]) && Drawable(c.y[i]);
+    const ZORPltPoint p = drawable ? map(sx(c.x[i]), sy(c.y[i])) : ZORPltPoint{NAN, NAN};
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+      if (drawable && out.firstNotPositive < 0) out.firstNotPositive = static_cast<int>(i);
+      line.Break();
+      continue;
     }
+    ++out.pointCount;
+    line.Add(p);
+    if (iMarkers && Inside(clip, p)) out.markers.push_back(p);
   }
-  return pieces.Finish();
+  out.pieces = pieces.Finish();
 }
 
 // The dashes of a line style, in multiples of the pen width; none for a solid line.
@@ -239,27 +368,29 @@ std::vector<double> Dashes(int iStyle, double iWidth) {
   return dashes;
 }
 
-ZORPltPen CurvePen(const ZORPltSceneCurve& c) {
+// Curves without a colour of their own take these in turn, so that curves stay apart.
+const ZORPltColor kPalette[] = {kDefaultCurve,      {200, 0, 0, 255},   {0, 130, 0, 255},
+                                {230, 120, 0, 255}, {120, 0, 160, 255}, {0, 150, 150, 255},
+                                {130, 80, 30, 255}, {210, 0, 140, 255}};
+
+ZORPltPen CurvePen(const ZORPltSceneCurve& c, size_t iIndex) {
   ZORPltPen pen;
-  pen.color = c.color ? ZORPltColor::FromRGBA(c.color) : kDefaultCurve;
+  pen.color = c.color ? ZORPltColor::FromRGBA(c.color) : kPalette[iIndex % std::size(kPalette)];
   pen.width = c.style == 0 ? 0.0 : std::clamp(static_cast<double>(c.width), 1.0, 20.0);
   pen.dashes = Dashes(c.style, pen.width);
   return pen;
 }
 
-ZORPltCurveLayout LayOutCurve(const ZORPltSceneCurve& c, const Mapper& map) {
+ZORPltCurveLayout LayOutCurve(const ZORPltSceneCurve& c, size_t iIndex, const Mapper& map, Scale sx,
+                              Scale sy) {
   ZORPltCurveLayout out;
-  out.pen = CurvePen(c);
+  out.pen = CurvePen(c, iIndex);
   out.legend = c.legend;
   out.markerShape = c.markersVisible ? c.markerShape : ZORPltMarkerNone;
   out.markerColor = c.markerColor ? ZORPltColor::FromRGBA(c.markerColor) : out.pen.color;
-  // More points than pixel columns: min/max per column.
+  // More points than pixel columns: min/max per column, no markers.
   out.decimated = std::min(c.x.size(), c.y.size()) > static_cast<size_t>(map.area.width);
-  out.pieces = Pieces(c, map, out.decimated, out.pointCount);
-  if (out.decimated) return out;
-  if (out.markerShape != ZORPltMarkerNone)
-    for (const auto& piece : out.pieces)
-      out.markers.insert(out.markers.end(), piece.begin(), piece.end());
+  LayOutPoints(c, map, sx, sy, !out.decimated && out.markerShape != ZORPltMarkerNone, out);
   return out;
 }
 
@@ -301,6 +432,30 @@ void AxisTexts(ZORPltChartLayout& ch, const ZORPltRect& frame, const ZORPltTextM
                         kInk});
 }
 
+// The corner of the plotting area (top right first, then top left, bottom right, bottom left)
+// whose box of iWidth by iHeight the fewest curve segments cross.
+ZORPltRect QuietCorner(const ZORPltChartLayout& ch, double iWidth, double iHeight) {
+  const ZORPltRect& a = ch.area;
+  const double left = a.x + kPad, right = a.Right() - iWidth - kPad, top = a.y + kPad,
+               bottom = a.Bottom() - iHeight - kPad;
+  const ZORPltRect corners[] = {{right, top, iWidth, iHeight},
+                                {left, top, iWidth, iHeight},
+                                {right, bottom, iWidth, iHeight},
+                                {left, bottom, iWidth, iHeight}};
+  size_t best = 0, fewest = SIZE_MAX;
+  for (size_t k = 0; k < std::size(corners) && fewest > 0; ++k) {
+    size_t crossing = 0;
+    for (const ZORPltCurveLayout& curve : ch.curves)
+      for (const auto& piece : curve.pieces)
+        for (size_t i = 0; i < piece.size(); ++i) {
+          ZORPltPoint p = piece[i], q = piece[i + 1 < piece.size() ? i + 1 : i];
+          crossing += Clip(corners[k], p, q);
+        }
+    if (crossing < fewest) best = k, fewest = crossing;
+  }
+  return corners[best];
+}
+
 void LayOutLegend(ZORPltChartLayout& ch, const ZORPltTextMetrics& m,
                   const std::vector<ZORPltSceneCurve>& curves) {
   double rowH = m.TextHeight(kTickFont) + 4, width = 0;
@@ -313,7 +468,7 @@ void LayOutLegend(ZORPltChartLayout& ch, const ZORPltTextMetrics& m,
   if (shown.empty()) return;
   ch.legendVisible = true;
   double w = width + 3 * kPad + 24, h = rowH * static_cast<double>(shown.size()) + kPad;
-  ch.legendBox = {ch.area.Right() - w - kPad, ch.area.y + kPad, w, h};
+  ch.legendBox = QuietCorner(ch, w, h);
   for (size_t k = 0; k < shown.size(); ++k) {
     double y = ch.legendBox.y + kPad / 2 + rowH * (static_cast<double>(k) + 0.5);
     ZORPltLegendEntry e;
@@ -333,31 +488,44 @@ ZORPltChartLayout LayOutChart(const ZORPltSceneChart& c, const ZORPltRect& frame
                               const ZORPltTextMetrics& m) {
   ZORPltChartLayout ch;
   ch.grid = c.grid;
-  Range rx, ry;
-  for (const auto& curve : c.curves) CurveRanges(curve, rx, ry);
-  rx = Usable(rx), ry = Usable(ry);
+  const ZORPltAxes& axes = c.axes;
+  const Scale sx{axes.logAbscissa}, sy{axes.logOrdinate};
+  Range rx{sx(axes.viewXMin), sx(axes.viewXMax)}, ry{sy(axes.viewYMin), sy(axes.viewYMax)};
+  const bool view = axes.hasView && std::isfinite(rx.min) && std::isfinite(rx.max) &&
+                    rx.min < rx.max && std::isfinite(ry.min) && std::isfinite(ry.max) &&
+                    ry.min < ry.max;
+  if (!view) {
+    rx = ry = Range();
+    for (const auto& curve : c.curves) CurveRanges(curve, sx, sy, rx, ry);
+    rx = WithHeadroom(Usable(rx)), ry = WithHeadroom(Usable(ry));
+  }
   double titleH = m.TextHeight(kAxisTitleFont);
   double bottom = kTickLength + 2 + m.TextHeight(kTickFont) + kPad +
                   (c.abscissaTitle.empty() ? 0 : titleH + kPad / 2);
   double top = kPad * 1.5;
   double height = std::max(frame.height - top - bottom, 10.0);
-  ch.ordinate = OrdinateAxis(ry, height, m);
+  ch.ordinate = OrdinateAxis(ry, height, axes.logOrdinate, !view, m);
   double left = kPad + (c.ordinateTitle.empty() ? 0 : titleH + kPad) +
                 MaxLabelWidth(ch.ordinate, m) + kTickLength + 3;
   double right = 3 * kPad;
-  ch.abscissa = AbscissaAxis(rx, std::max(frame.width - left - right, 10.0), m);
+  ch.abscissa =
+      AbscissaAxis(rx, std::max(frame.width - left - right, 10.0), axes.logAbscissa, !view, m);
   if (!ch.abscissa.ticks.empty())
     right = std::max(right, m.TextWidth(ch.abscissa.ticks.back().label, kTickFont) / 2 + kPad);
   ch.area = {frame.x + left, frame.y + top, std::max(frame.width - left - right, 10.0), height};
-  ch.abscissa = AbscissaAxis(rx, ch.area.width, m);
+  ch.abscissa = AbscissaAxis(rx, ch.area.width, axes.logAbscissa, !view, m);
   for (auto& t : ch.abscissa.ticks) t.position += ch.area.x;
   for (auto& t : ch.ordinate.ticks) t.position = ch.area.Bottom() - t.position;
   ch.abscissa.title = c.abscissaTitle;
   ch.ordinate.title = c.ordinateTitle;
   AxisTexts(ch, frame, m);
   Mapper map(ch.area, ch.abscissa, ch.ordinate);
-  for (const auto& curve : c.curves) ch.curves.push_back(LayOutCurve(curve, map));
-  if (c.legendVisible) LayOutLegend(ch, m, c.curves);
+  size_t named = 0;
+  for (size_t i = 0; i < c.curves.size(); ++i) {
+    ch.curves.push_back(LayOutCurve(c.curves[i], i, map, sx, sy));
+    named += c.curves[i].inLegend && !c.curves[i].legend.empty();
+  }
+  if (c.legendVisible || named > 1) LayOutLegend(ch, m, c.curves);
   return ch;
 }
 }  // namespace

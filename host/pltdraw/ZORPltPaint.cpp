@@ -1,9 +1,9 @@
 // Painting a plot layout through the painter interface, and the SVG painter.
 #include <charconv>
 #include <cmath>
-#include <fstream>
 
 #include "ZORPltDraw.h"
+#include "ZORSystem.h"
 
 namespace {
 const ZORPltColor kInk{0, 0, 0, 255};
@@ -255,10 +255,8 @@ bool ZORPltWriteFile(const ZORPltLayout& iLayout, const std::string& iPath, std:
     oError = "'" + iPath + "': the file name must end in .svg or .png";
     return false;
   }
-  std::ofstream out(iPath, std::ios::binary | std::ios::trunc);
-  if (!out) return oError = "'" + iPath + "' cannot be opened for writing", false;
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) return oError = "'" + iPath + "' could not be written", false;
-  return true;
+  // A picture that cannot be written whole (a full disk) leaves the one already there.
+  ZORSysReplacingFile file{ZORUnicodeString(iPath), ZORSysReplacingFile::Durability::Replaced};
+  return SUCCEEDED(file.Open(oError)) && SUCCEEDED(file.Write(bytes, oError)) &&
+         SUCCEEDED(file.Commit(oError));
 }

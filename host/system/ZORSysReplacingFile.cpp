@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -19,18 +19,31 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
-// The path a write goes to: the target of a symbolic link, else the path itself.
-std::string ResolvedPath(const std::string& iPath) {
-  char* real = ::realpath(iPath.c_str(), nullptr);
-  if (!real) return iPath;
-  std::string target = real;
-  std::free(real);
-  return target;
-}
-
 std::string FolderOf(const std::string& iPath) {
   const size_t slash = iPath.rfind('/');
   return slash == std::string::npos ? "." : iPath.substr(0, slash + 1);
+}
+
+// The path a write goes to: the end of the chain of symbolic links at iPath (a dangling link
+// gives the path it names, which the write then creates), else iPath itself. Only the last
+// name is followed: the folders on the way are the system's to resolve. Answers 0, or the
+// errno value of why the chain cannot be followed (ELOOP for a loop): the link then stays.
+int LinkTarget(std::string iPath, std::string& oTarget) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (::lstat(iPath.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      oTarget = std::move(iPath);
+      return 0;
+    }
+    char link[PATH_MAX];
+    const ssize_t length = ::readlink(iPath.c_str(), link, sizeof link);
+    if (length < 0) return errno;
+    if (length == 0 || static_cast<size_t>(length) >= sizeof link) return ENAMETOOLONG;
+    const std::string next(link, static_cast<size_t>(length));
+    const size_t slash = iPath.rfind('/');
+    iPath = next[0] == '/' || slash == std::string::npos ? next : iPath.substr(0, slash + 1) + next;
+  }
+  return ELOOP;
 }
 
 // Makes what is already written in the folder (a rename) durable; best effort.
@@ -68,7 +81,8 @@ HRESULT ZORSysReplacingFile::Fail(Step iStep, int iError, const std::string& iWh
 HRESULT ZORSysReplacingFile::Open(std::string& oError) {
   Discard();
   if (_path.empty()) return Fail(Step::Target, 0, "no file was given", oError);
-  _target = ResolvedPath(_path);
+  if (const int error = LinkTarget(_path, _target))
+    return Fail(Step::Target, error, "cannot follow the symbolic link " + _path, oError);
   struct stat st;
   if (::stat(_target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
     return Fail(Step::Target, S_ISDIR(st.st_mode) ? EISDIR : 0, _path + " is not a regular file",

@@ -9,7 +9,8 @@
 
 // Writes a file by way of a temporary file beside it, renamed over it only by Commit: until
 // then, and whatever fails, a file already at the path stays as it was. A path that is a
-// symbolic link writes its target (the link stays). A file not committed is removed when the
+// symbolic link writes its target (the link stays; a dangling link creates the file it names,
+// and one that cannot be followed, a loop, is refused). A file not committed is removed when the
 // object goes. Failures answer E_FAIL with a reason, ending with the system's, in oError;
 // GetFailedStep and GetSystemError tell callers that word their own messages what failed.
 class ZORSysReplacingFile {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "QelfeaRun.h"
 
@@ -51,6 +52,17 @@ TEST(QelfeaPlot, RefusesWhatCannotBePlotted) {
       {std::string(kSteel) + " x.svg 0", 2, "whole numbers from 1"},
       {std::string(kSteel) + " x.svg 1 two", 2, "whole numbers from 1"},
       {std::string(kSteel) + " '" + testing::TempDir() + "/x.jpg'", 1, ".svg or .png"},
+      {std::string(kSteel) + " x.svg 1 2,", 2, "whole numbers from 1"},
+      {std::string(kSteel) + " x.svg --range 5", 2, "give XMIN:XMAX or XMIN:XMAX,YMIN:YMAX"},
+      {std::string(kSteel) + " x.svg --range 9:1", 2, "each minimum below its maximum"},
+      {std::string(kSteel) + " x.svg --with", 2, "--with needs a value"},
+      {std::string(kSteel) + " x.svg --logx", 2, "unknown option --logx"},
+      {"'StaticCase\\CompositePly\\OrthotropicProperties' x.svg 1 11 --log-y", 1,
+       "row 1 of 'Temperature - Expansion 1 curve': -3e-07 cannot be shown on a log ordinate"},
+      {std::string(kSteel) + " x.svg --with 'StaticCase\\LoadHistory\\History'", 1,
+       "its abscissa is TIME, not TEMPERATURE"},
+      {std::string(kSteel) + " x.svg --with 'StaticCase\\CompositePly\\OrthotropicProperties:1:9'",
+       1, "its ordinate is DIMENSIONLESS, not PRESSURE"},
   };
   for (const auto& c : cases) {
     std::string out;
@@ -97,5 +109,37 @@ TEST(QelfeaPlot, ScriptActionsRefuseWhatTheyCannotPlot) {
               1)
         << out;
     EXPECT_NE(out.find(c.message), std::string::npos) << c.line << "\n" << out;
+  }
+}
+
+TEST(QelfeaPlot, SeveralCurvesLogAxesAViewAndAComparedTable) {
+  struct Case {
+    std::string args;
+    std::vector<std::string> expected;  // in the SVG
+  } cases[] = {
+      // Three ordinates of one table: three colours and a legend entry each.
+      {"'StaticCase\\CompositePly\\OrthotropicProperties' {} 1 2,3,5",
+       {">Temperature - Modulus E1 curve</text>", ">Temperature - Modulus E2 curve</text>",
+        ">Temperature - Shear modulus G12 curve</text>", "stroke=\"#c80000\"", "stroke=\"#008200\"",
+        ">(Pa)</text>"}},
+      // A log ordinate ticks powers of ten.
+      {"'StaticCase\\CompositePly\\OrthotropicProperties' {} 1 2,3,5 --log-y",
+       {">1e+10</text>", ">1e+11</text>"}},
+      // A view range is shown exactly: its bounds are tick labels.
+      {std::string(kSteel) + " {} --range 300:500,1.9e11:2.1e11", {">300</text>", ">500</text>"}},
+      // Two tables of the same magnitudes: named by their features.
+      {std::string(kSteel) + " {} --with 'StaticCase\\CompositePly\\OrthotropicProperties:1:2'",
+       {">Steel: Temperature - Young's modulus curve</text>",
+        ">CompositePly: Temperature - Modulus E1 curve</text>"}},
+  };
+  for (const auto& c : cases) {
+    const std::string svg = Temp("qelfea_curves.svg");
+    std::string args = c.args, out;
+    args.replace(args.find("{}"), 2, "'" + svg + "'");
+    ASSERT_EQ(Plot(args, out), 0) << args << "\n" << out;
+    const std::string picture = Read(svg);
+    for (const std::string& expected : c.expected)
+      EXPECT_NE(picture.find(expected), std::string::npos) << args << ": " << expected;
+    std::filesystem::remove(svg);
   }
 }

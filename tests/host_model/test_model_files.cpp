@@ -214,6 +214,57 @@ TEST(ModelFiles, FieldsInAnyOrderGiveTheSameModel) {
   EXPECT_EQ(ZORModel::Compare(*a, *b), std::vector<std::string>());
 }
 
+// A chain of iLevels features, each holding the next under its component attribute "T"; in
+// sorted order each feature's attributes come before its type and name, and the value of "T"
+// before its name and kind, so each level is read before the fields it needs.
+std::string Chain(int iLevels, bool iSorted) {
+  std::string text = "{\"types\": [{\"name\": \"P\"}], \"features\": [";
+  for (int level = 0; level < iLevels; ++level) {
+    const std::string name = "\"F" + std::to_string(level) + "\"";
+    const std::string length =
+        "{\"name\": \"L\", \"kind\": \"double\", \"magnitude\": \"LENGTH\", \"value\": \"" +
+        std::to_string(level) + "mm\"}";
+    text += iSorted ? "{\"attributes\": [" + length + ", {\"value\": "
+                    : "{\"type\": \"P\", \"name\": " + name + ", \"attributes\": [" + length +
+                          ", {\"name\": \"T\", \"kind\": \"component\", \"value\": ";
+  }
+  text += "null";
+  for (int level = iLevels - 1; level >= 0; --level) {
+    const std::string name = "\"F" + std::to_string(level) + "\"";
+    text += iSorted ? ", \"kind\": \"component\", \"name\": \"T\"}], \"name\": " + name +
+                          ", \"type\": \"P\"}"
+                    : "}]}";
+  }
+  return text + "]}";
+}
+
+TEST(ModelFiles, DeepFeaturesWithFieldsInAnyOrderGiveTheSameModel) {
+  for (int levels : {1, 2, 160}) {
+    std::string error;
+    std::unique_ptr<ZORModel> sorted = ZORModel::LoadFromText(Chain(levels, true), "s.json", error);
+    ASSERT_TRUE(sorted) << error;
+    std::unique_ptr<ZORModel> ordered =
+        ZORModel::LoadFromText(Chain(levels, false), "o.json", error);
+    ASSERT_TRUE(ordered) << error;
+    EXPECT_EQ(ZORModel::Compare(*sorted, *ordered), std::vector<std::string>()) << levels;
+    std::string path = "F0";
+    for (int level = 1; level < levels; ++level) path += "\\F" + std::to_string(level);
+    EXPECT_TRUE(sorted->FindFeature(path)) << path;
+  }
+  // A look-ahead that cannot tell (an escaped key, a name that is not a string) leaves the
+  // object to be read in its own order, with the same result or the same refusal.
+  std::string error;
+  EXPECT_TRUE(ZORModel::LoadFromText(
+      R"({"features": [{"attributes": [], "n\u0061me": "A", "type": "ZORFeature"}]})", "e.json",
+      error))
+      << error;
+  EXPECT_FALSE(ZORModel::LoadFromText(
+      R"({"features": [{"attributes": [],
+           "name": 3, "type": "ZORFeature"}]})",
+      "n.json", error));
+  EXPECT_EQ(error, "n.json:2: 'name' must be a string");
+}
+
 TEST(ModelFiles, CompareNamesWhatDiffers) {
   std::unique_ptr<ZORModel> a = EveryKind(), b = EveryKind();
   EXPECT_TRUE(ZORModel::Compare(*a, *b).empty());

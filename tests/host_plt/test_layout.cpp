@@ -1,10 +1,13 @@
 // Plot layout and pictures: ticks, labels, curve pixels, decimation, SVG and PNG output.
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cfloat>
 #include <cmath>
+#include <csignal>
 #include <cstring>
+#include <filesystem>
 
 #include "ZORPltDraw.h"
 
@@ -107,11 +110,14 @@ TEST(PlotTicks, LabelsNeverOverlapWhateverTheRangeAndSize) {
         last = &t;
       }
       EXPECT_FALSE(ch.abscissa.ticks.front().label.empty());
-      // The range covers the data and ends on ticks.
-      EXPECT_LE(ch.abscissa.min, -span / 3);
-      EXPECT_GE(ch.abscissa.max, span);
-      EXPECT_EQ(ch.abscissa.ticks.front().value, ch.abscissa.min);
-      EXPECT_EQ(ch.abscissa.ticks.back().value, ch.abscissa.max);
+      // The range covers the data with 5 % headroom, its bounds on half ticks or ticks.
+      EXPECT_LE(ch.abscissa.min, -span / 3 - span * 4 / 3 * 0.05 * 0.999);
+      EXPECT_GE(ch.abscissa.max, span + span * 4 / 3 * 0.05 * 0.999);
+      const double half = ch.abscissa.step / 2;
+      EXPECT_NEAR(ch.abscissa.min / half, std::round(ch.abscissa.min / half), 1e-6);
+      EXPECT_NEAR(ch.abscissa.max / half, std::round(ch.abscissa.max / half), 1e-6);
+      EXPECT_GE(ch.abscissa.ticks.front().value, ch.abscissa.min);
+      EXPECT_LE(ch.abscissa.ticks.back().value, ch.abscissa.max);
     }
   }
 }
@@ -119,10 +125,11 @@ TEST(PlotTicks, LabelsNeverOverlapWhateverTheRangeAndSize) {
 TEST(PlotSvg, KnownCurveHasItsPointsTicksAndTitles) {
   ZORPltLayout layout = ZORPltLayOut(OneCurve({0, 5, 10}, {0, 10, 20}));
   const ZORPltChartLayout& ch = layout.charts.at(0);
-  ASSERT_EQ(ch.abscissa.min, 0);
-  ASSERT_EQ(ch.abscissa.max, 10);
-  ASSERT_EQ(ch.ordinate.min, 0);
-  ASSERT_EQ(ch.ordinate.max, 20);
+  // 5 % headroom, rounded out to half a tick: the points stay off the frame.
+  ASSERT_EQ(ch.abscissa.min, -1);
+  ASSERT_EQ(ch.abscissa.max, 11);
+  ASSERT_EQ(ch.ordinate.min, -2.5);
+  ASSERT_EQ(ch.ordinate.max, 22.5);
   std::string svg = ZORPltRenderSvg(layout);
   auto num = [](double v) {
     char buf[32];
@@ -133,8 +140,10 @@ TEST(PlotSvg, KnownCurveHasItsPointsTicksAndTitles) {
     return s;
   };
   const ZORPltRect& a = ch.area;
-  std::string points = num(a.x) + "," + num(a.Bottom()) + " " + num(a.x + a.width / 2) + "," +
-                       num(a.y + a.height / 2) + " " + num(a.Right()) + "," + num(a.y);
+  auto px = [&](double v) { return a.x + (v + 1) / 12 * a.width; };
+  auto py = [&](double v) { return a.Bottom() - (v + 2.5) / 25 * a.height; };
+  std::string points = num(px(0)) + "," + num(py(0)) + " " + num(px(5)) + "," + num(py(10)) + " " +
+                       num(px(10)) + "," + num(py(20));
   EXPECT_NE(svg.find("<polyline points=\"" + points +
                      "\" fill=\"none\" stroke=\"#ff0000\" "
                      "stroke-width=\"3\""),
@@ -158,7 +167,7 @@ TEST(PlotSvg, ValuesThatCannotBeDrawnBreakTheLineAndNeverReachThePicture) {
   ASSERT_EQ(c.pieces.size(), 2u);
   EXPECT_EQ(c.pieces[0].size(), 2u);
   EXPECT_EQ(c.pieces[1].size(), 1u);
-  EXPECT_EQ(layout.charts[0].ordinate.max, 4);
+  EXPECT_EQ(layout.charts[0].ordinate.max, 4.25);  // 4 and its headroom
   std::string svg = ZORPltRenderSvg(layout);
   EXPECT_EQ(svg.find("nan"), std::string::npos);
   EXPECT_EQ(svg.find("inf"), std::string::npos);
@@ -220,9 +229,12 @@ TEST(PlotPng, HasTheSizeAndTheCurveColourWhereTheCurveRuns) {
   const ZORPltRect& a = layout.charts[0].area;
   int cx = static_cast<int>(a.x + a.width / 2), cy = static_cast<int>(a.y + a.height / 2);
   EXPECT_EQ(pixels.At(cx, cy), 0x00C000u);
-  EXPECT_EQ(
-      pixels.At(static_cast<int>(a.x + a.width * 0.75), static_cast<int>(a.y + a.height * 0.25)),
-      0x00C000u);
+  const ZORPltChartLayout& ch = layout.charts[0];
+  const int qx = static_cast<int>(a.x + (7.5 - ch.abscissa.min) /
+                                            (ch.abscissa.max - ch.abscissa.min) * a.width),
+            qy = static_cast<int>(a.Bottom() - (15 - ch.ordinate.min) /
+                                                   (ch.ordinate.max - ch.ordinate.min) * a.height);
+  EXPECT_EQ(pixels.At(qx, qy), 0x00C000u);  // (7.5, 15) lies on the line
   EXPECT_EQ(
       pixels.At(static_cast<int>(a.x + a.width * 0.25), static_cast<int>(a.y + a.height * 0.25)),
       0xFFFFFFu);                                        // away from the line: background
@@ -237,5 +249,148 @@ TEST(PlotFiles, WriteByExtensionAndRefuseOthers) {
   EXPECT_FALSE(ZORPltWriteFile(layout, dir + "plot_test.jpg", error));
   EXPECT_NE(error.find(".svg or .png"), std::string::npos);
   EXPECT_FALSE(ZORPltWriteFile(layout, dir + "no/such/folder/plot.svg", error));
-  EXPECT_NE(error.find("cannot be opened"), std::string::npos);
+  EXPECT_NE(error.find("cannot create a file beside"), std::string::npos) << error;
+}
+
+TEST(PlotFiles, APictureThatCannotBeWrittenWholeLeavesTheOldOne) {
+  // A file size limit makes writes fail the way a full disk does.
+  ZORPltLayout layout = ZORPltLayOut(OneCurve({0, 1}, {0, 1}));
+  const std::string dir = testing::TempDir();
+  for (const char* name : {"kept.svg", "kept.png"}) {
+    SCOPED_TRACE(name);
+    const std::string path = dir + name;
+    std::string error;
+    ASSERT_TRUE(ZORPltWriteFile(layout, path, error)) << error;
+    const off_t size = std::filesystem::file_size(path);
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 512;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = ZORPltWriteFile(layout, path, error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(written);
+    EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+    EXPECT_EQ(std::filesystem::file_size(path), static_cast<uintmax_t>(size));
+    std::filesystem::remove(path);
+  }
+}
+
+namespace {
+ZORPltSceneCurve Curve(std::vector<float> x, std::vector<float> y, std::string legend = "") {
+  ZORPltSceneCurve c;
+  c.x = std::move(x);
+  c.y = std::move(y);
+  c.legend = std::move(legend);
+  return c;
+}
+}  // namespace
+
+TEST(PlotLayout, SeveralCurvesTakeDistinctColoursAndShowALegendEntryEach) {
+  ZORPltScene scene = OneCurve({0, 1}, {0, 1}, 0);
+  scene.charts[0].curves[0].legend = "Steel A";
+  scene.charts[0].curves.push_back(Curve({0, 2}, {1, 3}, "Steel B"));
+  scene.charts[0].curves.push_back(Curve({0, 1}, {2, 2}, "Steel C"));
+  ZORPltLayout layout = ZORPltLayOut(scene);
+  const ZORPltChartLayout& ch = layout.charts[0];
+  ASSERT_EQ(ch.curves.size(), 3u);
+  EXPECT_FALSE(ch.curves[0].pen.color == ch.curves[1].pen.color);
+  EXPECT_FALSE(ch.curves[1].pen.color == ch.curves[2].pen.color);
+  EXPECT_FALSE(ch.curves[0].pen.color == ch.curves[2].pen.color);
+  EXPECT_TRUE(ch.legendVisible);  // not asked for: more than one curve
+  ASSERT_EQ(ch.legend.size(), 3u);
+  EXPECT_EQ(ch.legend[1].text, "Steel B");
+  EXPECT_EQ(ch.legend[1].curve, 1);
+  // The ranges cover every curve, with headroom.
+  EXPECT_LT(ch.abscissa.min, 0);
+  EXPECT_GT(ch.abscissa.max, 2);
+  EXPECT_LT(ch.ordinate.min, 0);
+  EXPECT_GT(ch.ordinate.max, 3);
+  // One curve keeps its legend hidden unless asked.
+  ZORPltScene one = OneCurve({0, 1}, {0, 1});
+  one.charts[0].curves[0].legend = "only";
+  EXPECT_FALSE(ZORPltLayOut(one).charts[0].legendVisible);
+  one.charts[0].legendVisible = true;
+  EXPECT_TRUE(ZORPltLayOut(one).charts[0].legendVisible);
+  const std::string svg = ZORPltRenderSvg(layout);
+  EXPECT_NE(svg.find(">Steel C</text>"), std::string::npos);
+  EXPECT_EQ(svg, ZORPltRenderSvg(ZORPltLayOut(scene)));  // the same bytes on every run
+  EXPECT_EQ(ZORPltRenderPng(layout), ZORPltRenderPng(ZORPltLayOut(scene)));
+}
+
+TEST(PlotLayout, LogAxesTickDecadesAndLeaveOutValuesNotAboveZero) {
+  const struct {
+    std::vector<float> y;
+    std::vector<double> ticks;  // the tick values of the ordinate
+    int firstNotPositive;
+    int points;
+  } cases[] = {
+      {{1, 10, 100, 1000, 10000}, {1, 10, 100, 1000, 10000}, -1, 5},
+      {{2, 3, 4, 6}, {2, 5}, -1, 4},
+      {{0.01f, 0, 1, -3, 100}, {0.01, 0.1, 1, 10, 100}, 1, 3},
+  };
+  for (const auto& c : cases) {
+    ZORPltScene scene = OneCurve({1, 2, 3, 4, 5}, c.y);
+    scene.charts[0].curves[0].x.resize(c.y.size());
+    scene.charts[0].axes.logOrdinate = true;
+    scene.height = 900;
+    ZORPltLayout layout = ZORPltLayOut(scene);
+    const ZORPltChartLayout& ch = layout.charts[0];
+    EXPECT_TRUE(ch.ordinate.log);
+    std::vector<double> ticks;
+    for (const auto& t : ch.ordinate.ticks) ticks.push_back(t.value);
+    ASSERT_EQ(ticks.size(), c.ticks.size()) << c.y[0];
+    for (size_t i = 0; i < ticks.size(); ++i) EXPECT_NEAR(ticks[i], c.ticks[i], 1e-9 * c.ticks[i]);
+    EXPECT_EQ(ch.curves[0].firstNotPositive, c.firstNotPositive);
+    EXPECT_EQ(ch.curves[0].pointCount, c.points);
+    // Equal ratios are equal distances.
+    if (c.firstNotPositive < 0 && c.y.size() == 5) {
+      EXPECT_NEAR(ch.ordinate.ticks[0].position - ch.ordinate.ticks[1].position,
+                  ch.ordinate.ticks[3].position - ch.ordinate.ticks[4].position, 1e-6);
+    }
+  }
+}
+
+TEST(PlotLayout, AViewRangeClipsLinesAtItsBorderAndKeepsOnlyMarkersInside) {
+  // A zoomed part of a line from (0, 0) to (10, 10), and a segment crossing the view with both
+  // of its ends outside it.
+  ZORPltScene scene = OneCurve({0, 5, 10}, {0, 5, 10});
+  scene.charts[0].curves[0].markerShape = ZORPltMarkerFullCircle;
+  scene.charts[0].curves.push_back(Curve({-100, 100}, {3, 7}));
+  ZORPltAxes& axes = scene.charts[0].axes;
+  axes.hasView = true;
+  axes.viewXMin = 2, axes.viewXMax = 8, axes.viewYMin = 2, axes.viewYMax = 8;
+  ZORPltLayout layout = ZORPltLayOut(scene);
+  const ZORPltChartLayout& ch = layout.charts[0];
+  EXPECT_EQ(ch.abscissa.min, 2);  // shown exactly: no headroom
+  EXPECT_EQ(ch.abscissa.max, 8);
+  const ZORPltRect& a = ch.area;
+  auto at = [&](double x, double y) {
+    return ZORPltPoint{a.x + (x - 2) / 6 * a.width, a.Bottom() - (y - 2) / 6 * a.height};
+  };
+  auto near = [](const ZORPltPoint& p, const ZORPltPoint& q) {
+    return std::fabs(p.x - q.x) < 0.6 && std::fabs(p.y - q.y) < 0.6;
+  };
+  const ZORPltCurveLayout& line = ch.curves[0];
+  ASSERT_EQ(line.pieces.size(), 1u);
+  ASSERT_EQ(line.pieces[0].size(), 3u);  // in at the border, the point inside, out again
+  EXPECT_TRUE(near(line.pieces[0][0], at(2, 2)));
+  EXPECT_TRUE(near(line.pieces[0][1], at(5, 5)));
+  EXPECT_TRUE(near(line.pieces[0][2], at(8, 8)));
+  ASSERT_EQ(line.markers.size(), 1u);
+  const ZORPltCurveLayout& crossing = ch.curves[1];
+  ASSERT_EQ(crossing.pieces.size(), 1u);
+  ASSERT_EQ(crossing.pieces[0].size(), 2u);
+  EXPECT_TRUE(near(crossing.pieces[0][0], at(2, 5.04)));
+  EXPECT_TRUE(near(crossing.pieces[0][1], at(8, 5.16)));
+  for (const auto& piece : {line.pieces[0], crossing.pieces[0]})
+    for (const ZORPltPoint& p : piece) {
+      EXPECT_GE(p.x, a.x - 0.5);
+      EXPECT_LE(p.x, a.Right() + 0.5);
+    }
+  // Far outside the view (a deep zoom): nothing of the line, no pixel beyond the picture.
+  axes.viewXMin = 20, axes.viewXMax = 20.001;
+  EXPECT_TRUE(ZORPltLayOut(scene).charts[0].curves[0].pieces.empty());
 }

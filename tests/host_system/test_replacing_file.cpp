@@ -128,6 +128,47 @@ TEST_F(ReplacingFileTest, ASymbolicLinkWritesItsTargetAndStays) {
   EXPECT_EQ(std::distance(fs::directory_iterator(_dir), {}), 2);
 }
 
+TEST_F(ReplacingFileTest, ALinkThatNamesNoFileIsFollowedOrRefusedNeverReplaced) {
+  fs::create_symlink("made.csv", _dir / "dangling.csv");
+  fs::create_symlink("chain.csv", _dir / "first.csv");
+  fs::create_symlink("dangling.csv", _dir / "chain.csv");
+  fs::create_symlink("missing/x.csv", _dir / "nowhere.csv");
+  fs::create_symlink("loop2.csv", _dir / "loop1.csv");
+  fs::create_symlink("loop1.csv", _dir / "loop2.csv");
+  fs::create_symlink("self.csv", _dir / "self.csv");
+  const struct {
+    const char* link;
+    HRESULT result;
+    const char* written;  // the file the text lands in
+    const char* reason;   // the end of the message of a refusal
+  } cases[] = {
+      {"nowhere.csv", E_FAIL, nullptr, "No such file or directory"},
+      {"loop1.csv", E_FAIL, nullptr, "Too many levels of symbolic links"},
+      {"self.csv", E_FAIL, nullptr, "Too many levels of symbolic links"},
+      {"dangling.csv", S_OK, "made.csv", ""},
+      {"first.csv", S_OK, "made.csv", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    fs::remove(_dir / "made.csv");
+    ZORSysReplacingFile file(ZORUnicodeString((_dir / c.link).string()));
+    std::string error;
+    HRESULT result = file.Open(error);
+    if (SUCCEEDED(result)) result = file.Write("new", error);
+    if (SUCCEEDED(result)) result = file.Commit(error);
+    EXPECT_EQ(result, c.result) << error;
+    EXPECT_TRUE(fs::is_symlink(_dir / c.link));
+    if (c.written) {
+      EXPECT_EQ(Read(_dir / c.written), "new");
+    }
+    if (FAILED(c.result)) {
+      EXPECT_EQ(error.substr(error.size() - std::strlen(c.reason)), c.reason) << error;
+      EXPECT_FALSE(fs::exists(_dir / "made.csv"));
+    }
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(_dir), {}), 8);  // the links and made.csv
+}
+
 TEST_F(ReplacingFileTest, FailuresTellTheStepAndTheSystemsReason) {
   fs::create_directories(_dir / "folder.csv");
   std::ofstream(_dir / "file") << "x";
