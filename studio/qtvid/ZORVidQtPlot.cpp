@@ -140,9 +140,7 @@ ZORPltPlot* PlotCanvas::GetPlot() const {
 ZORPltLayout PlotCanvas::Layout() const {
   ZORPltPlot* plot = GetPlot();
   if (!plot) return {};
-  ZORPltScene scene = plot->BuildScene();
-  scene.width = width();
-  scene.height = height();
+  ZORPltScene scene = plot->BuildScene(width(), height());
   QtMetrics metrics;
   return ZORPltLayOut(scene, &metrics);
 }
