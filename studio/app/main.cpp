@@ -1,6 +1,8 @@
 // qelfea-studio [MODEL]: the feature editors in a Qt window (MODEL: the bundled example).
 #include <QApplication>
 #include <QFileInfo>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "QELFeaStudioWindow.h"
@@ -16,8 +18,14 @@ QString DefaultModel() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Answered before Qt starts, so it needs no display.
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("qelfea-studio %s\n", QEL_VERSION);
+    return 0;
+  }
   QApplication application(argc, argv);
   QApplication::setApplicationName("qelfea-studio");
+  QApplication::setApplicationVersion(QEL_VERSION);
   const QStringList args = QApplication::arguments();
   if (args.size() > 2) {
     fprintf(stderr, "usage: qelfea-studio [MODEL]\n");
