@@ -16,8 +16,11 @@ class QELFeaBCTableRow : public ZORFmtTreeListRow {
                    const QELFeaMapOfIntToInt& iColMap, unsigned char iEditable);
   ~QELFeaBCTableRow() override;
 
+  //@{
+  // The table row (1-based) the list row shows.
   void SetRowNumber(int iRowNumber) { m_rowNumber = iRowNumber; }
   int GetRowNumber() const { return m_rowNumber; }
+  //@}
 
   // The fixed text "blabla": what a tree column would show; the list never shows it.
   HRESULT BuildTreeIcon(ZORString& oIcon) override;
