@@ -2,7 +2,8 @@
 # Builds on QELFeaModelerUI as a module outside this tree does, from a configured and built
 # build folder (default build):
 #  1. installs it into a temporary prefix and checks the prefix (no file refers to the build
-#     tree, no private header, versioned libraries, qelfea --version);
+#     tree, no private header, versioned libraries, qelfea --version, a program built with the
+#     flags pkg-config gives);
 #  2. builds the sample module examples/extension against that prefix alone, runs its test, and
 #     runs the installed qelfea with the sample's module (QEL_MODULE_PATH) on the sample's model,
 #     after moving the prefix elsewhere (programs find their libraries relative to themselves);
@@ -45,6 +46,20 @@ build_sample() {
   cmake --build "$2" -j"$jobs"
   ctest --test-dir "$2" --output-on-failure
 }
+
+echo "== pkg-config"
+cat >"$work/pc.cpp" <<'CPP'
+#include <cstring>
+
+#include "QELFeaBCValuesFrame.h"
+int main() {
+  return std::strcmp(QELFeaBCValuesFrame::MetaObject().GetModuleName(), "QELFeaModelerUI");
+}
+CPP
+# shellcheck disable=SC2046  # the flags are words
+c++ "$work/pc.cpp" -o "$work/pc" $(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags \
+  --libs QELFeaModelerUI) -Wl,-rpath,"$prefix/lib"
+"$work/pc" || fail "a program built with pkg-config's flags"
 
 echo "== the sample module against the installed prefix"
 build_sample "$prefix" "$work/sample"
