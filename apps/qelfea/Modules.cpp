@@ -40,6 +40,10 @@ bool LoadModules(std::string& oError) {
     // An absolute path, so that dlopen never searches the system's folders for a bare name.
     std::error_code ec;
     const fs::path absolute = fs::absolute(fs::path(entry), ec);
+    if (ec) {
+      oError = "QEL_MODULE_PATH: cannot resolve " + std::string(entry) + ": " + ec.message();
+      return false;
+    }
     for (const fs::path& library : EntryLibraries(absolute)) {
       if (dlopen(library.c_str(), RTLD_NOW | RTLD_GLOBAL)) continue;
       const char* reason = dlerror();
