@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "Modules.h"
 #include "Print.h"
 #include "QELFeaBCDataTableFrame.h"
 #include "QELFeaBCTableFrame.h"
@@ -45,12 +46,13 @@ class QelfeaEditCmd : public ZORSimFeatureCmd {
 ZOR_IMPLEMENT_CLASS(QelfeaEditCmd, ZORSimFeatureCmd)
 
 std::string BundledFile(const char* iArgv0, const char* iName) {
+  std::error_code ec;
+  if (std::filesystem::path data = InstalledData(iArgv0);
+      !data.empty() && std::filesystem::exists(data / iName, ec))
+    return (data / iName).string();
   std::filesystem::path bundled = std::filesystem::path(QEL_SOURCE_DIR) / "examples" / iName;
   if (std::filesystem::exists(bundled)) return bundled.string();
-  std::error_code ec;
-  std::filesystem::path self = std::filesystem::canonical("/proc/self/exe", ec);
-  if (ec) self = iArgv0;
-  return (self.parent_path() / iName).string();
+  return (ProgramFolder(iArgv0) / iName).string();
 }
 
 std::unique_ptr<ZORModel> LoadModel(const std::string& iPath) {

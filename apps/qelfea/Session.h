@@ -19,7 +19,8 @@ class ZORVidWidget;
 // The component a bare `show` or the bundled session opens.
 inline constexpr const char* kDefaultPath = "StaticCase\\PressureLoad\\PressureValues";
 
-// A bundled file of examples/: in the source tree, else next to the program.
+// A bundled file of examples/: in the installed data (share/qelfea), else in the source tree,
+// else next to the program.
 std::string BundledFile(const char* iArgv0, const char* iName);
 
 // The model at iPath, or null with the reason printed to stderr.

@@ -88,6 +88,7 @@
 #include <string>
 #include <vector>
 
+#include "Modules.h"
 #include "Plot.h"
 #include "Print.h"
 #include "QELFeaBCTableFrame.h"
@@ -354,8 +355,17 @@ static int Main(int argc, char** argv) {
 
 // No failure ends the program with an uncaught exception: it is reported, exit status 1.
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::cout << "qelfea " QEL_VERSION "\n";
+    return 0;
+  }
   ZORSysKeepFreedMemory();
   try {
+    UseInstalledCatalogs(argv[0]);
+    if (std::string error; !LoadModules(error)) {
+      std::cerr << "qelfea: " << error << "\n";
+      return 1;
+    }
     return Main(argc, argv);
   } catch (const std::exception& e) {
     std::cout.flush();
