@@ -80,6 +80,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iostream>
