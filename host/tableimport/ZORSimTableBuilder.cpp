@@ -165,6 +165,16 @@ void TableBuilder::BeginRow(int iLine) {
   _line = iLine;
   _cells.clear();
   _wide = false;
+  _rowTextBytes = 0;
+  _textsOverBudget = false;
+}
+
+// A cell's text as held. The texts of a row count against the budget as cells of 8 bytes: past
+// it nothing more is held and the row is refused when it ends.
+std::string TableBuilder::Held(std::string_view iText) {
+  _rowTextBytes += iText.size();
+  _textsOverBudget |= _stored + _rowTextBytes / sizeof(double) > _valueBudget;
+  return _textsOverBudget ? std::string() : std::string(iText);
 }
 
 // Cells beyond the last column are not kept: the row is refused when it ends.
@@ -176,21 +186,19 @@ bool TableBuilder::Beyond(int iColumn) {
 // The text of a number is kept only while it may still belong to a header row.
 void TableBuilder::AddNumber(int iColumn, double iValue, std::string_view iText) {
   if (Beyond(iColumn)) return;
-  _cells.push_back({iColumn, 1, iValue, _inData ? std::string() : std::string(iText), {}});
+  _cells.push_back({iColumn, 1, iValue, _inData ? std::string() : Held(Trim(iText)), {}});
 }
 
 void TableBuilder::AddText(int iColumn, std::string_view iText, std::string_view iCell) {
   if (Beyond(iColumn)) return;
   const bool tooLong = iText.size() > kMaxCellBytes;
-  _cells.push_back(
-      {iColumn, tooLong ? 4 : 2, 0.0, std::string(tooLong ? "" : iText), std::string(iCell)});
+  _cells.push_back({iColumn, tooLong ? 4 : 2, 0.0, tooLong ? "" : Held(iText), std::string(iCell)});
 }
 
 void TableBuilder::AddOutOfRange(int iColumn, std::string_view iText, std::string_view iCell) {
   if (Beyond(iColumn)) return;
   const bool tooLong = iText.size() > kMaxCellBytes;
-  _cells.push_back(
-      {iColumn, tooLong ? 4 : 3, 0.0, std::string(tooLong ? "" : iText), std::string(iCell)});
+  _cells.push_back({iColumn, tooLong ? 4 : 3, 0.0, tooLong ? "" : Held(iText), std::string(iCell)});
 }
 
 void TableBuilder::AddEmpty(int iColumn) {
@@ -326,6 +334,8 @@ bool TableBuilder::CheckSize() {
       return Refuse("the cell holds more than " + std::to_string(kMaxCellBytes) +
                         " bytes, the most a cell may hold",
                     c.column);
+  if (_textsOverBudget)
+    return Refuse("the file needs more memory than its size allows: row " + std::to_string(_line));
   return true;
 }
 

@@ -90,6 +90,7 @@ class TableBuilder {
   void CheckFieldCount(int iFields);
   bool Append(int iColumn, double iValue, size_t iRow);
   bool Beyond(int iColumn);
+  std::string Held(std::string_view iText);
   bool Refuse(const std::string& iWhy, int iColumn = 0);
   void CountedWarning(int& ioCount, int iLine, const std::string& iWhat, const char* iMore);
   void ReportHeaderLines();
@@ -109,6 +110,8 @@ class TableBuilder {
   size_t _rowsHint = 0;
   size_t _valueBudget;
   bool _wide = false;  // the current row has a cell beyond kMaxColumns
+  size_t _rowTextBytes = 0;
+  bool _textsOverBudget = false;
   bool _sizeRefused = false;
   TableData _data;
 };

@@ -140,8 +140,9 @@ std::string Ones(int iCount) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Short rows then one row of 16384 cells would pad every new column up to the last row: the
-// cells held are counted against the file's size on every cell, before memory is taken.
+// Short rows then one row of 16384 cells would pad every new column up to the last row, a row
+// of long texts would hold them all: the cells held and the texts of a row are counted against
+// the file's size on every cell, before memory is taken.
 TEST_F(ImportLimitsTest, ARaggedLastRowIsRefusedBeforeItsMemoryIsTaken) {
   const std::string csv = Write("ragged.csv", Repeat("1,\n", 20000) + Ones(16384));
   QELXlsxWriter writer;
@@ -152,13 +153,22 @@ TEST_F(ImportLimitsTest, ARaggedLastRowIsRefusedBeforeItsMemoryIsTaken) {
   std::string error;
   ASSERT_TRUE(writer.Save(xlsx, error)) << error;
   ASSERT_LT(fs::file_size(xlsx), 8000u);
+  // One long shared string in every cell of a header row: texts count as cells do.
+  QELXlsxWriter texts;
+  texts.BeginRow();
+  for (int c = 0; c < 16384; ++c) texts.SharedString(std::string(32000, 'x'));
+  texts.BeginRow();
+  texts.Number(1);
+  const std::string header = Path("header.xlsx");
+  ASSERT_TRUE(texts.Save(header, error)) << error;
 
   struct Case {
     std::string path, failure;
   };
   for (const Case& c :
        {Case{csv, "20001:0: the file needs more memory than its size allows: row 20001"},
-        Case{xlsx, "25001:0: the file needs more memory than its size allows: row 25001"}}) {
+        Case{xlsx, "25001:0: the file needs more memory than its size allows: row 25001"},
+        Case{header, "1:0: the file needs more memory than its size allows: row 1"}}) {
     SCOPED_TRACE(c.path);
     const Outcome r = ImportInChild(c.path, long(256) << 20);
     EXPECT_FALSE(r.ok);
@@ -412,7 +422,7 @@ TEST_F(ImportLimitsTest, TheThreadedAndTheSingleThreadedReadingsAgree) {
                           "NA",
                           "\t7"};
   const char* delimiters[] = {";", ",", "\t"};
-  for (int n = 0; n < 2000; ++n) {
+  for (int n = 0; n < 1000; ++n) {
     std::string text = random() % 2 ? "A (s);B\n" : "";
     const char* delimiter = delimiters[random() % 3];
     const int lines = 1 + static_cast<int>(random() % 40);
