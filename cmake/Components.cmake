@@ -23,13 +23,24 @@ function(zor_add_component target dir)
   if(ARG_SOURCES)
     list(TRANSFORM ARG_SOURCES PREPEND ${folder}/)
     add_library(${target} SHARED ${ARG_SOURCES})
-    target_include_directories(${target} PUBLIC ${folder})
+    target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${folder}>)
     target_compile_definitions(${target} PRIVATE ZOR_MODULE_NAME="${target}")
     target_link_libraries(${target} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
     target_link_options(${target} PRIVATE -Wl,--no-undefined)
+    qel_set_library_version(${target})
   else()
     add_library(${target} INTERFACE)
-    target_include_directories(${target} INTERFACE ${folder})
+    target_include_directories(${target} INTERFACE $<BUILD_INTERFACE:${folder}>)
     target_link_libraries(${target} INTERFACE ${ARG_PUBLIC})
   endif()
+  # Where its public header is, for the install rules (cmake/Install.cmake).
+  set_target_properties(${target} PROPERTIES QEL_COMPONENT_FOLDER ${folder})
+endfunction()
+
+# qel_set_library_version(<target>): the project's version on a shared library, its major
+# number as SONAME (libX.so.1 -> libX.so.1.0.0). Installed, it finds the libraries it needs
+# beside itself.
+function(qel_set_library_version target)
+  set_target_properties(${target} PROPERTIES VERSION ${PROJECT_VERSION}
+    SOVERSION ${PROJECT_VERSION_MAJOR} INSTALL_RPATH "$ORIGIN")
 endfunction()

@@ -4,7 +4,9 @@
 set -euo pipefail
 packages=(cmake g++ make pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev rapidjson-dev
   clang-format qt6-base-dev fonts-dejavu-core libcairo2-dev libzip-dev libexpat1-dev libfreexl-dev
-  clang libclang-rt-dev)  # clang and libFuzzer: the fuzz targets of tests/fuzz
+  clang libclang-rt-dev  # clang and libFuzzer: the fuzz targets of tests/fuzz
+  doxygen python3  # the API reference (python3 runs its input filter)
+  dpkg-dev file)  # cpack -G DEB: the runtime package's dependencies (dpkg-shlibdeps)
 [ "${1:-}" = bench ] && packages+=(python3-pandas python3-openpyxl)
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: a normal build, and a build
-# with AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer; then runs every libFuzzer
-# target of tests/fuzz briefly in a clang build of its own (QEL_FUZZ_SECONDS each, default 20).
+# with AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer. After the normal build it
+# also checks the installed package and the sample module built on it (scripts/test-extension.sh)
+# and builds the API reference with warnings as errors. Then it runs every libFuzzer target of
+# tests/fuzz briefly in a clang build of its own (QEL_FUZZ_SECONDS each, default 20).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -11,6 +13,12 @@ echo "== normal build"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+
+echo "== the installed package, the sample module built on it, the Debian packages"
+QEL_JOBS="$jobs" bash scripts/test-extension.sh build
+
+echo "== API reference (doxygen; a warning fails)"
+cmake --build build --target doc
 
 echo "== sanitizer build (ASan, UBSan, LSan)"
 cmake -S . -B build-san -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=ON -DQEL_BUILD_BENCH=OFF >/dev/null

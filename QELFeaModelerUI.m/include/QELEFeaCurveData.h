@@ -18,23 +18,40 @@ class QELEFeaCurveData : public ZORExtIPltCurveData {
   QELEFeaCurveData& operator=(const QELEFeaCurveData&) = delete;
 
   // --- Setters (each S_OK). Setting values rebuilds the float copy and the range.
+  //@{
+  // The abscissa and ordinate values, in SI.
   HRESULT SetAbscissaData(const ZORRawColldouble& iValues);
   HRESULT SetOrdinateData(const ZORRawColldouble& iValues);
+  //@}
+  //@{
   // The same, taking the list over instead of copying it.
   HRESULT SetAbscissaData(ZORRawColldouble&& iValues);
   HRESULT SetOrdinateData(ZORRawColldouble&& iValues);
+  //@}
+  //@{
+  // The magnitude, display unit and axis title of the abscissa and of the ordinate.
   HRESULT SetAbscissaQuantityType(ZORINveMagnitude_var& iMagnitude, ZORINveUnit_var& iUnit,
                                   ZORUnicodeString& iTitle);
   HRESULT SetOrdinateQuantityType(ZORINveMagnitude_var& iMagnitude, ZORINveUnit_var& iUnit,
                                   ZORUnicodeString& iTitle);
+  //@}
+  //@{
+  // The ranges the axes show, replacing those of the values.
   HRESULT SetAbscissaRange(double iMin, double iMax);
   HRESULT SetOrdinateRange(double iMin, double iMax);
+  //@}
+  //@{
+  // Texts shown on the axes instead of numbers, one per value.
   HRESULT SetNLSLabelDataForAbsAxis(const ZORListValZORUnicodeString& iLabels);
   HRESULT SetNLSLabelDataForOrdAxis(const ZORListValZORUnicodeString& iLabels);
+  //@}
   // One text per abscissa value, lines separated by a line feed.
   HRESULT SetMarkerInformation(const ZORListValZORUnicodeString& iInfo);
+  // The curve's name in the legend.
   HRESULT SetLegendLabel(ZORUnicodeString iLabel);
+  // Whether the points' coordinates are shown beside them.
   HRESULT SetCurveCoordinatesVisibility(bool iVisible);
+  // The point counts of the curve's pieces, drawn as separate lines.
   HRESULT SetSegments(ZORRawCollint& iSegments);
 
   // --- The plot component's queries.
@@ -69,9 +86,11 @@ class QELEFeaCurveData : public ZORExtIPltCurveData {
   // The float copies of both series, as long as the shorter one.
   HRESULT GetCoordinates(const float*& oX, const float*& oY, int& oCount) override;
 
+  //@{
   // The float arrays (kept by the object); oCount is set to 0.
   HRESULT GetAbscissaData(float*& oData, int& oCount);
   HRESULT GetOrdinateData(float*& oData, int& oCount);
+  //@}
 
  private:
   struct Series {

@@ -19,6 +19,7 @@ class QELEFeaImportedFeatureFrameProviderAdp : public ZORExtension {
                                           ZORVidLayGrid*& oFrame) = 0;
 
  protected:
+  // The features added by AddAdditionalFeatures.
   const ZORListValZORBaseUnknown_var& GetAdditionalFeatures() const { return _additionalFeatures; }
 
  private:

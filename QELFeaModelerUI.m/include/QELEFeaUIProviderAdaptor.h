@@ -33,6 +33,7 @@ class QELEFeaUIProviderAdaptor : public ZORExtension, public QELIFeaUIProvider {
   HRESULT GetComponent(const ZORString& iName, ZORBaseUnknown_var& oComponent) override;
 
  protected:
+  // The catalog given by SetResourceFile, for the frames the provider builds.
   const ZORString& GetResourceFile() const { return _resourceFile; }
 
  private:

@@ -15,6 +15,7 @@ class QELFeaBCDataSwitcherFrame;
 class QELFeaBCDataSwitcherCmd : public QELFeaBaseEditCommand {
   ZOR_DECLARE_CLASS(QELFeaBCDataSwitcherCmd)
  public:
+  // The editing command of the data switcher iComponent, named iName.
   QELFeaBCDataSwitcherCmd(const ZORISamBasicComponent_var& iComponent, const ZORString& iName,
                           std::uint64_t iBehavior, ZORCommandMode iMode);
   ~QELFeaBCDataSwitcherCmd() override;
@@ -37,19 +38,30 @@ class QELFeaBCDataSwitcherCmd : public QELFeaBaseEditCommand {
   // TRUE when a sub-command shows its frame; S_FALSE without a frame.
   HRESULT IsFrameVisible(unsigned char& oVisible) override;
 
+  // The command's frame, or null before GetFrame.
   QELFeaBCDataSwitcherFrame* GetDataSwitcherFrame() const;
+  // The state the command waits in while the panel is edited, or null before BuildGraph.
   ZORDialogState* GetModifyState() const { return _pModifyState; }
+  // The agents of the modify state that are not the frame's sub-commands.
   int GetFixedAgentCount() const { return _nbFixedAgents; }
 
  protected:
+  //@{
+  // Relay the frame's focus-in, focus-out and value-changed notifications as the command's.
   void OnFieldFocusIn(ZORCommand* ipSender, ZORNotification* ipNotification, ZORCallbackData iData);
   void OnFieldFocusOut(ZORCommand* ipSender, ZORNotification* ipNotification,
                        ZORCallbackData iData);
   void OnFieldValueChanged(ZORCommand* ipSender, ZORNotification* ipNotification,
                            ZORCallbackData iData);
+  //@}
+  //@{
+  // Transition actions of the modify state: the focus moved to another field, the data
+  // component changed (the sub-commands are gathered again), the support agent is re-armed.
+  // Each answers whether the transition is taken.
   bool OnFocusChanged(void* iData);
   bool OnComponentValueChanged(void* iData);
   bool InitializeSupportAgent(void* iData);
+  //@}
 
  private:
   // The frame's attribute state commands, or an empty list without a frame.

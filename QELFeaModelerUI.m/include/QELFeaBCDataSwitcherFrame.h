@@ -13,6 +13,7 @@
 class QELFeaBCDataSwitcherFrame : public QELFeaBaseEditFrame {
   ZOR_DECLARE_CLASS(QELFeaBCDataSwitcherFrame)
  public:
+  // The frame of the data switcher iComponent, owned by iParent (when not null).
   QELFeaBCDataSwitcherFrame(const ZORISamBasicComponent_var& iComponent, ZORCommand* iParent,
                             const ZORString& iFrameName);
   ~QELFeaBCDataSwitcherFrame() override;
@@ -24,10 +25,13 @@ class QELFeaBCDataSwitcherFrame : public QELFeaBaseEditFrame {
   // Named choices only, or the whole frame (the combo included).
   HRESULT SetReadOnlyState(unsigned char iReadOnly, const ZORListValZORString& iAttrNames) override;
 
-  // The widgets, for hosts and tests; null when not built.
+  //@{
+  // The widgets, for hosts and tests (the choice combo, its label, the grid holding the data
+  // frame); null when not built.
   QELFeaVidComboBox* GetValuesCombo() const { return _pValuesCombo; }
   QELFeaVidLabel* GetValuesLabel() const { return _pValuesLabel; }
   ZORVidLayGrid* GetContainerFrame() const { return _pContainerFrame; }
+  //@}
   // The frame of the current data object, or null.
   ZORVidLayGrid* GetDataFrame() const;
   // The choice names shown, in display order.
@@ -42,32 +46,41 @@ class QELFeaBCDataSwitcherFrame : public QELFeaBaseEditFrame {
   virtual bool DisableGroupBox() const { return false; }
   // Registers "<startup>Inst" as an alias of the one choice that uses each startup.
   virtual HRESULT AppendDuplicateNames();
+  // Hook run when the user picks a choice, before the data frame is rebuilt; does nothing here.
   virtual void ComboValueChangedAdp(ZORCommand* ipSender, ZORNotification* ipNotification,
                                     ZORCallbackData iData);
   // Rebuilds the data frame for combo line iNewSelection (0-based).
   virtual HRESULT UpdateSwitcherContents(int iNewSelection);
 
+  // The combo line (0-based) of the component's current choice, -1 for none.
   HRESULT GetCurrentDataSelection(int& oValue) const;
   // The resource iKey of the component: in the entity's resource catalog under
   // "<entity reference>.<component reference>.<iKey>", else in the component's under
   // "<component reference>.<iKey>"; oValue unchanged when neither has it.
   HRESULT GetRSCResourceValue(const ZORISamBasicComponent_var& iComponent, const ZORString& iKey,
                               ZORString& oValue);
+  // The name of the choice attribute: "Values".
   ZORString GetValuesString() const { return "Values"; }
+  // Maps the combo under "Values", so the read-only state reaches it.
   HRESULT AppendValuesAttributeToMap();
   // Removes the callbacks of one row (-1: all rows, and the table itself).
   HRESULT ClearCallbackData(int iRow);
   // A group box around the container, made by a derived frame.
   void SetGroupBox(ZORVidCtl* ipGroupBox) { _pGroupBox = ipGroupBox; }
 
+  // Writes the picked choice, rebuilds the data frame and reports the value change.
   void OnComboValueChanged(ZORCommand* ipSender, ZORNotification* ipNotification,
                            ZORCallbackData iData);
+  //@{
+  // Relay the data frame's focus-in, focus-out and value-changed notifications as the
+  // switcher's own, keeping the deepest originators.
   void OnComponentFocusIn(ZORCommand* ipSender, ZORNotification* ipNotification,
                           ZORCallbackData iData);
   void OnComponentFocusOut(ZORCommand* ipSender, ZORNotification* ipNotification,
                            ZORCallbackData iData);
   void OnComponentValueChanged(ZORCommand* ipSender, ZORNotification* ipNotification,
                                ZORCallbackData iData);
+  //@}
 
  private:
   HRESULT ComputeWidgetVisibility(bool& oNeedCombo, bool& oNeedSubBcUI, ZORListValZORString& oFirst,

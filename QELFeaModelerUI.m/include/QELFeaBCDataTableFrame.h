@@ -32,11 +32,14 @@ class QELFeaBCDataTableFrame : public QELFeaBaseEditFrame {
                          unsigned char iEditable, unsigned char iUseDefaultNames);
   ~QELFeaBCDataTableFrame() override;
 
-  // Flags, compared with exactly 1 (or 0) where the menu tests them.
+  //@{
+  // Flags, compared with exactly 1 (or 0) where the menu tests them: the editing entries of
+  // the menu, rows may be added and deleted, the XY plot (of the columns at iAbs and iOrd).
   void SetBuildMenuFlag(unsigned char iFlag) { m_buildMenu = iFlag; }
   void SetNonFixedNumberOfRowsFlag(unsigned char iFlag) { m_nonFixedNumberOfRows = iFlag; }
   void SetXYPlotFlag(unsigned char iFlag) { m_xyPlotFlag = iFlag; }
   void SetXYPlotAbsOrdColIndex(int iAbs, int iOrd);
+  //@}
 
   HRESULT BuildWidgets() override;
   // The one entry "UndoOrRedo", or "_All" in the list: the view is rebuilt; anything else
@@ -51,8 +54,11 @@ class QELFeaBCDataTableFrame : public QELFeaBaseEditFrame {
   // Created on first request, owned by the frame; until then selections send nothing.
   ZORNotification* GetTableRowSelectedNotification();
 
+  //@{
+  // The edited table and its list (null before BuildWidgets).
   ZORISimBCTable* GetBCTable() const { return m_spBCTable.get(); }
   ZORFmtVidList* GetTableList() const { return m_TableList; }
+  //@}
 
  protected:
   // The table's column attribute names.

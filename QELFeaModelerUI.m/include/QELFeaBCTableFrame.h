@@ -39,17 +39,24 @@ class QELFeaBCTableFrame : public QELFeaBaseEditFrame {
                      unsigned char iUseDefaultNames);
   ~QELFeaBCTableFrame() override;
 
-  // Flags, taking effect at the next build of the view or the next context menu.
+  //@{
+  // Flags, taking effect at the next build of the view or the next context menu: the last
+  // column stretches, the menu offers the export to a file, the menu offers the XY plot (of
+  // the columns at iAbs and iOrd, 1-based), rows may be added and deleted.
   void SetAutoStretchLastColumnFlag(unsigned char iFlag) { _autoStretchLastColumn = iFlag; }
   void SetExportOptionFlag(unsigned char iFlag) { _exportOption = iFlag; }
   void SetXYPlotFlag(unsigned char iFlag) { _xyPlotFlag = iFlag; }
   void SetXYPlotAbsOrdColIndex(int iAbs, int iOrd);
   void SetNonFixedNumberOfRowsFlag(unsigned char iFlag) { _fixedNumberOfRows = !iFlag; }
+  //@}
   // Minimum view size; a value of 0 or less gives the default (300 by 200).
   void SetMinimumSize(float iWidth, float iHeight);
 
+  //@{
+  // The edited table and its view (null before BuildWidgets).
   ZORISimBCTable* GetBCTable() const { return _spBCTable.get(); }
   ZORFmtVidCtlTableView* GetTableWidget() const { return _pTableView; }
+  //@}
   // Visible data-column position (1-based) to table column number (1-based).
   const QELFeaMapOfIntToInt& GetVsbColMap() const { return _vsbColMap; }
 
@@ -58,14 +65,17 @@ class QELFeaBCTableFrame : public QELFeaBaseEditFrame {
   // rows and every view re-reads its cells.
   HRESULT UpdateFrame(const ZORListValZORString& iAttrNames) override;
   HRESULT IsResizable(unsigned char& oWidth, unsigned char& oHeight) override;
+  // Builds the table view over the model, with its configuration and context menu.
   virtual HRESULT BuildTableWidget();
 
   // Edits the table of another component: column information, model and view are rebuilt.
   HRESULT UpdateBasicComponent(const ZORISamBasicComponent_var& iBasicComponent);
 
+  //@{
   // Validity of a whole row (1-based model position).
   HRESULT GetRowValidity(int iRowIndex, ZORFmtListCellValidity& oValidity);
   HRESULT SetRowValidity(int iRowIndex, ZORFmtListCellValidity iValidity);
+  //@}
 
   // Created on first request, owned by the frame; until then selections send nothing.
   ZORNotification* GetTableRowSelectedNotification();
@@ -79,11 +89,15 @@ class QELFeaBCTableFrame : public QELFeaBaseEditFrame {
   HRESULT SetReadOnlyStateOnAttributes(unsigned char iReadOnly,
                                        const ZORListValZORString& iAttrNames) override;
 
+  // Builds the list model, one row per table row (and the column information first when
+  // iRebuildColumnInfo is TRUE).
   virtual HRESULT BuildTableModel(unsigned char iRebuildColumnInfo);
+  // Reads the visible columns: titles, magnitudes, units and their table column numbers.
   virtual HRESULT BuildTableColumnInfo();
   // A new row numbered iRowNumber with one cell per visible column (one reference, the
   // caller's; a material row of 135 cells for more than 35 columns); null on failure.
   virtual QELFeaBCTableModelRow* CreateTableModelRow(int iRowNumber);
+  // The rows the model shows at least, empty ones included.
   virtual int GetMinNumberOfRows();
   // The length of the longest table column.
   int GetMaxNumberOfRows();
@@ -91,6 +105,7 @@ class QELFeaBCTableFrame : public QELFeaBaseEditFrame {
   HRESULT CompleteTableModelRows();
   // Moves the row numbers of model positions iStart..iEnd (1-based; -1: the last) by iShift.
   HRESULT UpdateTableModelRowIds(int iStartRowIndex, int iEndRowIndex, int iShift);
+  // The title of column iAttrName: the entity's resource text "<column>.Title", else the name.
   ZORUnicodeString GetColumnTitle(const ZORString& iAttrName,
                                   const ZORListValZORString& iColumnAttrNames,
                                   const ZORISpecObject_var& iEntity);
@@ -101,7 +116,11 @@ class QELFeaBCTableFrame : public QELFeaBaseEditFrame {
   virtual HRESULT CustomValueChangedAction(int iRowIndex, int iVisibleColIndex, int iTableColIndex,
                                            const ZORUnicodeString& iOldValue,
                                            const ZORUnicodeString& iNewValue);
+  // Asks for a file and imports it (the "ImportFile" entry); nothing changes when the dialog
+  // is cancelled.
   virtual HRESULT ImportFile();
+  // Reads the file at iPath into the table (.csv, .txt, .xlsx, .xls), reporting the
+  // importer's messages; after a failure the table is as it was.
   virtual HRESULT ReadTableFromFile(const ZORUnicodeString& iPath);
   // Asks for a file and writes the table to it (the "ExportToFile" entry): S_OK when written,
   // S_FALSE when the dialog was cancelled, E_FAIL after an error box.

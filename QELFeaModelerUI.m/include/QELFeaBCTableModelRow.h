@@ -38,8 +38,11 @@ class QELFeaBCTableModelRow : public ZORFmtVidTableItemBase {
   QELFeaBCTableModelRow(ZORISimBCTable_var& iTable, unsigned char iFlag);
   ~QELFeaBCTableModelRow() override;
 
+  //@{
+  // The shown id and the row number.
   ZORUnicodeString GetId() const { return _id; }
   int GetIndex() const { return _index; }
+  //@}
   // The shown id; when it reads as one decimal integer it also becomes the row number and the
   // change of "Id" is announced.
   void SetId(const ZORUnicodeString& iId);

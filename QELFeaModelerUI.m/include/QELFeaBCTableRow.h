@@ -19,8 +19,11 @@ class QELFeaBCTableRow : public ZORFmtTreeListRow {
                    const QELFeaMapOfIntToInt& iColMap, unsigned char iEditable);
   ~QELFeaBCTableRow() override;
 
+  //@{
+  // The table row (1-based) the list row shows.
   void SetRowNumber(int iRowNumber) { m_rowNumber = iRowNumber; }
   int GetRowNumber() const { return m_rowNumber; }
+  //@}
   // The read-only state of the table's columns (entry t - 1 for table column t), shared with
   // the frame, which keeps it current; null: no column is read-only.
   void SetLockedColumns(std::shared_ptr<const std::vector<bool>> iLocked) {

@@ -21,6 +21,7 @@ class QELFeaVidLabel;
 class QELFeaBCValuesFrame : public QELFeaBaseEditFrame {
   ZOR_DECLARE_CLASS(QELFeaBCValuesFrame)
  public:
+  // The values frame of iBasicComponent, owned by iFather (when not null).
   QELFeaBCValuesFrame(const ZORISamBasicComponent_var& iBasicComponent, ZORCommand* iFather,
                       const ZORString& iName);
   ~QELFeaBCValuesFrame() override;
@@ -58,6 +59,7 @@ class QELFeaBCValuesFrame : public QELFeaBaseEditFrame {
   // QEL_KW_FORMULAS) and optional values whose switch is off.
   HRESULT SetWidgetsState() override;
 
+  // The spacing between the rows' cells, in pixels.
   virtual int GetFrameCellSpacing() const;
   // Creates the widgets of one attribute in row iYlocation of iParentFrame.
   virtual HRESULT CreateWidget(const ZORString& iAttrName, const ZORListValZORString& iLastNames,
@@ -83,7 +85,11 @@ class QELFeaBCValuesFrame : public QELFeaBaseEditFrame {
                                         ZORISpecAttrKey_var& iAttrKey,
                                         ZORListPtrZORBaseUnknown iWidgets);
 
-  // ---- Widget callbacks (client data: the callback index of the attribute)
+  // ---- Widget callbacks
+  //@{
+  // Commit an edit of the editor, check box, radio pair or combo of one attribute (client
+  // data: the attribute's callback index): write the value when it differs, update the
+  // read-only states and report the value change.
   void OnBooleanValueChanged(ZORCommand* ipCommand, ZORNotification* ipNotification,
                              ZORCallbackData iData);
   void OnRadioBooleanValueChanged(ZORCommand* ipCommand, ZORNotification* ipNotification,
@@ -98,12 +104,16 @@ class QELFeaBCValuesFrame : public QELFeaBaseEditFrame {
                             ZORCallbackData iData);
   void OnComponentValueChanged(ZORCommand* ipCommand, ZORNotification* ipNotification,
                                ZORCallbackData iData);
+  //@}
+  //@{
+  // Report the focus entering and leaving an attribute's widget, or a nested frame's.
   void OnFocusIn(ZORCommand* ipCommand, ZORNotification* ipNotification, ZORCallbackData iData);
   void OnFocusOut(ZORCommand* ipCommand, ZORNotification* ipNotification, ZORCallbackData iData);
   void OnComponentFocusIn(ZORCommand* ipCommand, ZORNotification* ipNotification,
                           ZORCallbackData iData);
   void OnComponentFocusOut(ZORCommand* ipCommand, ZORNotification* ipNotification,
                            ZORCallbackData iData);
+  //@}
 
  private:
   HRESULT CreateBooleanWidget(const ZORString& iAttrName, int& ioCBIndex,

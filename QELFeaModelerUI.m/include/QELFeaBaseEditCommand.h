@@ -22,6 +22,7 @@ class QELFeaUIReloadResourcesNotification;
 class QELFeaBaseEditCommand : public ZORSimFeatureCmd, public QELIFeaFeatureEditingCommand {
   ZOR_DECLARE_CLASS(QELFeaBaseEditCommand)
  public:
+  // A command named iName with the dialog behaviour bits iBehavior, run in mode iMode.
   QELFeaBaseEditCommand(const ZORString& iName, std::uint64_t iBehavior, ZORCommandMode iMode);
   ~QELFeaBaseEditCommand() override;
 
@@ -55,14 +56,21 @@ class QELFeaBaseEditCommand : public ZORSimFeatureCmd, public QELIFeaFeatureEdit
   // The command's frame, set by the derived command when it creates it in GetFrame. The
   // frame belongs to the widget tree; once destroyed it reads as null.
   ZORVidLayGrid* GetEditFrame() const;
+  // Makes ipFrame the command's frame (held weakly).
   void SetEditFrame(ZORVidLayGrid* ipFrame);
 
+  //@{
+  // Fills iopOutNotification's originators (relaying ipInNotif's deepest ones, or naming this
+  // command and ipWidget) and sends it to ipNotifReceiver.
   HRESULT PackageAndSendNotification(ZORCommand* ipNotifReceiver,
                                      ZORNotification* iopOutNotification,
                                      ZORNotification* ipInNotif);
   HRESULT PackageAndSendNotification(ZORCommand* ipNotifReceiver,
                                      ZORNotification* iopOutNotification, ZORVidWidget* ipWidget);
+  //@}
+  // Names this command, its frame and ipWidget as the originators of iOutNotif.
   HRESULT SetNotificationData(QELFeaUINotification& iOutNotif, ZORVidWidget* ipWidget);
+  // Empties the originators of iOutNotif.
   HRESULT ResetNotificationData(QELFeaUINotification& iOutNotif);
 
  private:

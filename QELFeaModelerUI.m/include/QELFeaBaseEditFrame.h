@@ -29,15 +29,20 @@ struct Target;
 class QELFeaBaseEditFrame : public ZORVidLayGrid, public QELIFeaFeatureEditingFrame {
   ZOR_DECLARE_CLASS(QELFeaBaseEditFrame)
  public:
+  // A frame named iFrameName, owned by iParentCommand (when not null).
   QELFeaBaseEditFrame(ZORCommand* iParentCommand, const ZORString& iFrameName);
   ~QELFeaBaseEditFrame() override;
 
+  // The catalog the frame's texts are read from. Before BuildWidgets.
   virtual HRESULT SetResourceFile(const ZORString& iResourceFile);
+  // The attribute paths to show (empty: the default paths). Before BuildWidgets.
   virtual HRESULT SetVisibleAttributes(const ZORListValZORString& iAttrNames);
+  // The attribute paths left out of the shown ones. Before BuildWidgets.
   virtual HRESULT SetExcludedAttributes(const ZORListValZORString& iAttrNames);
   // Hands a new visible list to the part that iAttrPath names; not provided by the base.
   virtual HRESULT ChangeVisibleAttributes(const ZORString& iAttrPath,
                                           const ZORListValZORString& iAttrNames);
+  // The path from the edited feature to the object the frame edits.
   virtual HRESULT SetAttributePathInfo(const ZORPathElement& iPath);
   // Creates the widgets; not provided by the base.
   virtual HRESULT BuildWidgets();
@@ -64,6 +69,7 @@ class QELFeaBaseEditFrame : public ZORVidLayGrid, public QELIFeaFeatureEditingFr
   // Enables selection in the first state command that is an editing command, disables it in
   // the others.
   virtual HRESULT EnableDefaultAttributeStateCommand();
+  // Disables selection in every state command of the frame.
   virtual HRESULT DisableAttributeStateCommands();
 
  protected:
@@ -89,6 +95,7 @@ class QELFeaBaseEditFrame : public ZORVidLayGrid, public QELIFeaFeatureEditingFr
       ZORListValZORString& oOrdFullAttributePath, ZORListValZORString& oOrdFirstAttributes,
       ZORListValZORString& oOrdSubAttributes,
       ZORListValZORListValZORString& oOrdSubExclAttributes) const;
+  // The first-level names of the visible paths, in display order, each once.
   virtual HRESULT GetOrderedListOfFirstLevelAttributes(ZORListValZORString& oAttrNames) const;
   // The owner's visible paths after alias expansion, matching against all paths and
   // filtering of the paths below others.
@@ -112,64 +119,100 @@ class QELFeaBaseEditFrame : public ZORVidLayGrid, public QELIFeaFeatureEditingFr
                                       QELFeaUINotification* ipInNotif);
 
   // ---- Accessors
+  //@{
+  // What the owner gave the frame: its father, name, catalog, visible and excluded paths and
+  // attribute path.
   ZORCommand* GetParentCommand() const;
   ZORString GetFrameName() const;
   const ZORString& GetResourceFile() const;
   const ZORListValZORString& GetVisibleAttributeNames() const;
   const ZORListValZORString& GetExcludedAttributeNames() const;
   ZORPathElement* GetAttributePathInfo();
+  //@}
 
+  //@{
+  // The reserved names: "_All" (every attribute), "_Support" and "Alias" (the name row).
   ZORString GetAllString() const { return "_All"; }
   ZORString GetSupportString() const { return "_Support"; }
   ZORString GetNameString() const { return "Alias"; }
+  //@}
 
   // ---- State commands and commands to delete
+  //@{
+  // The state commands the frame hands to its owner (GetAttributeStateCommands): append one,
+  // forget them all.
   HRESULT AppendAttributeStateCommand(ZORStateCommand* ipCommand);
   HRESULT ClearAttributeStateCommands();
+  //@}
+  //@{
+  // Commands the frame deletes when it goes (or on DeleteCommandsInDeletionList): append one,
+  // list them, delete them all.
   HRESULT AppendCommandToDeletionList(ZORStateCommand* ipCommand);
   HRESULT GetCommandsInDeletionList(ZORListPtrZORBaseUnknown& oCommands);
   HRESULT DeleteCommandsInDeletionList();
+  //@}
 
   // Removes every callback recorded in ioMap from this frame, then clears the map.
   HRESULT ClearCallbackMap(QELFeaMapOfStringToCallback& ioMap);
 
   // ---- Notifications
+  //@{
+  // Fills iopOutNotification's originators (relaying ipInNotif's deepest ones, or naming this
+  // frame and ipWidget) and sends it to ipNotifReceiver.
   HRESULT PackageAndSendNotification(ZORCommand* ipNotifReceiver,
                                      ZORNotification* iopOutNotification,
                                      ZORNotification* ipInNotif);
   HRESULT PackageAndSendNotification(ZORCommand* ipNotifReceiver,
                                      ZORNotification* iopOutNotification, ZORVidWidget* ipWidget);
+  //@}
+  // Names this frame and ipWidget as the originators of iOutNotif.
   HRESULT SetNotificationData(QELFeaUINotification& iOutNotif, ZORVidWidget* ipWidget);
+  // Empties the originators of iOutNotif.
   HRESULT ResetNotificationData(QELFeaUINotification& iOutNotif);
 
   // ---- Resources and layout
   // The text of iKey for the feature iFeature, iDefault when no catalog has it.
   HRESULT GetResourceValue(const ZORISpecObject_var& iFeature, const ZORString& iKey,
                            const ZORUnicodeString& iDefault, ZORUnicodeString& oValue);
+  // The spacing between grid cells, in pixels.
   int GetDefaultCellSpacing() const;
+  // A new expander (a collapsible section) named iName under ipFather.
   ZORVidCtlExpander* CreateZORVidCtlExpander(const ZORCommand* ipFather, const ZORString& iName);
 
   // ---- Path helpers and aliases
+  // Splits "First\Rest" into its first-level name and the rest (empty when there is none).
   HRESULT GetFirstAndSubAttributes(const ZORString& iAttrPath, ZORString& oFirst,
                                    ZORString& oSub) const;
   // First-level names, and a new array (owned by the caller, delete[]) with the sub-level
   // names of each; the array stays null when there is no first-level name.
   HRESULT ParseAttributeNames(const ZORListValZORString& iAttrNames,
                               ZORListValZORString& oFirstAttrs, ZORListValZORString*& oSubAttrs);
+  //@{
+  // Aliases: a name that stands for several attribute paths in the visible lists. Declare
+  // one, ask whether it is declared, forget it.
   HRESULT AppendDuplicateName(const ZORString& iDuplicateName,
                               const ZORListValZORString& iAttrNames);
   HRESULT IsDuplicateNameAlreadyAdded(const ZORString& iDuplicateName, unsigned char& oAdded) const;
   HRESULT RemoveDuplicateNameMapKey(const ZORString& iDuplicateName);
+  //@}
 
   // ---- Widget map (first-level name to the widgets that edit it)
+  //@{
+  // Maps a widget under a first-level name, lists the widgets of a name, forgets a name,
+  // forgets every name. The read-only state follows the map.
   HRESULT AppendWidgetToMap(const ZORString& iAttrName, ZORVidWidget* ipWidget);
   HRESULT GetWidgetFromMap(const ZORString& iAttrName, ZORListPtrZORBaseUnknown& oWidgets) const;
   HRESULT RemoveKeyFromWidgetMap(const ZORString& iAttrName);
   HRESULT ClearWidgetMap();
+  //@}
 
+  //@{
+  // Adds the paths to (iReadOnly TRUE) or takes them from (FALSE) the read-only set the frame
+  // itself forces (formulas, switches), apart from the owner's, and updates the widgets.
   HRESULT SetForcedReadOnlyAttributes(unsigned char iReadOnly,
                                       const ZORListValZORString& iAttrNames);
   HRESULT SetForcedReadOnlyAttributes(unsigned char iReadOnly, const ZORString& iAttrName);
+  //@}
   // Makes every mapped widget editable, then applies the whole read-only set again.
   HRESULT ReApplyReadOnlyState();
   // Whether the value of iAttrName on ipObject is a knowledge parameter driven by a formula.

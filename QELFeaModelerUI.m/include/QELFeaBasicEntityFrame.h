@@ -19,6 +19,7 @@ class QELFeaUIFocusInNotification;
 class QELFeaBasicEntityFrame : public QELFeaBaseEditFrame {
   ZOR_DECLARE_CLASS(QELFeaBasicEntityFrame)
  public:
+  // The frame of the whole feature iFeature, owned by iFather (when not null).
   QELFeaBasicEntityFrame(const ZORISpecObject_var& iFeature, ZORCommand* iFather,
                          const ZORString& iName);
   ~QELFeaBasicEntityFrame() override;
@@ -32,6 +33,7 @@ class QELFeaBasicEntityFrame : public QELFeaBaseEditFrame {
   // The flags of the nested frames, or-ed.
   HRESULT IsResizable(unsigned char& oFirst, unsigned char& oSecond) override;
 
+  // The edited feature.
   HRESULT GetFeature(ZORISpecObject_var& oFeature);
   // Reloads the name editor from the feature's alias (and widens the row when asked).
   HRESULT UpdateNameFrame();
@@ -48,19 +50,24 @@ class QELFeaBasicEntityFrame : public QELFeaBaseEditFrame {
   // The nested frames in build order (null for a sub-component without one), for hosts and
   // tests.
   const ZORListPtrZORBaseUnknown& GetSubFrames() const { return _subFrames; }
+  // The editor of the name row, or null when not built.
   QELFeaVidEditor* GetAliasEditor() const { return _pAliasEditor; }
 
  protected:
   // "Alias", "_Support", then the names of the spec objects of the container list.
   HRESULT GetOrderedListOfAllAttributes(ZORListValZORString& oAttrNames) const override;
+  // The same list for the feature ispFeature and its container list iContainerName.
   HRESULT GetOrderedListOfAllAttributesHelper(const ZORString& iContainerName,
                                               const ZORISpecObject_var& ispFeature,
                                               ZORListValZORString& oAttrNames) const;
   // The sub-component of that name in the container list (while building, from the index the
   // build made of it).
   virtual HRESULT GetSubComponent(const ZORString& iCompName, ZORISpecObject_var& oSubComp) const;
+  // The list attribute holding the sub-components: "SonsList".
   virtual ZORString GetContainerListName() { return "SonsList"; }
 
+  // Makes the name row (label and editor of the feature's alias) under iFather; its
+  // notifications use callback number iCallbackNumber.
   virtual HRESULT CreateNameFrame(ZORCommand* iFather, int iCallbackNumber, ZORVidLayGrid*& oFrame);
   // No support row here; subclasses provide one.
   virtual HRESULT CreateSupportFrame(ZORCommand* iFather, int iCallbackNumber,
@@ -75,14 +82,23 @@ class QELFeaBasicEntityFrame : public QELFeaBaseEditFrame {
   virtual HRESULT OverrideValueChangedCallback(const ZORString& iAttrName, ZORVidLayGrid* iFrame,
                                                int iCallbackNumber, unsigned char& oOverridden);
 
+  //@{
+  // The tables of callback cookies, one slot per nested frame: made for iNumCallbacks frames,
+  // removed with every callback they hold.
   HRESULT InitializeCallbackData(int iNumCallbacks);
   HRESULT DeleteCallbackData();
+  //@}
 
+  //@{
+  // Relay a nested frame's focus-in, focus-out, value-changed and reload-resources
+  // notifications (client data: the callback number) as the entity frame's own.
   void OnFocusIn(ZORCommand* ipSender, ZORNotification* ipNotification, ZORCallbackData iData);
   void OnFocusOut(ZORCommand* ipSender, ZORNotification* ipNotification, ZORCallbackData iData);
   void OnValueChanged(ZORCommand* ipSender, ZORNotification* ipNotification, ZORCallbackData iData);
   void OnReloadResources(ZORCommand* ipSender, ZORNotification* ipNotification,
                          ZORCallbackData iData);
+  //@}
+  // Writes the typed name as the feature's alias and reports the value change.
   void OnNameChanged(ZORCommand* ipSender, ZORNotification* ipNotification, ZORCallbackData iData);
 
  private:

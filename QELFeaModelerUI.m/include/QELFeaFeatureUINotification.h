@@ -12,6 +12,7 @@ class QELFeaFeatureUINotification : public ZORNotification {
 
   // Assigns the held feature to oFeature (empty when none is held).
   void GetFeature(ZORBaseUnknown_var& oFeature);
+  // Holds iFeature (one reference).
   void SetFeature(ZORBaseUnknown_var& iFeature);
 
  private:

@@ -11,6 +11,7 @@ class QELFeaLengthEditor : public QELExsVidLiteral {
   ZOR_DECLARE_CLASS(QELFeaLengthEditor)
  public:
   QELFeaLengthEditor();
+  // An editor named iName under iParent.
   QELFeaLengthEditor(ZORCommand* iParent, const ZORString& iName);
   ~QELFeaLengthEditor() override;
 
@@ -25,6 +26,7 @@ class QELFeaLengthEditor : public QELExsVidLiteral {
   // True attaches the measure action (SetLiteralData without parameter or object); false
   // changes nothing.
   void SetUseMeasureTool(bool iUse);
+  // Whether the context menu offers the measurement.
   bool GetUseMeasureTool() const { return _useMeasureTool; }
 
   // The last measure action attached, or null.

@@ -8,6 +8,8 @@
 class QELFeaMatTableFrame : public QELFeaBCDataTableFrame {
   ZOR_DECLARE_CLASS(QELFeaMatTableFrame)
  public:
+  // The older material table frame over iBasicComponent's table, owned by iParentCommand;
+  // iEditable and iUseDefaultNames as for QELFeaBCDataTableFrame. Builds nothing.
   QELFeaMatTableFrame(const ZORISamBasicComponent_var& iBasicComponent, ZORCommand* iParentCommand,
                       const ZORString& iFrameName, unsigned char iEditable,
                       unsigned char iUseDefaultNames);

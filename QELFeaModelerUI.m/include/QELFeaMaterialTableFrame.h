@@ -9,6 +9,8 @@
 class QELFeaMaterialTableFrame : public QELFeaBCTableFrame {
   ZOR_DECLARE_CLASS(QELFeaMaterialTableFrame)
  public:
+  // The material table frame over iBasicComponent's table, owned by iParentCommand;
+  // iBuildMenu and iUseDefaultNames as for QELFeaBCTableFrame. Builds nothing.
   QELFeaMaterialTableFrame(const ZORISamBasicComponent_var& iBasicComponent,
                            ZORCommand* iParentCommand, const ZORString& iFrameName,
                            unsigned char iBuildMenu, unsigned char iUseDefaultNames);

@@ -20,6 +20,7 @@
 class QELFeaMaterialTableRow : public QELFeaBCTableModelRow {
   ZOR_DECLARE_CLASS(QELFeaMaterialTableRow)
  public:
+  // A row of iTable; iFlag: the cells are editable.
   QELFeaMaterialTableRow(ZORISimBCTable_var& iTable, unsigned char iFlag);
   ~QELFeaMaterialTableRow() override;
 

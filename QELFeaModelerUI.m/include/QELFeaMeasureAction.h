@@ -15,8 +15,11 @@ class QELFeaMeasureAction : public ZORVidAction {
   // Starts a QELFeaMeasureLengthCmd on the parameter; nothing without a parameter.
   void Run() override;
 
+  //@{
+  // The measured parameter and the unit scale lengths are shown in.
   const ZORINveParm_var& GetParameter() const { return _spParm; }
   ZORNveScale GetScale() const { return _scale; }
+  //@}
 
  private:
   ZORINveParm_var _spParm;

@@ -9,6 +9,7 @@
 
 class QELFeaModelerUIServices {
  public:
+  // The spacing hook: the cell spacing of a frame from its name and its parent's class name.
   using CellSpacingCB = int (*)(ZORString, ZORString);
 
   QELFeaModelerUIServices() = delete;
@@ -16,6 +17,7 @@ class QELFeaModelerUIServices {
 
   // Installs the spacing hook (null uninstalls it).
   static void SetCustomSpacingCB(CellSpacingCB iCallback);
+  // TRUE while a spacing hook is installed.
   static unsigned char GetCustomSpacingFlag();
   // The hook's answer for (frame name, class name of the frame's parent command); 4 without.
   static int GetCustomSpacingValue(ZORString iFrameName, ZORString iParentClassName);
@@ -26,9 +28,11 @@ class QELFeaModelerUIServices {
   static long GetNestedWidgets(ZORVidWidget* ipWidget, ZORListPtrZORBaseUnknown& oWidgets);
   // Gives the first support field of the grid the new label; TRUE when one was found.
   static unsigned char ChangeGridLabel(ZORVidLayGrid* ipGrid, const ZORUnicodeString& iLabel);
+  //@{
   // The model point under the mouse in the current viewer.
   static long GetMousePosition(ZORMathPointf& oPoint);
   static long GetMousePosition(ZORMathPoint& oPoint);
+  //@}
   // TRUE for the magnitude names "LENGTH" and "DISPLACEMENT".
   static unsigned char IsSharpTypeALength(const ZORUnicodeString& iType);
 

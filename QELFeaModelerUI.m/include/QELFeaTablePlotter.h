@@ -13,11 +13,14 @@ class QELEFeaCurveData;
 
 class QELFeaTablePlotter {
  public:
+  // A plotter of the columns of iTable.
   explicit QELFeaTablePlotter(ZORISimBCTable_var iTable);
   virtual ~QELFeaTablePlotter();
+  //@{
   // A copy shares table, plot manager, curve data and messages with its source.
   QELFeaTablePlotter(const QELFeaTablePlotter& iOther);
   QELFeaTablePlotter& operator=(const QELFeaTablePlotter& iOther);
+  //@}
 
   // Builds the curve data of column iAbsIndex against column iOrdIndex (1-based), in the
   // columns' display units. A failure keeps the previous curve data.

@@ -7,7 +7,10 @@ class QELFeaUIFocusInNotification : public QELFeaUINotification {
   ZOR_DECLARE_CLASS(QELFeaUIFocusInNotification)
  public:
   QELFeaUIFocusInNotification() = default;
+  //@{
+  // Copies the originators.
   QELFeaUIFocusInNotification(const QELFeaUIFocusInNotification& iOther) = default;
   QELFeaUIFocusInNotification& operator=(const QELFeaUIFocusInNotification& iOther) = default;
+  //@}
   ~QELFeaUIFocusInNotification() override = default;
 };

@@ -8,7 +8,10 @@ class QELFeaUIFocusOutNotification : public QELFeaUINotification {
   ZOR_DECLARE_CLASS(QELFeaUIFocusOutNotification)
  public:
   QELFeaUIFocusOutNotification() = default;
+  //@{
+  // Copies the originators.
   QELFeaUIFocusOutNotification(const QELFeaUIFocusOutNotification& iOther) = default;
   QELFeaUIFocusOutNotification& operator=(const QELFeaUIFocusOutNotification& iOther) = default;
+  //@}
   ~QELFeaUIFocusOutNotification() override = default;
 };

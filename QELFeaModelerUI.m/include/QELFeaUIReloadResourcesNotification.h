@@ -7,8 +7,11 @@ class QELFeaUIReloadResourcesNotification : public QELFeaUINotification {
   ZOR_DECLARE_CLASS(QELFeaUIReloadResourcesNotification)
  public:
   QELFeaUIReloadResourcesNotification() = default;
+  //@{
+  // Copies the originators.
   QELFeaUIReloadResourcesNotification(const QELFeaUIReloadResourcesNotification& iOther) = default;
   QELFeaUIReloadResourcesNotification& operator=(
       const QELFeaUIReloadResourcesNotification& iOther) = default;
+  //@}
   ~QELFeaUIReloadResourcesNotification() override = default;
 };

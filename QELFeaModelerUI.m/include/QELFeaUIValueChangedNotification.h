@@ -7,8 +7,11 @@ class QELFeaUIValueChangedNotification : public QELFeaUINotification {
   ZOR_DECLARE_CLASS(QELFeaUIValueChangedNotification)
  public:
   QELFeaUIValueChangedNotification() = default;
+  //@{
+  // Copies the originators.
   QELFeaUIValueChangedNotification(const QELFeaUIValueChangedNotification& iOther) = default;
   QELFeaUIValueChangedNotification& operator=(const QELFeaUIValueChangedNotification& iOther) =
       default;
+  //@}
   ~QELFeaUIValueChangedNotification() override = default;
 };

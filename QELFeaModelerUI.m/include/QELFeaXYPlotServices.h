@@ -13,11 +13,13 @@ class QELFeaXYPlotServices {
   // The class has no state: assignment copies nothing.
   QELFeaXYPlotServices& operator=(const QELFeaXYPlotServices&) { return *this; }
 
+  //@{
   // The plot manager of the current editor's model, or of the model holding ispFeature; it
   // lives in the model's "VolatileContainer", created on first request. A failing step leaves
   // oManager untouched.
   static HRESULT GetXYPlotManager(ZORIPltManager_var& oManager);
   static HRESULT GetXYPlotManager(ZORISpecObject_var& ispFeature, ZORIPltManager_var& oManager);
+  //@}
 
   // Colour, width and style of a line from the resources iFirst.<iSecond>Color, ...Style and
   // ...Width of iCatalog (dynamic names read <prefix>.Color, ...). A missing colour falls back

@@ -324,7 +324,10 @@ void QELFeaBasicEntityFrame::OnNameChanged(ZORCommand*, ZORNotification*, ZORCal
     return;
   }
   if (ZORIAlias_var spAlias(_spFeature); NULL_var != spAlias) {
-    if (FAILED(QELFEA_TRY_CALL(spAlias->SetAlias(text)))) {
+    ZORUnicodeString reason;
+    if (FAILED(QELFEA_TRY_CALL(spAlias->SetAlias(text, reason)))) {
+      QELFeaVidNotify::DisplayError("AliasLabel.Refused.Message", "AliasLabel.Error.Title",
+                                    kCatalog, &reason, 1);
       UpdateNameFrame();
       return;
     }

@@ -5,7 +5,13 @@
 // runner finds the widget before the handler runs and prints the windows shown after it.
 #include "Script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -129,7 +135,7 @@ bool TypeText(Session& ioSession, const Line& iLine, std::string& oError) {
     return Refused(iLine, oError);
   if (auto* literal = dynamic_cast<QELFeaVidLiteral*>(iLine.widget);
       literal && !literal->GetInputError().IsEmpty())
-    ioSession.Out() << "  refused: " << literal->GetInputError() << "\n";
+    ioSession.Refuse(literal->GetInputError().str());
   return true;
 }
 
@@ -174,6 +180,9 @@ bool Rename(Session& ioSession, const Line& iLine, std::string& oError) {
   if (!ZORVidUser::Type(editor, ZORUnicodeString(iLine.rest)))
     return Fail(oError, "the name row refused the action");
   ioSession.PrintNewWindows();
+  // A refused name is put back in the row.
+  if (auto* row = dynamic_cast<ZORVidCtlEditor*>(editor); row && row->GetText().str() != iLine.rest)
+    ioSession.Refuse("the name row kept \"" + row->GetText().str() + "\"");
   return true;
 }
 
@@ -266,7 +275,7 @@ bool SelectRows(Session&, const Line& iLine, std::string& oError) {
   return ZORVidUser::SelectRows(table, rows) || Refused(iLine, oError);
 }
 
-bool TypeCell(Session&, const Line& iLine, std::string& oError) {
+bool TypeCell(Session& ioSession, const Line& iLine, std::string& oError) {
   ZORVidWidget* table = Table(iLine, oError);
   if (!table) return false;
   std::istringstream words(iLine.argument);
@@ -275,8 +284,19 @@ bool TypeCell(Session&, const Line& iLine, std::string& oError) {
   if (!(words >> rowText >> column) || !ReadNumber(rowText, row))
     return Fail(oError, "'cell' needs a row number, a column and a text");
   std::getline(words >> std::ws, text);
-  return ZORVidUser::TypeCell(table, row - 1, TableColumn(table, column), ZORUnicodeString(text)) ||
-         Refused(iLine, oError);
+  const ZORString name = TableColumn(table, column);
+  const size_t changes = ioSession.GetValueChangeCount();
+  if (!ZORVidUser::TypeCell(table, row - 1, name, ZORUnicodeString(text)))
+    return Refused(iLine, oError);
+  // The table frame puts a refused text's cell back as it was and reports no change.
+  auto* view = dynamic_cast<ZORFmtVidCtlTableView*>(table);
+  const int position = view ? view->LocateColumn(name) : 0;
+  if (position && ioSession.GetValueChangeCount() == changes &&
+      view->GetCellText(row - 1, position).str() != text)
+    ioSession.Refuse("\"" + text + "\" is not a value of column \"" +
+                     view->GetColumnTitle(position).str() +
+                     "\": a cell takes a number in the column's unit");
+  return true;
 }
 
 // ---- File dialogs
@@ -382,6 +402,44 @@ bool Perform(Session& ioSession, const std::string& iText, const std::filesystem
 
 }  // namespace
 
+bool ReadScript(const std::string& iPath, std::string& oText, std::string& oError) {
+  // Only a regular file (or a link to one): a pipe would block the open, a device never end.
+  // The open does not wait for a pipe's writer, and what was opened is told again.
+  struct stat info {};
+  int fd = -1;
+  const auto failed = [&](const std::string& iWhy) {
+    oError = iPath + ": cannot read the script: " + iWhy;
+    if (fd >= 0) ::close(fd);
+    return false;
+  };
+  const auto kind = [](mode_t iMode) -> std::string {
+    if (S_ISDIR(iMode)) return std::strerror(EISDIR);
+    if (S_ISFIFO(iMode)) return "it is a named pipe, not a regular file";
+    if (S_ISCHR(iMode)) return "it is a character device, not a regular file";
+    if (S_ISBLK(iMode)) return "it is a block device, not a regular file";
+    if (S_ISSOCK(iMode)) return "it is a socket, not a regular file";
+    return "it is not a regular file";
+  };
+  if (::stat(iPath.c_str(), &info) != 0) return failed(std::strerror(errno));
+  if (!S_ISREG(info.st_mode)) return failed(kind(info.st_mode));
+  fd = ::open(iPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0 || ::fstat(fd, &info) != 0) return failed(std::strerror(errno));
+  if (!S_ISREG(info.st_mode)) return failed(kind(info.st_mode));
+  if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+    return failed(std::strerror(errno));
+  oText.clear();
+  char buffer[1 << 16];
+  while (true) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return failed(std::strerror(errno));
+    if (n == 0) break;
+    oText.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return true;
+}
+
 int RunScript(Session& ioSession, std::istream& iScript, const std::string& iScriptName) {
   const std::filesystem::path folder = std::filesystem::path(iScriptName).parent_path();
   std::string line, error;
@@ -393,6 +451,12 @@ int RunScript(Session& ioSession, std::istream& iScript, const std::string& iScr
       std::cerr << "qelfea: " << iScriptName << ":" << number << ": " << error << "\n";
       return 1;
     }
+  }
+  if (const size_t refused = ioSession.GetRefusalCount(); refused > 0) {
+    ioSession.Out().flush();
+    std::cerr << "qelfea: " << iScriptName << ": " << refused
+              << (refused == 1 ? " action was" : " actions were") << " refused\n";
+    return 1;
   }
   return 0;
 }

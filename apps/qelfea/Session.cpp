@@ -2,10 +2,11 @@
 #include "Session.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cctype>
 #include <filesystem>
 #include <iostream>
 
+#include "Modules.h"
 #include "Print.h"
 #include "QELFeaBCDataTableFrame.h"
 #include "QELFeaBCTableFrame.h"
@@ -45,12 +46,13 @@ class QelfeaEditCmd : public ZORSimFeatureCmd {
 ZOR_IMPLEMENT_CLASS(QelfeaEditCmd, ZORSimFeatureCmd)
 
 std::string BundledFile(const char* iArgv0, const char* iName) {
+  std::error_code ec;
+  if (std::filesystem::path data = InstalledData(iArgv0);
+      !data.empty() && std::filesystem::exists(data / iName, ec))
+    return (data / iName).string();
   std::filesystem::path bundled = std::filesystem::path(QEL_SOURCE_DIR) / "examples" / iName;
   if (std::filesystem::exists(bundled)) return bundled.string();
-  std::error_code ec;
-  std::filesystem::path self = std::filesystem::canonical("/proc/self/exe", ec);
-  if (ec) self = iArgv0;
-  return (self.parent_path() / iName).string();
+  return (ProgramFolder(iArgv0) / iName).string();
 }
 
 std::unique_ptr<ZORModel> LoadModel(const std::string& iPath) {
@@ -58,6 +60,143 @@ std::unique_ptr<ZORModel> LoadModel(const std::string& iPath) {
   std::unique_ptr<ZORModel> model = ZORModel::Load(iPath, error);
   if (!model) std::cerr << "qelfea: " << error << "\n";
   return model;
+}
+
+namespace {
+// A failure code in words.
+std::string Failure(HRESULT iCode) {
+  if (iCode == E_INVALIDARG) return "an argument was refused";
+  if (iCode == E_NOINTERFACE) return "an interface is missing";
+  if (iCode == E_NOTIMPL) return "an operation is not implemented";
+  return "an operation failed";
+}
+
+std::string Lower(std::string iText) {
+  for (char& c : iText) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return iText;
+}
+
+// Edits (a letter added, removed, replaced, or two swapped) from iA to iB.
+size_t Distance(const std::string& iA, const std::string& iB) {
+  std::vector<std::vector<size_t>> d(iA.size() + 1, std::vector<size_t>(iB.size() + 1));
+  for (size_t i = 0; i <= iA.size(); ++i) d[i][0] = i;
+  for (size_t j = 0; j <= iB.size(); ++j) d[0][j] = j;
+  for (size_t i = 1; i <= iA.size(); ++i)
+    for (size_t j = 1; j <= iB.size(); ++j) {
+      d[i][j] = std::min(
+          {d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (iA[i - 1] == iB[j - 1] ? 0 : 1)});
+      if (i > 1 && j > 1 && iA[i - 1] == iB[j - 2] && iA[i - 2] == iB[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  return d[iA.size()][iB.size()];
+}
+
+// Names for a message: the first twenty, then how many more.
+std::string Listed(const std::vector<std::string>& iNames) {
+  constexpr size_t kShown = 20;
+  std::string text;
+  for (size_t i = 0; i < iNames.size() && i < kShown; ++i) text += (i ? ", " : "") + iNames[i];
+  if (iNames.size() > kShown) text += " and " + std::to_string(iNames.size() - kShown) + " more";
+  return text;
+}
+
+std::vector<std::string> SplitNames(const std::string& iPath) {
+  std::vector<std::string> names;
+  for (size_t start = 0;;) {
+    const size_t sep = iPath.find('\\', start);
+    names.push_back(iPath.substr(start, sep == std::string::npos ? sep : sep - start));
+    if (sep == std::string::npos) return names;
+    start = sep + 1;
+  }
+}
+
+void ListPaths(const ZORSpecObject& iFeature, const std::string& iPath, const std::string& iIndent,
+               size_t& ioLeft, std::string& ioText) {
+  if (ioLeft == 0) return;
+  --ioLeft;
+  ioText += iIndent + iPath + "\n";
+  // A table's columns have no panel of their own.
+  if (dynamic_cast<const ZORBCTableComponent*>(&iFeature)) return;
+  for (const ZORSpecObject* owned : iFeature.GetOwnedFeatures())
+    ListPaths(*owned, iPath + "\\" + owned->GetNameRef().str(), iIndent, ioLeft, ioText);
+}
+}  // namespace
+
+std::string NearestName(const std::string& iWord, const std::vector<std::string>& iNames) {
+  const std::string word = Lower(iWord);
+  const size_t allowed = std::clamp<size_t>(word.size() / 3, 1, 3);
+  std::string nearest;
+  size_t best = allowed + 1;
+  for (const std::string& name : iNames)
+    if (const size_t d = Distance(word, Lower(name)); d < best) {
+      best = d;
+      nearest = name;
+    }
+  return nearest;
+}
+
+std::string DescribeMissingPath(const ZORModel& iModel, const ZORString& iPath) {
+  const std::string& path = iPath.str();
+  std::string text = "no feature at path '" + path + "': ";
+  const ZORSpecObject* father = nullptr;
+  std::string reached;
+  for (const std::string& name : SplitNames(path)) {
+    if (name.empty()) {
+      text += path.empty()
+                  ? "the PATH is empty"
+                  : "the PATH holds an empty name (a backslash at an end, or two in a row)";
+      break;
+    }
+    std::vector<std::string> level;
+    const ZORSpecObject* found =
+        father ? father->FindOwnedFeature(ZORUnicodeString(name)) : nullptr;
+    if (father) {
+      for (const ZORSpecObject* owned : father->GetOwnedFeatures())
+        level.push_back(owned->GetNameRef().str());
+    } else {
+      for (const auto& root : iModel.GetRootFeatures()) {
+        level.push_back(root->GetNameRef().str());
+        if (level.back() == name) found = root.get();  // as the model finds it
+      }
+    }
+    if (found) {
+      father = found;
+      reached += (reached.empty() ? "" : "\\") + name;
+      continue;
+    }
+    text += father ? "'" + reached + "' holds no feature named '" + name + "'"
+                   : "the model has no top feature named '" + name + "'";
+    if (const std::string nearest = NearestName(name, level); !nearest.empty())
+      text += " (did you mean '" + nearest + "'?)";
+    if (level.empty())
+      text += "; it holds no features";
+    else
+      text +=
+          std::string(father ? "; its features are: " : "; its top features are: ") + Listed(level);
+    break;
+  }
+  if (path.find('\\') != std::string::npos) return text;
+  if (path.find('/') != std::string::npos) {
+    std::string backslashed = path;
+    std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
+    return text + "; names are separated by backslashes, not slashes: '" + backslashed +
+           "', quoted for the shell";
+  }
+  for (const auto& root : iModel.GetRootFeatures())
+    if (const std::string& name = root->GetNameRef().str();
+        path.size() > name.size() && path.starts_with(name))
+      return text + "; were its backslashes lost? Quote the PATH for the shell: '" + name +
+             "\\...'";
+  return text;
+}
+
+std::string ListFeaturePaths(const ZORModel& iModel, const std::string& iIndent) {
+  size_t left = 200;
+  std::string text;
+  for (const auto& root : iModel.GetRootFeatures())
+    ListPaths(*root, root->GetNameRef().str(), iIndent, left, text);
+  if (left == 0) text += iIndent + "...\n";
+  return text;
 }
 
 Session::Session(ZORModel& iModel, const ZORString& iPath, std::ostream& oOut)
@@ -74,7 +213,7 @@ Session::~Session() {
 bool Session::Open(std::string& oError) {
   _component = _model.FindFeature(_path);
   if (!_component) {
-    oError = "no feature at path '" + _path.str() + "'";
+    oError = DescribeMissingPath(_model, _path);
     return false;
   }
   _top = new ZORCommand(nullptr, "qelfea");
@@ -88,7 +227,7 @@ bool Session::Open(std::string& oError) {
 bool Session::OpenPath(const ZORString& iPath, std::string& oError) {
   ZORISpecObject_var component = _model.FindFeature(iPath);
   if (!component) {
-    oError = "no feature at path '" + iPath.str() + "'";
+    oError = DescribeMissingPath(_model, iPath);
     return false;
   }
   const ZORString previousPath = _path;
@@ -135,6 +274,11 @@ void Session::PrintSelectionChanges() {
            << dynamic_cast<ZORCommand*>(command.Peek())->GetName() << "\n";
   }
   _selections = std::move(states);
+}
+
+void Session::Refuse(const std::string& iWhy) {
+  _out << "  refused: " << iWhy << "\n";
+  ++_refusals;
 }
 
 void Session::Show() {
@@ -197,14 +341,11 @@ bool Session::Build(std::string& oError) {
   std::string unbuildable;
   const HRESULT rc =
       CreateFrame(_component->GetName().ConvertToString() + "Frame", frame, unbuildable);
+  if (unbuildable.empty() && FAILED(rc))
+    unbuildable = "its frame could not be built (" + Failure(rc) + ")";
+  if (unbuildable.empty() && !frame) unbuildable = "its UI provider gave no frame";
   if (!unbuildable.empty()) {
-    oError = unbuildable;
-    return false;
-  }
-  if (FAILED(rc) || !frame) {
-    char code[16];
-    std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(rc));
-    oError = "no frame could be built for '" + _path.str() + "' (" + code + ")";
+    oError = "no panel for '" + _path.str() + "': " + unbuildable;
     return false;
   }
   _frame = frame;
@@ -228,7 +369,30 @@ void Session::DestroyFrame() {
   ZOREventLoop::ProcessPendingEvents();
 }
 
-HRESULT Session::CreateEntityFrame(const ZORString& iName, ZORVidLayGrid*& oFrame) {
+std::string Session::WhyNoFeaturePanel(const ZORString& iContainer) const {
+  auto* feature = dynamic_cast<ZORSpecObject*>(_component->GetImpl());
+  if (!feature) return "its panel could not be built";
+  const std::string list = "'" + iContainer.str() + "'";
+  const ZORISpecAttrKey_var key = feature->GetAttrKey(iContainer);
+  std::string why;
+  if (!key)
+    why = "it is a feature without a " + list +
+          " attribute, the list of sub-components a feature's panel shows";
+  else if (key->GetType() != tk_list)
+    why = "its " + list +
+          " attribute, which a feature's panel shows, is not a list of sub-components";
+  else
+    why = "its panel could not be built from the sub-components of its " + list + " list";
+  std::vector<std::string> components;
+  for (const ZORSpecObject* owned : feature->GetOwnedFeatures())
+    components.push_back(owned->GetNameRef().str());
+  if (components.empty()) return why + ", and it holds no components";
+  return why + "; its components are: " + Listed(components) + " (give the PATH of one, e.g. '" +
+         _path.str() + "\\" + components.front() + "')";
+}
+
+HRESULT Session::CreateEntityFrame(const ZORString& iName, ZORVidLayGrid*& oFrame,
+                                   std::string& oError) {
   auto* edit = new QelfeaEditCmd(_component->GetName().ConvertToString() + "EditCmd");
   edit->SetFather(_top);
   edit->SetFeature(_component);
@@ -238,6 +402,7 @@ HRESULT Session::CreateEntityFrame(const ZORString& iName, ZORVidLayGrid*& oFram
   entity->SetResourceFile(catalog);
   HRESULT rc = entity->BuildWidgets();
   if (FAILED(rc)) {
+    oError = WhyNoFeaturePanel("SonsList");  // the list the entity frame shows
     ZORCommandDeletion(edit);
     return rc;
   }
@@ -248,22 +413,22 @@ HRESULT Session::CreateEntityFrame(const ZORString& iName, ZORVidLayGrid*& oFram
   return S_OK;
 }
 
-// The frame under the top command; oError is set only when the component cannot have one.
+// The frame under the top command; oError says why there is none when the reason is known.
 HRESULT Session::CreateFrame(const ZORString& iName, ZORVidLayGrid*& oFrame, std::string& oError) {
   if (_combined.IsEmpty() && !ZORISamBasicComponent_var(_component))
-    return CreateEntityFrame(iName, oFrame);
+    return CreateEntityFrame(iName, oFrame, oError);
   if (_combined.IsEmpty() && _materialFrames) return CreateMaterialFrame(iName, oFrame, oError);
   if (_combined.IsEmpty()) {
     QELIFeaUIProvider_var provider(_component);
     if (!provider) {
-      oError = "'" + _path.str() + "' (" + _component->GetTypeName().str() + ") has no UI provider";
+      oError = "its type " + _component->GetTypeName().str() + " has no UI provider";
       return E_FAIL;
     }
     return provider->GetFrame(_top, iName, {}, {}, oFrame);
   }
   ZORISamBasicComponent_var component(_component);
   if (!component) {
-    oError = "'" + _path.str() + "' is not a basic component";
+    oError = "it is not a basic component";
     return E_FAIL;
   }
   auto* values = new QELFeaBCValuesFrame(component, _top, iName);
@@ -282,7 +447,7 @@ HRESULT Session::CreateMaterialFrame(const ZORString& iName, ZORVidLayGrid*& oFr
                                      std::string& oError) {
   ZORISamBasicComponent_var component(_component);
   if (!ZORISimBCTable_var(_component)) {
-    oError = "'" + _path.str() + "' is not a table component";
+    oError = "it is not a table component";
     return E_FAIL;
   }
   QELFeaBaseEditFrame* frame = nullptr;
@@ -305,12 +470,15 @@ HRESULT Session::CreateMaterialFrame(const ZORString& iName, ZORVidLayGrid*& oFr
 void Session::ListenToFrame() {
   QELIFeaFeatureEditingFrame_var editing{_frame};
   if (!editing) return;
+  ZORNotification* changed = editing->GetValueChangedNotification();
   for (ZORNotification* n :
        {editing->GetFocusInNotification(), editing->GetFocusOutNotification(),
         editing->GetValueChangedNotification(), editing->GetReloadResourcesNotification()})
     _frameCallbacks.push_back(_top->AddAnalyseNotificationCB(
-        _frame, n, [this](ZORCommand*, ZORNotification* in, ZORCallbackData) {
+        _frame, n,
+        [this, counted = n == changed](ZORCommand*, ZORNotification* in, ZORCallbackData) {
           PrintNotification(in, _out);
+          if (counted) ++_valueChanges;
         }));
   ListenToTable();
 }

@@ -19,11 +19,22 @@ class ZORVidWidget;
 // The component a bare `show` or the bundled session opens.
 inline constexpr const char* kDefaultPath = "StaticCase\\PressureLoad\\PressureValues";
 
-// A bundled file of examples/: in the source tree, else next to the program.
+// A bundled file of examples/: in the installed data (share/qelfea), else in the source tree,
+// else next to the program.
 std::string BundledFile(const char* iArgv0, const char* iName);
 
 // The model at iPath, or null with the reason printed to stderr.
 std::unique_ptr<ZORModel> LoadModel(const std::string& iPath);
+
+// Why iPath names no feature of iModel: the first name that is not found, the names at that
+// level, and a hint when the path is written with slashes or lost its backslashes.
+std::string DescribeMissingPath(const ZORModel& iModel, const ZORString& iPath);
+
+// The paths of the model's features, one a line, each line starting with iIndent.
+std::string ListFeaturePaths(const ZORModel& iModel, const std::string& iIndent);
+
+// The one of iNames nearest to iWord (a different case, or a letter or two off), or empty.
+std::string NearestName(const std::string& iWord, const std::vector<std::string>& iNames);
 
 // A panel built for one component, with what it reports printed as it happens.
 class Session {
@@ -54,6 +65,13 @@ class Session {
   // previous panel is kept and oError says why.
   bool OpenPath(const ZORString& iPath, std::string& oError);
 
+  // Prints that the panel refused what the user gave (a typed value, a cell text, a name) and
+  // counts it: the run goes on and ends in failure.
+  void Refuse(const std::string& iWhy);
+  size_t GetRefusalCount() const { return _refusals; }
+  // The value-changed notifications the panel sent so far.
+  size_t GetValueChangeCount() const { return _valueChanges; }
+
   ZORModel& GetModel() { return _model; }
   // The panel's frame (null before Open).
   ZORVidLayGrid* GetFrame() const { return _frame; }
@@ -73,7 +91,9 @@ class Session {
   void WatchWrites(ZORSpecObject* iFeature);
   void StopWatchingWrites();
   // The panel of a whole feature: an entity frame under an editing command of qelfea's own.
-  HRESULT CreateEntityFrame(const ZORString& iName, ZORVidLayGrid*& oFrame);
+  HRESULT CreateEntityFrame(const ZORString& iName, ZORVidLayGrid*& oFrame, std::string& oError);
+  // Why the feature's panel, which shows the sub-components of its list iContainer, failed.
+  std::string WhyNoFeaturePanel(const ZORString& iContainer) const;
   // The selection state of every editing command of the panel, in tree order.
   std::vector<std::pair<ZORBaseUnknown_WR, bool>> ReadSelections() const;
 
@@ -88,6 +108,8 @@ class Session {
   std::vector<int> _frameCallbacks;
   ZORListValZORString _combined, _switches, _optionals;
   size_t _windowsSeen = 0;
+  size_t _refusals = 0;
+  size_t _valueChanges = 0;
   std::vector<std::pair<ZORINveParm_var, int>> _listeners;
   std::vector<std::pair<ZORBaseUnknown_WR, bool>> _selections;
 };

@@ -1,6 +1,7 @@
 // qelfea: runs the feature editors of QELFeaModelerUI on a model file, headless.
 //
 //   qelfea                         the bundled session (examples/session.qel) on the example
+//   qelfea --help                  the usage on standard output, exit 0 (also -h and help)
 //   qelfea features [MODEL]        the features of MODEL with their attributes and values
 //   qelfea show [MODEL] [PATH]     the panel of the component at PATH, as a widget dump
 //   qelfea run MODEL PATH SCRIPT   the panel, driven by the user actions of SCRIPT
@@ -22,7 +23,8 @@
 //   qelfea check MODEL [OUT]       saves MODEL (to OUT, or to a temporary file), loads the saved
 //                                  file and compares; exit 0 only when the model round-trips
 //
-// MODEL defaults to the bundled example, PATH to its pressure load's values. PATH names a
+// MODEL defaults to the bundled example, PATH (when MODEL is left out too) to its pressure load's
+// values; `show MODEL` lists the paths of MODEL's features instead. PATH names a
 // basic component, or a whole feature, by the names from a top feature, separated by
 // backslashes. The panel is built as a host builds it: a component is asked for its UI
 // provider, which builds the frame under a top command; a whole feature gets an entity frame
@@ -62,7 +64,8 @@
 //   cancel                the next dialog is cancelled
 // WIDGET is a widget name; "A/B" names the widget B inside the widget A (two switchers both
 // have a "ValuesCombo"). A bad line stops the script with its line number and what is wrong
-// (exit code 1).
+// (exit code 1). A value, cell text or name the panel refuses is printed ("refused: why") and
+// the script goes on; the run then exits 1 after its last line.
 // With QELFEA_OLD_TABLE defined, table components get the older, list-based table frame; the
 // table actions (menu, entry, rows, cell, xyplot) drive both, a list's data columns being
 // named "1", "2", ...
@@ -76,11 +79,9 @@
 // line to kActions in Script.cpp.
 #include <unistd.h>
 
-#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -88,6 +89,7 @@
 #include <string>
 #include <vector>
 
+#include "Modules.h"
 #include "Plot.h"
 #include "Print.h"
 #include "QELFeaBCTableFrame.h"
@@ -129,14 +131,12 @@ int WithSession(const std::string& iModelPath, const ZORString& iPath,
 
 int RunScriptFile(const std::string& iModelPath, const ZORString& iPath,
                   const std::string& iScriptPath, bool iMaterial = false) {
-  std::ifstream script(iScriptPath);
-  std::error_code ec;
-  if (!script || std::filesystem::is_directory(iScriptPath, ec)) {
-    const int error = !script ? errno : EISDIR;
-    std::cerr << "qelfea: " << iScriptPath << ": cannot read the script: " << std::strerror(error)
-              << "\n";
+  std::string text, error;
+  if (!ReadScript(iScriptPath, text, error)) {
+    std::cerr << "qelfea: " << error << "\n";
     return 1;
   }
+  std::istringstream script(text);
   return WithSession(
       iModelPath, iPath,
       [&](Session& ioSession) { return RunScript(ioSession, script, iScriptPath); }, iMaterial);
@@ -157,6 +157,15 @@ int Features(const Invocation& iCall) {
 }
 
 int Show(const Invocation& iCall) {
+  // The default path is the bundled example's: a model of one's own needs its PATH.
+  if (iCall.args.size() == 1) {
+    std::unique_ptr<ZORModel> model = LoadModel(iCall.args[0]);
+    if (!model) return 1;
+    std::cerr << "qelfea: show: give the PATH of a component or a feature of " << iCall.args[0]
+              << ", one of:\n"
+              << ListFeaturePaths(*model, "  ");
+    return 1;
+  }
   return WithSession(iCall.Arg(0, iCall.DefaultModel()), ZORString(iCall.Arg(1, kDefaultPath)),
                      [](Session& ioSession) {
                        ioSession.Show();
@@ -243,10 +252,14 @@ int Plot(const Invocation& iCall) {
   if (!ReadPlotArguments(std::vector(iCall.args.begin() + 1, iCall.args.end()), request, file,
                          error)) {
     std::cerr << "qelfea: plot: " << error << "\n";
-    return 2;
+    return 1;
   }
   std::unique_ptr<ZORModel> model = LoadModel(iCall.args[0]);
   if (!model) return 1;
+  if (!model->FindFeature(ZORString(request.path))) {
+    std::cerr << "qelfea: " << DescribeMissingPath(*model, ZORString(request.path)) << "\n";
+    return 1;
+  }
   if (!PlotTableComponent(*model, request, file, std::cout, error)) {
     std::cerr << "qelfea: " << error << "\n";
     return 1;
@@ -292,6 +305,8 @@ int Check(const Invocation& iCall) {
   return 0;
 }
 
+int Help(const Invocation&);
+
 struct Verb {
   const char* verb;  // empty: the program run without arguments
   const char* arguments;
@@ -301,6 +316,7 @@ struct Verb {
 // The verbs, in the order the usage message lists them.
 const Verb kVerbs[] = {
     {"", "", &BundledSession},
+    {"--help", "", &Help},
     {"features", "[MODEL]", &Features},
     {"show", "[MODEL] [PATH]", &Show},
     {"run", "MODEL PATH SCRIPT", &Run},
@@ -329,13 +345,56 @@ bool Accepts(const Verb& iVerb, size_t iCount) {
   return iCount >= required && (more || iCount <= all);
 }
 
-int Usage() {
+std::string UsageLine(const Verb& iVerb) {
+  return std::string("qelfea") + (*iVerb.verb ? " " : "") + iVerb.verb +
+         (*iVerb.arguments ? " " : "") + iVerb.arguments;
+}
+
+void PrintUsage(std::ostream& oOut) {
   bool first = true;
   for (const Verb& v : kVerbs) {
-    std::cerr << (first ? "usage: " : "       ") << "qelfea" << (*v.verb ? " " : "") << v.verb
-              << (*v.arguments ? " " : "") << v.arguments << "\n";
+    oOut << (first ? "usage: " : "       ") << UsageLine(v) << "\n";
     first = false;
   }
+}
+
+// The usage, asked for: on standard output, exit 0.
+int Help(const Invocation&) {
+  PrintUsage(std::cout);
+  return 0;
+}
+
+// Arguments that do not fit the verb: what is missing or left over, and the verb's usage.
+int WrongArguments(const Verb& iVerb, size_t iCount) {
+  std::istringstream words(iVerb.arguments);
+  std::vector<std::string> required;
+  int depth = 0;
+  for (std::string word; words >> word;) {
+    if (depth == 0 && word[0] != '[') required.push_back(word);
+    for (char c : word) depth += c == '[' ? 1 : c == ']' ? -1 : 0;
+  }
+  std::cerr << "qelfea: " << iVerb.verb << ": ";
+  if (iCount < required.size()) {
+    for (size_t i = iCount; i < required.size(); ++i)
+      std::cerr << (i == iCount ? "" : i + 1 == required.size() ? " and " : ", ") << required[i];
+    std::cerr << (required.size() - iCount == 1 ? " is missing" : " are missing");
+  } else {
+    std::cerr << "too many arguments";
+  }
+  std::cerr << "\nusage: " << UsageLine(iVerb) << "\n";
+  return 1;
+}
+
+// A first argument that is no verb: named, with the nearest verb, then the usage.
+int UnknownVerb(const std::string& iVerb) {
+  std::vector<std::string> verbs;
+  for (const Verb& v : kVerbs)
+    if (*v.verb && v.verb[0] != '-') verbs.push_back(v.verb);
+  std::cerr << "qelfea: unknown verb '" << iVerb << "'";
+  if (const std::string nearest = NearestName(iVerb, verbs); !nearest.empty())
+    std::cerr << " (did you mean " << nearest << "?)";
+  std::cerr << "\n";
+  PrintUsage(std::cerr);
   return 1;
 }
 
@@ -343,19 +402,29 @@ int Usage() {
 
 static int Main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  const std::string verb = args.empty() ? "" : args[0];
+  std::string verb = args.empty() ? "" : args[0];
+  if (verb == "-h" || verb == "help") verb = "--help";
   for (const Verb& v : kVerbs) {
     if (verb != v.verb || (args.empty() != !*v.verb)) continue;
     Invocation call{argv[0], args.empty() ? args : std::vector(args.begin() + 1, args.end())};
-    return Accepts(v, call.args.size()) ? v.handler(call) : Usage();
+    return Accepts(v, call.args.size()) ? v.handler(call) : WrongArguments(v, call.args.size());
   }
-  return Usage();
+  return UnknownVerb(verb);
 }
 
 // No failure ends the program with an uncaught exception: it is reported, exit status 1.
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::cout << "qelfea " QEL_VERSION "\n";
+    return 0;
+  }
   ZORSysKeepFreedMemory();
   try {
+    UseInstalledCatalogs(argv[0]);
+    if (std::string error; !LoadModules(error)) {
+      std::cerr << "qelfea: " << error << "\n";
+      return 1;
+    }
     return Main(argc, argv);
   } catch (const std::exception& e) {
     std::cout.flush();

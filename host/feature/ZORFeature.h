@@ -264,8 +264,12 @@ class ZORIAlias : public virtual ZORBaseUnknown {
   ZOR_DECLARE_INTERFACE(ZORIAlias)
  public:
   virtual ZORUnicodeString GetAlias() const = 0;
-  // Renames the feature. E_INVALIDARG for an empty name.
+  // Renames the feature. E_INVALIDARG, and no change, for a name its model could not save: an
+  // empty one, one holding a backslash (it separates the names of a path) or the name of
+  // another feature of the same father.
   virtual HRESULT SetAlias(const ZORUnicodeString& iName) = 0;
+  // As above; a refused name's reason goes to oReason (a sentence without its full stop).
+  virtual HRESULT SetAlias(const ZORUnicodeString& iName, ZORUnicodeString& oReason) = 0;
 };
 ZOR_DECLARE_VAR(ZORISpecAttrAccess)
 ZOR_DECLARE_VAR(ZORIAlias)
@@ -426,6 +430,7 @@ class ZORSpecObject : public virtual ZORISpecObject,
   // --- ZORIAlias
   ZORUnicodeString GetAlias() const override { return _name; }
   HRESULT SetAlias(const ZORUnicodeString& iName) override;
+  HRESULT SetAlias(const ZORUnicodeString& iName, ZORUnicodeString& oReason) override;
 
   std::vector<std::string> GetExtensionTypes() const override;
 

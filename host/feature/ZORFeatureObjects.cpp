@@ -344,7 +344,29 @@ HRESULT ZORSpecObject::GetValueAsObject(const ZORString& iName, ZORBaseUnknown_v
 }
 
 HRESULT ZORSpecObject::SetAlias(const ZORUnicodeString& iName) {
-  if (iName.IsEmpty()) return E_INVALIDARG;
+  ZORUnicodeString ignored;
+  return SetAlias(iName, ignored);
+}
+
+HRESULT ZORSpecObject::SetAlias(const ZORUnicodeString& iName, ZORUnicodeString& oReason) {
+  // Paths name features by their names, separated by backslashes: a name holding one, or one
+  // that a sibling has, would find no feature or another one.
+  const std::string& name = iName.str();
+  if (name.empty()) {
+    oReason = "A feature needs a name";
+    return E_INVALIDARG;
+  }
+  if (name.find('\\') != std::string::npos) {
+    oReason = "A name cannot hold a backslash, which separates the names of a path";
+    return E_INVALIDARG;
+  }
+  if (const ZORSpecObject* father = GetFatherObject())
+    for (const ZORSpecObject* sibling : father->GetOwnedFeatures())
+      if (sibling != this && sibling->GetNameRef().str() == name) {
+        oReason =
+            "'" + father->GetNameRef().str() + "' already holds a feature named '" + name + "'";
+        return E_INVALIDARG;
+      }
   _name = iName;
   return S_OK;
 }

@@ -120,6 +120,19 @@ bool AppendRest(int fd, std::string& ioText) {
     if (static_cast<size_t>(n) < sizeof buffer) return true;
   }
 }
+
+// Whether iMode is a regular file's; otherwise false with the reason in oError.
+bool IsRegularFile(mode_t iMode, const std::string& iPath, std::string& oError) {
+  if (S_ISREG(iMode)) return true;
+  std::string reason = "it is not a regular file";
+  if (S_ISDIR(iMode)) reason = std::strerror(EISDIR);
+  if (S_ISFIFO(iMode)) reason = "it is a named pipe, not a regular file";
+  if (S_ISCHR(iMode)) reason = "it is a character device, not a regular file";
+  if (S_ISBLK(iMode)) reason = "it is a block device, not a regular file";
+  if (S_ISSOCK(iMode)) reason = "it is a socket, not a regular file";
+  oError = iPath + ": cannot read the file: " + reason;
+  return false;
+}
 }  // namespace
 
 FileText::~FileText() {
@@ -127,15 +140,27 @@ FileText::~FileText() {
 }
 
 bool ReadFile(const std::string& iPath, FileText& oText, std::string& oError) {
-  const int fd = ::open(iPath.c_str(), O_RDONLY | O_CLOEXEC);
+  // Only a regular file (or a link to one) is read: a pipe or a device would block the open or
+  // never end. It is told before opening, so that no device is opened, and again on the open
+  // file, which cannot have been replaced; the open does not wait for a pipe's writer.
+  struct stat info {};
+  if (::stat(iPath.c_str(), &info) != 0) {
+    oError = iPath + ": cannot open the file: " + std::strerror(errno);
+    return false;
+  }
+  if (!IsRegularFile(info.st_mode, iPath, oError)) return false;
+  const int fd = ::open(iPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     oError = iPath + ": cannot open the file: " + std::strerror(errno);
     return false;
   }
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+  if (::fstat(fd, &info) != 0 || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    oError = iPath + ": cannot read the file: " + std::strerror(errno);
     ::close(fd);
-    oError = iPath + ": cannot read the file: " + std::strerror(EISDIR);
+    return false;
+  }
+  if (!IsRegularFile(info.st_mode, iPath, oError)) {
+    ::close(fd);
     return false;
   }
   const size_t size = info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0;

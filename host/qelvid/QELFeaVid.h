@@ -272,8 +272,10 @@ class QELFeaVidNotify {
  public:
   // Shows a modal error notice (title and text from the catalog; the key itself when the
   // catalog lacks it) and waits for the user to close it. Answers S_OK once it was shown.
+  // The iParamCount texts of iParams replace the message's parameters /p1, /p2...
   static HRESULT DisplayError(const ZORString& iMessageKey, const ZORString& iTitleKey,
-                              const ZORString& iCatalog);
+                              const ZORString& iCatalog, const ZORUnicodeString* iParams = nullptr,
+                              int iParamCount = 0);
 };
 
 class QELExsVidUnitUtils {

@@ -33,9 +33,10 @@ int QELFeaVidWidgetResources::Initialize(ZORVidWidget* iWidget) const {
 
 // ---------------------------------------------------------------------------------------------
 HRESULT QELFeaVidNotify::DisplayError(const ZORString& iMessageKey, const ZORString& iTitleKey,
-                                      const ZORString& iCatalog) {
-  ZORUnicodeString message =
-      ZORMsgCatalog::BuildMessage(iCatalog, iMessageKey, nullptr, 0, ZORUnicodeString(iMessageKey));
+                                      const ZORString& iCatalog, const ZORUnicodeString* iParams,
+                                      int iParamCount) {
+  ZORUnicodeString message = ZORMsgCatalog::BuildMessage(
+      iCatalog, iMessageKey, iParams, iParamCount, ZORUnicodeString(iMessageKey));
   ZORUnicodeString title =
       ZORMsgCatalog::BuildMessage(iCatalog, iTitleKey, nullptr, 0, ZORUnicodeString(iTitleKey));
   ZORCommand* father = ZORApplication::GetApplication();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "ZORSimTableImporterInternal.h"
 
@@ -25,8 +26,6 @@ namespace {
 constexpr double kEmpty = ZOREmptyCellValue;
 constexpr int kListedLines = 10;  // warnings of one sort listed one by one
 constexpr int kMaxErrors = 10;    // errors reported before reading stops
-constexpr int kMaxColumns = 16384;
-constexpr size_t kMaxValues = size_t(1) << 28;  // cells held, gaps included
 constexpr size_t kReservedColumns = 64;
 constexpr size_t kMaxReserved = size_t(1) << 26;
 
@@ -154,29 +153,57 @@ void SplitHeader(std::string_view iText, std::string& oName, std::string& oUnit)
 
 // ---------------------------------------------------------------------------------------------
 TableBuilder::TableBuilder(Report& ioReport, bool iCheckFieldCounts)
-    : _report(ioReport), _checkFieldCounts(iCheckFieldCounts) {
+    : _report(ioReport), _checkFieldCounts(iCheckFieldCounts), _valueBudget(kMinValueBudget) {
   _cells.reserve(16);
+}
+
+void TableBuilder::SetInputBytes(size_t iBytes) {
+  _valueBudget = std::clamp(iBytes > kMaxValues ? kMaxValues : iBytes * kValuesPerByte,
+                            kMinValueBudget, kMaxValues);
 }
 
 void TableBuilder::BeginRow(int iLine) {
   _line = iLine;
   _cells.clear();
+  _wide = false;
+  _rowTextBytes = 0;
+  _textsOverBudget = false;
+}
+
+// A cell's text as held. The texts of a row count against the budget as cells of 8 bytes: past
+// it nothing more is held and the row is refused when it ends.
+std::string TableBuilder::Held(std::string_view iText) {
+  _rowTextBytes += iText.size();
+  _textsOverBudget |= _stored + _rowTextBytes / sizeof(double) > _valueBudget;
+  return _textsOverBudget ? std::string() : std::string(iText);
+}
+
+// Cells beyond the last column are not kept: the row is refused when it ends.
+bool TableBuilder::Beyond(int iColumn) {
+  _wide |= iColumn > kMaxColumns;
+  return iColumn > kMaxColumns;
 }
 
 // The text of a number is kept only while it may still belong to a header row.
 void TableBuilder::AddNumber(int iColumn, double iValue, std::string_view iText) {
-  _cells.push_back({iColumn, 1, iValue, _inData ? std::string() : std::string(iText), {}});
+  if (Beyond(iColumn)) return;
+  _cells.push_back({iColumn, 1, iValue, _inData ? std::string() : Held(Trim(iText)), {}});
 }
 
 void TableBuilder::AddText(int iColumn, std::string_view iText, std::string_view iCell) {
-  _cells.push_back({iColumn, 2, 0.0, std::string(iText), std::string(iCell)});
+  if (Beyond(iColumn)) return;
+  const bool tooLong = iText.size() > kMaxCellBytes;
+  _cells.push_back({iColumn, tooLong ? 4 : 2, 0.0, tooLong ? "" : Held(iText), std::string(iCell)});
 }
 
 void TableBuilder::AddOutOfRange(int iColumn, std::string_view iText, std::string_view iCell) {
-  _cells.push_back({iColumn, 3, 0.0, std::string(iText), std::string(iCell)});
+  if (Beyond(iColumn)) return;
+  const bool tooLong = iText.size() > kMaxCellBytes;
+  _cells.push_back({iColumn, tooLong ? 4 : 3, 0.0, tooLong ? "" : Held(iText), std::string(iCell)});
 }
 
 void TableBuilder::AddEmpty(int iColumn) {
+  if (Beyond(iColumn)) return;
   _cells.push_back({iColumn, 0, 0.0, {}, {}});
 }
 
@@ -255,24 +282,34 @@ void TableBuilder::CheckFieldCount(int iFields) {
                    "ragged");
 }
 
-// Columns are filled up to the row of their last value; the gaps are empty cells.
-void TableBuilder::Append(int iColumn, double iValue, size_t iRow) {
+// Columns are filled up to the row of their last value; the gaps are empty cells, counted with
+// the values against the budget before any is made. False when the table is refused.
+bool TableBuilder::Append(int iColumn, double iValue, size_t iRow) try {
   auto& columns = _data.columns;
   if (columns.size() < static_cast<size_t>(iColumn)) {
     const size_t first = columns.size();
     columns.resize(iColumn);
     // Room for the expected rows in the first columns (never more than 2^26 values in all).
+    const size_t room =
+        std::min({_rowsHint, kMaxReserved / kReservedColumns, _valueBudget / kReservedColumns});
     for (size_t c = first; c < columns.size() && c < kReservedColumns; ++c)
-      columns[c].reserve(std::min(_rowsHint, kMaxReserved / kReservedColumns));
+      columns[c].reserve(room);
   }
   std::vector<double>& column = columns[iColumn - 1];
-  if (column.size() > iRow) return;  // a column given twice in one row
-  if (column.size() < iRow) {
-    _stored += iRow - column.size();
-    column.resize(iRow, kEmpty);
-  }
-  ++_stored;
+  if (column.size() > iRow) return true;  // a column given twice in one row
+  const size_t added = iRow - column.size() + 1;
+  if (_stored + added > _valueBudget)
+    return Refuse(_valueBudget < kMaxValues
+                      ? "the file needs more memory than its size allows: row " +
+                            std::to_string(_line)
+                      : "the table is too large to import: more than " +
+                            std::to_string(kMaxValues) + " cells");
+  if (added > 1) column.resize(iRow, kEmpty);
   column.push_back(iValue);
+  _stored += added;
+  return true;
+} catch (const std::bad_alloc&) {
+  return Refuse("the file needs more memory than is available: row " + std::to_string(_line));
 }
 
 void TableBuilder::EndDataRow() {
@@ -280,7 +317,7 @@ void TableBuilder::EndDataRow() {
   const size_t row = static_cast<size_t>(_data.rows);
   for (const Cell& c : _cells) {
     if (c.kind == 1) {
-      Append(c.column, c.value, row);
+      if (!Append(c.column, c.value, row)) return;
     } else if (c.kind >= 2 && _errors++ < kMaxErrors) {
       const std::string where = c.cell.empty() ? "" : "cell " + c.cell + ": ";
       _report.Add(ZORSimTableMessage::Error, _line, c.column,
@@ -293,15 +330,16 @@ void TableBuilder::EndDataRow() {
 
 bool TableBuilder::AddNumberRow(int iLine, const double* iNumbers, size_t iCount) {
   _line = iLine;
-  const int fields = static_cast<int>(iCount);
-  if (fields > kMaxColumns || _stored > kMaxValues) {
+  if (iCount > static_cast<size_t>(kMaxColumns)) {
     _cells.clear();
-    _cells.push_back({fields, 0, 0.0, {}, {}});
+    _wide = true;
     return CheckSize();
   }
+  const int fields = static_cast<int>(iCount);
   CheckFieldCount(fields);
   const size_t row = static_cast<size_t>(_data.rows);
-  for (int c = 0; c < fields; ++c) Append(c + 1, iNumbers[c], row);
+  for (int c = 0; c < fields; ++c)
+    if (!Append(c + 1, iNumbers[c], row)) return false;
   ++_data.rows;
   return true;
 }
@@ -312,22 +350,24 @@ int TableBuilder::MaxColumn() const {
   return n;
 }
 
-// Refuses rows wider than any spreadsheet and tables too large to hold.
+// Refuses rows wider than any spreadsheet and cells longer than any spreadsheet's.
 bool TableBuilder::CheckSize() {
-  if (MaxColumn() > kMaxColumns) {
-    _report.Add(ZORSimTableMessage::Error, _line, 0,
-                "more than " + std::to_string(kMaxColumns) + " columns");
-    _errors = kMaxErrors;
-    _sizeRefused = true;
-    return false;
-  }
-  if (_stored > kMaxValues) {
-    _report.Add(ZORSimTableMessage::Error, _line, 0, "the table is too large to import");
-    _errors = kMaxErrors;
-    _sizeRefused = true;
-    return false;
-  }
+  if (_wide) return Refuse("more than " + std::to_string(kMaxColumns) + " columns");
+  for (const Cell& c : _cells)
+    if (c.kind == 4)
+      return Refuse("the cell holds more than " + std::to_string(kMaxCellBytes) +
+                        " bytes, the most a cell may hold",
+                    c.column);
+  if (_textsOverBudget)
+    return Refuse("the file needs more memory than its size allows: row " + std::to_string(_line));
   return true;
+}
+
+bool TableBuilder::Refuse(const std::string& iWhy, int iColumn) {
+  _report.Add(ZORSimTableMessage::Error, _line, iColumn, iWhy);
+  _errors = kMaxErrors;
+  _sizeRefused = true;
+  return false;
 }
 
 void TableBuilder::CountedWarning(int& ioCount, int iLine, const std::string& iWhat,

@@ -1,7 +1,11 @@
 // Table importer: delimited text (.csv, .txt): delimiter detection and quote-aware records.
 #include <array>
+#include <bit>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <deque>
+#include <new>
 #include <thread>
 
 #include "ZORSimTableImporterInternal.h"
@@ -12,9 +16,12 @@ namespace {
 
 constexpr char kBlanks = ' ';  // the delimiter "runs of blanks"
 constexpr int kSampleRecords = 64;
+constexpr size_t kSampleBytes = size_t(1) << 16;  // of records, blank and comment lines apart
+constexpr size_t kMaxFields = static_cast<size_t>(kMaxColumns) + 1;  // one more tells too many
 
 // One record: its first line and its fields (views into the text, or into the reader's copies
-// of quoted fields whose doubled quotes were undone).
+// of quoted fields whose doubled quotes were undone). Past kMaxFields fields, the last one
+// stands for the rest.
 struct Record {
   int line = 0;
   std::vector<std::string_view> fields;
@@ -22,8 +29,11 @@ struct Record {
 
 class RecordReader {
  public:
-  RecordReader(std::string_view iText, char iDelimiter) : _text(iText), _delimiter(iDelimiter) {
-    if (_text.substr(0, 3) == "\xEF\xBB\xBF") _pos = 3;
+  // iFileStart: the text starts the file, so a byte-order mark there is skipped (anywhere
+  // else those bytes are text).
+  RecordReader(std::string_view iText, char iDelimiter, bool iFileStart = true)
+      : _text(iText), _delimiter(iDelimiter) {
+    if (iFileStart && _text.substr(0, 3) == "\xEF\xBB\xBF") _pos = 3;
   }
   // False at the end of the text or on a quoted field that is never closed (see Unclosed).
   bool Next(Record& oRecord);
@@ -79,10 +89,16 @@ bool RecordReader::Next(Record& oRecord) {
   _copiesUsed = 0;
   if (_delimiter == kBlanks)
     while (IsFieldBlank(Peek())) ++_pos;
+  size_t copiesAtLast = 0;
   for (;;) {
     std::string_view field;
+    if (oRecord.fields.size() == kMaxFields) _copiesUsed = copiesAtLast;
+    if (oRecord.fields.size() == kMaxFields - 1) copiesAtLast = _copiesUsed;
     if (!ReadField(field)) return false;
-    oRecord.fields.push_back(field);
+    if (oRecord.fields.size() < kMaxFields)
+      oRecord.fields.push_back(field);
+    else
+      oRecord.fields.back() = field;
     if (AtEnd()) return true;
     if (IsLineEnd(Peek())) {
       SkipLineEnd();
@@ -114,7 +130,10 @@ bool RecordReader::NextOnOneLine(Record& oRecord) {
   oRecord.line = _line;
   oRecord.fields.clear();
   for (const char* field = begin;;) {
-    const char* d = static_cast<const char*>(std::memchr(field, _delimiter, contentEnd - field));
+    const char* d =
+        oRecord.fields.size() + 1 < kMaxFields
+            ? static_cast<const char*>(std::memchr(field, _delimiter, contentEnd - field))
+            : nullptr;
     if (!d) {
       oRecord.fields.emplace_back(field, contentEnd - field);
       break;
@@ -241,9 +260,34 @@ struct Choice {
   bool single;  // every record read a single field
 };
 
+// The start of the text holding its first kSampleBytes of record lines: blank and comment lines
+// before and among them are not counted.
+std::string_view RecordSample(std::string_view iText) {
+  auto lineEnd = [&](size_t iFrom, size_t iUntil) {
+    const char* begin = iText.data() + iFrom;
+    const char* end = iText.data() + iUntil;
+    const char* p = std::find_if(begin, end, [](char c) { return c == '\n' || c == '\r'; });
+    return p == end ? iUntil : static_cast<size_t>(p - iText.data()) + 1;
+  };
+  size_t p = 0, taken = 0;
+  while (p < iText.size() && taken < kSampleBytes) {
+    size_t first = p;
+    while (first < iText.size() && (iText[first] == ' ' || iText[first] == '\t')) ++first;
+    if (first == iText.size() || iText[first] == '#' || iText[first] == '\r' ||
+        iText[first] == '\n') {
+      p = lineEnd(first, iText.size());
+      continue;
+    }
+    const size_t end = lineEnd(first, std::min(iText.size(), p + (kSampleBytes - taken)));
+    taken += end - p;
+    p = end;
+  }
+  return iText.substr(0, p);
+}
+
 Choice DetectDelimiter(std::string_view iText) {
   static constexpr std::array<char, 4> kCandidates = {'\t', ';', ',', kBlanks};
-  const std::string_view sample = iText.substr(0, 1 << 16);
+  const std::string_view sample = RecordSample(iText);
   Choice best{',', true};
   Score bestScore{-1, -1, -1};
   for (char d : kCandidates) {
@@ -279,9 +323,7 @@ void AddField(TableBuilder& ioBuilder, int iColumn, std::string_view iField, boo
       ioBuilder.AddOutOfRange(iColumn, iField);
       break;
     case NumberRead::Text: {
-      bool empty = true;
-      for (char c : iField) empty &= c == ' ' || c == '\t' || c == '\r';
-      if (empty)
+      if (iField.find_first_not_of(" \t\r") == std::string_view::npos)
         ioBuilder.AddEmpty(iColumn);
       else
         ioBuilder.AddText(iColumn, iField);
@@ -291,11 +333,42 @@ void AddField(TableBuilder& ioBuilder, int iColumn, std::string_view iField, boo
 
 // The number of lines of the text, judged from its first 64 KiB.
 size_t EstimateRows(std::string_view iText) {
-  const std::string_view sample = iText.substr(0, 1 << 16);
+  const std::string_view sample = iText.substr(0, kSampleBytes);
   if (sample.empty()) return 0;
   size_t lines = 1;
   for (char c : sample) lines += c == '\n';
   return static_cast<size_t>(static_cast<double>(iText.size()) / sample.size() * lines) + 16;
+}
+
+// Lines are numbered in an int: a text with more line ends is refused. Only a text that long can
+// have them, so shorter ones are not counted.
+constexpr size_t kMaxLineEnds = static_cast<size_t>(INT_MAX) - 1;
+
+// The bytes of a word that are zero, each as its high bit.
+constexpr uint64_t ZeroBytes(uint64_t iWord) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  return ~(((iWord & kLow7) + kLow7) | iWord) & ~kLow7;
+}
+
+size_t CountLineEnds(std::string_view iText) {
+  if (iText.size() <= kMaxLineEnds) return iText.size();
+  // Line feeds and carriage returns, less the pairs "\r\n" (one line end each), a word at a time.
+  constexpr uint64_t kLF = 0x0A0A0A0A0A0A0A0Aull, kCR = 0x0D0D0D0D0D0D0D0Dull;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(iText.data());
+  const size_t n = iText.size();
+  size_t count = 0, i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 8 < n; i += 8) {
+      uint64_t word;
+      std::memcpy(&word, p + i, 8);
+      const uint64_t next = (word >> 8) | (static_cast<uint64_t>(p[i + 8]) << 56);
+      const uint64_t cr = ZeroBytes(word ^ kCR);
+      count +=
+          std::popcount(ZeroBytes(word ^ kLF) | cr) - std::popcount(cr & ZeroBytes(next ^ kLF));
+    }
+  }
+  for (; i < n; ++i) count += (p[i] == '\n') || (p[i] == '\r' && (i + 1 == n || p[i + 1] != '\n'));
+  return count;
 }
 
 // A data row of numbers only (the common case) skips the general cell path.
@@ -327,10 +400,13 @@ bool FeedRecord(TableBuilder& ioBuilder, const Record& iRecord, bool iDecimalCom
 // header is behind: each reads the numbers of a run of whole lines; the rows are then handed
 // to the builder in order, rows that are not all numbers going through the general path.
 constexpr size_t kParallelFrom = size_t(1) << 20;
+constexpr size_t kForcedChunks = 4;
+constexpr size_t kWindowBytes = size_t(16) << 20;
 
-bool CanReadInParallel(std::string_view iText, char iDelimiter) {
-  if (iText.size() < kParallelFrom || iDelimiter == kBlanks ||
-      std::thread::hardware_concurrency() < 2)
+// iForced: whatever the size of the text and the number of processors.
+bool CanReadInParallel(std::string_view iText, char iDelimiter, bool iForced) {
+  if (iDelimiter == kBlanks) return false;
+  if (!iForced && (iText.size() < kParallelFrom || std::thread::hardware_concurrency() < 2))
     return false;
   if (std::memchr(iText.data(), '"', iText.size())) return false;
   for (size_t p = iText.find('\r'); p != std::string_view::npos; p = iText.find('\r', p + 1))
@@ -345,13 +421,26 @@ struct Chunk {
   std::vector<int32_t> lines;   // per record: its line, counted from the chunk's first
   std::vector<std::string_view> others;  // the records that are not all numbers
   int lineCount = 0;
+  bool outOfMemory = false;
 };
 
+void ReadChunkLines(Chunk& ioChunk, char iDelimiter, bool iDecimalComma);
+
+// Runs on its own thread: nothing may escape it.
 void ReadChunk(Chunk& ioChunk, char iDelimiter, bool iDecimalComma) {
+  try {
+    ReadChunkLines(ioChunk, iDelimiter, iDecimalComma);
+  } catch (const std::bad_alloc&) {
+    ioChunk = Chunk();
+    ioChunk.outOfMemory = true;
+  }
+}
+
+void ReadChunkLines(Chunk& ioChunk, char iDelimiter, bool iDecimalComma) {
   std::vector<std::string_view> fields;
   const char* p = ioChunk.text.data();
   const char* const end = p + ioChunk.text.size();
-  ioChunk.values.reserve(ioChunk.text.size() / 8);
+  ioChunk.values.reserve(std::min(ioChunk.text.size() / 8, size_t(1) << 20));
   for (int line = 0; p < end; ++line) {
     const char* newline = static_cast<const char*>(std::memchr(p, '\n', end - p));
     const char* lineEnd = newline ? newline : end;
@@ -363,12 +452,13 @@ void ReadChunk(Chunk& ioChunk, char iDelimiter, bool iDecimalComma) {
       for (const char* f = p;;) {
         const char* d = static_cast<const char*>(std::memchr(f, iDelimiter, contentEnd - f));
         fields.emplace_back(f, (d ? d : contentEnd) - f);
-        if (!d) break;
+        if (!d || fields.size() == kMaxFields) break;  // too many: the general path tells
         f = d + 1;
       }
       const size_t mark = ioChunk.values.size();
-      bool numbers = true;
+      bool numbers = fields.size() < kMaxFields;
       for (std::string_view field : fields) {
+        if (!numbers) break;
         double v;
         if (ReadNumber(field, iDecimalComma, v) != NumberRead::Number) {
           numbers = false;
@@ -388,8 +478,9 @@ void ReadChunk(Chunk& ioChunk, char iDelimiter, bool iDecimalComma) {
   }
 }
 
-std::vector<Chunk> SplitIntoChunks(std::string_view iText) {
-  const size_t count = std::min<size_t>(std::thread::hardware_concurrency(), 8);
+std::vector<Chunk> SplitIntoChunks(std::string_view iText, bool iForced) {
+  const size_t count =
+      iForced ? kForcedChunks : std::min<size_t>(std::thread::hardware_concurrency(), 8);
   std::vector<Chunk> chunks;
   size_t start = 0;
   for (size_t k = 1; k <= count && start < iText.size(); ++k) {
@@ -419,7 +510,7 @@ bool FeedChunk(TableBuilder& ioBuilder, const Chunk& iChunk, int iFirstLine, cha
       value += n;
       continue;
     }
-    RecordReader reader(iChunk.others[other++], iDelimiter);
+    RecordReader reader(iChunk.others[other++], iDelimiter, false);
     if (!reader.Next(record)) continue;
     record.line = line;
     if (!FeedRecord(ioBuilder, record, iDecimalComma, numbers)) return false;
@@ -427,10 +518,12 @@ bool FeedChunk(TableBuilder& ioBuilder, const Chunk& iChunk, int iFirstLine, cha
   return true;
 }
 
-bool ReadInParallel(TableBuilder& ioBuilder, std::string_view iText, int iFirstLine,
-                    char iDelimiter, bool iDecimalComma) {
-  std::vector<Chunk> chunks = SplitIntoChunks(iText);
+// One window of whole lines read by the threads; false when reading must stop.
+bool ReadWindow(TableBuilder& ioBuilder, std::string_view iText, int& ioLine, char iDelimiter,
+                bool iDecimalComma, bool iForced) {
+  std::vector<Chunk> chunks = SplitIntoChunks(iText, iForced);
   std::vector<std::thread> threads;
+  threads.reserve(chunks.size());
   for (size_t k = 1; k < chunks.size(); ++k) {
     try {
       threads.emplace_back(ReadChunk, std::ref(chunks[k]), iDelimiter, iDecimalComma);
@@ -440,17 +533,40 @@ bool ReadInParallel(TableBuilder& ioBuilder, std::string_view iText, int iFirstL
   }
   ReadChunk(chunks[0], iDelimiter, iDecimalComma);
   for (std::thread& t : threads) t.join();
-  int line = iFirstLine;
+  for (const Chunk& chunk : chunks)
+    if (chunk.outOfMemory) throw std::bad_alloc();
   for (const Chunk& chunk : chunks) {
-    if (!FeedChunk(ioBuilder, chunk, line, iDelimiter, iDecimalComma)) return false;
-    line += chunk.lineCount;
+    if (!FeedChunk(ioBuilder, chunk, ioLine, iDelimiter, iDecimalComma)) return false;
+    ioLine += chunk.lineCount;
+  }
+  return true;
+}
+
+// The text goes by windows of whole lines, so that the values read ahead of the builder (which
+// refuses a table past its limits) stay within one window's.
+bool ReadInParallel(TableBuilder& ioBuilder, std::string_view iText, int iFirstLine,
+                    char iDelimiter, bool iDecimalComma, bool iForced) {
+  int line = iFirstLine;
+  while (!iText.empty()) {
+    size_t end = iText.find('\n', std::min(kWindowBytes, iText.size()) - 1);
+    end = end == std::string_view::npos ? iText.size() : end + 1;
+    if (!ReadWindow(ioBuilder, iText.substr(0, end), line, iDelimiter, iDecimalComma, iForced))
+      return false;
+    iText.remove_prefix(end);
   }
   return true;
 }
 
 }  // namespace
 
-bool ReadDelimited(std::string_view iText, Report& ioReport, TableData& oData) {
+bool ReadDelimited(std::string_view iText, Report& ioReport, TableData& oData,
+                   DelimitedPath iPath) try {
+  if (CountLineEnds(iText) > kMaxLineEnds) {
+    ioReport.Add(ZORSimTableMessage::Error, 0, 0,
+                 "the file has more than " + std::to_string(kMaxLineEnds + 1) + " lines");
+    oData = TableData();
+    return false;
+  }
   const Choice choice = DetectDelimiter(iText);
   const bool decimalComma = choice.delimiter != ',';
   if (choice.single)
@@ -460,6 +576,7 @@ bool ReadDelimited(std::string_view iText, Report& ioReport, TableData& oData) {
                          (decimalComma ? "; a decimal comma is accepted" : ""));
   TableBuilder builder(ioReport, true);
   builder.ExpectRows(EstimateRows(iText));
+  builder.SetInputBytes(iText.size());
   RecordReader reader(iText, choice.delimiter);
   Record record;
   std::vector<double> numbers;
@@ -467,8 +584,10 @@ bool ReadDelimited(std::string_view iText, Report& ioReport, TableData& oData) {
   while (more && !builder.InData() && reader.Next(record))
     more = FeedRecord(builder, record, decimalComma, numbers);
   const std::string_view rest = iText.substr(reader.Position());
-  if (more && builder.InData() && CanReadInParallel(rest, choice.delimiter))
-    ReadInParallel(builder, rest, reader.Line(), choice.delimiter, decimalComma);
+  const bool forced = iPath == DelimitedPath::Threads;
+  if (more && builder.InData() && iPath != DelimitedPath::OneThread &&
+      CanReadInParallel(rest, choice.delimiter, forced))
+    ReadInParallel(builder, rest, reader.Line(), choice.delimiter, decimalComma, forced);
   else
     while (more && reader.Next(record)) more = FeedRecord(builder, record, decimalComma, numbers);
   if (reader.Unclosed()) {
@@ -478,6 +597,10 @@ bool ReadDelimited(std::string_view iText, Report& ioReport, TableData& oData) {
     return false;
   }
   return builder.Finish(oData);
+} catch (const std::bad_alloc&) {
+  oData = TableData();
+  ioReport.Add(ZORSimTableMessage::Error, 0, 0, "the file needs more memory than is available");
+  return false;
 }
 
 }  // namespace ZORSimTableImport

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "QELFeaSibling.h"
 #include "ZORSimTableImporterInternal.h"
@@ -193,9 +194,14 @@ HRESULT ZORSimTableImporter::ReadFile(ZORListValZORSimTableMessage_var& ioMessag
   _impl->data = TableData();
   Format format = Format::Unknown;
   bool ok = CheckFile(path, report, format);
-  if (ok && format == Format::Delimited) ok = ReadText(path, report, _impl->data);
-  if (ok && format == Format::Xlsx) ok = ReadXlsxFile(path, report, _impl->data);
-  if (ok && format == Format::Xls) ok = ReadXlsFile(path, report, _impl->data);
+  try {
+    if (ok && format == Format::Delimited) ok = ReadText(path, report, _impl->data);
+    if (ok && format == Format::Xlsx) ok = ReadXlsxFile(path, report, _impl->data);
+    if (ok && format == Format::Xls) ok = ReadXlsFile(path, report, _impl->data);
+  } catch (const std::bad_alloc&) {
+    ok = false;
+    report.Add(ZORSimTableMessage::Error, 0, 0, "the file needs more memory than is available");
+  }
   _impl->read = ok && !report.HasFailure();
   if (!_impl->read) _impl->data = TableData();
   AppendAll(ioMessages, report.Messages());

@@ -67,6 +67,9 @@ class TableBuilder {
   bool EndRow();
   // How many rows the reader expects (room is made for them as columns appear).
   void ExpectRows(size_t iRows) { _rowsHint = iRows; }
+  // The bytes of input read so far: the cells held (gaps included) may reach kValuesPerByte
+  // times as many, and at least kMinValueBudget.
+  void SetInputBytes(size_t iBytes);
   // Once data rows started: a whole row of numbers, columns 1..size, in one call.
   bool InData() const { return _inData; }
   // False when the row is refused (too wide, or the table too large) and reading should stop.
@@ -77,7 +80,7 @@ class TableBuilder {
  private:
   struct Cell {
     int column;
-    int kind;  // 0 empty, 1 number, 2 text, 3 out of range
+    int kind;  // 0 empty, 1 number, 2 text, 3 out of range, 4 text beyond kMaxCellBytes
     double value;
     std::string text;  // as written; for numbers only before the data rows
     std::string cell;  // the spreadsheet cell ("B7"), empty for text files
@@ -86,7 +89,10 @@ class TableBuilder {
   void EndHeaderRow();
   void EndDataRow();
   void CheckFieldCount(int iFields);
-  void Append(int iColumn, double iValue, size_t iRow);
+  bool Append(int iColumn, double iValue, size_t iRow);
+  bool Beyond(int iColumn);
+  std::string Held(std::string_view iText);
+  bool Refuse(const std::string& iWhy, int iColumn = 0);
   void CountedWarning(int& ioCount, int iLine, const std::string& iWhat, const char* iMore);
   void ReportHeaderLines();
   int MaxColumn() const;
@@ -103,20 +109,37 @@ class TableBuilder {
   int _ragged = 0, _skipped = 0, _errors = 0;
   size_t _stored = 0;
   size_t _rowsHint = 0;
+  size_t _valueBudget;
+  bool _wide = false;  // the current row has a cell beyond kMaxColumns
+  size_t _rowTextBytes = 0;
+  bool _textsOverBudget = false;
   bool _sizeRefused = false;
   TableData _data;
 };
 
 // Readers. Each feeds a builder and reports into ioReport; false after an error.
-// Delimited text held in memory (the whole file).
-bool ReadDelimited(std::string_view iText, Report& ioReport, TableData& oData);
+// Delimited text held in memory (the whole file). Past the header, large texts are read by
+// several threads (Automatic); OneThread and Threads force either way, whatever the size, and
+// give the same result as Automatic on every text.
+enum class DelimitedPath { Automatic, OneThread, Threads };
+bool ReadDelimited(std::string_view iText, Report& ioReport, TableData& oData,
+                   DelimitedPath iPath = DelimitedPath::Automatic);
 // An .xlsx workbook from a file, or from bytes in memory.
 bool ReadXlsxFile(const std::string& iPath, Report& ioReport, TableData& oData);
 bool ReadXlsxBytes(const void* iBytes, std::size_t iSize, Report& ioReport, TableData& oData);
 // An .xls workbook (BIFF, through libfreexl, which reads from a path).
 bool ReadXlsFile(const std::string& iPath, Report& ioReport, TableData& oData);
 
-// Limits on archive entries of an .xlsx: larger or more compressed entries are refused.
+// Limits on a table: columns, bytes in one cell, cells held (gaps of short columns included),
+// and the cells held per byte of input beyond a floor.
+inline constexpr int kMaxColumns = 16384;
+inline constexpr std::size_t kMaxCellBytes = 32767;
+inline constexpr std::size_t kMaxValues = std::size_t(1) << 28;
+inline constexpr std::size_t kValuesPerByte = 16;
+inline constexpr std::size_t kMinValueBudget = std::size_t(1) << 22;
+
+// Limits on archive entries of an .xlsx: larger or more compressed entries are refused; the
+// ratio is judged on the bytes actually inflated.
 inline constexpr std::size_t kMaxSheetBytes = std::size_t(2) << 30;
 inline constexpr std::size_t kMaxPartBytes = std::size_t(256) << 20;
 inline constexpr double kMaxCompressionRatio = 200.0;

@@ -1,6 +1,7 @@
 // Table importer: .xls workbooks (BIFF), the first worksheet read through libfreexl in a child
 // process, so that a crafted file that upsets the library cannot touch the application.
 #include <freexl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -233,6 +234,8 @@ bool ReadXlsHere(const std::string& iPath, Report& ioReport, TableData& oData) {
     return false;
   }
   TableBuilder builder(ioReport, false);
+  struct stat st;
+  builder.SetInputBytes(stat(iPath.c_str(), &st) == 0 ? static_cast<size_t>(st.st_size) : 0);
   for (unsigned r = 0; r < rows; ++r) {
     builder.BeginRow(static_cast<int>(r) + 1);
     for (unsigned c = 0; c < columns; ++c) {

@@ -3,9 +3,14 @@
 // .xlsx workbooks, the archive read with libzip and each part streamed through expat; the first
 // worksheet found through the workbook's relationships.
 #include <expat.h>
+#include <sys/stat.h>
 #include <zip.h>
 
+#include <charconv>
+#include <climits>
+#include <cstring>
 #include <memory>
+#include <new>
 
 #include "ZORSimTableImporterInternal.h"
 
@@ -38,6 +43,8 @@ class XmlHandler {
   virtual void Start(std::string_view iName, const XML_Char** iAtts) = 0;
   virtual void End(std::string_view) {}
   virtual void Text(const XML_Char*, int) {}
+  // The bytes of the part inflated so far, told before they are parsed.
+  virtual void Inflated(size_t) {}
   void Fail(std::string iText) {
     failure = std::move(iText);
     XML_StopParser(parser, XML_FALSE);
@@ -51,9 +58,10 @@ class XmlHandler {
   bool done = false;
 };
 
+// iBytes: the size of the archive, a bound on any entry's compressed bytes.
 class Archive {
  public:
-  Archive(zip_t* iZip) : _zip(iZip) {}
+  Archive(zip_t* iZip, size_t iBytes) : _zip(iZip), _bytes(iBytes) {}
   ~Archive() { zip_discard(_zip); }
   Archive(const Archive&) = delete;
   Archive& operator=(const Archive&) = delete;
@@ -63,14 +71,15 @@ class Archive {
   void Parse(const std::string& iPart, size_t iLimit, XmlHandler& ioHandler) const;
 
  private:
-  zip_int64_t Check(const std::string& iPart, size_t iLimit) const;
+  zip_int64_t Check(const std::string& iPart, size_t iLimit, zip_stat_t& oStat) const;
   zip_t* _zip;
+  size_t _bytes;
 };
 
-zip_int64_t Archive::Check(const std::string& iPart, size_t iLimit) const {
+// The declared sizes refuse an entry early; the bytes inflated are judged again as they come.
+zip_int64_t Archive::Check(const std::string& iPart, size_t iLimit, zip_stat_t& st) const {
   const zip_int64_t index = zip_name_locate(_zip, iPart.c_str(), 0);
   if (index < 0) throw XlsxError{"the workbook lacks its part " + iPart};
-  zip_stat_t st;
   zip_stat_init(&st);
   if (zip_stat_index(_zip, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
       !(st.valid & ZIP_STAT_COMP_SIZE))
@@ -99,7 +108,9 @@ void XMLCALL RefuseDoctype(void* iData, const XML_Char*, const XML_Char*, const 
 }
 
 void Archive::Parse(const std::string& iPart, size_t iLimit, XmlHandler& ioHandler) const {
-  const zip_int64_t index = Check(iPart, iLimit);
+  zip_stat_t st;
+  const zip_int64_t index = Check(iPart, iLimit, st);
+  const double compressed = static_cast<double>(std::min<zip_uint64_t>(st.comp_size, _bytes));
   std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(_zip, index, 0));
   if (!file) throw XlsxError{"the archive entry " + iPart + " cannot be opened"};
   std::unique_ptr<XML_ParserStruct, ParserDeleter> parser(XML_ParserCreateNS(nullptr, '|'));
@@ -128,6 +139,9 @@ void Archive::Parse(const std::string& iPart, size_t iLimit, XmlHandler& ioHandl
     if (n < 0) throw XlsxError{"the archive entry " + iPart + " is corrupt"};
     total += static_cast<size_t>(n);
     if (total > iLimit) throw XlsxError{"the archive entry " + iPart + " is too large"};
+    if (total > kRatioCheckFrom && static_cast<double>(total) > kMaxCompressionRatio * compressed)
+      throw XlsxError{"the archive entry " + iPart + " is compressed beyond any plausible ratio"};
+    ioHandler.Inflated(total);
     const bool last = n == 0;
     if (XML_Parse(p, buffer.data(), static_cast<int>(n), last) != XML_STATUS_OK) {
       if (ioHandler.done) return;
@@ -213,6 +227,12 @@ class Workbook : public XmlHandler {
   std::string firstSheet;
 };
 
+// Text of a cell as it streams by: past kMaxCellBytes only the one byte that tells so is kept.
+void Collect(std::string& ioText, const XML_Char* s, int len) {
+  if (ioText.size() > kMaxCellBytes) return;
+  ioText.append(s, std::min(static_cast<size_t>(len), kMaxCellBytes + 1 - ioText.size()));
+}
+
 // The shared strings: the text of each item, phonetic runs left out.
 class SharedStrings : public XmlHandler {
  public:
@@ -231,7 +251,7 @@ class SharedStrings : public XmlHandler {
       _inText = false;
   }
   void Text(const XML_Char* s, int len) override {
-    if (_inText) strings.back().append(s, static_cast<size_t>(len));
+    if (_inText) Collect(strings.back(), s, len);
   }
   std::vector<std::string> strings;
 
@@ -249,8 +269,9 @@ class Sheet : public XmlHandler {
   void Start(std::string_view iName, const XML_Char** iAtts) override;
   void End(std::string_view iName) override;
   void Text(const XML_Char* s, int len) override {
-    if (_collect) _text.append(s, static_cast<size_t>(len));
+    if (_collect) Collect(_text, s, len);
   }
+  void Inflated(size_t iBytes) override { _builder.SetInputBytes(iBytes); }
   bool stopped = false;
 
  private:
@@ -260,7 +281,8 @@ class Sheet : public XmlHandler {
   TableBuilder& _builder;
   const std::vector<std::string>& _strings;
   bool _inRow = false, _inCell = false, _inInline = false, _collect = false, _hasValue = false;
-  int _row = 0, _column = 0;
+  long long _row = 0;  // never beyond INT_MAX
+  int _column = 0;
   char _type[12] = {};
   std::string _text, _reference;
 };
@@ -283,11 +305,27 @@ int Sheet::ColumnOf(const char* iReference) {
 void Sheet::Start(std::string_view iName, const XML_Char** iAtts) {
   if (stopped) return;
   if (iName == "row") {
+    // Rows go on from the previous one, or from the number r gives when it is larger.
+    long long row = _row + 1;
     const char* r = Attribute(iAtts, "r");
-    _row = r ? std::max(std::atoi(r), _row + 1) : _row + 1;
+    if (r) {
+      long long given = 0;
+      const auto [end, ec] = std::from_chars(r, r + std::strlen(r), given);
+      if (ec == std::errc::result_out_of_range && *r != '-') given = LLONG_MAX;
+      if (end != r && given > row)
+        row = given;
+      else
+        r = nullptr;
+    }
+    if (row > INT_MAX) {
+      stopped = true;
+      return Fail("row " + (r ? std::string(r).substr(0, 24) : std::to_string(row)) +
+                  " is out of range: rows are numbered up to " + std::to_string(INT_MAX));
+    }
+    _row = row;
     _column = 0;
     _inRow = true;
-    _builder.BeginRow(_row);
+    _builder.BeginRow(static_cast<int>(_row));
   } else if (iName == "c" && _inRow) {
     const char* r = Attribute(iAtts, "r");
     const int column = r ? ColumnOf(r) : 0;
@@ -368,8 +406,8 @@ std::string FirstSheetOf(const Archive& iArchive, std::string& oStringsPart) {
   return Resolve(Folder(workbookPart), *sheetTarget);
 }
 
-bool ReadArchive(zip_t* iZip, Report& ioReport, TableData& oData) {
-  Archive archive(iZip);
+bool ReadArchive(zip_t* iZip, size_t iBytes, Report& ioReport, TableData& oData) {
+  Archive archive(iZip, iBytes);
   TableBuilder builder(ioReport, false);
   try {
     std::string stringsPart;
@@ -381,6 +419,10 @@ bool ReadArchive(zip_t* iZip, Report& ioReport, TableData& oData) {
     archive.Parse(sheetPart, kMaxSheetBytes, sheet);
   } catch (const XlsxError& e) {
     ioReport.Add(ZORSimTableMessage::Fatal, 0, 0, "corrupt workbook: " + e.text);
+    oData = TableData();
+    return false;
+  } catch (const std::bad_alloc&) {
+    ioReport.Add(ZORSimTableMessage::Error, 0, 0, "the file needs more memory than is available");
     oData = TableData();
     return false;
   }
@@ -405,7 +447,9 @@ bool ReadXlsxFile(const std::string& iPath, Report& ioReport, TableData& oData) 
                  "not a readable .xlsx workbook: " + ZipErrorText(error));
     return false;
   }
-  return ReadArchive(zip, ioReport, oData);
+  struct stat st;
+  const size_t bytes = stat(iPath.c_str(), &st) == 0 ? static_cast<size_t>(st.st_size) : SIZE_MAX;
+  return ReadArchive(zip, bytes, ioReport, oData);
 }
 
 bool ReadXlsxBytes(const void* iBytes, std::size_t iSize, Report& ioReport, TableData& oData) {
@@ -420,7 +464,7 @@ bool ReadXlsxBytes(const void* iBytes, std::size_t iSize, Report& ioReport, Tabl
     return false;
   }
   zip_error_fini(&error);
-  return ReadArchive(zip, ioReport, oData);
+  return ReadArchive(zip, iSize, ioReport, oData);
 }
 
 }  // namespace ZORSimTableImport

@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
   bool ok = true;
   {
     QELFeaStudioWindow window(out.filePath(".shots-settings.ini"));
-    window.resize(980, 640);
+    window.resize(1120, 680);
     window.show();
     ok = window.OpenModel(kSource + "/examples/static_case.json") &&
          window.SelectFeature("StaticCase\\PressureLoad\\PressureValues") &&

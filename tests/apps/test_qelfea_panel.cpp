@@ -55,7 +55,7 @@ TEST(QelfeaPanel, ShowRefusesPathsWithoutAPanel) {
   ExpectAll(out, {"no feature at path 'StaticCase\\Nowhere'"});
   out.clear();
   EXPECT_EQ(1, Qel("show '" + Example() + "' 'StaticCase\\LidFace'", out));
-  ExpectAll(out, {"no frame could be built for 'StaticCase\\LidFace'"});
+  ExpectAll(out, {"no panel for 'StaticCase\\LidFace'"});
   out.clear();
   EXPECT_EQ(1, Qel("show a b c", out));
   ExpectAll(out, {"usage:"});
@@ -87,11 +87,13 @@ TEST(QelfeaPanel, RunOnAWholeFeatureRenamesSwitchesDataAndReportsSelection) {
       "choose DisplacementFrame Free\n"
       "show\n");
   std::string out;
-  ASSERT_EQ(0, Qel("run '" + files.model + "' 'StaticCase\\FixedEdge' '" + files.script + "'", out))
+  // The empty name is refused: the script goes on and exits 1 at its end.
+  ASSERT_EQ(1, Qel("run '" + files.model + "' 'StaticCase\\FixedEdge' '" + files.script + "'", out))
       << out;
   ExpectAll(out, {"> rename Left edge\n  notification ValueChanged command=- frame=FixedEdgeFrame "
                   "widget=AliasEditor\n",
                   "window Notify \"Invalid name\": A feature needs a name",
+                  "refused: the name row kept \"Left edge\"", ": 1 action was refused\n",
                   "notification FocusIn command=DisplacementCmd frame=ConstantDisplacementFrame "
                   "widget=DisplacementEditor",
                   "write StaticCase\\FixedEdge\\Displacement\\ConstantDisplacement\\Displacement = "
@@ -234,8 +236,9 @@ TEST(QelfeaPanel, TableActionsEditTheLoadHistoryAndTheEditsAreSaved) {
       "entry Delete the rows\n"
       "show\n");
   std::string out;
+  // The refused cell text is printed; the script goes on and exits 1 at its end.
   ASSERT_EQ(
-      0, Qel("run '" + files.model + "' 'StaticCase\\LoadHistory\\History' '" + files.script + "'",
+      1, Qel("run '" + files.model + "' 'StaticCase\\LoadHistory\\History' '" + files.script + "'",
              out))
       << out;
   ExpectAll(out,
@@ -244,6 +247,8 @@ TEST(QelfeaPanel, TableActionsEditTheLoadHistoryAndTheEditsAreSaved) {
              "widget=HistoryFrameTableView",
              "notification RowSelected row=4 column=Index rows=3,4", "  menu: Delete the rows\n",
              "rows=35 stretch\n", "    2: \"2\" \"0\" \"0.01\"\n    3: \"3\" \"1.5\" \"0.075\"\n"});
+  ExpectAll(out, {"  refused: \"later\" is not a value of column \"Time (s)\"",
+                  ": 1 action was refused\n"});
   // The refused text sent nothing: two edits, one notification each, plus add and delete.
   size_t changes = 0;
   for (size_t at = out.find("ValueChanged"); at != std::string::npos;

@@ -177,6 +177,39 @@ TEST_F(Features, AliasRenamesAndRefusesAnEmptyName) {
   EXPECT_EQ(alias->GetAlias(), "Pressure.2");
 }
 
+// A path names a feature by its names separated by backslashes: a name holding one, or a
+// sibling's name, would make the feature unreachable and the model unsavable.
+TEST_F(Features, AliasRefusesNamesNoPathCouldFindAndSaysWhy) {
+  struct Case {
+    const char* path;
+    const char* name;
+    const char* reason;
+  } cases[] = {
+      {"Case\\Pressure", "", "A feature needs a name"},
+      {"Case\\Pressure", "Lid\\Bolt",
+       "A name cannot hold a backslash, which separates the names of a path"},
+      {"Case\\Pressure", "Base", "'Case' already holds a feature named 'Base'"},
+      // Siblings held by two different attributes of their father.
+      {"Case\\Pressure\\Displacement", "PressureValues",
+       "'Pressure' already holds a feature named 'PressureValues'"},
+  };
+  for (const Case& c : cases) {
+    ZORIAlias_var alias(model->FindFeature(c.path).get());
+    ASSERT_TRUE(alias) << c.path;
+    const ZORUnicodeString before = alias->GetAlias();
+    ZORUnicodeString reason;
+    EXPECT_EQ(alias->SetAlias(c.name, reason), E_INVALIDARG) << c.name;
+    EXPECT_EQ(reason.str(), c.reason);
+    EXPECT_EQ(alias->SetAlias(c.name), E_INVALIDARG) << c.name;
+    EXPECT_EQ(alias->GetAlias(), before);
+  }
+  // Its own name, and a name held elsewhere in the model, are taken.
+  ZORIAlias_var alias(load.get());
+  EXPECT_EQ(alias->SetAlias("Pressure"), S_OK);
+  EXPECT_EQ(alias->SetAlias("Bolt"), S_OK);
+  EXPECT_EQ(model->FindFeature("Case\\Bolt").get(), load.get());
+}
+
 TEST_F(Features, ObjectAccessReadsAndWritesByKindAndLeavesOutputsOnFailure) {
   QELFeaObjectAccess access(values);
   double d = -1.0;

@@ -341,6 +341,28 @@ TEST_F(SaveTest, FilesThatCannotBeReadSayTheSystemsReason) {
   EXPECT_EQ(error, _dir.string() + ": cannot read the file: Is a directory");
 }
 
+// A device or a pipe is refused before a byte is read (a pipe would block the open, a device
+// such as /dev/zero never end); a link to a regular file is read.
+TEST_F(SaveTest, OnlyARegularFileOrALinkToOneIsRead) {
+  const std::filesystem::path model = _dir / "model.json", link = _dir / "link.json";
+  std::ofstream(model) << EveryKind()->SaveToText();
+  std::filesystem::create_symlink(model, link);
+  std::string error;
+  EXPECT_TRUE(ZORModel::Load(link.string(), error)) << error;
+  const std::filesystem::path fifo = _dir / "fifo.json";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    std::string path, reason;
+  } cases[] = {
+      {"/dev/null", "it is a character device, not a regular file"},
+      {fifo.string(), "it is a named pipe, not a regular file"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(ZORModel::Load(c.path, error));
+    EXPECT_EQ(error, c.path + ": cannot read the file: " + c.reason);
+  }
+}
+
 // Files from 32 MiB on are read into pages of their own rather than the heap.
 TEST_F(SaveTest, ALargeFileLoadsAsItsTextAndPlacesErrorsOnTheirLines) {
   const std::string padding = "// " + std::string(size_t{33} << 20, 'x') + "\n";
