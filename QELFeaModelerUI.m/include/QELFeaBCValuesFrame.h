@@ -148,12 +148,6 @@ class QELFeaBCValuesFrame : public QELFeaBaseEditFrame {
                    ZORVidWidget* ipSender);
   // The last steps of every accepted edit: read-only states, then the value-changed report.
   void ReportEdit(ZORVidWidget* ipSender);
-  // The rows UpdateFrame reloads for iNames (iAll: every row), in row order, each with the
-  // sub-level names of its attribute (held by oSubNames or static).
-  void CollectReloadTargets(
-      const ZORListValZORString& iNames, bool iAll, ZORListValZORString& oFirstNames,
-      std::vector<ZORListValZORString>& oSubNames,
-      std::vector<std::pair<size_t, const ZORListValZORString*>>& oTargets) const;
   // Reloads one attribute's widgets after a refused write, so they show the stored value.
   void RestoreShownValue(const ZORString& iAttrName);
 

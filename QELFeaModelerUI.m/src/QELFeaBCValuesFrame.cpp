@@ -16,13 +16,20 @@
 #include "detail/QELFeaAttributePath.h"
 #include "detail/QELFeaHandlerChecks.h"
 #include "detail/QELFeaUndoLog.h"
+#include "detail/QELFeaValueAccess.h"
+#include "detail/QELFeaValuesAttributeOrder.h"
 #include "detail/QELFeaValuesEditorKinds.h"
 #include "detail/QELFeaValuesRow.h"
-#include "detail/QELFeaValuesRowIndex.h"
+#include "detail/QELFeaValuesRows.h"
 
 ZOR_IMPLEMENT_CLASS(QELFeaBCValuesFrame, QELFeaBaseEditFrame)
 
 using Row = QELFeaValuesRow;
+using QELFeaValueAccess::BooleanValue;
+using QELFeaValueAccess::DoubleValue;
+using QELFeaValueAccess::IntegerValue;
+using QELFeaValueAccess::RadioIntegerValue;
+using QELFeaValueAccess::StringValue;
 using QELFeaValuesEditorKinds::Cell;
 using QELFeaValuesEditorKinds::CreateGrid;
 
@@ -30,45 +37,19 @@ struct QELFeaBCValuesFrame::Impl final : QELFeaValuesFrameSite {
   explicit Impl(QELFeaBCValuesFrame& iFrame) : frame(iFrame) {}
 
   QELFeaBCValuesFrame& frame;
-  std::vector<Row> rows;  // row number k at index k - 1
+  QELFeaValuesRows rows;
   // The undo log of the attribute being created, null outside a creation.
   QELFeaUndoLog* creation = nullptr;
   // The log each creation uses, kept so that its room serves the next attribute.
   QELFeaUndoLog creationLog;
-  // Rows whose read-only state a switch governs.
-  std::vector<size_t> optionalRows;
-  // Attribute name -> its first and last rows; the rows between are chained through
-  // Row::nextSameName.
-  QELFeaValuesRowIndex rowsByName{rows};
   // The names SetWidgetsState forced read-only last time.
   ZORListValZORString forcedByState;
-  // The last answer of GetOrderedListOfAllAttributes and what it was worked out from: the
-  // component and its interfaces, the revision of its keys and the triples.
-  struct AllAttributes {
-    ZORISamBasicComponent_var component;
-    ZORISpecObject_var specObject;
-    ZORISpecAttrAccess_var access;
-    bool known = false;  // names worked out at least once
-    unsigned long keysRevision = 0;
-    ZORListValZORString combined, booleans, optionals;
-    ZORListValZORString names;
-  } allAttributes;
+  // The last answer of GetOrderedListOfAllAttributes.
+  QELFeaValuesAttributeOrder allAttributes;
 
   // The row of the client data a callback carries (its number), or null.
   Row* RowOf(ZORCallbackData iData) {
-    const auto number = static_cast<size_t>(reinterpret_cast<std::intptr_t>(iData));
-    return number >= 1 && number <= rows.size() ? &rows[number - 1] : nullptr;
-  }
-  // The first row of iName, or Row::kNoRow.
-  size_t FirstRow(const ZORString& iName) const { return rowsByName.First(iName); }
-  // The row of iName whose principal widget is ipWidget, else its first row; null for none.
-  Row* RowShowing(const ZORString& iName, const ZORBaseUnknown* ipWidget) {
-    Row* first = nullptr;
-    for (size_t k = FirstRow(iName); k != Row::kNoRow; k = rows[k].nextSameName) {
-      if (rows[k].widget == ipWidget) return &rows[k];
-      if (!first) first = &rows[k];
-    }
-    return first;
+    return rows.OfNumber(static_cast<size_t>(reinterpret_cast<std::intptr_t>(iData)));
   }
 
   // Keeps the row just created: the widget map, the mirrors and the state commands learn of
@@ -191,10 +172,7 @@ HRESULT QELFeaBCValuesFrame::Impl::Keep(Row& ioRow) {
     for (ZORBaseUnknown* command : stateCommands)
       frame.AppendAttributeStateCommand(ZORCast<ZORStateCommand>(command));
   }
-  const size_t index = rows.size() - 1;
-  const size_t previous = rowsByName.Append(ioRow.name, index);
-  if (previous != Row::kNoRow) rows[previous].nextSameName = index;
-  if (ioRow.optional) optionalRows.push_back(index);
+  rows.IndexLast();
   ioRow.placed.Keep();
   if (creation) creation->Push([this] { Unkeep(); });
   return S_OK;
@@ -203,20 +181,13 @@ HRESULT QELFeaBCValuesFrame::Impl::Keep(Row& ioRow) {
 // Takes the last kept row back (a later part of the same attribute failed): it owns what it
 // placed again, and goes with it.
 void QELFeaBCValuesFrame::Impl::Unkeep() {
-  Row& row = rows.back();
-  const size_t index = rows.size() - 1;
-  if (row.optional) optionalRows.pop_back();
-  size_t previous = Row::kNoRow;
-  for (size_t k = FirstRow(row.name); k != Row::kNoRow && k != index; k = rows[k].nextSameName)
-    previous = k;
-  if (previous != Row::kNoRow) rows[previous].nextSameName = Row::kNoRow;
-  rowsByName.Unappend(row.name, previous);
+  Row& row = rows[rows.Size() - 1];
   MirrorCallbacks(row, false);
   frame._attrKeys.RemovePosition(frame._attrKeys.Size());
   frame._attrWidgets.RemovePosition(frame._attrWidgets.Size());
   UnmapWidgets(row.name, row.mapped);
   row.placed.Unkeep();
-  rows.pop_back();
+  rows.Pop();
 }
 
 // =============================================================================================
@@ -239,8 +210,7 @@ QELFeaBCValuesFrame::~QELFeaBCValuesFrame() {
   _radioButtonParams.Clear(kBucketCount, kLoadFactor);
   // The rows remove their callbacks and parameter listeners and release their measure actions;
   // the callback maps only mirror them.
-  _impl->rowsByName.Clear(0);
-  _impl->rows.clear();
+  _impl->rows.Clear(0);
   for (QELFeaMapOfStringToCallback* callbacks :
        {&_focusInCallbacks, &_focusOutCallbacks, &_valueChangedCallbacks})
     callbacks->Clear(kBucketCount, kLoadFactor);
@@ -315,61 +285,12 @@ HRESULT QELFeaBCValuesFrame::GetSubComponent(const ZORString& iCompName,
   return S_OK;
 }
 
-namespace {
-// The names of the attributes the user edits, in declaration order: those declared after
-// "UpgradeVersion", an optional value standing for its combined name, its switch for none.
-void OrderAllAttributes(const ZORListValZORISpecAttrKey_var& iKeys,
-                        const ZORListValZORString& iCombined, const ZORListValZORString& iBooleans,
-                        const ZORListValZORString& iOptionals, ZORListValZORString& oAttrNames) {
-  oAttrNames.RemoveAll();
-  oAttrNames.Reserve(iKeys.Size());
-  bool afterUpgradeVersion = false;
-  for (const ZORISpecAttrKey_var& key : iKeys) {
-    if (key == NULL_var) continue;
-    ZORString name = key->GetName().ConvertToString();
-    if (!afterUpgradeVersion) {
-      afterUpgradeVersion = name == "UpgradeVersion";
-      continue;
-    }
-    if (iBooleans.Locate(name)) continue;
-    if (int optional = iOptionals.Locate(name)) {
-      oAttrNames.Append(iCombined[optional]);
-      continue;
-    }
-    oAttrNames.Append(std::move(name));
-  }
-}
-}  // namespace
-
 HRESULT QELFeaBCValuesFrame::GetOrderedListOfAllAttributes(ZORListValZORString& oAttrNames) const {
   QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::GetOrderedListOfAllAttributes");
   oAttrNames.RemoveAll();
   QELFEA_CHECK(NULL_var != _spBasicComponent);
-  Impl::AllAttributes& last = _impl->allAttributes;
-  if (last.component.get() != _spBasicComponent.get()) {  // interfaces asked once per component
-    last = Impl::AllAttributes{};
-    last.component = _spBasicComponent;
-    last.specObject = ZORISpecObject_var(_spBasicComponent);
-    last.access = ZORISpecAttrAccess_var(_spBasicComponent);
-  }
-  const ZORISpecObject_var& spSpecObject = last.specObject;
-  QELFEA_CHECK(NULL_var != spSpecObject);
-  const ZORISpecAttrAccess_var& spAttrAccess = last.access;
-  QELFEA_CHECK(NULL_var != spAttrAccess);
-  // The names follow from the keys (a key never changes its name) and the optional triples.
-  const unsigned long keysRevision = spAttrAccess->GetAttrKeysRevision();
-  if (!last.known || last.keysRevision != keysRevision || last.combined != _combinedAttrNames ||
-      last.booleans != _booleanAttrNames || last.optionals != _optionalAtrrNames) {
-    ZORListValZORISpecAttrKey_var keys;
-    QELFEA_CALL(spAttrAccess->ListAttrKeys(keys));
-    OrderAllAttributes(keys, _combinedAttrNames, _booleanAttrNames, _optionalAtrrNames, last.names);
-    last.known = true;
-    last.keysRevision = keysRevision;
-    last.combined = _combinedAttrNames;
-    last.booleans = _booleanAttrNames;
-    last.optionals = _optionalAtrrNames;
-  }
-  oAttrNames = last.names;
+  QELFEA_CALL(_impl->allAttributes.Get(_spBasicComponent, _combinedAttrNames, _booleanAttrNames,
+                                       _optionalAtrrNames, oAttrNames));
   return S_OK;
 }
 
@@ -383,10 +304,7 @@ HRESULT QELFeaBCValuesFrame::BuildWidgets() {
 
   _attrKeys.RemoveAll();
   _attrWidgets.RemoveAll();
-  _impl->rowsByName.Clear(static_cast<size_t>(_firstNames.Size()));
-  _impl->rows.clear();
-  _impl->rows.reserve(2 * static_cast<size_t>(_firstNames.Size()));
-  _impl->optionalRows.clear();
+  _impl->rows.Clear(static_cast<size_t>(_firstNames.Size()));
   SetCellSpacing(GetFrameCellSpacing());
   SetColumnWeight(1, 1.0f);
 
@@ -437,7 +355,7 @@ HRESULT QELFeaBCValuesFrame::CreateRowOfForm(int iForm, const ZORString& iAttrNa
   place.exclLastNames = iExclLastNames ? iExclLastNames : &kNone;
   _radioButtonParams.Get(ZORUnicodeString(iAttrName), place.radioParam);
 
-  Row& row = _impl->rows.emplace_back();
+  Row& row = _impl->rows.Push();
   row.kind = &QELFeaValuesEditorKinds::Of(static_cast<Row::Form>(iForm));
   row.number = ioCBIndex;
   row.name = iKey->GetName().ConvertToString();
@@ -448,7 +366,7 @@ HRESULT QELFeaBCValuesFrame::CreateRowOfForm(int iForm, const ZORString& iAttrNa
   HRESULT rc = row.kind->create(*_impl, row, iValue, place);
   if (SUCCEEDED(rc)) rc = _impl->Keep(row);
   if (FAILED(rc)) {
-    _impl->rows.pop_back();  // the row undoes what it did
+    _impl->rows.Pop();  // the row undoes what it did
     return rc;
   }
   ++ioCBIndex;
@@ -638,10 +556,10 @@ HRESULT QELFeaBCValuesFrame::UpdateFrame(const ZORListValZORString& iAttrNames) 
     names = &expanded;
   }
   // The rows to reload, in row order, each with the sub-level names of its attribute.
-  std::vector<std::pair<size_t, const ZORListValZORString*>> targets;
+  std::vector<QELFeaValuesRows::ReloadTarget> targets;
   ZORListValZORString firstNames;
   std::vector<ZORListValZORString> subNames;
-  CollectReloadTargets(*names, iAttrNames.IsEmpty(), firstNames, subNames, targets);
+  _impl->rows.ReloadTargets(*names, iAttrNames.IsEmpty(), firstNames, subNames, targets);
   QELFeaObjectAccess access(_spBasicComponent);
   for (const auto& [index, subs] : targets) {
     Row& row = _impl->rows[index];
@@ -649,39 +567,6 @@ HRESULT QELFeaBCValuesFrame::UpdateFrame(const ZORListValZORString& iAttrNames) 
   }
   QELFEA_CALL(SetWidgetsState());
   return S_OK;
-}
-
-void QELFeaBCValuesFrame::CollectReloadTargets(
-    const ZORListValZORString& iNames, bool iAll, ZORListValZORString& oFirstNames,
-    std::vector<ZORListValZORString>& oSubNames,
-    std::vector<std::pair<size_t, const ZORListValZORString*>>& oTargets) const {
-  static const ZORListValZORString kWhole;
-  oTargets.clear();
-  if (iAll) {
-    for (size_t row = 0; row < _impl->rows.size(); ++row) oTargets.emplace_back(row, &kWhole);
-    return;
-  }
-  auto addRows = [&](const ZORString& iFirst, const ZORListValZORString* iSubs) {
-    for (size_t row = _impl->FirstRow(iFirst); row != Row::kNoRow;
-         row = _impl->rows[row].nextSameName)
-      oTargets.emplace_back(row, iSubs);
-  };
-  const bool subLevels = QELFeaAttributePath::AnyHasSubLevel(iNames);
-  if (subLevels) {
-    // Each nested frame gets the sub-level names of its attribute.
-    QELFeaAttributePath::ParseNames(iNames, oFirstNames, oSubNames);
-    for (int loc = 1; loc <= oFirstNames.Size(); ++loc)
-      addRows(oFirstNames[loc], &oSubNames[static_cast<size_t>(loc - 1)]);
-  } else {
-    for (const ZORString& name : iNames) addRows(name, &kWhole);
-  }
-  // Names given in display order need no sorting.
-  if (!std::is_sorted(oTargets.begin(), oTargets.end()))
-    std::sort(oTargets.begin(), oTargets.end());
-  // A name listed twice reloads its rows once.
-  oTargets.erase(std::unique(oTargets.begin(), oTargets.end(),
-                             [](const auto& a, const auto& b) { return a.first == b.first; }),
-                 oTargets.end());
 }
 
 HRESULT QELFeaBCValuesFrame::GetOptionalValueReadOnlyState(const ZORString& iBoolAttrName,
@@ -717,11 +602,11 @@ HRESULT QELFeaBCValuesFrame::SetWidgetsState() {
   // the same on any panel. Without formulas those are the optional values.
   std::vector<size_t> all;
   if (formulas) {
-    all.resize(_impl->rows.size());
+    all.resize(_impl->rows.Size());
     for (size_t i = 0; i < all.size(); ++i) all[i] = i;
   }
   ZORListValZORString formulaAttrs, editableAttrs;
-  for (size_t index : formulas ? all : _impl->optionalRows) {
+  for (size_t index : formulas ? all : _impl->rows.OptionalRows()) {
     const Row& row = _impl->rows[index];
     unsigned char isFormula = FALSE;
     if (kFormulaRule.concerns(row, formulas))
@@ -777,7 +662,7 @@ HRESULT QELFeaBCValuesFrame::ChangeVisibleAttributes(const ZORString& iAttrPath,
     case tk_component:
     case tk_specobject: {
       QELFEA_CHECK(NULL != widgets[1]);
-      Row* row = _impl->RowShowing(first, widgets[1]);
+      Row* row = _impl->rows.Showing(first, widgets[1]);
       QELFEA_CHECK(NULL != row);
       QELFeaObjectAccess access(_spBasicComponent);
       return row->kind->narrow(*row, NULL_var, rest, iVisibleNames, access);
@@ -799,7 +684,7 @@ HRESULT QELFeaBCValuesFrame::ChangeIntegerWidgetVisibility(const ZORString& iAtt
   if (!dynamic_cast<QELFeaVidComboBox*>(iWidgets[1])) return E_NOTIMPL;
   QELFEA_CHECK(NULL_var != iAttrKey);
   const ZORString keyName = iAttrKey->GetName().ConvertToString();
-  Row* row = _impl->RowShowing(keyName, iWidgets[1]);
+  Row* row = _impl->rows.Showing(keyName, iWidgets[1]);
   QELFEA_CHECK(NULL != row && row->kind->form == Row::ComboForm);
   ZORBaseUnknown_var spValue;
   QELFEA_CALL(_spBasicComponent->GetBaseUnknownValue(spValue, keyName, 1, 1, 1));
@@ -815,7 +700,7 @@ HRESULT QELFeaBCValuesFrame::ChangeIntegerWidgetVisibility(const ZORString& iAtt
 ZORVidCtlRadioButton* QELFeaBCValuesFrame::GetRadioButton(const ZORString& iAttrName,
                                                           int iIndex) const {
   if (iIndex < 1 || iIndex > 2) return nullptr;
-  for (size_t k = _impl->FirstRow(iAttrName); k != Row::kNoRow; k = _impl->rows[k].nextSameName)
+  for (size_t k = _impl->rows.First(iAttrName); k != Row::kNoRow; k = _impl->rows[k].nextSameName)
     if (_impl->rows[k].kind->form == Row::RadioForm) return _impl->rows[k].radio[iIndex - 1];
   return nullptr;
 }
@@ -843,53 +728,6 @@ void QELFeaBCValuesFrame::ReportEdit(ZORVidWidget* ipSender) {
   QELFEA_HANDLER_CALL(SetWidgetsState());
   SendValueChanged(ipSender);
 }
-
-namespace {
-// How each kind of value is read and written through QELFeaObjectAccess.
-struct BooleanValue {
-  using Type = unsigned char;
-  static HRESULT Get(QELFeaObjectAccess& a, const ZORString& n, Type& v) {
-    return a.GetBoolean(n, v, 0);
-  }
-  static HRESULT Set(QELFeaObjectAccess& a, const ZORString& n, Type v) {
-    return a.SetBoolean(n, v, 0);
-  }
-};
-struct IntegerValue {
-  using Type = int;
-  static HRESULT Get(QELFeaObjectAccess& a, const ZORString& n, Type& v) {
-    return a.GetInteger(n, v, 0);
-  }
-  static HRESULT Set(QELFeaObjectAccess& a, const ZORString& n, Type v) {
-    return a.SetInteger(n, v, 0);
-  }
-};
-// A radio pair on an integer: an unreadable value counts as 0.
-struct RadioIntegerValue : IntegerValue {
-  static HRESULT Get(QELFeaObjectAccess& a, const ZORString& n, Type& v) {
-    if (FAILED(a.GetInteger(n, v, 0))) v = 0;
-    return S_OK;
-  }
-};
-struct DoubleValue {
-  using Type = double;
-  static HRESULT Get(QELFeaObjectAccess& a, const ZORString& n, Type& v) {
-    return a.GetDouble(n, v, 0);
-  }
-  static HRESULT Set(QELFeaObjectAccess& a, const ZORString& n, Type v) {
-    return a.SetDouble(n, v, 0);
-  }
-};
-struct StringValue {
-  using Type = ZORUnicodeString;
-  static HRESULT Get(QELFeaObjectAccess& a, const ZORString& n, Type& v) {
-    return a.GetString(n, v, 0);
-  }
-  static HRESULT Set(QELFeaObjectAccess& a, const ZORString& n, const Type& v) {
-    return a.SetString(n, v, 0);
-  }
-};
-}  // namespace
 
 template <class Value>
 void QELFeaBCValuesFrame::CommitValue(const ZORString& iAttrName,

@@ -71,17 +71,17 @@ struct QELFeaValuesEditorKind {
   QELFeaValuesRow::Form form;
   // Creates the row's widgets and connects them; the row is being created (it owns what it
   // places), its name, key, type and number set, and its value object when iValue is given.
-  HRESULT (*create)
+  HRESULT(*create)
   (QELFeaValuesFrameSite& ioSite, QELFeaValuesRow& ioRow, const ZORBaseUnknown_var& iValue,
    const QELFeaValuesPlace& iPlace);
   // Shows the stored value (a nested frame reloads the sub-level names iSubNames).
-  HRESULT (*reload)
+  HRESULT(*reload)
   (QELFeaValuesRow& ioRow, const ZORListValZORString& iSubNames, QELFeaObjectAccess& ioAccess);
   // The value that the row's widget ipSender now shows.
   QELFeaValuesEdit (*read)(QELFeaValuesRow& ioRow, ZORCommand* ipSender);
   // Narrows what the row offers to iVisibleNames: the sub-level iRest of a nested frame, the
   // lines of a combo; E_NOTIMPL for forms without sub-items.
-  HRESULT (*narrow)
+  HRESULT(*narrow)
   (QELFeaValuesRow& ioRow, const ZORBaseUnknown_var& iValue, const ZORString& iRest,
    const ZORListValZORString& iVisibleNames, QELFeaObjectAccess& ioAccess);
 };
