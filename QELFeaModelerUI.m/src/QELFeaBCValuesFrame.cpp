@@ -59,7 +59,7 @@ struct QELFeaBCValuesFrame::Impl final : QELFeaValuesFrameSite {
   void Unkeep();
   void MirrorCallbacks(const Row& iRow, bool iWrite);
   // Takes iWidgets out of the widget map under iName; the name's other widgets stay.
-  void UnmapWidgets(const ZORString& iName, const std::vector<ZORVidWidget*>& iWidgets);
+  void UnmapWidgets(const ZORString& iName, const Row::Widgets& iWidgets);
 
   // ---- QELFeaValuesFrameSite
   ZORCommand* Receiver() override { return &frame; }
@@ -180,14 +180,13 @@ void QELFeaBCValuesFrame::Impl::MirrorCallbacks(const Row& iRow, bool iWrite) {
   mirror(frame._valueChangedCallbacks, iRow.name, iRow.valueChangedCookies[0]);
 }
 
-void QELFeaBCValuesFrame::Impl::UnmapWidgets(const ZORString& iName,
-                                             const std::vector<ZORVidWidget*>& iWidgets) {
+void QELFeaBCValuesFrame::Impl::UnmapWidgets(const ZORString& iName, const Row::Widgets& iWidgets) {
   ZORListPtrZORBaseUnknown widgets;
   if (iWidgets.empty() || FAILED(frame.GetWidgetFromMap(iName, widgets))) return;
   frame.RemoveKeyFromWidgetMap(iName);
   for (ZORBaseUnknown* widget : widgets)
     if (ZORVidWidget* other = QELFeaModelerUIServices::ConvertToWidgetPtr(widget);
-        std::find(iWidgets.begin(), iWidgets.end(), other) == iWidgets.end())
+        !iWidgets.contains(other))
       frame.AppendWidgetToMap(iName, other);
 }
 
@@ -197,7 +196,7 @@ HRESULT QELFeaBCValuesFrame::Impl::Keep(Row& ioRow) {
   for (size_t k = 0; k < ioRow.mapped.size(); ++k) {
     const HRESULT rc = frame.AppendWidgetToMap(ioRow.name, ioRow.mapped[k]);
     if (FAILED(rc)) {
-      ioRow.mapped.resize(k);
+      ioRow.mapped.resize_down(k);
       UnmapWidgets(ioRow.name, ioRow.mapped);
       QELFEA_CALL(rc);
     }

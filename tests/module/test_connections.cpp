@@ -67,7 +67,7 @@ TEST_F(ConnectionsTest, DisconnectingOneSenderKeepsTheOthers) {
   connections.Connect(a, notification, Hear("a2"));
   connections.Disconnect(a);
   ASSERT_EQ(1u, connections.Size());
-  EXPECT_EQ(b, connections.List()[0].sender);
+  EXPECT_EQ(b, connections[0].sender);
   SendFromBoth();
   EXPECT_EQ((std::vector<const char*>{"b"}), heard);
 }

@@ -1,7 +1,6 @@
 // The connection holder: callbacks kept as (sender, cookie) and removed from their receiver.
 #include "QELFeaConnections.h"
 
-#include <algorithm>
 #include <utility>
 
 QELFeaConnections::QELFeaConnections(QELFeaConnections&& ioOther) noexcept
@@ -32,11 +31,15 @@ void QELFeaConnections::Adopt(const ZORCommand* iSender, int iCookie) {
 }
 
 void QELFeaConnections::Disconnect(const ZORCommand* iSender) {
-  auto gone = std::stable_partition(_connections.begin(), _connections.end(),
-                                    [iSender](const Connection& c) { return c.sender != iSender; });
-  for (auto c = gone; c != _connections.end(); ++c)
-    if (_receiver) _receiver->RemoveAnalyseNotificationCB(c->cookie);
-  _connections.erase(gone, _connections.end());
+  size_t kept = 0;
+  for (size_t k = 0; k < _connections.size(); ++k) {
+    const Connection c = _connections[k];
+    if (c.sender != iSender)
+      _connections[kept++] = c;
+    else if (_receiver)
+      _receiver->RemoveAnalyseNotificationCB(c.cookie);
+  }
+  _connections.resize_down(kept);
 }
 
 void QELFeaConnections::DisconnectAll() {

@@ -4,8 +4,8 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
 
+#include "QELFeaSmallVector.h"
 #include "ZORCommand.h"
 
 class QELFeaConnections {
@@ -40,9 +40,10 @@ class QELFeaConnections {
 
   bool IsEmpty() const { return _connections.empty(); }
   size_t Size() const { return _connections.size(); }
-  const std::vector<Connection>& List() const { return _connections; }
+  const Connection& operator[](size_t iIndex) const { return _connections[iIndex]; }
 
  private:
   ZORCommand* _receiver;
-  std::vector<Connection> _connections;
+  // Most holders keep a row's few callbacks: those stay inline.
+  QELFeaSmallVector<Connection, 3> _connections;
 };

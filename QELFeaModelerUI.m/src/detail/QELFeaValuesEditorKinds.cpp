@@ -327,7 +327,8 @@ HRESULT CreateIntegerEditor(Site& ioSite, Row& ioRow, const ZORBaseUnknown_var&,
                 pEditor->GetEditFocusOutNotification(), pEditor->GetEditModifyNotification(),
                 Event::IntegerChanged);
   pLabel->SetTitle(ioSite.Text(ioRow.name + ".Label"));
-  ioRow.mapped = {pEditor, pLabel};
+  ioRow.mapped.push_back(pEditor);
+  ioRow.mapped.push_back(pLabel);
   ioRow.widget = pEditor;
   return S_OK;
 }
@@ -359,7 +360,8 @@ HRESULT CreateStringEditor(Site& ioSite, Row& ioRow, const ZORBaseUnknown_var&,
                 pEditor->GetEditFocusOutNotification(), pEditor->GetEditModifyNotification(),
                 Event::StringChanged);
   pLabel->SetTitle(ioSite.Text(ioRow.name + ".Label"));
-  ioRow.mapped = {pLabel, pEditor};
+  ioRow.mapped.push_back(pLabel);
+  ioRow.mapped.push_back(pEditor);
   ioRow.widget = pEditor;
   return S_OK;
 }
@@ -398,7 +400,8 @@ HRESULT CreateCombo(Site& ioSite, Row& ioRow, const ZORBaseUnknown_var& iValue,
   ioRow.valueChangedCookies[0] =
       Connect(ioSite, ioRow, pCombo, pCombo->GetSelectNotification(), Event::EnumereChanged);
   pLabel->SetTitle(ioSite.Text(ioRow.name + ".Label"));
-  ioRow.mapped = {pCombo, pLabel};
+  ioRow.mapped.push_back(pCombo);
+  ioRow.mapped.push_back(pLabel);
   ioRow.widget = pCombo;
   return S_OK;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "QELFeaConnections.h"
+#include "QELFeaSmallVector.h"
 #include "QELIFea.h"
 #include "ZORBase.h"
 #include "ZORFeature.h"
@@ -71,12 +72,11 @@ struct QELFeaValuesRow {
     Placed(const Placed&) = delete;
     Placed& operator=(const Placed&) = delete;
     Placed(Placed&& ioOther) noexcept
-        : _commands(std::exchange(ioOther._commands, {})),
-          _kept(std::exchange(ioOther._kept, false)) {}
+        : _commands(std::move(ioOther._commands)), _kept(std::exchange(ioOther._kept, false)) {}
     Placed& operator=(Placed&& ioOther) noexcept {
       if (this != &ioOther) {
         Discard();
-        _commands = std::exchange(ioOther._commands, {});
+        _commands = std::move(ioOther._commands);
         _kept = std::exchange(ioOther._kept, false);
       }
       return *this;
@@ -100,7 +100,7 @@ struct QELFeaValuesRow {
     }
 
    private:
-    std::vector<ZORCommand*> _commands;  // in placing order; deleted last first
+    QELFeaSmallVector<ZORCommand*, 3> _commands;  // in placing order; deleted last first
     bool _kept = false;
   };
 
@@ -114,7 +114,8 @@ struct QELFeaValuesRow {
   ZORISpecAttrKey_var key;
   ZORVidWidget* widget = nullptr;  // principal widget
   // The widgets registered under the name in the widget map, in registration order.
-  std::vector<ZORVidWidget*> mapped;
+  using Widgets = QELFeaSmallVector<ZORVidWidget*, 2>;
+  Widgets mapped;
   // A nested frame (the principal widget) and, when it came through one, its command.
   QELIFeaFeatureEditingFrame* nested = nullptr;
   ZORStateCommand* command = nullptr;
