@@ -12,7 +12,6 @@
 #include "QELFeaUINotification.h"
 #include "QELFeaVid.h"
 #include "QELIFea.h"
-#include "ZORCatalog.h"
 #include "ZORDialog.h"
 #include "detail/QELFeaAttributePath.h"
 #include "detail/QELFeaHandlerChecks.h"
@@ -20,6 +19,7 @@
 #include "detail/QELFeaValueAccess.h"
 #include "detail/QELFeaValuesAttributeOrder.h"
 #include "detail/QELFeaValuesEditorKinds.h"
+#include "detail/QELFeaValuesNoRows.h"
 #include "detail/QELFeaValuesRow.h"
 #include "detail/QELFeaValuesRows.h"
 
@@ -86,19 +86,6 @@ constexpr double kLoadFactor = 0.75;
 
 using Handler = void (QELFeaBCValuesFrame::*)(ZORCommand*, ZORNotification*, ZORCallbackData);
 
-// The texts of a panel without rows when the catalog has none (/p1 the component's name, /p2
-// its type, /p3 the attributes that could not be shown).
-ZORUnicodeString DefaultNoRowsText(const ZORString& iReason) {
-  if (iReason == "NoUpgradeVersion")
-    return "No values to edit: \"/p1\" (/p2) declares no \"UpgradeVersion\" attribute, and "
-           "a values panel shows the attributes declared after it.";
-  if (iReason == "NothingAfterUpgradeVersion")
-    return "No values to edit: \"/p1\" (/p2) declares no attribute after \"UpgradeVersion\".";
-  if (iReason == "NoneVisible")
-    return "No values to edit: none of the attributes this panel was asked to show is an "
-           "attribute of \"/p1\" (/p2).";
-  return "No values to edit: no attribute of \"/p1\" (/p2) could be shown (/p3).";
-}
 }  // namespace
 
 ZORCallbackFunction QELFeaBCValuesFrame::Impl::Handler(QELFeaValuesEvent iEvent) {
@@ -135,27 +122,9 @@ void QELFeaBCValuesFrame::Impl::OnParameterModified(size_t iRow) {
 }
 
 void QELFeaBCValuesFrame::Impl::ExplainNoRows(ZORVidLayGrid* ipParent) {
-  if (!ipParent || NULL_var == frame._spSpecObject) return;
   ZORListValZORString offered;
-  const char* reason = "NoneShown";
-  if (FAILED(frame.GetOrderedListOfAllAttributes(offered)) || offered.IsEmpty()) {
-    ZORISpecAttrAccess_var spAccess(frame._spSpecObject);
-    const bool upgradeVersion = spAccess && spAccess->GetAttrKey("UpgradeVersion");
-    reason = upgradeVersion ? "NothingAfterUpgradeVersion" : "NoUpgradeVersion";
-  } else if (frame._firstNames.IsEmpty()) {
-    reason = "NoneVisible";
-  }
-  ZORString names;
-  for (const ZORString& name : frame._firstNames) names += (names.IsEmpty() ? "" : ", ") + name;
-  const ZORUnicodeString params[] = {frame._spSpecObject->GetName(),
-                                     ZORUnicodeString(frame._spSpecObject->GetTypeName()),
-                                     ZORUnicodeString(names)};
-  QELFeaVidLabel* pLabel =
-      QELFeaVidWidgetFactory::CreateLabel(ipParent, "NoValuesLabel", Cell(0, 0, 2, 1, 1, 1, 1, 0));
-  if (pLabel)
-    pLabel->SetTitle(ZORMsgCatalog::BuildMessage("QELFeaBCValuesFrame",
-                                                 ZORString("NoValues.") + reason, params, 3,
-                                                 DefaultNoRowsText(reason)));
+  if (FAILED(frame.GetOrderedListOfAllAttributes(offered))) offered.RemoveAll();
+  QELFeaValuesNoRows::Explain(ipParent, frame._spSpecObject, offered, frame._firstNames);
 }
 
 void QELFeaBCValuesFrame::Impl::MirrorCallbacks(const Row& iRow, bool iWrite) {
