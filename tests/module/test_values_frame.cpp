@@ -293,6 +293,32 @@ TEST_F(ValuesFrameTest, BadEnumerationSubNameDropsTheAttributeWithoutLeftovers) 
   EXPECT_EQ(S_OK, frame->SetReadOnlyState(TRUE, {}));  // touches no widget that is gone
 }
 
+// A combined attribute whose optional value cannot be shown goes whole: its switch, kept
+// first, is taken back with its widgets, map entries and callbacks, and the next attribute
+// takes its row and callback index.
+TEST_F(ValuesFrameTest, ACombinedAttributeWhoseValueFailsLeavesNothingOfItsSwitch) {
+  frame = new TestValuesFrame(component, root, "Frame");
+  frame->SetResourceFile("ValuesNLS");
+  frame->SetVisibleAttributes({"Ramp", "Comment"});
+  ASSERT_EQ(S_OK, frame->SetOptionalAttributes({"Ramp"}, {"UseRamp"}, {"Tags"}));
+  ASSERT_EQ(S_OK, frame->BuildWidgets());
+  for (const char* gone : {"RampOuterFrame", "UseRampButton", "TagsEditor"})
+    EXPECT_EQ(nullptr, Find(gone)) << gone;
+  ZORListPtrZORBaseUnknown widgets;
+  EXPECT_EQ(E_FAIL, frame->GetWidgetFromMap("UseRamp", widgets));
+  ZORVidLayGridConstraints cell;
+  ASSERT_TRUE(frame->GetConstraints(Find("CommentEditor"), cell));
+  EXPECT_EQ(0, cell.row);
+  // The comment's callbacks carry the first index: an edit reaches its attribute.
+  ASSERT_TRUE(ZORVidUser::Type(Find<QELFeaVidEditor>("CommentEditor"), "typed"));
+  ZORUnicodeString comment;
+  Access().GetString("Comment", comment);
+  EXPECT_EQ("typed", comment.str());
+  // Its three callbacks are the only ones left on the frame; destroying it removes them.
+  EXPECT_EQ(3, frame->GetCallbackCount());
+  EXPECT_EQ(S_OK, frame->SetReadOnlyState(TRUE, {}));
+}
+
 TEST_F(ValuesFrameTest, RadioFormsOnBooleansAndEnumeratedIntegers) {
   Build({}, false, {{"Active", 2}, {"Direction", 1}});
   auto* box = Find<QELFeaVidRadioBox>("ActiveRadioBox");
