@@ -103,10 +103,11 @@ ZORCallbackFunction QELFeaBCValuesFrame::Impl::Handler(QELFeaValuesEvent iEvent)
       &QELFeaBCValuesFrame::OnComponentFocusOut,
       &QELFeaBCValuesFrame::OnComponentValueChanged,
   };
-  const ::Handler handler = kHandlers[static_cast<size_t>(iEvent)];
+  // Small enough to be held inside the callback (a member pointer is not): a panel's
+  // thousands of callbacks allocate nothing of their own.
   QELFeaBCValuesFrame* self = &frame;
-  return [self, handler](ZORCommand* s, ZORNotification* n, ZORCallbackData d) {
-    (self->*handler)(s, n, d);
+  return [self, iEvent](ZORCommand* s, ZORNotification* n, ZORCallbackData d) {
+    (self->*kHandlers[static_cast<size_t>(iEvent)])(s, n, d);
   };
 }
 
