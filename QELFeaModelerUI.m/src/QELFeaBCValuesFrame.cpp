@@ -107,7 +107,8 @@ ZORCallbackFunction QELFeaBCValuesFrame::Impl::Handler(QELFeaValuesEvent iEvent)
   // thousands of callbacks allocate nothing of their own.
   QELFeaBCValuesFrame* self = &frame;
   return [self, iEvent](ZORCommand* s, ZORNotification* n, ZORCallbackData d) {
-    (self->*kHandlers[static_cast<size_t>(iEvent)])(s, n, d);
+    const ::Handler handler = kHandlers[static_cast<size_t>(iEvent)];
+    (self->*handler)(s, n, d);
   };
 }
 
