@@ -16,8 +16,6 @@
 #include "ZORFeature.h"
 #include "ZORVid.h"
 
-class QELFeaVidLabel;
-
 class QELFeaBCValuesFrame : public QELFeaBaseEditFrame {
   ZOR_DECLARE_CLASS(QELFeaBCValuesFrame)
  public:
@@ -139,20 +137,19 @@ class QELFeaBCValuesFrame : public QELFeaBaseEditFrame {
   // The key of iAttrName and, with oValue, its value object (both checked non-null).
   HRESULT GetAttribute(const ZORString& iAttrName, ZORISpecAttrKey_var& oKey,
                        ZORBaseUnknown_var* oValue);
-  // The attribute name recorded for a callback index, empty when none is.
-  ZORString GetCallbackAttrName(ZORCallbackData iData) const;
-  // The enumeration positions behind the lines of the combo with that callback index, or null.
-  ZORRawCollint* GetEnumValueList(int iSlot);
-  // Positions of iNames in the enumeration (all positions for an empty list).
-  HRESULT ResolveEnumPositions(ZORIEnumere* ipEnum, const ZORListValZORString& iNames,
-                               ZORRawCollint& oPositions) const;
-  HRESULT FillCombo(ZORVidCtlComboBox* ipCombo, ZORIEnumere* ipEnum,
-                    const ZORRawCollint& iPositions) const;
-  // Selects the line whose enumeration position is iValue (none when no line has it).
-  static void SelectEnumLine(ZORVidCtlComboBox* ipCombo, const ZORRawCollint& iPositions,
-                             int iValue);
+  // Creates the row of iAttrName in editor form iForm (an entry of the editor-kind table) in
+  // row iYlocation of iParentFrame, and keeps it; the row numbered ioCBIndex, which moves on.
+  HRESULT CreateRowOfForm(int iForm, const ZORString& iAttrName, const ZORISpecAttrKey_var& iKey,
+                          const ZORBaseUnknown_var& iValue, const ZORListValZORString* iLastNames,
+                          const ZORListValZORString* iExclLastNames, int& ioCBIndex,
+                          ZORVidLayGrid* iParentFrame, int iYlocation,
+                          unsigned char iIsOptionalValue);
+  // Creates one attribute's widgets; when that fails part-way nothing of it remains.
+  bool CreateRow(int iPosition, int& ioCBIndex, ZORVidLayGrid* iParentFrame, int iRow);
   // Value-changed notification from the frame to itself for one of its widgets.
   void SendValueChanged(ZORVidWidget* ipWidget);
+  // What an edit in the row of client data iData asks (read through its editor kind), done.
+  void Edit(ZORCallbackData iData, ZORCommand* ipSender);
   // The commit path of the value handlers: read the stored value, write iNewValue when it
   // differs (a refused write reloads the attribute's widgets), reload what a switch governs,
   // update the read-only states and report the edit. Value gives the type, read and write.
@@ -161,68 +158,15 @@ class QELFeaBCValuesFrame : public QELFeaBaseEditFrame {
                    ZORVidWidget* ipSender);
   // The last steps of every accepted edit: read-only states, then the value-changed report.
   void ReportEdit(ZORVidWidget* ipSender);
-  // Appends a created attribute: its key and principal widget.
-  void AppendAttribute(const ZORISpecAttrKey_var& iKey, ZORVidWidget* ipWidget, int iForm);
-  // AppendWidgetToMap, undone when the attribute's creation fails.
-  HRESULT MapWidget(const ZORString& iAttrName, ZORVidWidget* ipWidget);
-  // A widget placed in the frame's grids for the attribute being created, deleted when its
-  // creation fails.
-  template <class W>
-  W* Created(W* ipWidget);
-  // Records a callback of the attribute being created under iKey of ioMap.
-  void RecordCallback(QELFeaMapOfStringToCallback& ioMap, const ZORString& iKey, int iCookie);
-  // Records the attribute of callback index ioCBIndex and moves on to the next index.
-  void ConsumeCallbackIndex(int& ioCBIndex, const ZORUnicodeString& iAttrName);
-  // Connects an editing widget's focus-in, focus-out and value-changed notifications under
-  // the current callback index, records them under iAttrName, then consumes the index.
-  template <void (QELFeaBCValuesFrame::*OnValueChanged)(ZORCommand*, ZORNotification*,
-                                                        ZORCallbackData)>
-  void ConnectEditor(ZORCommand* ipEditor, ZORNotification* ipFocusIn, ZORNotification* ipFocusOut,
-                     ZORNotification* ipModify, const ZORString& iAttrName,
-                     const ZORUnicodeString& iKeyName, int& ioCBIndex);
-  // The feature's resource text "<iAttrName>.Label".
-  ZORUnicodeString LabelText(const ZORString& iAttrName);
-  // The label of an editor row in column 0 and, for an optional value, a spacer in column 1;
-  // oEditorColumn is where the editor goes. Null when the label cannot be created.
-  QELFeaVidLabel* CreateLabelCell(ZORVidLayGrid* iParentFrame, const ZORString& iAttrName,
-                                  int iYlocation, unsigned char iIsOptionalValue,
-                                  int& oEditorColumn);
-  // Connects a widget notification to a handler with the callback index as client data.
-  template <void (QELFeaBCValuesFrame::*Handler)(ZORCommand*, ZORNotification*, ZORCallbackData)>
-  int Connect(ZORCommand* ipSender, ZORNotification* ipNotification, int iCBIndex) {
-    if (!ipSender || !ipNotification) return 0;
-    return AddAnalyseNotificationCB(
-        ipSender, ipNotification,
-        [this](ZORCommand* s, ZORNotification* n, ZORCallbackData d) { (this->*Handler)(s, n, d); },
-        reinterpret_cast<ZORCallbackData>(static_cast<std::intptr_t>(iCBIndex)));
-  }
-  // Follows the parameter of the double about to be appended: a bound literal's changes are
-  // reported by its next value-changed, and an unbound literal shows each stored value.
-  void WatchParameter(ZORINveParm* ipParm);
-  void OnParameterModified(size_t iRow);
-  // The rows UpdateFrame reloads for iNames (iAll: every row), in row order, each with the
-  // sub-level names of its attribute (held by oSubNames or static).
-  void CollectReloadTargets(
-      const ZORListValZORString& iNames, bool iAll, ZORListValZORString& oFirstNames,
-      std::vector<ZORListValZORString>& oSubNames,
-      std::vector<std::pair<size_t, const ZORListValZORString*>>& oTargets) const;
-  // Reloads the widgets of the row at iPosition (1-based) from the component.
-  HRESULT ReloadRow(int iPosition, const ZORListValZORString& iSubNames,
-                    QELFeaObjectAccess& ioAccess);
   // Reloads one attribute's widgets after a refused write, so they show the stored value.
   void RestoreShownValue(const ZORString& iAttrName);
-  // Creates one attribute's widgets; when that fails part-way nothing of it remains.
-  bool CreateRow(int iPosition, int& ioCBIndex, ZORVidLayGrid* iParentFrame, int iRow);
 
   ZORISamBasicComponent_var _spBasicComponent;
   // The component seen as a spec object (null when it is none), read once.
   ZORISpecObject_var _spSpecObject;
+  // Mirrors of the rows, written when a row is kept.
   ZORListValZORBaseUnknown_var _attrKeys;
   ZORListValZORBaseUnknown_var _attrWidgets;
-  // Per combo (indexed by callback index - 1), the enumeration positions of its lines.
-  std::vector<ZORRawCollint> _enumValueLists;
-  QELFeaMapOfIntToInt _attrIndexToEnumSlot;
-  QELFeaMapOfIntToUnicodeString _callbackIndexToAttrName;
   // Attribute name -> key of the component (held), filled on first use.
   QELFeaHashMap<ZORString, ZORISpecAttrKey_var> _attrNameComponentMap;
   ZORListValZORString _firstNames;
@@ -231,14 +175,13 @@ class QELFeaBCValuesFrame : public QELFeaBaseEditFrame {
   QELFeaMapOfStringToCallback _focusInCallbacks;
   QELFeaMapOfStringToCallback _focusOutCallbacks;
   QELFeaMapOfStringToCallback _valueChangedCallbacks;
-  ZORListPtrZORBaseUnknown _measureActions;
   ZORListValZORString _combinedAttrNames;
   ZORListValZORString _booleanAttrNames;
   ZORListValZORString _optionalAtrrNames;
   QELFeaMapOfUnicodeStringToInt _radioButtonParams;
-  QELFeaMapOfStringToListOfZORBaseUnknown _radioButtons;
 
-  // The rows of the created attributes and the other private state (see the source).
+  // The rows of the created attributes (each row's widgets, callbacks and kind-specific state;
+  // _attrKeys, _attrWidgets and the callback maps mirror them) and the other private state.
   struct Impl;
   std::unique_ptr<Impl> _impl;
 };

@@ -1,5 +1,6 @@
 // The values frame: one row of widgets per attribute of a basic component, its reloads, edits
-// and read-only states.
+// and read-only states. How each editor form creates, reloads, reads and narrows its row is in
+// the editor-kind table (detail/QELFeaValuesEditorKinds).
 #include "QELFeaBCValuesFrame.h"
 
 #include <algorithm>
@@ -7,7 +8,6 @@
 #include <memory>
 #include <utility>
 
-#include "QELFeaMeasureAction.h"
 #include "QELFeaModelerUIServices.h"
 #include "QELFeaUINotification.h"
 #include "QELFeaVid.h"
@@ -16,70 +16,191 @@
 #include "detail/QELFeaAttributePath.h"
 #include "detail/QELFeaHandlerChecks.h"
 #include "detail/QELFeaUndoLog.h"
+#include "detail/QELFeaValueAccess.h"
+#include "detail/QELFeaValuesAttributeOrder.h"
+#include "detail/QELFeaValuesEditorKinds.h"
+#include "detail/QELFeaValuesNoRows.h"
 #include "detail/QELFeaValuesRow.h"
-#include "detail/QELFeaValuesRowIndex.h"
+#include "detail/QELFeaValuesRows.h"
 
 ZOR_IMPLEMENT_CLASS(QELFeaBCValuesFrame, QELFeaBaseEditFrame)
 
 using Row = QELFeaValuesRow;
+using QELFeaValueAccess::BooleanValue;
+using QELFeaValueAccess::DoubleValue;
+using QELFeaValueAccess::IntegerValue;
+using QELFeaValueAccess::RadioIntegerValue;
+using QELFeaValueAccess::StringValue;
+using QELFeaValuesEditorKinds::Cell;
+using QELFeaValuesEditorKinds::CreateGrid;
 
-struct QELFeaBCValuesFrame::Impl {
-  std::vector<Row> rows;  // one per position of _attrKeys
+struct QELFeaBCValuesFrame::Impl final : QELFeaValuesFrameSite {
+  explicit Impl(QELFeaBCValuesFrame& iFrame) : frame(iFrame) {}
+
+  QELFeaBCValuesFrame& frame;
+  QELFeaValuesRows rows;
   // The undo log of the attribute being created, null outside a creation.
   QELFeaUndoLog* creation = nullptr;
   // The log each creation uses, kept so that its room serves the next attribute.
   QELFeaUndoLog creationLog;
-  // Rows whose read-only state a switch governs.
-  std::vector<size_t> optionalRows;
-  // Attribute name -> its first and last rows; the rows between are chained through
-  // Row::nextSameName.
-  QELFeaValuesRowIndex rowsByName{rows};
   // The names SetWidgetsState forced read-only last time.
   ZORListValZORString forcedByState;
-  // The last answer of GetOrderedListOfAllAttributes and what it was worked out from: the
-  // component and its interfaces, the revision of its keys and the triples.
-  struct AllAttributes {
-    ZORISamBasicComponent_var component;
-    ZORISpecObject_var specObject;
-    ZORISpecAttrAccess_var access;
-    bool known = false;  // names worked out at least once
-    unsigned long keysRevision = 0;
-    ZORListValZORString combined, booleans, optionals;
-    ZORListValZORString names;
-  } allAttributes;
+  // The last answer of GetOrderedListOfAllAttributes.
+  QELFeaValuesAttributeOrder allAttributes;
 
-  void Undo(std::function<void()> iInverse) {
-    if (creation) creation->Push(std::move(iInverse));
+  // The row of the client data a callback carries (its number), or null.
+  Row* RowOf(ZORCallbackData iData) {
+    return rows.OfNumber(static_cast<size_t>(reinterpret_cast<std::intptr_t>(iData)));
   }
-  // The first row of iName, or Row::kNoRow.
-  size_t FirstRow(const ZORString& iName) const { return rowsByName.First(iName); }
+
+  // Keeps the row just created: the widget map, the mirrors and the state commands learn of
+  // it, and it no longer owns what it placed. The inverse goes on the creation log.
+  HRESULT Keep(Row& ioRow);
+  void Unkeep();
+  void MirrorCallbacks(const Row& iRow, bool iWrite);
+  // Takes iWidgets out of the widget map under iName; the name's other widgets stay.
+  void UnmapWidgets(const ZORString& iName, const Row::Widgets& iWidgets);
+
+  // ---- QELFeaValuesFrameSite
+  ZORCommand* Receiver() override { return &frame; }
+  ZORCallbackFunction Handler(QELFeaValuesEvent iEvent) override;
+  ZORUnicodeString Text(const ZORString& iKey) override {
+    ZORUnicodeString text;
+    frame.GetResourceValue(frame._spSpecObject, iKey, ZORUnicodeString(), text);
+    return text;
+  }
+  int CellSpacing() const override { return frame.GetDefaultCellSpacing(); }
+  const ZORISpecObject_var& SpecObject() const override { return frame._spSpecObject; }
+  std::function<void()> ParameterListener(int iNumber) override {
+    return [this, iNumber] { OnParameterModified(static_cast<size_t>(iNumber - 1)); };
+  }
+  void OnParameterModified(size_t iRow);
+
+  // A panel without rows says why, in a label where the first row would be.
+  void ExplainNoRows(ZORVidLayGrid* ipParent);
 };
 
 namespace {
 constexpr int kBucketCount = 12;
 constexpr double kLoadFactor = 0.75;
 
-int FromCallbackData(ZORCallbackData iData) {
-  return static_cast<int>(reinterpret_cast<std::intptr_t>(iData));
-}
+using Handler = void (QELFeaBCValuesFrame::*)(ZORCommand*, ZORNotification*, ZORCallbackData);
 
-// Placing a widget in a grid cell: column, row, spans, then left, right, top, bottom.
-ZORVidLayGridConstraints Cell(int iColumn, int iRow, int iColumnSpan, int iRowSpan,
-                              unsigned char iLeft, unsigned char iRight, unsigned char iTop,
-                              unsigned char iBottom) {
-  return ZORVidLayGridConstraints(iColumn, iRow, iColumnSpan, iRowSpan, iLeft, iRight, iTop,
-                                  iBottom);
-}
-
-// A child grid laid out without spacing.
-ZORVidLayGrid* CreateGrid(ZORVidLayGrid* iParent, const ZORString& iName,
-                          const ZORVidLayGridConstraints& iCell) {
-  auto* grid = new ZORVidLayGrid(iParent, iName);
-  grid->SetCellSpacing(0);
-  iParent->SetConstraints(grid, iCell);
-  return grid;
-}
 }  // namespace
+
+ZORCallbackFunction QELFeaBCValuesFrame::Impl::Handler(QELFeaValuesEvent iEvent) {
+  // By QELFeaValuesEvent.
+  static constexpr ::Handler kHandlers[] = {
+      &QELFeaBCValuesFrame::OnFocusIn,
+      &QELFeaBCValuesFrame::OnFocusOut,
+      &QELFeaBCValuesFrame::OnBooleanValueChanged,
+      &QELFeaBCValuesFrame::OnRadioBooleanValueChanged,
+      &QELFeaBCValuesFrame::OnDoubleValueChanged,
+      &QELFeaBCValuesFrame::OnEnumereValueChanged,
+      &QELFeaBCValuesFrame::OnIntegerValueChanged,
+      &QELFeaBCValuesFrame::OnStringValueChanged,
+      &QELFeaBCValuesFrame::OnComponentFocusIn,
+      &QELFeaBCValuesFrame::OnComponentFocusOut,
+      &QELFeaBCValuesFrame::OnComponentValueChanged,
+  };
+  // Small enough to be held inside the callback (a member pointer is not): a panel's
+  // thousands of callbacks allocate nothing of their own.
+  QELFeaBCValuesFrame* self = &frame;
+  return [self, iEvent](ZORCommand* s, ZORNotification* n, ZORCallbackData d) {
+    const ::Handler handler = kHandlers[static_cast<size_t>(iEvent)];
+    (self->*handler)(s, n, d);
+  };
+}
+
+void QELFeaBCValuesFrame::Impl::OnParameterModified(size_t iRow) {
+  Row& row = rows[iRow];
+  row.parmChanged = true;
+  // A literal bound to the parameter shows it by itself; an unbound one is told the new value.
+  auto* pLiteral = dynamic_cast<QELFeaVidLiteral*>(row.widget);
+  if (!pLiteral || row.bound) return;
+  double value = 0.0;
+  if (SUCCEEDED(QELFeaObjectAccess(frame._spBasicComponent).GetDouble(row.name, value, 0)))
+    pLiteral->SetValue(value);
+}
+
+void QELFeaBCValuesFrame::Impl::ExplainNoRows(ZORVidLayGrid* ipParent) {
+  ZORListValZORString offered;
+  if (FAILED(frame.GetOrderedListOfAllAttributes(offered))) offered.RemoveAll();
+  QELFeaValuesNoRows::Explain(ipParent, frame._spSpecObject, offered, frame._firstNames);
+}
+
+void QELFeaBCValuesFrame::Impl::MirrorCallbacks(const Row& iRow, bool iWrite) {
+  const bool radio = iRow.kind->form == Row::RadioForm;
+  auto mirror = [iWrite](QELFeaMapOfStringToCallback& ioMap, const ZORString& iKey, int iCookie) {
+    if (iWrite)
+      ioMap.Put(iKey, iCookie);
+    else
+      ioMap.Remove(iKey);
+  };
+  if (radio) {
+    mirror(frame._valueChangedCallbacks, iRow.name + "Rad1", iRow.valueChangedCookies[0]);
+    mirror(frame._valueChangedCallbacks, iRow.name + "Rad2", iRow.valueChangedCookies[1]);
+    return;
+  }
+  // Check boxes and combos have no focus callbacks; a nested frame records 0 for a missing one.
+  const Row::Form form = iRow.kind->form;
+  if (form != Row::CheckBoxForm && form != Row::ComboForm) {
+    mirror(frame._focusInCallbacks, iRow.name, iRow.focusInCookie);
+    mirror(frame._focusOutCallbacks, iRow.name, iRow.focusOutCookie);
+  }
+  mirror(frame._valueChangedCallbacks, iRow.name, iRow.valueChangedCookies[0]);
+}
+
+void QELFeaBCValuesFrame::Impl::UnmapWidgets(const ZORString& iName, const Row::Widgets& iWidgets) {
+  ZORListPtrZORBaseUnknown widgets;
+  if (iWidgets.empty() || FAILED(frame.GetWidgetFromMap(iName, widgets))) return;
+  frame.RemoveKeyFromWidgetMap(iName);
+  for (ZORBaseUnknown* widget : widgets)
+    if (ZORVidWidget* other = QELFeaModelerUIServices::ConvertToWidgetPtr(widget);
+        !iWidgets.contains(other))
+      frame.AppendWidgetToMap(iName, other);
+}
+
+HRESULT QELFeaBCValuesFrame::Impl::Keep(Row& ioRow) {
+  QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::Keep");
+  // The widget map first: a widget mapped takes the read-only state asked for its attribute.
+  for (size_t k = 0; k < ioRow.mapped.size(); ++k) {
+    const HRESULT rc = frame.AppendWidgetToMap(ioRow.name, ioRow.mapped[k]);
+    if (FAILED(rc)) {
+      ioRow.mapped.resize_down(k);
+      UnmapWidgets(ioRow.name, ioRow.mapped);
+      QELFEA_CALL(rc);
+    }
+  }
+  frame._attrKeys.Append(ZORBaseUnknown_var(ioRow.key));
+  frame._attrWidgets.Append(ZORBaseUnknown_var(ioRow.widget));
+  MirrorCallbacks(ioRow, true);
+  if (ioRow.command) {
+    frame.AppendAttributeStateCommand(ioRow.command);
+    frame.AppendCommandToDeletionList(ioRow.command);
+  } else if (ioRow.nested) {
+    ZORListPtrZORBaseUnknown stateCommands;
+    ioRow.nested->GetAttributeStateCommands(stateCommands);
+    for (ZORBaseUnknown* command : stateCommands)
+      frame.AppendAttributeStateCommand(ZORCast<ZORStateCommand>(command));
+  }
+  rows.IndexLast();
+  ioRow.placed.Keep();
+  if (creation) creation->Push([this] { Unkeep(); });
+  return S_OK;
+}
+
+// Takes the last kept row back (a later part of the same attribute failed): it owns what it
+// placed again, and goes with it.
+void QELFeaBCValuesFrame::Impl::Unkeep() {
+  Row& row = rows[rows.Size() - 1];
+  MirrorCallbacks(row, false);
+  frame._attrKeys.RemovePosition(frame._attrKeys.Size());
+  frame._attrWidgets.RemovePosition(frame._attrWidgets.Size());
+  UnmapWidgets(row.name, row.mapped);
+  row.placed.Unkeep();
+  rows.Pop();
+}
 
 // =============================================================================================
 // Construction and destruction
@@ -89,35 +210,22 @@ QELFeaBCValuesFrame::QELFeaBCValuesFrame(const ZORISamBasicComponent_var& iBasic
     : QELFeaBaseEditFrame(iFather, iName),
       _spBasicComponent(iBasicComponent),
       _spSpecObject(iBasicComponent),
-      _attrIndexToEnumSlot(kBucketCount, kLoadFactor),
-      _callbackIndexToAttrName(kBucketCount, kLoadFactor),
       _attrNameComponentMap(kBucketCount, kLoadFactor),
       _focusInCallbacks(kBucketCount, kLoadFactor),
       _focusOutCallbacks(kBucketCount, kLoadFactor),
       _valueChangedCallbacks(kBucketCount, kLoadFactor),
       _radioButtonParams(kBucketCount, kLoadFactor),
-      _radioButtons(kBucketCount, kLoadFactor),
-      _impl(std::make_unique<Impl>()) {}
+      _impl(std::make_unique<Impl>(*this)) {}
 
 QELFeaBCValuesFrame::~QELFeaBCValuesFrame() {
-  _enumValueLists.clear();
-  _attrIndexToEnumSlot.Clear(kBucketCount, kLoadFactor);
-  _callbackIndexToAttrName.Clear(kBucketCount, kLoadFactor);
   _attrNameComponentMap.Clear(kBucketCount, kLoadFactor);
-  _radioButtons.Clear(kBucketCount, kLoadFactor);
   _radioButtonParams.Clear(kBucketCount, kLoadFactor);
-  ClearCallbackMap(_focusInCallbacks);
-  ClearCallbackMap(_focusOutCallbacks);
-  ClearCallbackMap(_valueChangedCallbacks);
-  while (!_measureActions.IsEmpty()) {
-    ZORBaseUnknown* action = _measureActions[_measureActions.Size()];
-    _measureActions.RemovePosition(_measureActions.Size());
-    if (action) action->Release();
-  }
-  for (Row& row : _impl->rows)
-    if (row.parm != NULL_var && row.parmCookie) row.parm->RemoveModifyListener(row.parmCookie);
-  _impl->rowsByName.Clear(0);
-  _impl->rows.clear();
+  // The rows remove their callbacks and parameter listeners and release their measure actions;
+  // the callback maps only mirror them.
+  _impl->rows.Clear(0);
+  for (QELFeaMapOfStringToCallback* callbacks :
+       {&_focusInCallbacks, &_focusOutCallbacks, &_valueChangedCallbacks})
+    callbacks->Clear(kBucketCount, kLoadFactor);
 }
 
 // =============================================================================================
@@ -189,61 +297,12 @@ HRESULT QELFeaBCValuesFrame::GetSubComponent(const ZORString& iCompName,
   return S_OK;
 }
 
-namespace {
-// The names of the attributes the user edits, in declaration order: those declared after
-// "UpgradeVersion", an optional value standing for its combined name, its switch for none.
-void OrderAllAttributes(const ZORListValZORISpecAttrKey_var& iKeys,
-                        const ZORListValZORString& iCombined, const ZORListValZORString& iBooleans,
-                        const ZORListValZORString& iOptionals, ZORListValZORString& oAttrNames) {
-  oAttrNames.RemoveAll();
-  oAttrNames.Reserve(iKeys.Size());
-  bool afterUpgradeVersion = false;
-  for (const ZORISpecAttrKey_var& key : iKeys) {
-    if (key == NULL_var) continue;
-    ZORString name = key->GetName().ConvertToString();
-    if (!afterUpgradeVersion) {
-      afterUpgradeVersion = name == "UpgradeVersion";
-      continue;
-    }
-    if (iBooleans.Locate(name)) continue;
-    if (int optional = iOptionals.Locate(name)) {
-      oAttrNames.Append(iCombined[optional]);
-      continue;
-    }
-    oAttrNames.Append(std::move(name));
-  }
-}
-}  // namespace
-
 HRESULT QELFeaBCValuesFrame::GetOrderedListOfAllAttributes(ZORListValZORString& oAttrNames) const {
   QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::GetOrderedListOfAllAttributes");
   oAttrNames.RemoveAll();
   QELFEA_CHECK(NULL_var != _spBasicComponent);
-  Impl::AllAttributes& last = _impl->allAttributes;
-  if (last.component.get() != _spBasicComponent.get()) {  // interfaces asked once per component
-    last = Impl::AllAttributes{};
-    last.component = _spBasicComponent;
-    last.specObject = ZORISpecObject_var(_spBasicComponent);
-    last.access = ZORISpecAttrAccess_var(_spBasicComponent);
-  }
-  const ZORISpecObject_var& spSpecObject = last.specObject;
-  QELFEA_CHECK(NULL_var != spSpecObject);
-  const ZORISpecAttrAccess_var& spAttrAccess = last.access;
-  QELFEA_CHECK(NULL_var != spAttrAccess);
-  // The names follow from the keys (a key never changes its name) and the optional triples.
-  const unsigned long keysRevision = spAttrAccess->GetAttrKeysRevision();
-  if (!last.known || last.keysRevision != keysRevision || last.combined != _combinedAttrNames ||
-      last.booleans != _booleanAttrNames || last.optionals != _optionalAtrrNames) {
-    ZORListValZORISpecAttrKey_var keys;
-    QELFEA_CALL(spAttrAccess->ListAttrKeys(keys));
-    OrderAllAttributes(keys, _combinedAttrNames, _booleanAttrNames, _optionalAtrrNames, last.names);
-    last.known = true;
-    last.keysRevision = keysRevision;
-    last.combined = _combinedAttrNames;
-    last.booleans = _booleanAttrNames;
-    last.optionals = _optionalAtrrNames;
-  }
-  oAttrNames = last.names;
+  QELFEA_CALL(_impl->allAttributes.Get(_spBasicComponent, _combinedAttrNames, _booleanAttrNames,
+                                       _optionalAtrrNames, oAttrNames));
   return S_OK;
 }
 
@@ -257,16 +316,9 @@ HRESULT QELFeaBCValuesFrame::BuildWidgets() {
 
   _attrKeys.RemoveAll();
   _attrWidgets.RemoveAll();
-  for (Row& row : _impl->rows)
-    if (row.parm != NULL_var && row.parmCookie) row.parm->RemoveModifyListener(row.parmCookie);
-  _impl->rowsByName.Clear(static_cast<size_t>(_firstNames.Size()));
-  _impl->rows.clear();
-  _impl->optionalRows.clear();
-  _enumValueLists.assign(2 * static_cast<size_t>(_firstNames.Size()), ZORRawCollint());
+  _impl->rows.Clear(static_cast<size_t>(_firstNames.Size()));
   SetCellSpacing(GetFrameCellSpacing());
   SetColumnWeight(1, 1.0f);
-  _attrIndexToEnumSlot.Clear(kBucketCount, kLoadFactor);
-  _callbackIndexToAttrName.Clear(kBucketCount, kLoadFactor);
 
   int callbackIndex = 1;
   int row = 0;
@@ -275,6 +327,7 @@ HRESULT QELFeaBCValuesFrame::BuildWidgets() {
     if (CreateRow(i, callbackIndex, parentFrame, row)) ++row;
   // The empty row after the last attribute takes the spare height.
   if (row > 0) SetRowWeight(row, 1.0f);
+  if (row == 0) _impl->ExplainNoRows(parentFrame);
 
   QELFEA_TRY_CALL(UpdateFrame(ZORListValZORString()));
   return S_OK;
@@ -292,141 +345,45 @@ bool QELFeaBCValuesFrame::CreateRow(int iPosition, int& ioCBIndex, ZORVidLayGrid
     log.Release();
     return true;
   }
-  // Its widgets, callbacks, map entries and measure actions go; the next attribute takes its row.
+  // The rows kept for it go; the next attribute takes its row and callback index.
   log.Undo();
   ioCBIndex = firstCBIndex;
   return false;
 }
 
-void QELFeaBCValuesFrame::AppendAttribute(const ZORISpecAttrKey_var& iKey, ZORVidWidget* ipWidget,
-                                          int iForm) {
-  _attrKeys.Append(ZORBaseUnknown_var(iKey));
-  _attrWidgets.Append(ZORBaseUnknown_var(ipWidget));
-  Row row;
+HRESULT QELFeaBCValuesFrame::CreateRowOfForm(int iForm, const ZORString& iAttrName,
+                                             const ZORISpecAttrKey_var& iKey,
+                                             const ZORBaseUnknown_var& iValue,
+                                             const ZORListValZORString* iLastNames,
+                                             const ZORListValZORString* iExclLastNames,
+                                             int& ioCBIndex, ZORVidLayGrid* iParentFrame,
+                                             int iYlocation, unsigned char iIsOptionalValue) {
+  QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::CreateRowOfForm");
+  static const ZORListValZORString kNone;
+  QELFeaValuesPlace place;
+  place.parent = iParentFrame;
+  place.y = iYlocation;
+  place.optionalValue = iIsOptionalValue != FALSE;
+  place.lastNames = iLastNames ? iLastNames : &kNone;
+  place.exclLastNames = iExclLastNames ? iExclLastNames : &kNone;
+  _radioButtonParams.Get(ZORUnicodeString(iAttrName), place.radioParam);
+
+  Row& row = _impl->rows.Push();
+  row.kind = &QELFeaValuesEditorKinds::Of(static_cast<Row::Form>(iForm));
+  row.number = ioCBIndex;
   row.name = iKey->GetName().ConvertToString();
-  row.kind = iKey->GetType();
-  row.form = static_cast<Row::Form>(iForm);
-  row.widget = ipWidget;
-  if (row.form == Row::NestedForm) row.nested = QELIFeaFeatureEditingFrame_var(ipWidget).get();
-  if (row.form == Row::NestedForm && !row.nested) row.form = Row::NoForm;
+  row.type = iKey->GetType();
+  row.key = iKey;
+  row.connections = QELFeaConnections(this);
   row.optional = _optionalAtrrNames.IsEmpty() ? 0 : _optionalAtrrNames.Locate(row.name);
-  const size_t index = _impl->rows.size();
-  _impl->rows.push_back(std::move(row));
-  const size_t previous = _impl->rowsByName.Append(_impl->rows.back().name, index);
-  if (previous != Row::kNoRow) _impl->rows[previous].nextSameName = index;
-  if (_impl->rows.back().optional) _impl->optionalRows.push_back(index);
-  _impl->Undo([this, previous] {
-    if (_impl->rows.back().optional) _impl->optionalRows.pop_back();
-    // The last row ends its name's chain.
-    if (previous != Row::kNoRow) _impl->rows[previous].nextSameName = Row::kNoRow;
-    _impl->rowsByName.Unappend(_impl->rows.back().name, previous);
-    _impl->rows.pop_back();
-    _attrKeys.RemovePosition(_attrKeys.Size());
-    _attrWidgets.RemovePosition(_attrWidgets.Size());
-  });
-}
-
-HRESULT QELFeaBCValuesFrame::MapWidget(const ZORString& iAttrName, ZORVidWidget* ipWidget) {
-  // Attribute names here are first-level names.
-  QELFEA_CALL(AppendWidgetToMap(iAttrName, ipWidget));
-  _impl->Undo([this, iAttrName, ipWidget] {
-    // The other widgets of the name stay mapped.
-    ZORListPtrZORBaseUnknown widgets;
-    if (FAILED(GetWidgetFromMap(iAttrName, widgets))) return;
-    RemoveKeyFromWidgetMap(iAttrName);
-    for (ZORBaseUnknown* widget : widgets)
-      if (ZORVidWidget* other = QELFeaModelerUIServices::ConvertToWidgetPtr(widget);
-          other != ipWidget)
-        AppendWidgetToMap(iAttrName, other);
-  });
-  return S_OK;
-}
-
-template <class W>
-W* QELFeaBCValuesFrame::Created(W* ipWidget) {
-  if (ipWidget) _impl->Undo([ipWidget] { ZORCommandDeletion(ipWidget); });
-  return ipWidget;
-}
-
-void QELFeaBCValuesFrame::RecordCallback(QELFeaMapOfStringToCallback& ioMap, const ZORString& iKey,
-                                         int iCookie) {
-  ioMap.Put(iKey, iCookie);
-  _impl->Undo([this, &ioMap, iKey, iCookie] {
-    if (iCookie) RemoveAnalyseNotificationCB(iCookie);
-    ioMap.Remove(iKey);
-  });
-}
-
-void QELFeaBCValuesFrame::ConsumeCallbackIndex(int& ioCBIndex, const ZORUnicodeString& iAttrName) {
-  const int index = ioCBIndex++;
-  _callbackIndexToAttrName.Put(index, iAttrName);
-  _impl->Undo([this, index] {
-    _callbackIndexToAttrName.Remove(index);
-    if (ZORRawCollint* pEnumList = GetEnumValueList(index - 1)) pEnumList->RemoveAll();
-  });
-}
-
-template <void (QELFeaBCValuesFrame::*OnValueChanged)(ZORCommand*, ZORNotification*,
-                                                      ZORCallbackData)>
-void QELFeaBCValuesFrame::ConnectEditor(ZORCommand* ipEditor, ZORNotification* ipFocusIn,
-                                        ZORNotification* ipFocusOut, ZORNotification* ipModify,
-                                        const ZORString& iAttrName,
-                                        const ZORUnicodeString& iKeyName, int& ioCBIndex) {
-  RecordCallback(_focusInCallbacks, iAttrName,
-                 Connect<&QELFeaBCValuesFrame::OnFocusIn>(ipEditor, ipFocusIn, ioCBIndex));
-  RecordCallback(_focusOutCallbacks, iAttrName,
-                 Connect<&QELFeaBCValuesFrame::OnFocusOut>(ipEditor, ipFocusOut, ioCBIndex));
-  RecordCallback(_valueChangedCallbacks, iAttrName,
-                 Connect<OnValueChanged>(ipEditor, ipModify, ioCBIndex));
-  ConsumeCallbackIndex(ioCBIndex, iKeyName);
-}
-
-ZORUnicodeString QELFeaBCValuesFrame::LabelText(const ZORString& iAttrName) {
-  ZORUnicodeString label;
-  GetResourceValue(_spSpecObject, iAttrName + ".Label", ZORUnicodeString(), label);
-  return label;
-}
-
-QELFeaVidLabel* QELFeaBCValuesFrame::CreateLabelCell(ZORVidLayGrid* iParentFrame,
-                                                     const ZORString& iAttrName, int iYlocation,
-                                                     unsigned char iIsOptionalValue,
-                                                     int& oEditorColumn) {
-  QELFeaVidLabel* pLabel = Created(QELFeaVidWidgetFactory::CreateLabel(
-      iParentFrame, iAttrName + "Label", Cell(0, iYlocation, 1, 1, 1, 0, 1, 0)));
-  oEditorColumn = 1;
-  if (pLabel && iIsOptionalValue) {
-    auto* pSpacer = Created(new ZORVidSpacer(iParentFrame, iAttrName + "Spacer"));
-    pSpacer->SetMinimumDimensions(static_cast<float>(GetDefaultCellSpacing()), 1.0f);
-    iParentFrame->SetConstraints(pSpacer, Cell(1, iYlocation, 1, 1, 1, 0, 1, 0));
-    oEditorColumn = 2;
+  HRESULT rc = row.kind->create(*_impl, row, iValue, place);
+  if (SUCCEEDED(rc)) rc = _impl->Keep(row);
+  if (FAILED(rc)) {
+    _impl->rows.Pop();  // the row undoes what it did
+    return rc;
   }
-  return pLabel;
-}
-
-void QELFeaBCValuesFrame::WatchParameter(ZORINveParm* ipParm) {
-  if (!ipParm || _impl->rows.empty()) return;
-  const size_t index = _impl->rows.size() - 1;
-  Row& row = _impl->rows[index];
-  row.parm = ipParm;
-  row.bound = ZORGetEnv("QEL_KW_FORMULAS") == nullptr;
-  row.parmCookie = ipParm->AddModifyListener([this, index] { OnParameterModified(index); });
-  _impl->Undo([this, index] {
-    Row& watched = _impl->rows[index];
-    watched.parm->RemoveModifyListener(watched.parmCookie);
-    watched.parm = NULL_var;
-    watched.parmCookie = 0;
-  });
-}
-
-void QELFeaBCValuesFrame::OnParameterModified(size_t iRow) {
-  Row& row = _impl->rows[iRow];
-  row.parmChanged = true;
-  // A literal bound to the parameter shows it by itself; an unbound one is told the new value.
-  auto* pLiteral = dynamic_cast<QELFeaVidLiteral*>(row.widget);
-  if (!pLiteral || row.bound) return;
-  double value = 0.0;
-  if (SUCCEEDED(QELFeaObjectAccess(_spBasicComponent).GetDouble(row.name, value, 0)))
-    pLiteral->SetValue(value);
+  ++ioCBIndex;
+  return rc;
 }
 
 HRESULT QELFeaBCValuesFrame::GetAttribute(const ZORString& iAttrName, ZORISpecAttrKey_var& oKey,
@@ -451,8 +408,7 @@ HRESULT QELFeaBCValuesFrame::CreateWidget(const ZORString& iAttrName,
     return CreateOptionalWidget(iAttrName, iLastNames, iExclLastNames, ioCBIndex, iParentFrame,
                                 iYlocation);
 
-  ZORISpecObject_var spSpecObject = _spSpecObject;
-  QELFEA_CHECK(NULL_var != spSpecObject);
+  QELFEA_CHECK(NULL_var != _spSpecObject);
   ZORISpecAttrKey_var spKey;
   QELFEA_CALL(GetSubComponent(iAttrName, spKey));
   QELFEA_CHECK(NULL_var != spKey);
@@ -478,197 +434,30 @@ HRESULT QELFeaBCValuesFrame::CreateWidget(const ZORString& iAttrName,
   }
 }
 
+// Each creation operation checks the attribute's key, value and type, then creates the row
+// of the editor form that shows it.
+
 HRESULT QELFeaBCValuesFrame::CreateBooleanWidget(const ZORString& iAttrName, int& ioCBIndex,
                                                  ZORVidLayGrid* iParentFrame, int iYlocation,
                                                  unsigned char iIsOptionalValue, unsigned char) {
   QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::CreateBooleanWidget");
-  ZORISpecObject_var spSpecObject = _spSpecObject;
   ZORISpecAttrKey_var spKey;
   QELFEA_CALL(GetAttribute(iAttrName, spKey, nullptr));
-  const ZORUnicodeString keyName = spKey->GetName();
-  QELFEA_CHECK(NULL != iParentFrame);
-  const ZORVidLayGridConstraints cell =
-      Cell(0, iYlocation, iIsOptionalValue ? 3 : 2, 1, 1, 1, 1, 0);
-
-  int radioParam = 0;
-  if (FAILED(_radioButtonParams.Get(ZORUnicodeString(iAttrName), radioParam))) {
-    QELFeaVidCheckBox* pCheckBox =
-        Created(QELFeaVidWidgetFactory::CreateCheckBox(iParentFrame, iAttrName + "Button", cell));
-    QELFEA_CHECK(NULL != pCheckBox);
-    pCheckBox->GetButton()->SetTitle(LabelText(iAttrName));
-    const int cookie = Connect<&QELFeaBCValuesFrame::OnBooleanValueChanged>(
-        pCheckBox, pCheckBox->GetButton()->GetClickNotification(), ioCBIndex);
-    RecordCallback(_valueChangedCallbacks, iAttrName, cookie);
-    ConsumeCallbackIndex(ioCBIndex, keyName);
-    QELFEA_CALL(MapWidget(iAttrName, pCheckBox));
-    AppendAttribute(spKey, pCheckBox, Row::CheckBoxForm);
-    return S_OK;
-  }
-
-  // Radio form: a label beside two exclusive buttons.
-  ZORVidLayGrid* pRadioFrame = Created(CreateGrid(iParentFrame, iAttrName + "RadioFrame", cell));
-  pRadioFrame->SetColumnWeight(2, 1.0f);
-
-  QELFeaVidLabel* pLabel = QELFeaVidWidgetFactory::CreateLabel(pRadioFrame, iAttrName + "Label",
-                                                               Cell(0, 1, 1, 1, 1, 1, 1, 1));
-  QELFEA_CHECK(NULL != pLabel);
-  pLabel->SetTitle(LabelText(iAttrName));
-
-  auto* pRadioBox = new QELFeaVidRadioBox(pRadioFrame, iAttrName + "RadioBox",
-                                          radioParam == 2 ? TRUE : FALSE, FALSE, 0);
-  pRadioFrame->SetConstraints(pRadioBox, Cell(1, 0, 1, 2, 1, 1, 1, 1));
-
-  ZORUnicodeString text1, text2;
-  GetResourceValue(spSpecObject, iAttrName + ".Radio1.Label", ZORUnicodeString(), text1);
-  GetResourceValue(spSpecObject, iAttrName + ".Radio2.Label", ZORUnicodeString(), text2);
-  ZORVidCtlRadioButton* pButton1 = pRadioBox->AddRadioButton(iAttrName + "RadioBox1", text1, TRUE);
-  QELFEA_CHECK(NULL != pButton1);
-  ZORVidCtlRadioButton* pButton2 = pRadioBox->AddRadioButton(iAttrName + "RadioBox2", text2, TRUE);
-  QELFEA_CHECK(NULL != pButton2);
-  ZORListPtrZORBaseUnknown buttons;
-  buttons.Append(pButton1);
-  buttons.Append(pButton2);
-  _radioButtons.Put(iAttrName, buttons);
-  _impl->Undo([this, iAttrName] { _radioButtons.Remove(iAttrName); });
-
-  RecordCallback(_valueChangedCallbacks, iAttrName + "Rad1",
-                 Connect<&QELFeaBCValuesFrame::OnRadioBooleanValueChanged>(
-                     pButton1, pButton1->GetClickNotification(), ioCBIndex));
-  RecordCallback(_valueChangedCallbacks, iAttrName + "Rad2",
-                 Connect<&QELFeaBCValuesFrame::OnRadioBooleanValueChanged>(
-                     pButton2, pButton2->GetClickNotification(), ioCBIndex));
-  ConsumeCallbackIndex(ioCBIndex, keyName);
-
-  auto* pSpacer = new ZORVidSpacer(pRadioFrame, iAttrName + "Spacer");
-  pRadioFrame->SetConstraints(pSpacer, Cell(2, 0, 1, 1, 1, 1, 1, 1));
-  // Mapped once complete, so that a read-only state asked for earlier reaches its buttons.
-  QELFEA_CALL(MapWidget(iAttrName, pRadioFrame));
-
-  AppendAttribute(spKey, pRadioBox, Row::RadioForm);
-  return S_OK;
+  const bool radio = _radioButtonParams.Find(ZORUnicodeString(iAttrName));
+  return CreateRowOfForm(radio ? Row::RadioForm : Row::CheckBoxForm, iAttrName, spKey, NULL_var,
+                         nullptr, nullptr, ioCBIndex, iParentFrame, iYlocation, iIsOptionalValue);
 }
 
 HRESULT QELFeaBCValuesFrame::CreateDoubleWidget(const ZORString& iAttrName, int& ioCBIndex,
                                                 ZORVidLayGrid* iParentFrame, int iYlocation,
                                                 unsigned char iIsOptionalValue) {
   QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::CreateDoubleWidget");
-  ZORISpecObject_var spSpecObject = _spSpecObject;
   ZORISpecAttrKey_var spKey;
   ZORBaseUnknown_var spAttrVal;
   QELFEA_CALL(GetAttribute(iAttrName, spKey, &spAttrVal));
-  const ZORUnicodeString keyName = spKey->GetName();
   QELFEA_CHECK(tk_double == spKey->GetType());
-  ZORINveParm_var spParm(spAttrVal);
-  QELFEA_CHECK(NULL_var != spParm);
-  ZORINveType_var spType = spParm->GetType();
-  QELFEA_CHECK(NULL_var != spType);
-  ZORString magnitude = spType->GetName();
-  if (magnitude == "Real") magnitude = "DIMENSIONLESS";
-
-  QELFEA_CHECK(NULL != iParentFrame);
-  QELFeaVidLabel* pLabel = nullptr;
-  if (!iIsOptionalValue) {
-    pLabel = Created(QELFeaVidWidgetFactory::CreateLabel(iParentFrame, iAttrName + "Label",
-                                                         Cell(0, iYlocation, 1, 1, 1, 0, 1, 0)));
-    QELFEA_CHECK(NULL != pLabel);
-  } else {
-    auto* pSpacer = Created(new ZORVidSpacer(iParentFrame, iAttrName + "Spacer"));
-    pSpacer->SetMinimumDimensions(static_cast<float>(GetDefaultCellSpacing()), 0.0f);
-    iParentFrame->SetConstraints(pSpacer, Cell(0, iYlocation, 1, 1, 1, 1, 0, 0));
-  }
-
-  auto* pLiteral =
-      Created(new QELFeaVidLiteral(iParentFrame, iAttrName + "Editor", magnitude, FALSE, 0.0));
-  QELFEA_CALL(pLiteral->SetConstraints(Cell(1, iYlocation, 1, 1, 1, 1, 1, 0)));
-  if (iIsOptionalValue) {
-    const int columns = iParentFrame->GetNumberOfColumns();
-    if (columns > 0) iParentFrame->SetColumnWeight(columns - 1, 1.0f);
-  }
-
-  if (!ZORGetEnv("QEL_KW_FORMULAS")) {
-    // The literal edits the parameter itself.
-    QELFEA_CALL(pLiteral->SetNveParm(spParm));
-  }
-
-  ConnectEditor<&QELFeaBCValuesFrame::OnDoubleValueChanged>(
-      pLiteral, pLiteral->GetFocusInNotification(), pLiteral->GetExitEditModeNotification(),
-      pLiteral->GetModifyFeatureNotification(), iAttrName, keyName, ioCBIndex);
-
-  if (pLabel) {
-    pLabel->SetTitle(LabelText(iAttrName));
-    QELFEA_CALL(MapWidget(iAttrName, pLabel));
-  }
-
-  if (QELFeaModelerUIServices::IsSharpTypeALength(ZORUnicodeString(magnitude))) {
-    auto* pAction = new QELFeaMeasureAction(spParm, spSpecObject);
-    pLiteral->AppendCustomMenuItem(pAction);
-    _measureActions.Append(pAction);  // the creation reference
-    _impl->Undo([this] {
-      ZORBaseUnknown* action = _measureActions[_measureActions.Size()];
-      _measureActions.RemovePosition(_measureActions.Size());
-      if (action) action->Release();
-    });
-    if (ZORGetEnv("QELFEA_EXSLITERAL_SETEDITORNAME")) {
-      // The line editor inside the literal answers to "Editor" for recorded scenarios.
-      auto* pEmbedded = dynamic_cast<QELExsVidLiteral*>(pLiteral->GetEmbededWidget());
-      ZORVidLayGrid* pEmbeddedGrid = pEmbedded ? pEmbedded->GetEmbeddedGrid() : nullptr;
-      ZORVar<ZORVidLayGridRowIterator> spRowIter;
-      if (pEmbeddedGrid)
-        spRowIter = ZORVar<ZORVidLayGridRowIterator>::Adopt(pEmbeddedGrid->GetRowIterator());
-      if (QELFEA_TRY_CHECK(pEmbedded != NULL) && QELFEA_TRY_CHECK(pEmbeddedGrid != NULL) &&
-          QELFEA_TRY_CHECK(spRowIter != NULL_var))
-        if (auto* pLineEditor = dynamic_cast<ZORVidCtlLineEditor*>(spRowIter->Next()))
-          pLineEditor->SetName("Editor");
-    }
-  }
-
-  QELFEA_CALL(MapWidget(iAttrName, pLiteral));
-  AppendAttribute(spKey, pLiteral, Row::LiteralForm);
-  // Followed bound or not: the literal then shows every stored value, a measured one included.
-  WatchParameter(spParm);
-  return S_OK;
-}
-
-HRESULT QELFeaBCValuesFrame::ResolveEnumPositions(ZORIEnumere* ipEnum,
-                                                  const ZORListValZORString& iNames,
-                                                  ZORRawCollint& oPositions) const {
-  QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::ResolveEnumPositions");
-  oPositions.RemoveAll();
-  QELFEA_CHECK(NULL != ipEnum);
-  if (iNames.IsEmpty()) {
-    for (int k = 1; k <= ipEnum->GetValueTexts().Size(); ++k) oPositions.Append(k);
-    return S_OK;
-  }
-  for (const ZORString& name : iNames) {
-    const int locate = ipEnum->LocateName(name);
-    QELFEA_CHECK(locate > 0);
-    oPositions.Append(locate);
-  }
-  return S_OK;
-}
-
-HRESULT QELFeaBCValuesFrame::FillCombo(ZORVidCtlComboBox* ipCombo, ZORIEnumere* ipEnum,
-                                       const ZORRawCollint& iPositions) const {
-  QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::FillCombo");
-  QELFEA_CHECK(NULL != ipCombo);
-  QELFEA_CHECK(NULL != ipEnum);
-  const ZORListValZORUnicodeString& texts = ipEnum->GetValueTexts();
-  for (int position : iPositions) {
-    QELFEA_CHECK(position >= 1 && position <= texts.Size());
-    ipCombo->AddLine(texts[position], ZORString(), -1, 0);
-  }
-  return S_OK;
-}
-
-void QELFeaBCValuesFrame::SelectEnumLine(ZORVidCtlComboBox* ipCombo,
-                                         const ZORRawCollint& iPositions, int iValue) {
-  const int line = iPositions.Locate(iValue);
-  ipCombo->SetSelect(line - 1);
-}
-
-ZORRawCollint* QELFeaBCValuesFrame::GetEnumValueList(int iSlot) {
-  if (iSlot < 0 || iSlot >= static_cast<int>(_enumValueLists.size())) return nullptr;
-  return &_enumValueLists[static_cast<size_t>(iSlot)];
+  return CreateRowOfForm(Row::LiteralForm, iAttrName, spKey, spAttrVal, nullptr, nullptr, ioCBIndex,
+                         iParentFrame, iYlocation, iIsOptionalValue);
 }
 
 HRESULT QELFeaBCValuesFrame::CreateIntegerWidget(const ZORString& iAttrName,
@@ -679,58 +468,15 @@ HRESULT QELFeaBCValuesFrame::CreateIntegerWidget(const ZORString& iAttrName,
   ZORISpecAttrKey_var spKey;
   ZORBaseUnknown_var spAttrVal;
   QELFEA_CALL(GetAttribute(iAttrName, spKey, &spAttrVal));
-  const ZORUnicodeString keyName = spKey->GetName();
   QELFEA_CHECK(tk_integer == spKey->GetType());
-  ZORIEnumere_var spEnum(spAttrVal);
-
-  if (spEnum != NULL_var && _radioButtonParams.Find(ZORUnicodeString(iAttrName)))
+  const bool enumerated = ZORIEnumere_var(spAttrVal) != NULL_var;
+  // The radio form of an enumerated integer is laid out as a boolean's, never as an optional
+  // value.
+  if (enumerated && _radioButtonParams.Find(ZORUnicodeString(iAttrName)))
     return CreateBooleanWidget(iAttrName, ioCBIndex, iParentFrame, iYlocation, FALSE, FALSE);
-
-  // The lines of a combo are checked before any widget of the row exists.
-  ZORRawCollint positions;
-  if (spEnum != NULL_var) QELFEA_CALL(ResolveEnumPositions(spEnum, iLastNames, positions));
-
-  QELFEA_CHECK(NULL != iParentFrame);
-  int editorColumn = 0;
-  QELFeaVidLabel* pLabel =
-      CreateLabelCell(iParentFrame, iAttrName, iYlocation, iIsOptionalValue, editorColumn);
-  QELFEA_CHECK(NULL != pLabel);
-  const ZORVidLayGridConstraints cell = Cell(editorColumn, iYlocation, 1, 1, 1, 0, 1, 0);
-
-  ZORVidWidget* pWidget = nullptr;
-  if (spEnum == NULL_var) {
-    QELFeaVidEditor* pEditor =
-        Created(QELFeaVidWidgetFactory::CreateEditor(iParentFrame, iAttrName + "Editor", cell));
-    QELFEA_CHECK(NULL != pEditor);
-    pEditor->SetDataType(QELFeaVidEditor::IntegerType);
-    ConnectEditor<&QELFeaBCValuesFrame::OnIntegerValueChanged>(
-        pEditor, pEditor->GetEditFocusInNotification(), pEditor->GetEditFocusOutNotification(),
-        pEditor->GetEditModifyNotification(), iAttrName, keyName, ioCBIndex);
-    pWidget = pEditor;
-  } else {
-    const int slot = ioCBIndex - 1;
-    ZORRawCollint* pEnumList = GetEnumValueList(slot);
-    QELFEA_CHECK(NULL != pEnumList);
-    const int position = _attrKeys.Size() + 1;
-    _attrIndexToEnumSlot.Put(position, slot);
-    _impl->Undo([this, position] { _attrIndexToEnumSlot.Remove(position); });
-    QELFeaVidComboBox* pCombo =
-        Created(QELFeaVidWidgetFactory::CreateComboBox(iParentFrame, iAttrName + "Combo", cell));
-    QELFEA_CHECK(NULL != pCombo);
-    *pEnumList = positions;
-    QELFEA_CALL(FillCombo(pCombo, spEnum, positions));
-    const int cookie = Connect<&QELFeaBCValuesFrame::OnEnumereValueChanged>(
-        pCombo, pCombo->GetSelectNotification(), ioCBIndex);
-    ConsumeCallbackIndex(ioCBIndex, keyName);
-    RecordCallback(_valueChangedCallbacks, iAttrName, cookie);
-    pWidget = pCombo;
-  }
-
-  QELFEA_CALL(MapWidget(iAttrName, pWidget));
-  pLabel->SetTitle(LabelText(iAttrName));
-  QELFEA_CALL(MapWidget(iAttrName, pLabel));
-  AppendAttribute(spKey, pWidget, spEnum == NULL_var ? Row::EditorForm : Row::ComboForm);
-  return S_OK;
+  return CreateRowOfForm(enumerated ? Row::ComboForm : Row::IntegerEditorForm, iAttrName, spKey,
+                         spAttrVal, &iLastNames, nullptr, ioCBIndex, iParentFrame, iYlocation,
+                         iIsOptionalValue);
 }
 
 HRESULT QELFeaBCValuesFrame::CreateStringWidget(const ZORString& iAttrName, int& ioCBIndex,
@@ -739,28 +485,9 @@ HRESULT QELFeaBCValuesFrame::CreateStringWidget(const ZORString& iAttrName, int&
   QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::CreateStringWidget");
   ZORISpecAttrKey_var spKey;
   QELFEA_CALL(GetAttribute(iAttrName, spKey, nullptr));
-  const ZORUnicodeString keyName = spKey->GetName();
   QELFEA_CHECK(tk_string == spKey->GetType());
-
-  QELFEA_CHECK(NULL != iParentFrame);
-  int editorColumn = 0;
-  QELFeaVidLabel* pLabel =
-      CreateLabelCell(iParentFrame, iAttrName, iYlocation, iIsOptionalValue, editorColumn);
-  QELFEA_CHECK(NULL != pLabel);
-
-  QELFeaVidEditor* pEditor = Created(QELFeaVidWidgetFactory::CreateEditor(
-      iParentFrame, iAttrName + "Editor", Cell(editorColumn, iYlocation, 1, 1, 1, 1, 1, 0)));
-  QELFEA_CHECK(NULL != pEditor);
-  pEditor->SetDataType(QELFeaVidEditor::TextType);
-  ConnectEditor<&QELFeaBCValuesFrame::OnStringValueChanged>(
-      pEditor, pEditor->GetEditFocusInNotification(), pEditor->GetEditFocusOutNotification(),
-      pEditor->GetEditModifyNotification(), iAttrName, keyName, ioCBIndex);
-
-  pLabel->SetTitle(LabelText(iAttrName));
-  QELFEA_CALL(MapWidget(iAttrName, pLabel));
-  QELFEA_CALL(MapWidget(iAttrName, pEditor));
-  AppendAttribute(spKey, pEditor, Row::EditorForm);
-  return S_OK;
+  return CreateRowOfForm(Row::StringEditorForm, iAttrName, spKey, NULL_var, nullptr, nullptr,
+                         ioCBIndex, iParentFrame, iYlocation, iIsOptionalValue);
 }
 
 HRESULT QELFeaBCValuesFrame::CreateFeatureWidget(const ZORString& iAttrName,
@@ -772,71 +499,9 @@ HRESULT QELFeaBCValuesFrame::CreateFeatureWidget(const ZORString& iAttrName,
   ZORISpecAttrKey_var spKey;
   ZORBaseUnknown_var spAttrVal;
   QELFEA_CALL(GetAttribute(iAttrName, spKey, &spAttrVal));
-  const ZORUnicodeString keyName = spKey->GetName();
   QELFEA_CHECK(tk_component == spKey->GetType() || tk_specobject == spKey->GetType());
-  ZORISamBasicComponent_var spSubComponent(spAttrVal);
-  QELFEA_CHECK(NULL_var != spSubComponent);
-  QELIFeaUIProvider_var spProvider(spSubComponent);
-  QELFEA_CHECK(NULL_var != spProvider);
-
-  HRESULT rc = E_FAIL;
-  ZORVidLayGrid* pFrame = nullptr;
-  int focusInCookie = 0, focusOutCookie = 0, valueChangedCookie = 0;
-  ZORStateCommand* pCommand = nullptr;
-  if (SUCCEEDED(spProvider->GetCommand(iAttrName + "Cmd", 0, ZORCommandModeShared, pCommand)) &&
-      pCommand) {
-    pCommand->SetFather(this);
-    QELIFeaFeatureEditingCommand_var spEditCommand(pCommand);
-    if (NULL_var != spEditCommand) {
-      rc = spEditCommand->GetFrame(iAttrName + "Frame", iLastNames, iExclLastNames, pFrame);
-      focusInCookie = Connect<&QELFeaBCValuesFrame::OnComponentFocusIn>(
-          pCommand, spEditCommand->GetFocusInNotification(), ioCBIndex);
-      focusOutCookie = Connect<&QELFeaBCValuesFrame::OnComponentFocusOut>(
-          pCommand, spEditCommand->GetFocusOutNotification(), ioCBIndex);
-      valueChangedCookie = Connect<&QELFeaBCValuesFrame::OnComponentValueChanged>(
-          pCommand, spEditCommand->GetValueChangedNotification(), ioCBIndex);
-    } else {
-      QELFEA_RECORD_ASSERTION("NULL_var != spEditCommand");
-    }
-    AppendAttributeStateCommand(pCommand);
-    AppendCommandToDeletionList(pCommand);
-  } else {
-    rc =
-        spProvider->GetFrame(iParentFrame, iAttrName + "Frame", iLastNames, iExclLastNames, pFrame);
-    QELIFeaFeatureEditingFrame_var spEditFrame(pFrame);
-    if (SUCCEEDED(rc) && NULL_var != spEditFrame) {
-      ZORListPtrZORBaseUnknown stateCommands;
-      spEditFrame->GetAttributeStateCommands(stateCommands);
-      for (ZORBaseUnknown* command : stateCommands)
-        AppendAttributeStateCommand(ZORCast<ZORStateCommand>(command));
-      focusInCookie = Connect<&QELFeaBCValuesFrame::OnComponentFocusIn>(
-          pFrame, spEditFrame->GetFocusInNotification(), ioCBIndex);
-      focusOutCookie = Connect<&QELFeaBCValuesFrame::OnComponentFocusOut>(
-          pFrame, spEditFrame->GetFocusOutNotification(), ioCBIndex);
-      valueChangedCookie = Connect<&QELFeaBCValuesFrame::OnComponentValueChanged>(
-          pFrame, spEditFrame->GetValueChangedNotification(), ioCBIndex);
-    }
-  }
-
-  if (SUCCEEDED(rc) && pFrame) {
-    QELFEA_CHECK(NULL != iParentFrame);
-    RecordCallback(_focusInCallbacks, iAttrName, focusInCookie);
-    RecordCallback(_focusOutCallbacks, iAttrName, focusOutCookie);
-    RecordCallback(_valueChangedCallbacks, iAttrName, valueChangedCookie);
-    Created(pFrame);
-    QELFEA_CALL(iParentFrame->SetConstraints(
-        pFrame, Cell(0, iYlocation, iIsOptionalValue ? 3 : 2, 1, 1, 1, 1, 1)));
-    QELFEA_CALL(MapWidget(iAttrName, pFrame));
-    ConsumeCallbackIndex(ioCBIndex, keyName);
-    AppendAttribute(spKey, pFrame, Row::NestedForm);
-    return rc;
-  }
-  // Nothing is shown for the attribute: its callbacks go with it.
-  for (int cookie : {focusInCookie, focusOutCookie, valueChangedCookie})
-    if (cookie) RemoveAnalyseNotificationCB(cookie);
-  QELFEA_CALL(rc);
-  QELFEA_CHECK(NULL != pFrame);
-  return E_FAIL;
+  return CreateRowOfForm(Row::NestedForm, iAttrName, spKey, spAttrVal, &iLastNames, &iExclLastNames,
+                         ioCBIndex, iParentFrame, iYlocation, iIsOptionalValue);
 }
 
 HRESULT QELFeaBCValuesFrame::CreateOptionalWidget(const ZORString& iAttrName,
@@ -854,8 +519,9 @@ HRESULT QELFeaBCValuesFrame::CreateOptionalWidget(const ZORString& iAttrName,
   QELFEA_CHECK(tk_boolean == spSwitchKey->GetType());
   QELFEA_CHECK(NULL != iParentFrame);
 
-  ZORVidLayGrid* pOuterFrame = Created(
-      CreateGrid(iParentFrame, iAttrName + "OuterFrame", Cell(0, iYlocation, 2, 1, 1, 1, 1, 1)));
+  ZORVidLayGrid* pOuterFrame =
+      CreateGrid(iParentFrame, iAttrName + "OuterFrame", Cell(0, iYlocation, 2, 1, 1, 1, 1, 1));
+  if (_impl->creation) _impl->creation->Push([pOuterFrame] { ZORCommandDeletion(pOuterFrame); });
   pOuterFrame->SetColumnWeight(1, 1.0f);
 
   ZORVidLayGrid* pInnerFrame1 =
@@ -903,117 +569,16 @@ HRESULT QELFeaBCValuesFrame::UpdateFrame(const ZORListValZORString& iAttrNames) 
     names = &expanded;
   }
   // The rows to reload, in row order, each with the sub-level names of its attribute.
-  std::vector<std::pair<size_t, const ZORListValZORString*>> targets;
+  std::vector<QELFeaValuesRows::ReloadTarget> targets;
   ZORListValZORString firstNames;
   std::vector<ZORListValZORString> subNames;
-  CollectReloadTargets(*names, iAttrNames.IsEmpty(), firstNames, subNames, targets);
+  _impl->rows.ReloadTargets(*names, iAttrNames.IsEmpty(), firstNames, subNames, targets);
   QELFeaObjectAccess access(_spBasicComponent);
-  for (const auto& [row, subs] : targets)
-    QELFEA_CALL(ReloadRow(static_cast<int>(row) + 1, *subs, access));
+  for (const auto& [index, subs] : targets) {
+    Row& row = _impl->rows[index];
+    QELFEA_CALL(row.kind->reload(row, *subs, access));
+  }
   QELFEA_CALL(SetWidgetsState());
-  return S_OK;
-}
-
-void QELFeaBCValuesFrame::CollectReloadTargets(
-    const ZORListValZORString& iNames, bool iAll, ZORListValZORString& oFirstNames,
-    std::vector<ZORListValZORString>& oSubNames,
-    std::vector<std::pair<size_t, const ZORListValZORString*>>& oTargets) const {
-  static const ZORListValZORString kWhole;
-  oTargets.clear();
-  if (iAll) {
-    for (size_t row = 0; row < _impl->rows.size(); ++row) oTargets.emplace_back(row, &kWhole);
-    return;
-  }
-  auto addRows = [&](const ZORString& iFirst, const ZORListValZORString* iSubs) {
-    for (size_t row = _impl->FirstRow(iFirst); row != Row::kNoRow;
-         row = _impl->rows[row].nextSameName)
-      oTargets.emplace_back(row, iSubs);
-  };
-  const bool subLevels = QELFeaAttributePath::AnyHasSubLevel(iNames);
-  if (subLevels) {
-    // Each nested frame gets the sub-level names of its attribute.
-    QELFeaAttributePath::ParseNames(iNames, oFirstNames, oSubNames);
-    for (int loc = 1; loc <= oFirstNames.Size(); ++loc)
-      addRows(oFirstNames[loc], &oSubNames[static_cast<size_t>(loc - 1)]);
-  } else {
-    for (const ZORString& name : iNames) addRows(name, &kWhole);
-  }
-  // Names given in display order need no sorting.
-  if (!std::is_sorted(oTargets.begin(), oTargets.end()))
-    std::sort(oTargets.begin(), oTargets.end());
-  // A name listed twice reloads its rows once.
-  oTargets.erase(std::unique(oTargets.begin(), oTargets.end(),
-                             [](const auto& a, const auto& b) { return a.first == b.first; }),
-                 oTargets.end());
-}
-
-HRESULT QELFeaBCValuesFrame::ReloadRow(int i, const ZORListValZORString& iSubNames,
-                                       QELFeaObjectAccess& access) {
-  const Row& info = _impl->rows[static_cast<size_t>(i - 1)];
-  const ZORString& name = info.name;
-  switch (info.form) {
-    case Row::NoForm:
-      break;
-    case Row::NestedForm:
-      QELFEA_TRY_CALL(info.nested->UpdateFrame(iSubNames));
-      break;
-    case Row::LiteralForm: {
-      double value = 0.0;
-      if (info.kind == tk_double && SUCCEEDED(access.GetDouble(name, value, 0)))
-        static_cast<QELFeaVidLiteral*>(info.widget)->SetValue(value);
-      break;
-    }
-    case Row::CheckBoxForm: {
-      unsigned char value = FALSE;
-      if (SUCCEEDED(access.GetBoolean(name, value, 0)))
-        static_cast<QELFeaVidCheckBox*>(info.widget)->GetButton()->SetCheckState(value ? 1 : 0);
-      break;
-    }
-    case Row::RadioForm: {
-      ZORVidCtlRadioButton* pButton1 = GetRadioButton(name, 1);
-      ZORVidCtlRadioButton* pButton2 = GetRadioButton(name, 2);
-      if (!pButton1 || !pButton2) break;
-      if (info.kind == tk_boolean) {
-        unsigned char value = FALSE;
-        if (FAILED(access.GetBoolean(name, value, 0))) break;
-        pButton1->SetCheckState(value ? 0 : 1);
-        pButton2->SetCheckState(value ? 1 : 0);
-      } else {
-        // Values other than 1 and 2 are shown by neither button: both stay as they are.
-        int value = 0;
-        if (FAILED(access.GetInteger(name, value, 0))) break;
-        if (value == 1) {
-          pButton1->SetCheckState(1);
-          pButton2->SetCheckState(0);
-        } else if (value == 2) {
-          pButton2->SetCheckState(1);
-          pButton1->SetCheckState(0);
-        }
-      }
-      break;
-    }
-    case Row::EditorForm: {
-      auto* pEditor = static_cast<QELFeaVidEditor*>(info.widget);
-      if (info.kind == tk_string) {
-        ZORUnicodeString value;
-        if (SUCCEEDED(access.GetString(name, value, 0))) pEditor->SetText(value);
-      } else {
-        int value = 0;
-        if (SUCCEEDED(access.GetInteger(name, value, 0))) pEditor->SetIntegerValue(value);
-      }
-      break;
-    }
-    case Row::ComboForm: {
-      int index = -1;
-      if (FAILED(_attrIndexToEnumSlot.Get(i, index))) index = -1;
-      QELFEA_CHECK(index >= 0 && GetEnumValueList(index));
-      int value = 0;
-      if (SUCCEEDED(access.GetInteger(name, value, 0)))
-        SelectEnumLine(static_cast<QELFeaVidComboBox*>(info.widget), *GetEnumValueList(index),
-                       value);
-      break;
-    }
-  }
   return S_OK;
 }
 
@@ -1034,7 +599,7 @@ struct ForcedReadOnlyRule {
 };
 constexpr ForcedReadOnlyRule kFormulaRule{
     // Driven by a formula (asked only when formulas are shown).
-    [](const Row& iRow, bool iFormulas) { return iFormulas && iRow.form != Row::NestedForm; }};
+    [](const Row& iRow, bool iFormulas) { return iFormulas && !iRow.nested; }};
 constexpr ForcedReadOnlyRule kOptionalRule{
     // An optional value whose switch is off.
     [](const Row& iRow, bool) { return iRow.optional != 0; }};
@@ -1050,11 +615,11 @@ HRESULT QELFeaBCValuesFrame::SetWidgetsState() {
   // the same on any panel. Without formulas those are the optional values.
   std::vector<size_t> all;
   if (formulas) {
-    all.resize(_impl->rows.size());
+    all.resize(_impl->rows.Size());
     for (size_t i = 0; i < all.size(); ++i) all[i] = i;
   }
   ZORListValZORString formulaAttrs, editableAttrs;
-  for (size_t index : formulas ? all : _impl->optionalRows) {
+  for (size_t index : formulas ? all : _impl->rows.OptionalRows()) {
     const Row& row = _impl->rows[index];
     unsigned char isFormula = FALSE;
     if (kFormulaRule.concerns(row, formulas))
@@ -1110,9 +675,10 @@ HRESULT QELFeaBCValuesFrame::ChangeVisibleAttributes(const ZORString& iAttrPath,
     case tk_component:
     case tk_specobject: {
       QELFEA_CHECK(NULL != widgets[1]);
-      auto* pNestedFrame = dynamic_cast<QELFeaBaseEditFrame*>(widgets[1]);
-      QELFEA_CHECK(NULL != pNestedFrame);
-      return pNestedFrame->ChangeVisibleAttributes(rest, iVisibleNames);
+      Row* row = _impl->rows.Showing(first, widgets[1]);
+      QELFEA_CHECK(NULL != row);
+      QELFeaObjectAccess access(_spBasicComponent);
+      return row->kind->narrow(*row, NULL_var, rest, iVisibleNames, access);
     }
     case tk_integer:
       return ChangeIntegerWidgetVisibility(first, iVisibleNames, spKey, widgets);
@@ -1128,39 +694,17 @@ HRESULT QELFeaBCValuesFrame::ChangeIntegerWidgetVisibility(const ZORString& iAtt
                                                            ZORListPtrZORBaseUnknown iWidgets) {
   QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::ChangeIntegerWidgetVisibility");
   QELFEA_CHECK(!iWidgets.IsEmpty() && NULL != iWidgets[1]);
-  auto* pCombo = dynamic_cast<QELFeaVidComboBox*>(iWidgets[1]);
-  if (!pCombo) return E_NOTIMPL;
+  if (!dynamic_cast<QELFeaVidComboBox*>(iWidgets[1])) return E_NOTIMPL;
   QELFEA_CHECK(NULL_var != iAttrKey);
-
-  int attrIndex = 0;
-  const ZORUnicodeString keyName = iAttrKey->GetName();
-  for (int i = 1; i <= _attrKeys.Size() && !attrIndex; ++i) {
-    ZORISpecAttrKey_var spKey(_attrKeys[i]);
-    if (NULL_var != spKey && spKey->GetName() == keyName) attrIndex = i;
-  }
-  QELFEA_CHECK(attrIndex > 0);
-  int slot = -1;
-  QELFEA_CALL(_attrIndexToEnumSlot.Get(attrIndex, slot));
-  ZORRawCollint* pEnumList = GetEnumValueList(slot);
-  QELFEA_CHECK(NULL != pEnumList);
-
+  const ZORString keyName = iAttrKey->GetName().ConvertToString();
+  Row* row = _impl->rows.Showing(keyName, iWidgets[1]);
+  QELFEA_CHECK(NULL != row && row->kind->form == Row::ComboForm);
   ZORBaseUnknown_var spValue;
-  QELFEA_CALL(_spBasicComponent->GetBaseUnknownValue(spValue, keyName.ConvertToString(), 1, 1, 1));
+  QELFEA_CALL(_spBasicComponent->GetBaseUnknownValue(spValue, keyName, 1, 1, 1));
   QELFEA_CHECK(NULL_var != spValue);
-  ZORIEnumere_var spEnum(spValue);
-  QELFEA_CHECK(NULL_var != spEnum);
-
-  // Every name is checked before the combo changes: a bad list leaves it as it was.
-  ZORRawCollint positions;
-  QELFEA_CALL(ResolveEnumPositions(spEnum, iVisibleNames, positions));
-  pCombo->RemoveAllLines();
-  *pEnumList = positions;
-  QELFEA_CALL(FillCombo(pCombo, spEnum, positions));
-
-  int value = 0;
-  QELFeaObjectAccess(_spBasicComponent).GetSimpleInteger(iAttrName, value, 0);
-  SelectEnumLine(pCombo, *pEnumList, value);
-  return S_OK;
+  QELFeaObjectAccess access(_spBasicComponent);
+  (void)iAttrName;  // the row's name: the key's
+  return row->kind->narrow(*row, spValue, ZORString(), iVisibleNames, access);
 }
 
 // =============================================================================================
@@ -1168,12 +712,10 @@ HRESULT QELFeaBCValuesFrame::ChangeIntegerWidgetVisibility(const ZORString& iAtt
 
 ZORVidCtlRadioButton* QELFeaBCValuesFrame::GetRadioButton(const ZORString& iAttrName,
                                                           int iIndex) const {
-  if (iIndex < 1) return nullptr;
-  ZORListPtrZORBaseUnknown buttons;
-  if (FAILED(_radioButtons.Get(iAttrName, buttons)) || iIndex > buttons.Size()) return nullptr;
-  ZORBaseUnknown* radioBtnUnk = buttons[iIndex];
-  if (!QELFEA_TRY_CHECK(radioBtnUnk != NULL)) return nullptr;
-  return dynamic_cast<ZORVidCtlRadioButton*>(radioBtnUnk);
+  if (iIndex < 1 || iIndex > 2) return nullptr;
+  for (size_t k = _impl->rows.First(iAttrName); k != Row::kNoRow; k = _impl->rows[k].nextSameName)
+    if (_impl->rows[k].kind->form == Row::RadioForm) return _impl->rows[k].radio[iIndex - 1];
+  return nullptr;
 }
 
 ZORISpecObject_var QELFeaBCValuesFrame::GetFeature() {
@@ -1184,12 +726,6 @@ ZORISpecObject_var QELFeaBCValuesFrame::GetFeature() {
 
 // =============================================================================================
 // Handlers
-
-ZORString QELFeaBCValuesFrame::GetCallbackAttrName(ZORCallbackData iData) const {
-  ZORUnicodeString name;
-  _callbackIndexToAttrName.Get(FromCallbackData(iData), name);
-  return name.ConvertToString();
-}
 
 void QELFeaBCValuesFrame::SendValueChanged(ZORVidWidget* ipWidget) {
   QELFEA_TRY_CALL(PackageAndSendNotification(this, GetValueChangedNotification(), ipWidget));
@@ -1205,53 +741,6 @@ void QELFeaBCValuesFrame::ReportEdit(ZORVidWidget* ipSender) {
   QELFEA_HANDLER_CALL(SetWidgetsState());
   SendValueChanged(ipSender);
 }
-
-namespace {
-// How each kind of value is read and written through QELFeaObjectAccess.
-struct BooleanValue {
-  using Type = unsigned char;
-  static HRESULT Get(QELFeaObjectAccess& a, const ZORString& n, Type& v) {
-    return a.GetBoolean(n, v, 0);
-  }
-  static HRESULT Set(QELFeaObjectAccess& a, const ZORString& n, Type v) {
-    return a.SetBoolean(n, v, 0);
-  }
-};
-struct IntegerValue {
-  using Type = int;
-  static HRESULT Get(QELFeaObjectAccess& a, const ZORString& n, Type& v) {
-    return a.GetInteger(n, v, 0);
-  }
-  static HRESULT Set(QELFeaObjectAccess& a, const ZORString& n, Type v) {
-    return a.SetInteger(n, v, 0);
-  }
-};
-// A radio pair on an integer: an unreadable value counts as 0.
-struct RadioIntegerValue : IntegerValue {
-  static HRESULT Get(QELFeaObjectAccess& a, const ZORString& n, Type& v) {
-    if (FAILED(a.GetInteger(n, v, 0))) v = 0;
-    return S_OK;
-  }
-};
-struct DoubleValue {
-  using Type = double;
-  static HRESULT Get(QELFeaObjectAccess& a, const ZORString& n, Type& v) {
-    return a.GetDouble(n, v, 0);
-  }
-  static HRESULT Set(QELFeaObjectAccess& a, const ZORString& n, Type v) {
-    return a.SetDouble(n, v, 0);
-  }
-};
-struct StringValue {
-  using Type = ZORUnicodeString;
-  static HRESULT Get(QELFeaObjectAccess& a, const ZORString& n, Type& v) {
-    return a.GetString(n, v, 0);
-  }
-  static HRESULT Set(QELFeaObjectAccess& a, const ZORString& n, const Type& v) {
-    return a.SetString(n, v, 0);
-  }
-};
-}  // namespace
 
 template <class Value>
 void QELFeaBCValuesFrame::CommitValue(const ZORString& iAttrName,
@@ -1272,6 +761,38 @@ void QELFeaBCValuesFrame::CommitValue(const ZORString& iAttrName,
   ReportEdit(ipSender);
 }
 
+void QELFeaBCValuesFrame::Edit(ZORCallbackData iData, ZORCommand* ipSender) {
+  Row* row = _impl->RowOf(iData);
+  if (!row) return;
+  const QELFeaValuesEdit edit = row->kind->read(*row, ipSender);
+  auto* pWidget = ZORVidCastToWidget(ipSender);
+  switch (edit.action) {
+    case QELFeaValuesEdit::Nothing:
+      return;
+    case QELFeaValuesEdit::Report:
+      ReportEdit(pWidget);
+      return;
+    case QELFeaValuesEdit::Write:
+      break;
+  }
+  const ZORString name = row->name;  // the row may go with a reload
+  if (const auto* value = std::get_if<unsigned char>(&edit.value))
+    CommitValue<BooleanValue>(name, *value, pWidget);
+  else if (const auto* value = std::get_if<int>(&edit.value))
+    edit.unreadableIsZero ? CommitValue<RadioIntegerValue>(name, *value, pWidget)
+                          : CommitValue<IntegerValue>(name, *value, pWidget);
+  else if (const auto* value = std::get_if<double>(&edit.value))
+    CommitValue<DoubleValue>(name, *value, pWidget);
+  else
+    CommitValue<StringValue>(name, std::get<ZORUnicodeString>(edit.value), pWidget);
+}
+
+namespace {
+int FromCallbackData(ZORCallbackData iData) {
+  return static_cast<int>(reinterpret_cast<std::intptr_t>(iData));
+}
+}  // namespace
+
 void QELFeaBCValuesFrame::OnBooleanValueChanged(ZORCommand* ipCommand, ZORNotification*,
                                                 ZORCallbackData iData) {
   QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::OnBooleanValueChanged");
@@ -1279,8 +800,7 @@ void QELFeaBCValuesFrame::OnBooleanValueChanged(ZORCommand* ipCommand, ZORNotifi
   QELFEA_HANDLER_CHECK(pButton != NULL);
   const int attrIndex = FromCallbackData(iData);
   QELFEA_HANDLER_CHECK(attrIndex >= 0);
-  const unsigned char newValue = pButton->GetButton()->GetCheckState() ? TRUE : FALSE;
-  CommitValue<BooleanValue>(GetCallbackAttrName(iData), newValue, pButton);
+  Edit(iData, pButton);
 }
 
 void QELFeaBCValuesFrame::OnRadioBooleanValueChanged(ZORCommand* ipCommand, ZORNotification*,
@@ -1290,18 +810,7 @@ void QELFeaBCValuesFrame::OnRadioBooleanValueChanged(ZORCommand* ipCommand, ZORN
   QELFEA_HANDLER_CHECK(pButton != NULL);
   const int attrIndex = FromCallbackData(iData);
   QELFEA_HANDLER_CHECK(attrIndex >= 0);
-  if (!pButton->GetCheckState()) return;  // a click that clears a button
-  const ZORString name = GetCallbackAttrName(iData);
-  // Only the attribute's own buttons stand for a value: the second TRUE or 2, the first FALSE or 1.
-  const bool second = pButton == GetRadioButton(name, 2);
-  if (!second && pButton != GetRadioButton(name, 1)) return;
-  ZORISpecAttrKey_var spKey;
-  QELFEA_HANDLER_CALL(GetSubComponent(name, spKey));
-  QELFEA_HANDLER_CHECK(NULL_var != spKey);
-  if (spKey->GetType() == tk_boolean)
-    CommitValue<BooleanValue>(name, second ? TRUE : FALSE, pButton);
-  else if (spKey->GetType() == tk_integer)
-    CommitValue<RadioIntegerValue>(name, second ? 2 : 1, pButton);
+  Edit(iData, pButton);
 }
 
 void QELFeaBCValuesFrame::OnDoubleValueChanged(ZORCommand* ipCommand, ZORNotification*,
@@ -1311,20 +820,7 @@ void QELFeaBCValuesFrame::OnDoubleValueChanged(ZORCommand* ipCommand, ZORNotific
   QELFEA_HANDLER_CHECK(pLiteralEditor != NULL);
   const int attrIndex = FromCallbackData(iData);
   QELFEA_HANDLER_CHECK(attrIndex >= 0);
-  if (ZORGetEnv("QEL_KW_FORMULAS")) {
-    CommitValue<DoubleValue>(GetCallbackAttrName(iData), pLiteralEditor->GetValue(),
-                             pLiteralEditor);
-    return;
-  }
-  // The bound literal wrote the parameter itself; report only an edit that changed it.
-  for (size_t index = _impl->FirstRow(GetCallbackAttrName(iData)); index != Row::kNoRow;
-       index = _impl->rows[index].nextSameName) {
-    Row& row = _impl->rows[index];
-    if (row.widget != pLiteralEditor) continue;
-    if (row.parm != NULL_var && !std::exchange(row.parmChanged, false)) return;
-    break;
-  }
-  ReportEdit(pLiteralEditor);
+  Edit(iData, pLiteralEditor);
 }
 
 void QELFeaBCValuesFrame::OnEnumereValueChanged(ZORCommand* ipCommand, ZORNotification*,
@@ -1334,14 +830,7 @@ void QELFeaBCValuesFrame::OnEnumereValueChanged(ZORCommand* ipCommand, ZORNotifi
   QELFEA_HANDLER_CHECK(pCombo != NULL);
   const int attrIndex = FromCallbackData(iData);
   QELFEA_HANDLER_CHECK(attrIndex >= 0);
-  ZORRawCollint* pEnumMap = GetEnumValueList(attrIndex - 1);
-  QELFEA_HANDLER_CHECK(pEnumMap != NULL);
-  const ZORRawCollint& enumMap = *pEnumMap;
-  const int indexCheck = pCombo->GetSelect() + 1;
-  QELFEA_HANDLER_CHECK(indexCheck <= enumMap.Size());
-  // A combo without a selected line stands for no value: nothing to write.
-  if (indexCheck < 1) return;
-  CommitValue<IntegerValue>(GetCallbackAttrName(iData), enumMap[indexCheck], pCombo);
+  Edit(iData, pCombo);
 }
 
 void QELFeaBCValuesFrame::OnIntegerValueChanged(ZORCommand* ipCommand, ZORNotification*,
@@ -1351,7 +840,7 @@ void QELFeaBCValuesFrame::OnIntegerValueChanged(ZORCommand* ipCommand, ZORNotifi
   QELFEA_HANDLER_CHECK(pEditor != NULL);
   const int attrIndex = FromCallbackData(iData);
   QELFEA_HANDLER_CHECK(attrIndex >= 0);
-  CommitValue<IntegerValue>(GetCallbackAttrName(iData), pEditor->GetIntegerValue(), pEditor);
+  Edit(iData, pEditor);
 }
 
 void QELFeaBCValuesFrame::OnStringValueChanged(ZORCommand* ipCommand, ZORNotification*,
@@ -1361,7 +850,7 @@ void QELFeaBCValuesFrame::OnStringValueChanged(ZORCommand* ipCommand, ZORNotific
   QELFEA_HANDLER_CHECK(pEditor != NULL);
   const int attrIndex = FromCallbackData(iData);
   QELFEA_HANDLER_CHECK(attrIndex >= 0);
-  CommitValue<StringValue>(GetCallbackAttrName(iData), pEditor->GetText(), pEditor);
+  Edit(iData, pEditor);
 }
 
 void QELFeaBCValuesFrame::OnComponentValueChanged(ZORCommand*, ZORNotification* ipNotification,

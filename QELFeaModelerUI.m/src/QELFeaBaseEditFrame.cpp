@@ -15,6 +15,7 @@
 #include "detail/QELFeaAttributePath.h"
 #include "detail/QELFeaNestedWidgets.h"
 #include "detail/QELFeaReadOnlyState.h"
+#include "detail/QELFeaReadOnlyWalk.h"
 #include "detail/QELFeaUINotificationPlumbing.h"
 #include "detail/QELFeaWidgetKinds.h"
 
@@ -44,77 +45,8 @@ struct QELFeaBaseEditFrame::Impl {
   QELFeaUINotificationSlots notifications;
   ZORCommand* parentCommand;
   ZORString frameName;
-  // The rule of the widget that SetReadOnlyStateOnWidgets is handing to the read-only walk: it
-  // came with the widget from its class, and the walk need not look the widget up again.
-  struct KnownRule {
-    const ZORVidWidget* widget = nullptr;
-    QELFeaWidgetReadOnly::Rule rule{};
-  } knownRule;
-  // iWidget's rule, using (once) the one known for it.
-  QELFeaWidgetReadOnly::Rule TakeRule(const ZORVidWidget& iWidget) {
-    if (knownRule.widget != &iWidget) return QELFeaWidgetReadOnly::RuleOf(iWidget);
-    knownRule.widget = nullptr;
-    return knownRule.rule;
-  }
-
-  // The widget map as the read-only walk reads it: each key in the map's order with its
-  // objects, each object with the widget it is and that widget's rule. Worked out again when
-  // the map's revision has moved, so that a walk over names in the map's order reads neither
-  // the map's entries nor the objects themselves.
-  struct MappedKey {
-    ZORString name;
-    size_t first, count;  // its objects in MappedWidgets::objects
-  };
-  struct MappedObject {
-    ZORBaseUnknown* object;
-    QELFeaWidgetReadOnly::Target target;
-  };
-  struct MappedWidgets {
-    bool known = false;
-    unsigned long revision = 0;
-    std::vector<MappedKey> keys;
-    std::vector<MappedObject> objects;
-  } mapped;
-  // The rarer steps of the read-only walk, kept out of its common path. A widget whose class
-  // offers the editing-frame interface takes the state as a frame (oHanded) when it has one.
-  [[gnu::noinline]] static HRESULT SetNestedFrameState(unsigned char iReadOnly,
-                                                       const ZORListValZORString& iAttrNames,
-                                                       ZORVidWidget& iWidget, bool& oHanded) {
-    QELIFeaFeatureEditingFrame_var spNestedFrame(&iWidget);
-    oHanded = spNestedFrame != NULL_var;
-    if (oHanded) QELFEA_CALL(spNestedFrame->SetReadOnlyState(iReadOnly, iAttrNames));
-    return S_OK;
-  }
-  // The widgets inside iWidget that a list gathers (collections, tabs, containers).
-  [[gnu::noinline]] static HRESULT SetStateInside(QELFeaBaseEditFrame& iFrame,
-                                                  unsigned char iReadOnly,
-                                                  const ZORListValZORString& iAttrNames,
-                                                  ZORVidWidget& iWidget,
-                                                  QELFeaNestedWidgets::Shape iShape) {
-    QELFeaNestedWidgets::List subWidgets;
-    QELFEA_CALL(QELFeaNestedWidgets::Collect(iWidget, iShape, subWidgets));
-    for (size_t k = 0; k < subWidgets.Size(); ++k)
-      QELFEA_CALL(iFrame.SetReadOnlyStateHelperRecursive(iReadOnly, iAttrNames, subWidgets[k]));
-    return S_OK;
-  }
-
-  bool MappedHolds(const QELFeaMapOfStringToListOfZORBaseUnknown& iMap) const {
-    return mapped.known && mapped.revision == iMap.GetRevision();
-  }
-  const MappedWidgets& Mapped(const QELFeaMapOfStringToListOfZORBaseUnknown& iMap) {
-    if (MappedHolds(iMap)) return mapped;
-    mapped.keys.clear();
-    mapped.objects.clear();
-    for (auto entry = iMap.Begin(); !entry.IsEnd(); entry.Next()) {
-      const std::vector<ZORBaseUnknown*>& objects = entry.Val().Items();
-      mapped.keys.push_back(MappedKey{entry.Key(), mapped.objects.size(), objects.size()});
-      for (ZORBaseUnknown* object : objects)
-        mapped.objects.push_back(MappedObject{object, QELFeaWidgetReadOnly::TargetOf(object)});
-    }
-    mapped.revision = iMap.GetRevision();
-    mapped.known = true;
-    return mapped;
-  }
+  // The read-only walk's copy of the widget map and the rule it hands to the recursion.
+  QELFeaReadOnlyWalk walk;
 };
 
 QELFeaBaseEditFrame::QELFeaBaseEditFrame(ZORCommand* iParentCommand, const ZORString& iFrameName)
@@ -860,42 +792,22 @@ HRESULT QELFeaBaseEditFrame::UpdateReadOnlyState(const ZORListValZORString& iPre
   return S_OK;
 }
 
-namespace {
-// Finds the widget lists of names that mostly come in the map's own order (all attributes, or
-// a panel's rows in turn): the entry after the last one found is tried before a lookup.
-class WidgetListCursor {
- public:
-  explicit WidgetListCursor(const QELFeaMapOfStringToListOfZORBaseUnknown& iMap) : _map(iMap) {}
-  const ZORListPtrZORBaseUnknown* Find(const ZORString& iKey) {
-    if (_next.IsEnd() || _next.Key() != iKey) _next = _map.Locate(iKey);
-    if (_next.IsEnd()) return nullptr;
-    const ZORListPtrZORBaseUnknown* widgets = &_next.Val();
-    _next.Next();
-    return widgets;
-  }
-
- private:
-  const QELFeaMapOfStringToListOfZORBaseUnknown& _map;
-  QELFeaMapOfStringToListOfZORBaseUnknown::ConstIterator _next;
-};
-}  // namespace
-
 HRESULT QELFeaBaseEditFrame::SetReadOnlyStateOnAttributes(unsigned char iReadOnly,
                                                           const ZORListValZORString& iAttrNames) {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::SetReadOnlyStateOnAttributes");
   // Names of whole first-level attributes need no grouping: a name listed twice only sets the
   // same state twice.
   const bool subLevels = QELFeaAttributePath::AnyHasSubLevel(iAttrNames);
-  WidgetListCursor cursor(_attrWidgetMap);
+  QELFeaReadOnlyWalk::Cursor cursor(_attrWidgetMap);
   if (!subLevels) {
     static const ZORListValZORString kWhole;
     // Names in the map's order take their widgets from the map as the walk last read it, as
     // long as the map does not change under the walk; the others are looked up. That copy is
     // worked out again only for a request over half the map or more, which costs as much.
-    const bool copyHolds = _impl->MappedHolds(_attrWidgetMap);
-    const Impl::MappedWidgets* mapped =
+    const bool copyHolds = _impl->walk.MappedHolds(_attrWidgetMap);
+    const QELFeaReadOnlyWalk::MappedWidgets* mapped =
         copyHolds || 2 * iAttrNames.Size() >= _attrWidgetMap.GetLength()
-            ? &_impl->Mapped(_attrWidgetMap)
+            ? &_impl->walk.Mapped(_attrWidgetMap)
             : nullptr;
     const unsigned long revision = _attrWidgetMap.GetRevision();
     size_t next = 0;  // the key after the last one found
@@ -933,11 +845,11 @@ HRESULT QELFeaBaseEditFrame::SetReadOnlyStateOnWidgets(unsigned char iReadOnly,
 HRESULT QELFeaBaseEditFrame::SetReadOnlyStateOnMapped(unsigned char iReadOnly, size_t iKey,
                                                       const ZORString& iName,
                                                       const ZORListValZORString& iSubNames) {
-  const Impl::MappedWidgets& mapped = _impl->mapped;
+  const QELFeaReadOnlyWalk::MappedWidgets& mapped = _impl->walk.LastMapped();
   const unsigned long revision = mapped.revision;
   const size_t first = mapped.keys[iKey].first, count = mapped.keys[iKey].count;
   for (size_t k = 0; k < count; ++k) {
-    const Impl::MappedObject& object = mapped.objects[first + k];
+    const QELFeaReadOnlyWalk::MappedObject& object = mapped.objects[first + k];
     QELFEA_CALL(SetReadOnlyStateOnWidget(iReadOnly, object.object, object.target, iSubNames));
     if (_attrWidgetMap.GetRevision() != revision) {
       // The map changed under the walk (and the copy may have been worked out again): the
@@ -956,9 +868,9 @@ HRESULT QELFeaBaseEditFrame::SetReadOnlyStateOnWidget(unsigned char iReadOnly,
   QELFEA_CHECK(pWidgetUnk);
   ZORVidWidget* pWidget = iTarget.widget;
   QELFEA_CHECK(pWidget);
-  _impl->knownRule = {pWidget, iTarget.rule};
+  _impl->walk.HandRule(pWidget, iTarget.rule);
   const HRESULT rc = SetReadOnlyStateHelperRecursive(iReadOnly, iSubNames, pWidget);
-  _impl->knownRule.widget = nullptr;  // an override may not have used it
+  _impl->walk.DropRule();  // an override may not have used it
   QELFEA_CALL(rc);
   return S_OK;
 }
@@ -968,10 +880,10 @@ HRESULT QELFeaBaseEditFrame::SetReadOnlyStateHelperRecursive(unsigned char iRead
                                                              ZORVidWidget* ipWid) {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::SetReadOnlyStateHelperRecursive");
   if (!ipWid) return S_OK;
-  const QELFeaWidgetReadOnly::Rule rule = _impl->TakeRule(*ipWid);
+  const QELFeaWidgetReadOnly::Rule rule = _impl->walk.TakeRule(*ipWid);
   if (rule.nestedFrame) [[unlikely]] {
     bool handed = false;
-    QELFEA_CALL(Impl::SetNestedFrameState(iReadOnly, iAttrNames, *ipWid, handed));
+    QELFEA_CALL(QELFeaReadOnlyWalk::SetNestedFrameState(iReadOnly, iAttrNames, *ipWid, handed));
     if (handed) return S_OK;
   }
   QELFeaWidgetReadOnly::Apply(*ipWid, rule.form, iReadOnly);
@@ -986,7 +898,9 @@ HRESULT QELFeaBaseEditFrame::SetReadOnlyStateHelperRecursive(unsigned char iRead
     case QELFeaNestedWidgets::Held::Several:
       break;
   }
-  QELFEA_CALL(Impl::SetStateInside(*this, iReadOnly, iAttrNames, *ipWid, rule.shape));
+  QELFEA_CALL(QELFeaReadOnlyWalk::ForEachInside(*ipWid, rule.shape, [&](ZORVidWidget* ipSub) {
+    return SetReadOnlyStateHelperRecursive(iReadOnly, iAttrNames, ipSub);
+  }));
   return S_OK;
 }
 

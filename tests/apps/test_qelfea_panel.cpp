@@ -313,3 +313,21 @@ TEST(QelfeaPanel, BadArgumentsScriptsAndModelsExitOneSayingWhereAndWhy) {
   }
   std::filesystem::remove(deep);
 }
+
+// A values component whose type lacks what the values panel shows gets a panel that says why.
+TEST(QelfeaPanel, ShowSaysWhyAValuesPanelHasNoRows) {
+  const std::string model =
+      ::testing::TempDir() + "/qelfea_bare_" + std::to_string(getpid()) + ".json";
+  std::ofstream(model) << R"({ "model": "bare",
+  "types": [ { "name": "Load" }, { "name": "BareValues", "parent": "ZORSimBCValues" } ],
+  "features": [ { "type": "Load", "name": "Load", "attributes": [
+    { "name": "Values", "kind": "component", "value": { "type": "BareValues", "name": "Values",
+      "attributes": [ { "name": "Depth", "kind": "double", "magnitude": "LENGTH", "value": 1.0 } ]
+    } } ] } ] })";
+  std::string out;
+  EXPECT_EQ(0, Qel("show '" + model + "' 'Load\\Values'", out)) << out;
+  ExpectAll(out,
+            {"NoValuesLabel (QELFeaVidLabel)",
+             "No values to edit: \\\"Values\\\" (BareValues) declares no \\\"UpgradeVersion\\\""});
+  std::filesystem::remove(model);
+}

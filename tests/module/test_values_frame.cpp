@@ -188,9 +188,68 @@ TEST_F(ValuesFrameTest, ComponentWithoutUpgradeVersionShowsNoRows) {
   component = ZORISamBasicComponent_var(bare->FindFeature("Bare"));
   frame = new TestValuesFrame(component, root, "Frame");
   EXPECT_EQ(S_OK, frame->BuildWidgets());
-  EXPECT_TRUE(frame->GetChildWidgets().empty());
+  // No attribute row: the one widget is the label that says why.
+  ASSERT_EQ(1u, frame->GetChildWidgets().size());
+  EXPECT_EQ(Find<QELFeaVidLabel>("NoValuesLabel"), frame->GetChildWidgets()[0]);
   EXPECT_EQ(0.0f, frame->GetRowWeight(0));
   ZORCommandDeletion(frame);
+}
+
+// A panel that has no row to show tells the user why, instead of showing nothing.
+TEST_F(ValuesFrameTest, APanelWithoutRowsSaysWhy) {
+  struct Case {
+    const char* what;
+    bool upgradeVersion;  // declared, first
+    bool after;           // a double declared after it
+    Strings visible;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"no UpgradeVersion",
+       false,
+       true,
+       {},
+       "No values to edit: \"Bare\" (Bare) declares no \"UpgradeVersion\" attribute"},
+      {"nothing after it",
+       true,
+       false,
+       {},
+       "No values to edit: \"Bare\" (Bare) declares no attribute after \"UpgradeVersion\"."},
+      {"none of the visible names",
+       true,
+       true,
+       {"Nowhere"},
+       "none of the attributes this panel was asked to show is an attribute of \"Bare\""},
+      {"no attribute it can edit",
+       true,
+       false,
+       {},
+       "no attribute of \"Bare\" (Bare) could be shown (Tags)"},
+  };
+  const ZORISamBasicComponent_var values = component;
+  for (const Case& c : cases) {
+    ZORModelBuilder b;
+    b.Type("Bare", "ZORSimBCValues");
+    auto f = b.Feature("Bare", "Bare");
+    if (c.upgradeVersion) f.Integer("UpgradeVersion", 1);
+    if (c.after) f.Double("Depth", "LENGTH", 1.0);
+    if (std::string(c.what) == "no attribute it can edit") f.Strings("Tags", {"a"});
+    auto bare = b.Build();
+    component = ZORISamBasicComponent_var(bare->FindFeature("Bare"));
+    frame = new TestValuesFrame(component, root, "Frame");
+    frame->SetVisibleAttributes(c.visible);
+    EXPECT_EQ(S_OK, frame->BuildWidgets()) << c.what;
+    auto* label = Find<QELFeaVidLabel>("NoValuesLabel");
+    ASSERT_NE(nullptr, label) << c.what;
+    EXPECT_NE(std::string::npos, label->GetTitle().str().find(c.says))
+        << c.what << ": " << label->GetTitle().str();
+    EXPECT_EQ(S_OK, frame->UpdateFrame({})) << c.what;
+    ZORCommandDeletion(frame);
+  }
+  // A panel with rows has no such label.
+  component = values;
+  Build();
+  EXPECT_EQ(nullptr, Find<QELFeaVidLabel>("NoValuesLabel"));
 }
 
 TEST_F(ValuesFrameTest, EnumerationsShowAllOrTheNamedValuesAndWritePositions) {
@@ -232,6 +291,32 @@ TEST_F(ValuesFrameTest, BadEnumerationSubNameDropsTheAttributeWithoutLeftovers) 
   ZORListPtrZORBaseUnknown widgets;
   EXPECT_EQ(E_FAIL, frame->GetWidgetFromMap("Direction", widgets));
   EXPECT_EQ(S_OK, frame->SetReadOnlyState(TRUE, {}));  // touches no widget that is gone
+}
+
+// A combined attribute whose optional value cannot be shown goes whole: its switch, kept
+// first, is taken back with its widgets, map entries and callbacks, and the next attribute
+// takes its row and callback index.
+TEST_F(ValuesFrameTest, ACombinedAttributeWhoseValueFailsLeavesNothingOfItsSwitch) {
+  frame = new TestValuesFrame(component, root, "Frame");
+  frame->SetResourceFile("ValuesNLS");
+  frame->SetVisibleAttributes({"Ramp", "Comment"});
+  ASSERT_EQ(S_OK, frame->SetOptionalAttributes({"Ramp"}, {"UseRamp"}, {"Tags"}));
+  ASSERT_EQ(S_OK, frame->BuildWidgets());
+  for (const char* gone : {"RampOuterFrame", "UseRampButton", "TagsEditor"})
+    EXPECT_EQ(nullptr, Find(gone)) << gone;
+  ZORListPtrZORBaseUnknown widgets;
+  EXPECT_EQ(E_FAIL, frame->GetWidgetFromMap("UseRamp", widgets));
+  ZORVidLayGridConstraints cell;
+  ASSERT_TRUE(frame->GetConstraints(Find("CommentEditor"), cell));
+  EXPECT_EQ(0, cell.row);
+  // The comment's callbacks carry the first index: an edit reaches its attribute.
+  ASSERT_TRUE(ZORVidUser::Type(Find<QELFeaVidEditor>("CommentEditor"), "typed"));
+  ZORUnicodeString comment;
+  Access().GetString("Comment", comment);
+  EXPECT_EQ("typed", comment.str());
+  // Its three callbacks are the only ones left on the frame; destroying it removes them.
+  EXPECT_EQ(3, frame->GetCallbackCount());
+  EXPECT_EQ(S_OK, frame->SetReadOnlyState(TRUE, {}));
 }
 
 TEST_F(ValuesFrameTest, RadioFormsOnBooleansAndEnumeratedIntegers) {

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "detail/QELFeaValuesRowIndex.h"
@@ -22,7 +23,7 @@ struct Rows {
   void Append(const std::string& iName) {
     Row row;
     row.name = iName;
-    rows.push_back(row);
+    rows.push_back(std::move(row));  // rows own their callbacks: moved, never copied
     const size_t at = rows.size() - 1;
     previous.push_back(index.Append(rows.back().name, at));
     auto& mine = model[iName];

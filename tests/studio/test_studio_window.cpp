@@ -429,3 +429,20 @@ TEST_F(Studio, TheOlderTableFramesListIsAQtTableWithTheSameCellActions) {
   EXPECT_EQ(texts[1].str(), "30");
   EXPECT_EQ(table->model()->index(0, 1).data().toString(), "30");
 }
+
+TEST_F(Studio, AValuesPanelWithoutRowsSaysWhyInQt) {
+  ASSERT_TRUE(window->OpenModel(WriteFile("bare.json", R"({ "model": "bare",
+  "types": [ { "name": "Load" }, { "name": "BareValues", "parent": "ZORSimBCValues" } ],
+  "features": [ { "type": "Load", "name": "Load", "attributes": [
+    { "name": "Values", "kind": "component", "value": { "type": "BareValues", "name": "Values",
+      "attributes": [ { "name": "Depth", "kind": "double", "magnitude": "LENGTH", "value": 1.0 } ]
+    } } ] } ] })")));
+  ASSERT_TRUE(window->SelectFeature("Load\\Values"));
+  auto* label = Find<QELFeaVidLabel>("NoValuesLabel");
+  ASSERT_NE(label, nullptr);
+  auto* peer = qobject_cast<QLabel*>(window->GetBackend().GetPeer(label));
+  ASSERT_NE(peer, nullptr);
+  EXPECT_TRUE(peer->text().startsWith(
+      "No values to edit: \"Values\" (BareValues) declares no \"UpgradeVersion\""))
+      << peer->text().toStdString();
+}
