@@ -1,7 +1,7 @@
 // XY plots at scale, against baselines in the same process.
 //
 // Building the curve data of two table columns against copying those columns out of the table, and
-// drawing a long curve to PNG against drawing a 10,000-point one.
+// drawing a long curve to PNG and SVG against drawing a 10,000-point one (bar: 2 at 1,000,000).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -102,6 +102,16 @@ void BM_RenderPng(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderPng)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+void BM_RenderSvg(benchmark::State& state) {
+  ZORIPltPlot_var plot = PlotOf(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    std::string svg = ZORPltRenderSvg(plot->BuildLayout());
+    benchmark::DoNotOptimize(svg.data());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_RenderSvg)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 // Prints each measure as a ratio to its baseline of the same run.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -128,8 +138,11 @@ int main(int argc, char** argv) {
   for (const char* n : {"1000", "10000", "100000"})
     reporter.Ratio(std::string("BM_CreatePlotCurveData/") + n,
                    std::string("BM_CopyTwoColumns/") + n);
-  for (const char* n : {"100000", "1000000"})
-    reporter.Ratio(std::string("BM_RenderPng/") + n, "BM_RenderPng/10000");
+  // Bar: a picture of 1,000,000 points costs at most 2 times one of 10,000 (long curves are
+  // thinned while they are read).
+  for (const char* kind : {"BM_RenderPng/", "BM_RenderSvg/"})
+    for (const char* n : {"100000", "1000000"})
+      reporter.Ratio(std::string(kind) + n, std::string(kind) + "10000");
   benchmark::Shutdown();
   return 0;
 }

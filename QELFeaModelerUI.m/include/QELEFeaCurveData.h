@@ -83,6 +83,8 @@ class QELEFeaCurveData : public ZORExtIPltCurveData {
   // adaptor's answer.
   HRESULT GetSegments(const int*& oSegments, int& oCount) override;
   HRESULT GetCurveCoordinatesVisibility(bool& oVisible) override;
+  // The float copies of both series, as long as the shorter one.
+  HRESULT GetCoordinates(const float*& oX, const float*& oY, int& oCount) override;
 
   //@{
   // The float arrays (kept by the object); oCount is set to 0.

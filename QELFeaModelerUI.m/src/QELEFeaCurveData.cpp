@@ -254,6 +254,15 @@ HRESULT QELEFeaCurveData::GetCurveCoordinatesVisibility(bool& oVisible) {
   return S_OK;
 }
 
+HRESULT QELEFeaCurveData::GetCoordinates(const float*& oX, const float*& oY, int& oCount) {
+  QELFEA_TRACE_SCOPE("QELEFeaCurveData::GetCoordinates");
+  oX = _abscissa.floats.get();
+  oY = _ordinate.floats.get();
+  oCount = std::min(_abscissa.values.Size(), _ordinate.values.Size());
+  if (!oX || !oY) oCount = 0;
+  return S_OK;
+}
+
 HRESULT QELEFeaCurveData::GetAbscissaData(float*& oData, int& oCount) {
   oData = _abscissa.floats.get();
   oCount = 0;

@@ -118,21 +118,29 @@ std::string Shortest(float iValue) {  // the plot reads floats
   return std::string(text, std::to_chars(text, text + sizeof text, iValue).ptr);
 }
 
-// The first value a log axis of the plot cannot show, named by its curve and row.
-bool CheckLogAxes(const ZORPltPlot& iPlot, const ZORPltAxes& iAxes, std::string& oError) {
+// The first value a log axis of the chart cannot show, named by its curve and row.
+bool CheckLogAxes(const ZORIPltChart& iChart, const ZORPltAxes& iAxes, std::string& oError) {
   if (!iAxes.logAbscissa && !iAxes.logOrdinate) return true;
-  const ZORPltScene scene = iPlot.BuildScene();
-  for (const ZORPltSceneChart& chart : scene.charts)
-    for (const ZORPltSceneCurve& curve : chart.curves)
-      for (size_t i = 0; i < curve.x.size() && i < curve.y.size(); ++i) {
-        const bool x = iAxes.logAbscissa && !(curve.x[i] > 0),
-                   y = iAxes.logOrdinate && !(curve.y[i] > 0);
-        if (!x && !y) continue;
-        oError = "row " + std::to_string(i + 1) + " of '" + curve.legend +
-                 "': " + Shortest(x ? curve.x[i] : curve.y[i]) + " cannot be shown on a log " +
-                 (x ? "abscissa" : "ordinate") + " (its values must be above 0)";
-        return false;
-      }
+  for (int k = 1; k <= iChart.GetNumberOfCurves(); ++k) {
+    ZORIPltCurve_var curve;
+    ZORIPltCurveData_var data;
+    if (FAILED(iChart.GetCurve(curve, k)) || FAILED(curve->GetCurveData(data)) || !data) continue;
+    int count = 0;
+    data->GetNumAbscissa(count);
+    for (int i = 1; i <= count; ++i) {
+      float x = 1, y = 1;
+      data->GetAbscissa(i, x);
+      data->GetOrdinate(i, y);
+      const bool badX = iAxes.logAbscissa && !(x > 0), badY = iAxes.logOrdinate && !(y > 0);
+      if (!badX && !badY) continue;
+      ZORUnicodeString legend;
+      data->GetLegendLabel(legend);
+      oError = "row " + std::to_string(i) + " of '" + legend.str() +
+               "': " + Shortest(badX ? x : y) + " cannot be shown on a log " +
+               (badX ? "abscissa" : "ordinate") + " (its values must be above 0)";
+      return false;
+    }
+  }
   return true;
 }
 }  // namespace
@@ -254,9 +262,7 @@ bool PlotTableComponent(ZORModel& iModel, const PlotRequest& iRequest, const std
     curve->SetMarkersVisibility(firstCurve->GetMarkersVisibility());
   }
   chart->SetAxes(iRequest.axes);
-  if (auto* impl = ZORCast<ZORPltPlot>(picture->GetImpl());
-      impl && !CheckLogAxes(*impl, iRequest.axes, oError))
-    return false;
+  if (!CheckLogAxes(*chart, iRequest.axes, oError)) return false;
   if (!Write(picture, iFile, oError)) return false;
   oOut << "qelfea: plot \"" << plot->GetPanel()->GetTitle() << "\" written to " << iFile << "\n";
   return true;

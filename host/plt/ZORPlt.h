@@ -69,6 +69,10 @@ class ZORIPltCurveData : public virtual ZORBaseUnknown {
   // passes to the caller, who releases it with delete[].
   virtual HRESULT GetSegments(const int*& oSegments, int& oCount) = 0;
   virtual HRESULT GetCurveCoordinatesVisibility(bool& oVisible) = 0;
+  // The points as two arrays the data keeps (valid until the data changes), oCount long, so
+  // that a long curve is read without a call per point; E_NOTIMPL (nulls, 0) when the data
+  // answers point by point only.
+  virtual HRESULT GetCoordinates(const float*& oX, const float*& oY, int& oCount) = 0;
 
   // Further queries; the plot component does not need them to draw a curve.
   virtual HRESULT GetNumDepth(int& oCount) = 0;
@@ -89,7 +93,8 @@ ZOR_DECLARE_VAR(ZORIPltCurveData)
 
 // The default curve data: an empty curve. Queries of values answer E_NOTIMPL with empty
 // outputs (counts 0, null arrays, lists and texts untouched); GetDataFlags answers
-// ZORPltDataFlagXY; GetCurveCoordinatesVisibility answers true; GetSegments answers E_NOTIMPL
+// ZORPltDataFlagXY; GetCurveCoordinatesVisibility answers true; GetSegments and GetCoordinates
+// answer E_NOTIMPL
 // with a null array and a count of 0, which the plot reads as "one piece". Derive from it and
 // answer the queries your data has.
 class ZORExtIPltCurveData : public virtual ZORIPltCurveData {
@@ -119,6 +124,7 @@ class ZORExtIPltCurveData : public virtual ZORIPltCurveData {
                                     ZORListValZORUnicodeString& oLabels) override;
   HRESULT GetSegments(const int*& oSegments, int& oCount) override;
   HRESULT GetCurveCoordinatesVisibility(bool& oVisible) override;
+  HRESULT GetCoordinates(const float*& oX, const float*& oY, int& oCount) override;
   HRESULT GetNumDepth(int& oCount) override;
   HRESULT GetDepthQuantityType(ZORINveMagnitude_var& oMagnitude, ZORINveUnit_var& oUnit,
                                ZORUnicodeString& oTitle) override;
@@ -291,8 +297,12 @@ class ZORPltPlot : public virtual ZORIPltPlot, public virtual ZORIPltVidPlot {
   bool IsOpen() const override;
   ZORPltVidPanel* GetPanel() const override { return _panel.get(); }
 
-  // What the picture is made from: the charts' curves read through their data.
-  ZORPltScene BuildScene() const;
+  // What the picture is made from: the charts' curves read through their data, for a picture
+  // of iWidth by iHeight pixels (0: the plot's size). Curves of more points than a few per
+  // pixel column are thinned while they are read (first, lowest, highest and last point of
+  // each run of points in one of 2 x width abscissa buckets over the range shown), so that
+  // the picture of a million points costs little more than that of ten thousand.
+  ZORPltScene BuildScene(int iWidth = 0, int iHeight = 0) const;
 
  private:
   std::vector<ZORIPltChart_var> _charts;

@@ -66,6 +66,11 @@ HRESULT ZORExtIPltCurveData::GetSegments(const int*& oSegments, int& oCount) {
   oCount = 0;
   return E_NOTIMPL;
 }
+HRESULT ZORExtIPltCurveData::GetCoordinates(const float*& oX, const float*& oY, int& oCount) {
+  oX = oY = nullptr;
+  oCount = 0;
+  return E_NOTIMPL;
+}
 HRESULT ZORExtIPltCurveData::GetCurveCoordinatesVisibility(bool& oVisible) {
   oVisible = true;
   return S_OK;

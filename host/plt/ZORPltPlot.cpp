@@ -1,5 +1,7 @@
 // Plots: the scene read from the charts' curve data, the picture, and the plot window.
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <limits>
 #include <memory>
 
@@ -24,11 +26,98 @@ std::string UnitOnly(const std::string& iTitle) {
                                                 : iTitle.substr(open + 1);
 }
 
-void ReadPoints(ZORIPltCurveData& d, ZORPltSceneCurve& c) {
+// How a chart's curves are read: long curves are thinned for a picture iWidth pixels wide,
+// over the abscissa range the axes show.
+struct Thinning {
+  int width = 800;
+  const ZORPltAxes* axes = nullptr;
+};
+
+// Of each run of consecutive points whose abscissa falls in one of iBuckets buckets over
+// [iLow, iHigh] (log-10 values on a log axis; points outside fall in a bucket of their own on
+// either side), the first, lowest, highest and last, in curve order. Points that cannot be
+// drawn are kept, so that they still break the line.
+void ReadThinned(const float* iX, const float* iY, int iCount, double iLow, double iHigh, bool iLog,
+                 int iBuckets, ZORPltSceneCurve& c) {
+  const double scale = iBuckets / (iHigh - iLow);
+  struct Kept {
+    int i;
+    float y;
+  };
+  long long runBucket = LLONG_MIN;
+  Kept first{}, lo{}, hi{}, last{};
+  auto flush = [&] {
+    if (runBucket == LLONG_MIN) return;
+    const Kept* keep[4] = {&first, lo.i < hi.i ? &lo : &hi, lo.i < hi.i ? &hi : &lo, &last};
+    for (int k = 0; k < 4; ++k)
+      if (k == 0 || keep[k]->i != keep[k - 1]->i) {
+        c.x.push_back(iX[keep[k]->i]);
+        c.y.push_back(keep[k]->y);
+      }
+    runBucket = LLONG_MIN;
+  };
+  for (int i = 0; i < iCount; ++i) {
+    const float x = iX[i], y = iY[i];
+    const double t = iLog ? (x > 0 ? std::log10(x) : NAN) : x;
+    if (!std::isfinite(t) || !std::isfinite(y)) {
+      flush();
+      c.x.push_back(x);
+      c.y.push_back(y);
+      continue;
+    }
+    const long long bucket = t < iLow    ? -1
+                             : t > iHigh ? iBuckets
+                                         : static_cast<long long>((t - iLow) * scale);
+    if (bucket == runBucket) {
+      if (y < lo.y) lo = {i, y};
+      if (y > hi.y) hi = {i, y};
+      last = {i, y};
+      continue;
+    }
+    flush();
+    runBucket = bucket;
+    first = lo = hi = last = {i, y};
+  }
+  flush();
+}
+
+void ReadPoints(ZORIPltCurveData& d, const Thinning& iThinning, ZORPltSceneCurve& c) {
   int nx = 0, ny = 0;
   if (FAILED(d.GetNumAbscissa(nx))) nx = 0;
   if (FAILED(d.GetNumOrdinate(ny))) ny = 0;
   int n = std::max(0, std::min(nx, ny));
+  float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  c.hasRange = SUCCEEDED(d.GetAbscissaRange(x0, x1)) && SUCCEEDED(d.GetOrdinateRange(y0, y1));
+  c.xMin = x0, c.xMax = x1, c.yMin = y0, c.yMax = y1;
+  const int* segments = nullptr;
+  int count = 0;
+  HRESULT rc = d.GetSegments(segments, count);
+  std::unique_ptr<const int[]> owned(segments);
+  if (SUCCEEDED(rc) && segments && count > 0) c.segments.assign(segments, segments + count);
+  const float *xs = nullptr, *ys = nullptr;
+  int bulk = 0;
+  if (SUCCEEDED(d.GetCoordinates(xs, ys, bulk)) && xs && ys && bulk == n) {
+    // More points than a few per pixel column, in one piece: thinned as they are read.
+    const int buckets = 2 * std::max(iThinning.width, 1);
+    const ZORPltAxes& axes = iThinning.axes ? *iThinning.axes : ZORPltAxes();
+    const bool log = axes.logAbscissa;
+    double low = axes.hasView ? axes.viewXMin : c.xMin,
+           high = axes.hasView ? axes.viewXMax : c.xMax;
+    if (!(axes.hasView || c.hasRange) || !(low < high) || (log && !(low > 0))) {
+      low = INFINITY, high = -INFINITY;
+      for (int i = 0; i < n; ++i)
+        if (std::isfinite(xs[i]) && (!log || xs[i] > 0))
+          low = std::min<double>(low, xs[i]), high = std::max<double>(high, xs[i]);
+    }
+    if (log) low = low > 0 ? std::log10(low) : NAN, high = high > 0 ? std::log10(high) : NAN;
+    if (c.segments.empty() && n > 4 * buckets && low < high) {
+      ReadThinned(xs, ys, n, low, high, log, buckets, c);
+      return;
+    }
+    c.x.assign(xs, xs + n);
+    c.y.assign(ys, ys + n);
+    return;
+  }
   c.x.reserve(static_cast<size_t>(n));
   c.y.reserve(static_cast<size_t>(n));
   const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -38,17 +127,9 @@ void ReadPoints(ZORIPltCurveData& d, ZORPltSceneCurve& c) {
     c.x.push_back(ok ? x : nan);  // a point that cannot be read is not drawn
     c.y.push_back(ok ? y : nan);
   }
-  float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-  c.hasRange = SUCCEEDED(d.GetAbscissaRange(x0, x1)) && SUCCEEDED(d.GetOrdinateRange(y0, y1));
-  c.xMin = x0, c.xMax = x1, c.yMin = y0, c.yMax = y1;
-  const int* segments = nullptr;
-  int count = 0;
-  HRESULT rc = d.GetSegments(segments, count);
-  std::unique_ptr<const int[]> owned(segments);
-  if (SUCCEEDED(rc) && segments && count > 0) c.segments.assign(segments, segments + count);
 }
 
-ZORPltSceneCurve ReadCurve(const ZORPltCurve& iCurve) {
+ZORPltSceneCurve ReadCurve(const ZORPltCurve& iCurve, const Thinning& iThinning) {
   ZORPltSceneCurve c;
   int color = 0, type = 0;
   iCurve.GetCurveProperties(color, c.width, c.style);
@@ -65,7 +146,7 @@ ZORPltSceneCurve ReadCurve(const ZORPltCurve& iCurve) {
   if (SUCCEEDED(data->GetLegendLabel(legend))) c.legend = legend.str();
   bool visible = true;
   if (SUCCEEDED(data->GetCurveCoordinatesVisibility(visible)) && !visible) return c;
-  ReadPoints(*data, c);
+  ReadPoints(*data, iThinning, c);
   return c;
 }
 
@@ -108,10 +189,10 @@ void ZORPltPlot::GetSize(int& oWidth, int& oHeight) const {
   oHeight = _height;
 }
 
-ZORPltScene ZORPltPlot::BuildScene() const {
+ZORPltScene ZORPltPlot::BuildScene(int iWidth, int iHeight) const {
   ZORPltScene scene;
-  scene.width = _width;
-  scene.height = _height;
+  scene.width = iWidth > 0 ? iWidth : _width;
+  scene.height = iHeight > 0 ? iHeight : _height;
   if (_panel != NULL_var) scene.title = _panel->GetTitle().str();
   for (const auto& chart : _charts) {
     ZORPltSceneChart ch;
@@ -123,7 +204,7 @@ ZORPltScene ZORPltPlot::BuildScene() const {
       chart->GetCurve(curve, i);
       auto* impl = curve != NULL_var ? ZORCast<ZORPltCurve>(curve->GetImpl()) : nullptr;
       if (!impl) continue;
-      ch.curves.push_back(ReadCurve(*impl));
+      ch.curves.push_back(ReadCurve(*impl, {scene.width, &ch.axes}));
       ZORIPltCurveData_var data;
       impl->GetCurveData(data);
       if (data == NULL_var) continue;

@@ -188,6 +188,34 @@ double ZORPltNiceStep(double iSpan, int iTarget);
 std::string ZORPltFormatTick(double iValue, double iStep);
 
 // ---------------------------------------------------------------------------------------------
+// Looking at a chart: what a pixel shows, zooming and panning as view ranges, and the point
+// nearest to a pixel. The functions take the chart's layout (its area and axes) and answer
+// plain values; a window sets the axes it gets on its chart and lays it out again.
+
+// The data values (x, y) shown at pixel iAt of the chart (log axes honoured).
+ZORPltPoint ZORPltDataAt(const ZORPltChartLayout& iChart, const ZORPltPoint& iAt);
+// iAxes with a view zoomed by iFactor around pixel iAt (below 1 zooms in), moved by
+// (iDx, iDy) pixels (the content follows the mouse), or framing the pixel rectangle iBox (a box
+// less than 3 pixels wide or high leaves iAxes as they are). The log flags stay.
+ZORPltAxes ZORPltZoomed(const ZORPltChartLayout& iChart, const ZORPltAxes& iAxes,
+                        const ZORPltPoint& iAt, double iFactor);
+ZORPltAxes ZORPltPanned(const ZORPltChartLayout& iChart, const ZORPltAxes& iAxes, double iDx,
+                        double iDy);
+ZORPltAxes ZORPltBoxed(const ZORPltChartLayout& iChart, const ZORPltAxes& iAxes,
+                       const ZORPltRect& iBox);
+
+// The point of a scene's curves drawn nearest to a pixel, within iRadius pixels.
+struct ZORPltNearest {
+  bool found = false;
+  int chart = 0, curve = 0;  // indexes into the scene's charts and the chart's curves
+  int point = 0;             // index into the curve's points as the scene holds them
+  double x = 0, y = 0;       // its values
+  ZORPltPoint pixel;
+};
+ZORPltNearest ZORPltFindNearest(const ZORPltScene& iScene, const ZORPltLayout& iLayout,
+                                const ZORPltPoint& iAt, double iRadius = 12);
+
+// ---------------------------------------------------------------------------------------------
 // Painting. ZORPltPaint calls Begin, then the primitives, then End.
 class ZORPltPainter {
  public:

@@ -2,14 +2,19 @@
 #include <QCloseEvent>
 #include <QFontMetricsF>
 #include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolBar>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+#include <charconv>
 #include <cmath>
 
 #include "ZORPlt.h"
+#include "ZORSystem.h"
 #include "ZORVidQt_p.h"
 
 namespace zorvidqt {
@@ -53,6 +58,12 @@ class QtMetrics : public ZORPltTextMetrics {
     return QFontMetricsF(FontOf(iSize, false)).horizontalAdvance(QString::fromStdString(iUtf8));
   }
 };
+
+// The shortest text that reads back to iValue (the plot's values are floats).
+std::string Shortest(float iValue) {
+  char text[32];
+  return std::string(text, std::to_chars(text, text + sizeof text, iValue).ptr);
+}
 
 // The plot painter over a QPainter.
 class QtPainter : public ZORPltPainter {
@@ -140,9 +151,7 @@ ZORPltPlot* PlotCanvas::GetPlot() const {
 ZORPltLayout PlotCanvas::Layout() const {
   ZORPltPlot* plot = GetPlot();
   if (!plot) return {};
-  ZORPltScene scene = plot->BuildScene();
-  scene.width = width();
-  scene.height = height();
+  ZORPltScene scene = plot->BuildScene(width(), height());
   QtMetrics metrics;
   return ZORPltLayOut(scene, &metrics);
 }
@@ -191,6 +200,144 @@ QString PlotCanvas::ToolTipAt(const QPointF& iAt) const {
   return QString();
 }
 
+ZORIPltChart* PlotCanvas::ChartAt(const QPointF& iAt, ZORPltChartLayout& oLayout) const {
+  ZORPltPlot* plot = GetPlot();
+  if (!plot) return nullptr;
+  const ZORPltLayout layout = Layout();
+  for (size_t c = 0; c < layout.charts.size(); ++c) {
+    const ZORPltRect& a = layout.charts[c].area;
+    if (iAt.x() < a.x || iAt.x() > a.Right() || iAt.y() < a.y || iAt.y() > a.Bottom()) continue;
+    ZORIPltChart_var chart;
+    if (FAILED(plot->GetChart(chart, static_cast<int>(c) + 1)) || !chart) return nullptr;
+    oLayout = layout.charts[c];
+    return chart.get();  // the plot holds it
+  }
+  return nullptr;
+}
+
+QString PlotCanvas::ReadoutAt(const QPointF& iAt) const {
+  ZORPltPlot* plot = GetPlot();
+  if (!plot) return QString();
+  const ZORPltScene scene = plot->BuildScene(width(), height());
+  QtMetrics metrics;
+  const ZORPltLayout layout = ZORPltLayOut(scene, &metrics);
+  const ZORPltNearest nearest = ZORPltFindNearest(scene, layout, {iAt.x(), iAt.y()});
+  if (!nearest.found) return QString();
+  const ZORPltChartLayout& chart = layout.charts[static_cast<size_t>(nearest.chart)];
+  const std::string& legend = scene.charts[static_cast<size_t>(nearest.chart)]
+                                  .curves[static_cast<size_t>(nearest.curve)]
+                                  .legend;
+  auto named = [](const std::string& iTitle, const char* iDefault) {
+    return iTitle.empty() ? std::string(iDefault) : iTitle;
+  };
+  return QString::fromStdString(
+      (legend.empty() ? "" : legend + ": ") + named(chart.abscissa.title, "x") + " = " +
+      Shortest(static_cast<float>(nearest.x)) + ", " + named(chart.ordinate.title, "y") + " = " +
+      Shortest(static_cast<float>(nearest.y)));
+}
+
+void PlotCanvas::ZoomAt(const QPointF& iAt, double iFactor) {
+  ZORPltChartLayout layout;
+  if (ZORIPltChart* chart = ChartAt(iAt, layout)) {
+    chart->SetAxes(ZORPltZoomed(layout, chart->GetAxes(), {iAt.x(), iAt.y()}, iFactor));
+    update();
+  }
+}
+
+void PlotCanvas::Pan(const QPointF& iAt, double iDx, double iDy) {
+  ZORPltChartLayout layout;
+  if (ZORIPltChart* chart = ChartAt(iAt, layout)) {
+    chart->SetAxes(ZORPltPanned(layout, chart->GetAxes(), iDx, iDy));
+    update();
+  }
+}
+
+void PlotCanvas::ZoomToBox(const QRectF& iBox) {
+  ZORPltChartLayout layout;
+  if (ZORIPltChart* chart = ChartAt(iBox.center(), layout)) {
+    chart->SetAxes(
+        ZORPltBoxed(layout, chart->GetAxes(), {iBox.x(), iBox.y(), iBox.width(), iBox.height()}));
+    update();
+  }
+}
+
+void PlotCanvas::ShowAll() {
+  ZORPltPlot* plot = GetPlot();
+  for (int c = 1; plot && c <= plot->GetNumberOfCharts(); ++c) {
+    ZORIPltChart_var chart;
+    if (FAILED(plot->GetChart(chart, c)) || !chart) continue;
+    ZORPltAxes axes = chart->GetAxes();
+    axes.hasView = false;
+    chart->SetAxes(axes);
+  }
+  update();
+}
+
+void PlotCanvas::SetLogAxes(bool iAbscissa, bool iOrdinate) {
+  ZORPltPlot* plot = GetPlot();
+  for (int c = 1; plot && c <= plot->GetNumberOfCharts(); ++c) {
+    ZORIPltChart_var chart;
+    if (FAILED(plot->GetChart(chart, c)) || !chart) continue;
+    ZORPltAxes axes = chart->GetAxes();
+    // A view of the other scale would show another part: the whole data instead.
+    if (axes.logAbscissa != iAbscissa || axes.logOrdinate != iOrdinate) axes.hasView = false;
+    axes.logAbscissa = iAbscissa;
+    axes.logOrdinate = iOrdinate;
+    chart->SetAxes(axes);
+  }
+  update();
+}
+
+void PlotCanvas::wheelEvent(QWheelEvent* iEvent) {
+  const double steps = iEvent->angleDelta().y() / 120.0;
+  if (steps != 0) ZoomAt(iEvent->position(), std::pow(0.8, steps));
+  iEvent->accept();
+}
+
+void PlotCanvas::mousePressEvent(QMouseEvent* iEvent) {
+  setFocus();
+  _pressed = _last = iEvent->position();
+  const bool box = iEvent->button() == Qt::RightButton ||
+                   (iEvent->button() == Qt::LeftButton && iEvent->modifiers() & Qt::ShiftModifier);
+  _drag = box ? Drag::Box : iEvent->button() == Qt::LeftButton ? Drag::Pan : Drag::None;
+  if (_drag == Drag::Box) {
+    if (!_band) _band = new QRubberBand(QRubberBand::Rectangle, this);
+    _band->setGeometry(QRect(_pressed.toPoint(), QSize()));
+    _band->show();
+  }
+}
+
+void PlotCanvas::mouseMoveEvent(QMouseEvent* iEvent) {
+  const QPointF at = iEvent->position();
+  if (_drag == Drag::Pan) {
+    Pan(_last, at.x() - _last.x(), at.y() - _last.y());
+    _last = at;
+  } else if (_drag == Drag::Box) {
+    _band->setGeometry(QRectF(_pressed, at).normalized().toRect());
+  } else if (_readout) {
+    _readout(ReadoutAt(at));
+  }
+}
+
+void PlotCanvas::mouseReleaseEvent(QMouseEvent* iEvent) {
+  if (_drag == Drag::Box) {
+    _band->hide();
+    ZoomToBox(QRectF(_pressed, iEvent->position()).normalized());
+  }
+  _drag = Drag::None;
+}
+
+void PlotCanvas::mouseDoubleClickEvent(QMouseEvent*) {
+  ShowAll();
+}
+
+void PlotCanvas::keyPressEvent(QKeyEvent* iEvent) {
+  if (iEvent->key() == Qt::Key_Home)
+    ShowAll();
+  else
+    QWidget::keyPressEvent(iEvent);
+}
+
 bool PlotCanvas::event(QEvent* iEvent) {
   if (iEvent->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(iEvent);
@@ -212,10 +359,41 @@ PlotWindow::PlotWindow(ZORPltVidPanel* iPanel, QWidget* iParent)
   column->setContentsMargins(0, 0, 0, 0);
   auto* tools = new QToolBar(this);
   _save = tools->addAction("Save picture...", this, [this] { SavePicture(); });
+  _saveData = tools->addAction("Save data...", this, [this] { SaveData(); });
+  tools->addSeparator();
+  _logX = tools->addAction("Log X");
+  _logY = tools->addAction("Log Y");
+  _showAll = tools->addAction("Show all");
+  _showAll->setToolTip("Show the whole data again (Home, or a double click)");
   _canvas = new PlotCanvas(iPanel->GetPlot(), this);
+  _canvas->setFocusPolicy(Qt::StrongFocus);
+  _canvas->setToolTip(QString());
+  for (QAction* log : {_logX, _logY}) {
+    log->setCheckable(true);
+    QObject::connect(log, &QAction::toggled, this,
+                     [this] { _canvas->SetLogAxes(_logX->isChecked(), _logY->isChecked()); });
+  }
+  QObject::connect(_showAll, &QAction::triggered, this, [this] { _canvas->ShowAll(); });
+  if (ZORPltPlot* plot = iPanel->GetPlot(); plot && plot->GetNumberOfCharts() > 0) {
+    ZORIPltChart_var chart;
+    plot->GetChart(chart, 1);
+    if (chart) {
+      QSignalBlocker blockX(_logX), blockY(_logY);
+      _logX->setChecked(chart->GetAxes().logAbscissa);
+      _logY->setChecked(chart->GetAxes().logOrdinate);
+    }
+  }
+  _readout = new QLabel(this);
+  _readout->setObjectName("PlotReadout");
+  _readout->setContentsMargins(6, 2, 6, 2);
+  _readout->setText("Wheel: zoom. Drag: pan. Shift+drag: zoom to a box. Home: show all.");
+  _canvas->SetReadoutListener([this](const QString& iText) {
+    if (!iText.isEmpty()) _readout->setText(iText);
+  });
   column->addWidget(tools);
   column->addWidget(_canvas, 1);
-  resize(_canvas->size() + QSize(0, tools->sizeHint().height()));
+  column->addWidget(_readout);
+  resize(_canvas->size() + QSize(0, tools->sizeHint().height() + _readout->sizeHint().height()));
 }
 
 void PlotWindow::Forget() {
@@ -241,6 +419,65 @@ void PlotWindow::SavePicture() {
   box->SetTitle("Cannot save the picture");
   box->SetIcon(ZORDlgErrorIcon);
   box->SetText(error.IsEmpty() ? path : error);
+  box->SetEscapeButton(ZORDlgOkButton);
+  box->Show();
+  ZORCommandDeletion(box);
+}
+
+void PlotWindow::SaveData() {
+  auto* panel = dynamic_cast<ZORPltVidPanel*>(_panel.Peek());
+  ZORPltPlot* plot = panel ? panel->GetPlot() : nullptr;
+  if (!plot) return;
+  ZORUnicodeString patterns[1] = {"*.csv"};
+  ZORUnicodeString labels[1] = {"CSV files"};
+  auto* dialog = new ZORDlgStdFile(panel, "Save the plotted data", ZORDlgStdFile::FileSave);
+  dialog->SetFilterStrings(labels, patterns, 1);
+  const bool chosen = dialog->ShowModal() == 1;
+  std::string path = dialog->GetSelection().str();
+  ZORCommandDeletion(dialog);
+  if (!chosen) return;
+  if (path.size() < 4 || path.compare(path.size() - 4, 4, ".csv") != 0) path += ".csv";
+  // Every point of every curve as its data holds it, not the thinned points of the picture.
+  auto quoted = [](const std::string& iText) {
+    std::string out = "\"";
+    for (char c : iText) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+  };
+  const ZORPltScene scene = plot->BuildScene(1, 1);
+  std::string text;
+  for (int c = 1; c <= plot->GetNumberOfCharts(); ++c) {
+    ZORIPltChart_var chart;
+    plot->GetChart(chart, c);
+    const ZORPltSceneChart& titles = scene.charts[static_cast<size_t>(c - 1)];
+    text += quoted("curve") + "," + quoted(titles.abscissaTitle) + "," +
+            quoted(titles.ordinateTitle) + "\n";
+    for (int k = 1; chart && k <= chart->GetNumberOfCurves(); ++k) {
+      ZORIPltCurve_var curve;
+      ZORIPltCurveData_var data;
+      if (FAILED(chart->GetCurve(curve, k)) || FAILED(curve->GetCurveData(data)) || !data) continue;
+      ZORUnicodeString legend;
+      data->GetLegendLabel(legend);
+      int n = 0, ny = 0;
+      data->GetNumAbscissa(n);
+      data->GetNumOrdinate(ny);
+      for (int i = 1; i <= std::min(n, ny); ++i) {
+        float x = 0, y = 0;
+        if (FAILED(data->GetAbscissa(i, x)) || FAILED(data->GetOrdinate(i, y))) continue;
+        text += quoted(legend.str()) + "," + Shortest(x) + "," + Shortest(y) + "\n";
+      }
+    }
+  }
+  ZORSysReplacingFile file(ZORUnicodeString(path), ZORSysReplacingFile::Durability::Replaced);
+  std::string error;
+  if (SUCCEEDED(file.Open(error)) && SUCCEEDED(file.Write(text, error)) &&
+      SUCCEEDED(file.Commit(error))) {
+    _readout->setText(QString::fromStdString("Data saved to " + path.substr(path.rfind('/') + 1)));
+    return;
+  }
+  auto* box = new ZORDlgMsgBox(panel, "PlotSaveError");
+  box->SetTitle("Cannot save the data");
+  box->SetIcon(ZORDlgErrorIcon);
+  box->SetText(ZORUnicodeString(error));
   box->SetEscapeButton(ZORDlgOkButton);
   box->Show();
   ZORCommandDeletion(box);

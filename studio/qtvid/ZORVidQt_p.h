@@ -2,7 +2,9 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QLabel>
 #include <QPointer>
+#include <QRubberBand>
 #include <QWidget>
 #include <Qt>
 #include <functional>
@@ -18,6 +20,7 @@ class QComboBox;
 class QDoubleSpinBox;
 class QLineEdit;
 class QTableView;
+class ZORIPltChart;
 class ZORPltPlot;
 class ZORPltVidPanel;
 
@@ -127,7 +130,9 @@ ZORRawCollint SelectedRows(const QTableView& iTable);
 
 // A plot painted with QPainter from the same layout the SVG and PNG pictures use, laid out at
 // the widget's size; tooltips over markers come from the curve data's texts for that point
-// (asked by the point's index, else by its values).
+// (asked by the point's index, else by its values). The wheel zooms around the cursor, a drag
+// pans, a drag with Shift (or the right button) zooms to its box, a double click or Home shows
+// the whole data again; the values of the point nearest to the cursor go to the readout.
 class PlotCanvas : public QWidget {
  public:
   PlotCanvas(ZORPltPlot* iPlot, QWidget* iParent);
@@ -135,22 +140,57 @@ class PlotCanvas : public QWidget {
   ZORPltLayout Layout() const;
   // The curve data's texts for the marker under iAt (pixels), empty when none is there.
   QString ToolTipAt(const QPointF& iAt) const;
+  // The values of the point drawn nearest to iAt: "Temperature (K) = 373, ...", or empty.
+  QString ReadoutAt(const QPointF& iAt) const;
+  // The view of the chart under iAt zoomed by iFactor around it (below 1 zooms in), moved by
+  // (iDx, iDy) pixels, boxed; every chart shown whole again; log axes on or off.
+  void ZoomAt(const QPointF& iAt, double iFactor);
+  void Pan(const QPointF& iAt, double iDx, double iDy);
+  void ZoomToBox(const QRectF& iBox);
+  void ShowAll();
+  void SetLogAxes(bool iAbscissa, bool iOrdinate);
+  // Called with the readout's text whenever it changes.
+  void SetReadoutListener(std::function<void(const QString&)> iListener) {
+    _readout = std::move(iListener);
+  }
 
  protected:
   void paintEvent(QPaintEvent* iEvent) override;
   bool event(QEvent* iEvent) override;
+  void wheelEvent(QWheelEvent* iEvent) override;
+  void mousePressEvent(QMouseEvent* iEvent) override;
+  void mouseMoveEvent(QMouseEvent* iEvent) override;
+  void mouseReleaseEvent(QMouseEvent* iEvent) override;
+  void mouseDoubleClickEvent(QMouseEvent* iEvent) override;
+  void keyPressEvent(QKeyEvent* iEvent) override;
 
  private:
+  // The chart whose plotting area holds iAt (null when none), with its layout.
+  ZORIPltChart* ChartAt(const QPointF& iAt, ZORPltChartLayout& oLayout) const;
   ZORBaseUnknown_WR _plot;
+  enum class Drag { None, Pan, Box } _drag = Drag::None;
+  QPointF _pressed, _last;
+  QRubberBand* _band = nullptr;
+  std::function<void(const QString&)> _readout;
 };
 
-// The Qt window of a plot window: a tool bar with "Save picture..." above the canvas.
+// The Qt window of a plot window: a tool bar ("Save picture...", "Save data...", log toggles,
+// "Show all") above the canvas and a readout line below it.
 class PlotWindow : public QWidget {
  public:
   PlotWindow(ZORPltVidPanel* iPanel, QWidget* iParent);
   PlotCanvas* GetCanvas() const { return _canvas; }
   QAction* GetSaveAction() const { return _save; }
+  QAction* GetSaveDataAction() const { return _saveData; }
+  QAction* GetLogXAction() const { return _logX; }
+  QAction* GetLogYAction() const { return _logY; }
+  QAction* GetShowAllAction() const { return _showAll; }
+  QLabel* GetReadout() const { return _readout; }
   void SavePicture();
+  // The plotted points of every curve as comma-separated text (a header line, then one line
+  // per point: curve, abscissa, ordinate, each value in the shortest text that reads back to
+  // the plotted number), to a file the user chooses.
+  void SaveData();
   // The headless window is going: the Qt window answers it no more.
   void Forget();
 
@@ -160,7 +200,9 @@ class PlotWindow : public QWidget {
  private:
   ZORBaseUnknown_WR _panel;
   PlotCanvas* _canvas = nullptr;
-  QAction* _save = nullptr;
+  QAction *_save = nullptr, *_saveData = nullptr, *_logX = nullptr, *_logY = nullptr,
+          *_showAll = nullptr;
+  QLabel* _readout = nullptr;
 };
 
 }  // namespace zorvidqt

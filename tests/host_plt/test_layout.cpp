@@ -394,3 +394,52 @@ TEST(PlotLayout, AViewRangeClipsLinesAtItsBorderAndKeepsOnlyMarkersInside) {
   axes.viewXMin = 20, axes.viewXMax = 20.001;
   EXPECT_TRUE(ZORPltLayOut(scene).charts[0].curves[0].pieces.empty());
 }
+
+TEST(PlotView, ZoomPanBoxAndTheNearestPointOnLinearAndLogAxes) {
+  // Positions are taken as fractions of the plotting area, which moves a little when the tick
+  // labels change width.
+  auto at = [](const ZORPltChartLayout& c, double fx, double fy) {
+    return ZORPltPoint{c.area.x + fx * c.area.width, c.area.y + fy * c.area.height};
+  };
+  for (bool log : {false, true}) {
+    SCOPED_TRACE(log ? "log" : "linear");
+    ZORPltScene scene = OneCurve({1, 10, 100, 1000}, {1, 10, 100, 1000});
+    ZORPltAxes& axes = scene.charts[0].axes;
+    axes.logAbscissa = axes.logOrdinate = log;
+    ZORPltChartLayout ch = ZORPltLayOut(scene).charts[0];
+    // What a point shows stays there when zooming around it.
+    const ZORPltPoint shown = ZORPltDataAt(ch, at(ch, 0.3, 0.6));
+    const double span = ch.abscissa.max - ch.abscissa.min;
+    ZORPltAxes zoomed = ZORPltZoomed(ch, axes, at(ch, 0.3, 0.6), 0.5);
+    EXPECT_TRUE(zoomed.hasView);
+    EXPECT_EQ(zoomed.logAbscissa, log);
+    axes = zoomed;
+    ch = ZORPltLayOut(scene).charts[0];
+    const ZORPltPoint again = ZORPltDataAt(ch, at(ch, 0.3, 0.6));
+    EXPECT_NEAR(again.x, shown.x, 1e-9 * std::fabs(shown.x));
+    EXPECT_NEAR(again.y, shown.y, 1e-9 * std::fabs(shown.y));
+    EXPECT_NEAR(ch.abscissa.max - ch.abscissa.min, span / 2, 1e-9 * span);
+    // Dragging the content right by a tenth of the area shows what was a tenth to the left.
+    const ZORPltPoint left = ZORPltDataAt(ch, at(ch, 0.4, 0.5));
+    axes = ZORPltPanned(ch, axes, ch.area.width / 10, 0);
+    ch = ZORPltLayOut(scene).charts[0];
+    EXPECT_NEAR(ZORPltDataAt(ch, at(ch, 0.5, 0.5)).x, left.x, 1e-9 * std::fabs(left.x));
+    // A box frames what it covered; a click is no box.
+    const ZORPltPoint corner = ZORPltDataAt(ch, at(ch, 0.1, 0.1));
+    const ZORPltPoint box = at(ch, 0.1, 0.1);
+    EXPECT_EQ(ZORPltBoxed(ch, axes, {box.x, box.y, 2, 100}), axes);
+    axes = ZORPltBoxed(ch, axes, {box.x, box.y, ch.area.width / 3, ch.area.height / 3});
+    EXPECT_NEAR(axes.viewXMin, corner.x, 1e-9 * std::fabs(corner.x));
+    EXPECT_NEAR(axes.viewYMax, corner.y, 1e-9 * std::fabs(corner.y));
+    // The nearest point to a pixel near the third point is the third point.
+    axes.hasView = false;
+    const ZORPltLayout layout = ZORPltLayOut(scene);
+    const ZORPltPoint third = layout.charts[0].curves[0].pieces[0][2];
+    ZORPltNearest nearest = ZORPltFindNearest(scene, layout, {third.x + 3, third.y - 2});
+    ASSERT_TRUE(nearest.found);
+    EXPECT_EQ(nearest.point, 2);
+    EXPECT_EQ(nearest.x, 100);
+    EXPECT_EQ(nearest.y, 100);
+    EXPECT_FALSE(ZORPltFindNearest(scene, layout, {third.x + 40, third.y + 40}).found);
+  }
+}

@@ -4,6 +4,9 @@
 // the dialog driver records them.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "ZORModel.h"
 #include "ZORPLM.h"
 #include "ZORPlt.h"
@@ -202,4 +205,74 @@ TEST(PlotCurveData, AdaptorDefaultsAnswerAnEmptyCurve) {
   bool visible = false;
   EXPECT_EQ(data->GetCurveCoordinatesVisibility(visible), S_OK);
   EXPECT_TRUE(visible);
+}
+
+namespace {
+// A sine of n points with one spike, answered as arrays (and point by point).
+class ArrayData : public ZORExtIPltCurveData {
+ public:
+  explicit ArrayData(int n) : _x(static_cast<size_t>(n)), _y(static_cast<size_t>(n)) {
+    for (int i = 0; i < n; ++i) {
+      _x[i] = static_cast<float>(i);
+      _y[i] = static_cast<float>(std::sin(i * 20.0 / n)) + (i == n / 3 ? 5.0f : 0.0f);
+    }
+  }
+  HRESULT GetNumAbscissa(int& o) override { return o = static_cast<int>(_x.size()), S_OK; }
+  HRESULT GetNumOrdinate(int& o) override { return o = static_cast<int>(_y.size()), S_OK; }
+  HRESULT GetAbscissa(int i, float& v) override { return v = _x[i - 1], S_OK; }
+  HRESULT GetOrdinate(int i, float& v) override { return v = _y[i - 1], S_OK; }
+  HRESULT GetCoordinates(const float*& x, const float*& y, int& n) override {
+    x = _x.data(), y = _y.data(), n = static_cast<int>(_x.size());
+    return S_OK;
+  }
+
+ private:
+  std::vector<float> _x, _y;
+};
+
+// The same points, point by point only.
+class PointData : public ArrayData {
+ public:
+  using ArrayData::ArrayData;
+  HRESULT GetCoordinates(const float*& x, const float*& y, int& n) override {
+    return ZORExtIPltCurveData::GetCoordinates(x, y, n);
+  }
+};
+}  // namespace
+
+TEST(PlotCurveData, LongCurvesAreThinnedWhileReadAndDrawTheSame) {
+  // A million points read as arrays are thinned to a few per pixel column; the picture keeps
+  // the same extremes as the curve read point by point, in full.
+  const int n = 1000000;
+  std::unique_ptr<ZORModel> model = SmallModel();
+  ZORIPltManager_var manager = ManagerOf(model->FindFeature("Case"));
+  auto plotOf = [&](ZORIPltCurveData* iData) {
+    ZORIPltChart_var chart;
+    manager->CreateChart(chart, 0);
+    ZORListValZORBaseUnknown_var data;
+    data.Append(ZORBaseUnknown_var::Adopt(iData));
+    chart->AddCurves(data, TRUE);
+    ZORListValZORBaseUnknown_var charts;
+    charts.Append(ZORBaseUnknown_var(chart.get()));
+    ZORIPltPlot_var plot;
+    manager->CreatePlot(charts, plot, 0, 0, 0);
+    return plot;
+  };
+  ZORIPltPlot_var thinned = plotOf(new ArrayData(n)), whole = plotOf(new PointData(n));
+  const auto* impl = ZORCast<ZORPltPlot>(thinned->GetImpl());
+  ASSERT_TRUE(impl);
+  const ZORPltScene scene = impl->BuildScene();
+  ASSERT_EQ(scene.charts.at(0).curves.size(), 1u);
+  EXPECT_LE(scene.charts[0].curves[0].x.size(), 4u * 2 * static_cast<size_t>(scene.width));
+  const ZORPltLayout a = thinned->BuildLayout(), b = whole->BuildLayout();
+  const ZORPltChartLayout &ca = a.charts.at(0), &cb = b.charts.at(0);
+  EXPECT_EQ(ca.ordinate.min, cb.ordinate.min);
+  EXPECT_EQ(ca.ordinate.max, cb.ordinate.max);
+  auto extremes = [](const ZORPltCurveLayout& c) {
+    double top = 1e9, bottom = -1e9;
+    for (const auto& piece : c.pieces)
+      for (const auto& p : piece) top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+    return std::make_pair(top, bottom);
+  };
+  EXPECT_EQ(extremes(ca.curves.at(0)), extremes(cb.curves.at(0)));  // the spike survives
 }

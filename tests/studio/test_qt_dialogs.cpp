@@ -289,3 +289,66 @@ TEST_F(QtDialogs, TheViewerWidgetZoomsAboutTheMousePansAndOrbits) {
   EXPECT_NEAR(u, 200, 1e-6);
   EXPECT_NEAR(v, 150, 1e-6);
 }
+
+TEST_F(QtDialogs, APlotWindowZoomsPansBoxesShowsAllReadsOutAndSavesItsData) {
+  QTemporaryDir dir;
+  ZORPltManager manager;
+  auto data = ZORVar<ThreePoints>::Adopt(new ThreePoints);
+  ZORIPltVidPlot_var shown = ShowPlot(manager, data, owner);
+  auto* window = dynamic_cast<zorvidqt::PlotWindow*>(dialogs.GetModelessWidget(shown->GetPanel()));
+  ASSERT_NE(window, nullptr);
+  zorvidqt::PlotCanvas* canvas = window->GetCanvas();
+  ZORIPltChart_var chart;
+  ZORIPltPlot_var(shown)->GetChart(chart, 1);
+  auto span = [&] {
+    const ZORPltChartLayout c = canvas->Layout().charts.at(0);
+    return c.abscissa.max - c.abscissa.min;
+  };
+  auto centre = [&] {
+    const ZORPltRect a = canvas->Layout().charts.at(0).area;
+    return QPointF(a.x + a.width / 2, a.y + a.height / 2);
+  };
+  const double whole = span();
+  // The wheel zooms in around the cursor, and out again.
+  QWheelEvent in(centre(), canvas->mapToGlobal(centre()), QPoint(), QPoint(0, 120), Qt::NoButton,
+                 Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(canvas, &in);
+  EXPECT_TRUE(chart->GetAxes().hasView);
+  EXPECT_NEAR(span(), whole * 0.8, 1e-9 * whole);
+  // A drag pans: the span stays, the range moves.
+  const double before = canvas->Layout().charts[0].abscissa.min;
+  QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, centre().toPoint());
+  QTest::mouseMove(canvas, (centre() + QPointF(50, 0)).toPoint());
+  QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier,
+                      (centre() + QPointF(50, 0)).toPoint());
+  EXPECT_LT(canvas->Layout().charts[0].abscissa.min, before);
+  EXPECT_NEAR(span(), whole * 0.8, 1e-9 * whole);
+  // Shift and a drag zoom to the box.
+  QTest::mousePress(canvas, Qt::LeftButton, Qt::ShiftModifier, centre().toPoint());
+  QTest::mouseMove(canvas, (centre() + QPointF(60, 40)).toPoint());
+  QTest::mouseRelease(canvas, Qt::LeftButton, Qt::ShiftModifier,
+                      (centre() + QPointF(60, 40)).toPoint());
+  EXPECT_LT(span(), whole * 0.5);
+  // Home shows the whole data again.
+  QTest::keyClick(canvas, Qt::Key_Home);
+  EXPECT_FALSE(chart->GetAxes().hasView);
+  EXPECT_NEAR(span(), whole, 1e-9 * whole);
+  // The log toggles set the chart's axes.
+  window->GetLogYAction()->trigger();
+  EXPECT_TRUE(chart->GetAxes().logOrdinate);
+  EXPECT_TRUE(canvas->Layout().charts[0].ordinate.log);
+  window->GetLogYAction()->trigger();
+  EXPECT_FALSE(chart->GetAxes().logOrdinate);
+  // Moving over a point reads its values out below the plot.
+  const ZORPltPoint second = canvas->Layout().charts[0].curves[0].markers.at(1);
+  QTest::mouseMove(canvas, QPoint(static_cast<int>(second.x) + 2, static_cast<int>(second.y)));
+  EXPECT_EQ(window->GetReadout()->text().toStdString(), "Stiffness: x = 2, y = 20");
+  // Save data: every point in full, with a header line.
+  ZORDlgDriver::QueuePath(ZORUnicodeString(dir.filePath("points").toStdString()));
+  window->GetSaveDataAction()->trigger();
+  QFile csv(dir.filePath("points.csv"));
+  ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+  EXPECT_EQ(csv.readAll().toStdString(),
+            "\"curve\",\"\",\"\"\n\"Stiffness\",1,10\n\"Stiffness\",2,20\n\"Stiffness\",3,15\n");
+  shown->Close();
+}
