@@ -425,6 +425,7 @@ HRESULT QELFeaBCDataTableFrame::readTableFromFile(const ZORUnicodeString& iPath)
   ZORListValZORString visible;
   QELFEA_CALL(GetOrderedListOfFirstLevelAttributes(visible));
   const int nbVisible = visible.Size();
+  ZOREditGroup step(m_spBCTable, ZOREditImportText(iPath.str(), m_spBCTable.get()));
   ZORSimTableImporter importer(iPath, FALSE);
   importer.SetScale(ZORParmDictionary::GetScaleOfObject(m_spBCTable));
   ZORListValZORSimTableMessage_var messages;

@@ -645,6 +645,7 @@ HRESULT QELFeaBCTableFrame::ReadTableFromFile(const ZORUnicodeString& iPath) {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::ReadTableFromFile");
   QELFEA_CHECK(_spBCTable != NULL_var);
   QELFEA_CHECK(_numVsbDataCols > 0);
+  ZOREditGroup step(_spBCTable, ZOREditImportText(iPath.str(), _spBCTable.get()));
   ZORSimTableImporter importer(iPath, TRUE);
   importer.SetScale(ZORParmDictionary::GetScaleOfObject(_spBCTable));
   ZORListValZORSimTableMessage_var messages;
