@@ -125,6 +125,14 @@ void QELFeaStudioWindow::UpdateEditState() {
   UpdateTitle();
 }
 
+void QELFeaStudioWindow::RefreshPanel(const std::vector<ZOREditChange>& iChanges) {
+  ZORCommand* root = _editCommand ? _editCommand : static_cast<ZORCommand*>(_frame);
+  if (!root) return;
+  if (!_refresher || !_refresher->IsFor(root))
+    _refresher = std::make_unique<QELFeaPanelRefresher>(root);
+  _refresher->Refresh(iChanges);
+}
+
 bool QELFeaStudioWindow::UndoStep() {
   ZOREditHistory* history = HistoryOf(_model.get());
   if (!history) return false;
@@ -137,7 +145,7 @@ bool QELFeaStudioWindow::UndoStep() {
   const bool done = history->Undo(&text);
   history->RemoveListener(cookie);
   if (!done) return false;
-  QELFeaRefreshPanel(_editCommand ? _editCommand : static_cast<ZORCommand*>(_frame), changes);
+  RefreshPanel(changes);
   _backend->Flush();
   SetStatus("Undone: " + QString::fromStdString(text));
   UpdateEditState();
@@ -156,7 +164,7 @@ bool QELFeaStudioWindow::RedoStep() {
   const bool done = history->Redo(&text);
   history->RemoveListener(cookie);
   if (!done) return false;
-  QELFeaRefreshPanel(_editCommand ? _editCommand : static_cast<ZORCommand*>(_frame), changes);
+  RefreshPanel(changes);
   _backend->Flush();
   SetStatus("Redone: " + QString::fromStdString(text));
   UpdateEditState();

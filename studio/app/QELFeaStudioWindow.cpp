@@ -16,6 +16,7 @@
 
 #include "QELFeaBCTableFrame.h"
 #include "QELFeaBasicEntityFrame.h"
+#include "QELFeaPanelRefresh.h"
 #include "QELFeaUIFocusInNotification.h"
 #include "QELFeaUIFocusOutNotification.h"
 #include "QELFeaUINotification.h"

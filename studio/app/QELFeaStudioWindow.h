@@ -12,6 +12,7 @@
 #include "ZORFeature.h"
 
 class QAction;
+class QELFeaPanelRefresher;
 class QCloseEvent;
 class QLabel;
 class QMenu;
@@ -122,7 +123,9 @@ class QELFeaStudioWindow : public QMainWindow {
   QAction* _redoAction = nullptr;
   class QTimer* _recoveryTimer = nullptr;
   int _historyCookie = 0;
-  unsigned long long _savedState = 0;          // the history's state the file holds
-  bool _fileDiffers = false;                   // restored from a recovery file: not the file
-  unsigned long long _recoveredState = ~0ull;  // the state the recovery file holds
+  unsigned long long _savedState = 0;                // the history's state the file holds
+  bool _fileDiffers = false;                         // restored from a recovery file: not the file
+  unsigned long long _recoveredState = ~0ull;        // the state the recovery file holds
+  std::unique_ptr<QELFeaPanelRefresher> _refresher;  // of the panel shown
+  void RefreshPanel(const std::vector<ZOREditChange>& iChanges);
 };
