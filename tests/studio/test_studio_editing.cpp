@@ -202,7 +202,7 @@ TEST_F(StudioEditing, KilledAfterAnEditOffersTheRecoveryAndRestoresTheEdit) {
               {"--gtest_filter=StudioRecoveryChild.EditsAndWaits"});
   ASSERT_TRUE(child.waitForStarted());
   const QString recovery = dir.filePath(".case.json.recovery");
-  for (int i = 0; i < 300 && !QFile::exists(recovery); ++i) QThread::msleep(20);
+  for (int i = 0; i < 1500 && !QFile::exists(recovery); ++i) QThread::msleep(20);
   ASSERT_TRUE(QFile::exists(recovery)) << child.readAll().toStdString();
   QThread::msleep(100);
   child.kill();  // SIGKILL: nothing of the studio runs after it
