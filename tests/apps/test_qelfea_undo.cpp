@@ -112,3 +112,17 @@ TEST(QelfeaUndo, TheOlderTableFrameShowsTheUndoneTable) {
   EXPECT_EQ(After(out, "> show", 2).find("\"0.07\""), std::string::npos) << out;
   EXPECT_NE(After(out, "> show", 2).find("\"0.05\""), std::string::npos) << out;
 }
+
+TEST(QelfeaUndo, UndoingARenameShowsTheOldNameInTheEntityPanel) {
+  std::string out;
+  ASSERT_EQ(0,
+            RunScript("StaticCase\\FixedEdge", "rename Restraint\nundo\nshow\nredo\nshow\n", out))
+      << out;
+  EXPECT_NE(After(out, "> undo").find("undone: Rename FixedEdge to Restraint"), std::string::npos)
+      << out;
+  EXPECT_NE(After(out, "> show", 1)
+                .find("AliasEditor (QELFeaVidEditor) cell=1,0 attach=LRT text=\"FixedEdge\""),
+            std::string::npos)
+      << out;
+  EXPECT_NE(After(out, "> show", 2).find("text=\"Restraint\""), std::string::npos) << out;
+}
