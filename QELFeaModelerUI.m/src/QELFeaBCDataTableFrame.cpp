@@ -431,6 +431,7 @@ HRESULT QELFeaBCDataTableFrame::readTableFromFile(const ZORUnicodeString& iPath)
   if (ZORISamBasicComponent_var spComponent = ZORISamBasicComponent_var(m_spBCTable))
     spComponent->GetDefinedEntity(spEntity);
   int n = visible.Size();
+  ZOREditGroup step(m_spBCTable, ZOREditImportText(iPath.str(), m_spBCTable.get()));
   GetNumberOfColumns(n);
   std::vector<QELFeaImportTarget> targets(static_cast<size_t>(visible.Size()));
   for (int i = 1; i <= visible.Size(); ++i) {

@@ -619,6 +619,7 @@ HRESULT QELFeaBCTableFrame::ReadTableFromFile(const ZORUnicodeString& iPath) {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::ReadTableFromFile");
   QELFEA_CHECK(_spBCTable != NULL_var);
   QELFEA_CHECK(_numVsbDataCols > 0);
+  ZOREditGroup step(_spBCTable, ZOREditImportText(iPath.str(), _spBCTable.get()));
   ZORListValZORString visible, columnNames;
   GetOrderedListOfFirstLevelAttributes(visible);
   _spBCTable->GetColumnAttributeNames(columnNames);

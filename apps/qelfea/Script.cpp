@@ -14,11 +14,13 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "Plot.h"
 #include "QELFeaBCDataTableFrame.h"
 #include "QELFeaBCTableFrame.h"
+#include "QELFeaPanelRefresh.h"
 #include "QELFeaVid.h"
 #include "Session.h"
 #include "ZORCommand.h"
@@ -320,6 +322,39 @@ bool CancelDialog(Session& ioSession, const Line& iLine, std::string& oError) {
   return true;
 }
 
+// undo / redo: the model's history takes back or replays one step; the open panel is
+// refreshed and the step's description printed. At either end of the history it says so (the
+// script goes on).
+bool StepHistory(Session& ioSession, const Line& iLine, bool iUndo, std::string& oError) {
+  if (!iLine.rest.empty()) return Fail(oError, "'" + iLine.verb + "' takes no argument");
+  ZOREditHistory* history = ioSession.GetModel().GetCatalog()->GetEditHistory();
+  std::vector<ZOREditChange> changes;
+  const int cookie =
+      history
+          ? history->AddListener([&](ZOREditHistory::Event, const std::vector<ZOREditChange>& c) {
+              changes.insert(changes.end(), c.begin(), c.end());
+            })
+          : 0;
+  std::string text;
+  const bool stepped = history && (iUndo ? history->Undo(&text) : history->Redo(&text));
+  if (history) history->RemoveListener(cookie);
+  if (!stepped) {
+    ioSession.Out() << (iUndo ? "  nothing to undo\n" : "  nothing to redo\n");
+    return true;
+  }
+  QELFeaRefreshPanel(ioSession.GetFrame(), changes);
+  ioSession.Out() << (iUndo ? "  undone: " : "  redone: ") << text << "\n";
+  return true;
+}
+
+bool Undo(Session& ioSession, const Line& iLine, std::string& oError) {
+  return StepHistory(ioSession, iLine, true, oError);
+}
+
+bool Redo(Session& ioSession, const Line& iLine, std::string& oError) {
+  return StepHistory(ioSession, iLine, false, oError);
+}
+
 // The script actions, in the order the unknown-action message lists them.
 const Action kActions[] = {
     {"type", "WIDGET TEXT", &TypeText},
@@ -342,6 +377,8 @@ const Action kActions[] = {
     {"cell", "WIDGET ROW COLUMN TEXT", &TypeCell},
     {"answer", "FILE", &AnswerFile},
     {"cancel", "", &CancelDialog},
+    {"undo", "", &Undo},
+    {"redo", "", &Redo},
 };
 
 const Action* FindAction(const std::string& iName) {
@@ -383,6 +420,10 @@ bool Perform(Session& ioSession, const std::string& iText, const std::filesystem
   ioSession.Out() << "> " << iText << "\n";
   const Action* action = FindAction(line.verb);
   if (!action) return Fail(oError, "unknown action '" + line.verb + "' (" + ListedActions() + ")");
+  // One script action, one step of the model's history (undo and redo take steps back).
+  std::optional<ZOREditGroup> step;
+  if (action->handler != &Undo && action->handler != &Redo)
+    step.emplace(ioSession.GetModel().GetCatalog()->GetEditHistory());
   if (!ActsOnWidget(*action)) {
     if (!action->handler(ioSession, line, oError)) return false;
     ioSession.PrintSelectionChanges();

@@ -62,6 +62,8 @@
 //   answer FILE           the next file dialog answers FILE (a relative FILE that exists
 //                         beside the script is taken from there)
 //   cancel                the next dialog is cancelled
+//   undo, redo            takes back the model's latest step (one script action), or replays
+//                         the step undone last, printing it and refreshing the panel
 // WIDGET is a widget name; "A/B" names the widget B inside the widget A (two switchers both
 // have a "ValuesCombo"). A bad line stops the script with its line number and what is wrong
 // (exit code 1). A value, cell text or name the panel refuses is printed ("refused: why") and

@@ -26,6 +26,8 @@ enum ZORDlgButton : int {
   ZORDlgOkButton = 32,
   ZORDlgCancelButton = 64,
   ZORDlgCloseButton = 128,
+  ZORDlgSaveButton = 256,
+  ZORDlgDiscardButton = 512,
 };
 
 // Icons of message boxes and notify windows.

@@ -32,6 +32,7 @@ class ZORISpecAttrKey;
 class ZORFeatureCatalog;
 class ZORSpecObject;
 class ZORAttrKeyPool;
+class ZOREditHistory;
 ZOR_DECLARE_VAR(ZORINveMagnitude)
 ZOR_DECLARE_VAR(ZORINveUnit)
 ZOR_DECLARE_VAR(ZORINveType)
@@ -370,8 +371,14 @@ class ZORFeatureCatalog : public std::enable_shared_from_this<ZORFeatureCatalog>
   const std::vector<ZORVar<ZORSpecObject>>& GetStartups() const { return _startups; }
   // A deep copy of the startup, named after it, whose reference object is the startup.
   ZORVar<ZORSpecObject> Instantiate(const ZORString& iStartup);
-  // Drops the startups (their features hold this catalog: this breaks the cycle).
+  // Drops the startups and the edit history (their features hold this catalog: this breaks
+  // the cycle).
   void ReleaseStartups();
+
+  // The model's edit history, null until EnableEditHistory (a model does so once built, so
+  // that loading records nothing).
+  ZOREditHistory* GetEditHistory() const { return _history.get(); }
+  ZOREditHistory& EnableEditHistory();
 
   ZORNveScale GetScale() const { return _scale; }
   void SetScale(ZORNveScale iScale) { _scale = iScale; }
@@ -402,6 +409,7 @@ class ZORFeatureCatalog : public std::enable_shared_from_this<ZORFeatureCatalog>
   ZORNveScale _scale = ZORNveScaleNormal;
   std::unordered_map<std::string, ZORBaseUnknown_var> _attached;
   std::unique_ptr<ZORAttrKeyPool> _keys;
+  std::unique_ptr<ZOREditHistory> _history;
 };
 
 // A feature: implements the spec-object interfaces; attributes in declaration order.
@@ -499,6 +507,7 @@ class ZORSpecObject : public virtual ZORISpecObject,
   virtual void OnAttributeChanged(const ZORString& iName);
 
  protected:
+  friend class ZORFeatureEdit;
   struct Attr;
   Attr* FindAttr(const ZORString& iName) const;
   void CopyInto(ZORSpecObject& oCopy) const;
@@ -506,7 +515,19 @@ class ZORSpecObject : public virtual ZORISpecObject,
  private:
   void Adopt(ZORSpecObject* iChild);
   void Disown(ZORSpecObject* iChild);
+  // Edit history records (ZOREditHistory.cpp), each after its write: what the write replaced.
+  void RecordRename(const ZORUnicodeString& iOldName);
+  void RecordHeldObject(const ZORString& iAttr, ZORVar<ZORSpecObject> iOwned,
+                        ZORBaseUnknown_WR iReferenced);
+  void RecordStrings(const ZORString& iAttr, std::vector<ZORString> iOld);
+  void RecordAppended(const ZORString& iAttr, const ZORSpecObject& iObject);
 
+ protected:
+  // True when writes are recorded (the model has a history that is not replaying).
+  bool IsRecordingEdits() const;
+  bool IsReplayingEdits() const;
+
+ private:
   std::shared_ptr<ZORFeatureCatalog> _catalog;
   ZORString _type;
   ZORUnicodeString _name;
@@ -592,6 +613,7 @@ class ZORBCTableComponent : public ZORBasicComponent, public virtual ZORISimBCTa
   ZORVar<ZORSpecObject> Clone() const override;
 
  private:
+  friend class ZORTableEdit;
   struct Column {
     ZORString name;
     ZORString magnitudeName;  // empty: integer column
@@ -603,6 +625,12 @@ class ZORBCTableComponent : public ZORBasicComponent, public virtual ZORISimBCTa
   Column* GetColumn(int iColumn);
   std::string ToText(const Column& iColumn, double iStored) const;
   bool FromText(const Column& iColumn, const std::string& iText, double& oStored) const;
+  // Edit history records (ZOREditHistory.cpp), each after its write: what it replaced.
+  bool RecordCell(int iColumn, int iRow, size_t iOldSize, double iOldValue);
+  void RecordColumns(std::vector<std::pair<int, std::vector<double>>> iOld,
+                     const std::string& iText);
+  void RecordDeletedRows(std::vector<int> iRows, std::vector<std::vector<double>> iValues);
+  void RecordColumnWrite(int iColumn, std::vector<double> iOld);
 
   std::vector<Column> _columns;
 };
@@ -679,4 +707,125 @@ class ZORSimBasicCompServices {
   // Reference name of a feature: the name of its reference object (startup) when it has one,
   // else its feature type. E_FAIL for an object that is not a feature.
   static HRESULT GetReferenceName(ZORBaseUnknown* iObject, ZORString& oName);
+};
+
+// =============================================================================================
+// Edit history: one per model (its feature catalog). Every write of the model's features
+// through the feature modeler (parameter values, renames, held or referenced objects, string
+// lists, list elements appended, table cells, columns, deleted rows, cleared tables) is
+// recorded, whoever writes it: a panel, a script or a program. A step groups the writes of one
+// user action (ZOREditGroup); a write outside any group is a step of its own, together with
+// what it causes (a switcher's choice and its new "Data"). A step keeps what it changed and
+// swaps it back, so undo restores the identical values, texts, rows and objects, and redo
+// replays the step exactly. A new step clears the redo steps. The history keeps at most
+// GetMaxSteps() steps (1,000) and GetMaxBytes() bytes (256 MiB) of kept values, dropping the
+// oldest steps first; the newest step is always kept, even when it alone is larger.
+
+// What an undo or a redo changed: a feature and the name of what changed in it (an attribute
+// name, "Alias" for its name, "_All" for the contents of a table). The feature lives at least
+// as long as the call to the listeners.
+struct ZOREditChange {
+  ZORSpecObject* feature = nullptr;
+  ZORString name;
+};
+
+class ZOREditHistory {
+ public:
+  // The history of the model an object (a feature or an attribute's parameter) belongs to;
+  // null when it has none.
+  static ZOREditHistory* Of(ZORBaseUnknown* iObject);
+
+  ZOREditHistory();
+  ZOREditHistory(const ZOREditHistory&) = delete;
+  ZOREditHistory& operator=(const ZOREditHistory&) = delete;
+  ~ZOREditHistory();
+
+  bool CanUndo() const;
+  bool CanRedo() const;
+  // The description of the step Undo / Redo would take back / replay (empty when none).
+  std::string GetUndoText() const;
+  std::string GetRedoText() const;
+  // Takes back the newest step (replays the newest undone step); false when there is none
+  // or while a group is open. oText: the step's description.
+  bool Undo(std::string* oText = nullptr);
+  bool Redo(std::string* oText = nullptr);
+  size_t GetUndoCount() const;
+  size_t GetRedoCount() const;
+  // Bytes the steps keep (the values they hold, their entries and descriptions).
+  size_t GetBytes() const;
+  void SetLimits(size_t iMaxSteps, size_t iMaxBytes);
+  size_t GetMaxSteps() const { return _maxSteps; }
+  size_t GetMaxBytes() const { return _maxBytes; }
+  // Forgets every step (the model stays as it is).
+  void Clear();
+
+  // Identifies the model's state: it moves with every recorded step and comes back to an
+  // earlier number when undo or redo brings the model back to that state. 0: as loaded.
+  unsigned long long GetStateId() const;
+
+  // Listeners run after a step is recorded (no changes given), undone or redone (the changes
+  // it made, in the order they were applied).
+  enum class Event { Recorded, Undone, Redone };
+  using Listener = std::function<void(Event, const std::vector<ZOREditChange>&)>;
+  int AddListener(Listener iListener);
+  void RemoveListener(int iCookie);
+
+  // --- For the feature modeler.
+  class Entry {
+   public:
+    virtual ~Entry() = default;
+    // Exchanges the model's current state with the state the entry keeps (undo and redo
+    // both: applied last first to undo, first to last to redo).
+    virtual void Swap() = 0;
+    virtual size_t GetBytes() const = 0;
+    virtual void ListChanges(std::vector<ZOREditChange>& oChanges) const = 0;
+  };
+  // False while an undo or redo applies its entries (their writes are not recorded again).
+  bool IsRecording() const { return !_replaying; }
+  bool IsReplaying() const { return _replaying; }
+  // Records an entry (already applied) with its description.
+  void Record(std::unique_ptr<Entry> iEntry, std::string iText);
+  void OpenGroup(const std::string& iText);
+  void CloseGroup();
+
+ private:
+  struct Step;
+  void Push(Step&& iStep);
+  void Trim();
+  void Notify(Event iEvent, const std::vector<ZOREditChange>& iChanges);
+
+  std::vector<std::unique_ptr<Step>> _undo;  // oldest first
+  std::vector<std::unique_ptr<Step>> _redo;  // newest undone last
+  std::unique_ptr<Step> _open;               // the open group
+  int _depth = 0;
+  bool _replaying = false;
+  size_t _maxSteps = 1000;
+  size_t _maxBytes = size_t(256) << 20;
+  size_t _bytes = 0;
+  unsigned long long _nextId = 1;
+  std::vector<std::pair<int, Listener>> _listeners;
+  int _nextCookie = 1;
+};
+
+// One user action's writes as one step: open it around the action (a typed field, a choice,
+// an import, a paste) on any object of the model. Groups nest (the outermost makes the step);
+// an empty group records nothing. iText describes the step ("Import elastic.xlsx into
+// ElasticProperties"); empty: the description of its first write. Without a history (an
+// object of no model), it does nothing.
+// "Import elastic.xlsx into ElasticProperties": the description of a table import's step.
+std::string ZOREditImportText(const std::string& iPath, ZORBaseUnknown* iTable);
+
+class ZOREditGroup {
+ public:
+  ZOREditGroup(ZORBaseUnknown* iObject, const std::string& iText = std::string());
+  template <class T>
+  ZOREditGroup(const ZORVar<T>& iObject, const std::string& iText = std::string())
+      : ZOREditGroup(static_cast<ZORBaseUnknown*>(iObject.get()), iText) {}
+  explicit ZOREditGroup(ZOREditHistory* iHistory, const std::string& iText = std::string());
+  ZOREditGroup(const ZOREditGroup&) = delete;
+  ZOREditGroup& operator=(const ZOREditGroup&) = delete;
+  ~ZOREditGroup();
+
+ private:
+  ZOREditHistory* _history;
 };

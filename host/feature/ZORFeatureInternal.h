@@ -100,8 +100,16 @@ class ZORNveParmImpl : public virtual ZORINveParm {
   ZORNveTypeImpl::Family GetFamily() const { return _family; }
   // Copies value and formula flag (no listeners, no owner).
   void CopyValueFrom(const ZORNveParmImpl& iOther);
+  // Exchanges the value with the one given and tells the feature and the listeners (the edit
+  // history's undo and redo; formulas do not stop it).
+  void SwapValue(double& ioNumber, std::unique_ptr<std::string>& ioText);
 
  private:
+  // The history a change of the value is recorded in (null: none, or it is replaying).
+  ZOREditHistory* RecordingHistory() const;
+  // Records the change from the value given to the current one.
+  void RecordChange(ZOREditHistory* iHistory, double iOldNumber,
+                    std::unique_ptr<std::string> iOldText);
   void Changed();
   void SetText(std::string iText);
 

@@ -238,6 +238,8 @@ void ZORFeatureCatalog::ReleaseStartups() {
   std::vector<ZORVar<ZORSpecObject>> startups;
   startups.swap(_startups);
   _startupIndex.clear();
+  std::unique_ptr<ZOREditHistory> history = std::move(_history);  // its steps hold features
+  history.reset();
 }
 
 // =============================================================================================
@@ -367,7 +369,10 @@ HRESULT ZORSpecObject::SetAlias(const ZORUnicodeString& iName, ZORUnicodeString&
             "'" + father->GetNameRef().str() + "' already holds a feature named '" + name + "'";
         return E_INVALIDARG;
       }
+  if (iName == _name) return S_OK;
+  ZORUnicodeString old = std::move(_name);
   _name = iName;
+  RecordRename(old);
   return S_OK;
 }
 
@@ -587,6 +592,7 @@ HRESULT ZORSpecObject::SetSpecObject(const ZORString& iName, ZORSpecObject* iObj
     }
   }
   ZORVar<ZORSpecObject> previous = a->owned;
+  ZORBaseUnknown_WR previousReference = a->referenced;
   ZORVar<ZORSpecObject> keep(iObject);
   a->owned = nullptr;
   a->referenced = nullptr;
@@ -599,6 +605,8 @@ HRESULT ZORSpecObject::SetSpecObject(const ZORString& iName, ZORSpecObject* iObj
       a->referenced = static_cast<ZORISpecObject*>(iObject);
     }
   }
+  if (a->owned.get() != previous.get() || a->referenced.Peek() != previousReference.Peek())
+    RecordHeldObject(iName, std::move(previous), std::move(previousReference));
   return S_OK;
 }
 
@@ -612,7 +620,10 @@ HRESULT ZORSpecObject::GetListString(const ZORString& iName, ZORListValZORString
 HRESULT ZORSpecObject::SetListString(const ZORString& iName, const ZORListValZORString& iValues) {
   Attr* a = FindAttr(iName);
   if (!a || a->Decl().kind != tk_list || a->Decl().elementKind != tk_string) return E_INVALIDARG;
+  if (a->list->strings == iValues.Items()) return S_OK;
+  std::vector<ZORString> old = std::move(a->list->strings);
   a->list->strings = iValues.Items();
+  RecordStrings(iName, std::move(old));
   return S_OK;
 }
 
@@ -636,6 +647,7 @@ HRESULT ZORSpecObject::AppendListObject(const ZORString& iName, ZORSpecObject* i
     if (f == iObject) return E_INVALIDARG;
   a->list->objects.emplace_back(iObject);
   Adopt(iObject);
+  RecordAppended(iName, *iObject);
   return S_OK;
 }
 
@@ -756,7 +768,9 @@ HRESULT ZORBasicComponent::ReplaceSwitcherData() {
 }
 
 void ZORBasicComponent::OnAttributeChanged(const ZORString& iName) {
-  if (!_replacing && IsDataSwitcher() && iName == "Values") ReplaceSwitcherData();
+  // An undone or redone choice gets back its own "Data" from the same step.
+  if (!_replacing && IsDataSwitcher() && iName == "Values" && !IsReplayingEdits())
+    ReplaceSwitcherData();
 }
 
 ZORVar<ZORSpecObject> ZORBasicComponent::Clone() const {

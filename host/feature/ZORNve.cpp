@@ -409,11 +409,17 @@ ZORUnicodeString ZORNveParmImpl::Show() const {
 HRESULT ZORNveParmImpl::Valuate(double iValue) {
   if (_formula) return E_FAIL;
   if (!std::isfinite(iValue)) return E_INVALIDARG;
+  ZOREditHistory* history = RecordingHistory();
+  // The write and what it causes (a switcher's new "Data") make one step.
+  ZOREditGroup group(history);
   switch (GetFamily()) {
     case ZORNveTypeImpl::String: {
       std::string text = ZORNveNumbersDisplay::RoundTrip(iValue);
       if (text == GetText()) return S_OK;
+      std::unique_ptr<std::string> old =
+          history && _text ? std::make_unique<std::string>(*_text) : nullptr;
       SetText(std::move(text));
+      if (history) RecordChange(history, _number, std::move(old));
       break;
     }
     case ZORNveTypeImpl::Boolean:
@@ -422,10 +428,14 @@ HRESULT ZORNveParmImpl::Valuate(double iValue) {
     case ZORNveTypeImpl::Integer:
       if (iValue != std::trunc(iValue) || std::fabs(iValue) > 2147483647.0) return E_INVALIDARG;
       [[fallthrough]];
-    case ZORNveTypeImpl::Real:
+    case ZORNveTypeImpl::Real: {
       if (iValue == _number) return S_OK;
+      const double old = _number;
       _number = iValue;
+      if (history)
+        RecordChange(history, old, _text ? std::make_unique<std::string>(*_text) : nullptr);
       break;
+    }
   }
   Changed();
   return S_OK;
@@ -435,11 +445,17 @@ HRESULT ZORNveParmImpl::ValuateFromString(const ZORUnicodeString& iText) {
   if (_formula) return E_FAIL;
   const std::string& text = iText.str();
   switch (GetFamily()) {
-    case ZORNveTypeImpl::String:
+    case ZORNveTypeImpl::String: {
       if (text == GetText()) return S_OK;
+      ZOREditHistory* history = RecordingHistory();
+      ZOREditGroup group(history);
+      std::unique_ptr<std::string> old =
+          history && _text ? std::make_unique<std::string>(*_text) : nullptr;
       SetText(text);
+      if (history) RecordChange(history, _number, std::move(old));
       Changed();
       return S_OK;
+    }
     case ZORNveTypeImpl::Boolean: {
       std::string_view t = zorfeature::Trim(text);
       if (t == "true" || t == "1" || t == "TRUE") return Valuate(1.0);

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "ZORFeatureInternal.h"
 
@@ -100,7 +101,9 @@ bool ZORBCTableComponent::SetStoredColumn(int iColumn, std::vector<double> iValu
       return false;
     }
   }
+  std::vector<double> old = std::move(c->values);
   c->values = std::move(iValues);
+  RecordColumnWrite(iColumn, std::move(old));
   return true;
 }
 
@@ -189,7 +192,9 @@ HRESULT ZORBCTableComponent::SetColumnValues(int iColumn,
   std::vector<double> values(iTexts.Size());
   for (int i = 1; i <= iTexts.Size(); ++i)
     if (!FromText(*c, iTexts[i].str(), values[i - 1])) return E_INVALIDARG;
+  std::vector<double> old = std::move(c->values);
   c->values = std::move(values);
+  RecordColumnWrite(iColumn, std::move(old));
   return S_OK;
 }
 
@@ -199,6 +204,7 @@ HRESULT ZORBCTableComponent::AppendValue(int iColumn, const ZORUnicodeString& iT
   double value = 0.0;
   if (!FromText(*c, iText.str(), value)) return E_INVALIDARG;
   c->values.push_back(value);
+  RecordCell(iColumn, static_cast<int>(c->values.size()), c->values.size() - 1, ZOREmptyCellValue);
   return S_OK;
 }
 
@@ -215,14 +221,18 @@ HRESULT ZORBCTableComponent::SetColumnDoubleValues(int iColumn, const ZORRawColl
   if (c->magnitudeName.IsEmpty()) return E_FAIL;  // integers are set as integers
   for (double v : iValues)
     if (!IsEmptyCell(v) && !std::isfinite(v)) return E_INVALIDARG;
+  std::vector<double> old = std::move(c->values);
   c->values = iValues.Items();
+  RecordColumnWrite(iColumn, std::move(old));
   return S_OK;
 }
 
 HRESULT ZORBCTableComponent::SetColumnIntegerValues(int iColumn, const ZORRawCollint& iValues) {
   Column* c = GetColumn(iColumn);
   if (!c) return E_INVALIDARG;
+  std::vector<double> old = std::move(c->values);
   c->values.assign(iValues.begin(), iValues.end());
+  RecordColumnWrite(iColumn, std::move(old));
   return S_OK;
 }
 
@@ -246,11 +256,16 @@ HRESULT ZORBCTableComponent::SetValue(int iRow, int iColumn, const ZORUnicodeStr
   if (!c || iRow < 1) return E_INVALIDARG;
   double value = 0.0;
   if (!FromText(*c, iText.str(), value)) return E_INVALIDARG;
+  const size_t oldSize = c->values.size();
+  const double oldValue =
+      iRow <= static_cast<int>(oldSize) ? c->values[iRow - 1] : ZOREmptyCellValue;
   if (iRow > static_cast<int>(c->values.size())) {
     if (IsEmptyCell(value)) return S_OK;  // nothing to store past the end
     c->values.resize(iRow, ZOREmptyCellValue);
   }
   c->values[iRow - 1] = value;
+  if (std::memcmp(&oldValue, &value, sizeof value) != 0 || oldSize != c->values.size())
+    RecordCell(iColumn, iRow, oldSize, oldValue);
   return S_OK;
 }
 
@@ -262,18 +277,44 @@ HRESULT ZORBCTableComponent::DeleteRows(const ZORRawCollint& iRows) {
   std::vector<bool> deleted(longest + 1, false);
   for (int r : iRows)
     if (r >= 1 && static_cast<size_t>(r) <= longest) deleted[r] = true;
-  for (Column& c : _columns) {
+  const bool record = IsRecordingEdits();
+  std::vector<std::vector<double>> removed(record ? _columns.size() : 0);
+  for (size_t ci = 0; ci < _columns.size(); ++ci) {
+    Column& c = _columns[ci];
     size_t out = 0;
     for (size_t r = 1; r <= c.values.size(); ++r)
-      if (!deleted[r]) c.values[out++] = c.values[r - 1];
+      if (!deleted[r])
+        c.values[out++] = c.values[r - 1];
+      else if (record)
+        removed[ci].push_back(c.values[r - 1]);
     c.values.resize(out);
+  }
+  if (record) {
+    std::vector<int> rows;
+    for (size_t r = 1; r <= longest; ++r)
+      if (deleted[r]) rows.push_back(static_cast<int>(r));
+    if (!rows.empty()) RecordDeletedRows(std::move(rows), std::move(removed));
   }
   return S_OK;
 }
 
 HRESULT ZORBCTableComponent::DeleteAllValues() {
-  for (Column& c : _columns) c.values.clear();
+  std::vector<std::pair<int, std::vector<double>>> old;
+  for (size_t ci = 0; ci < _columns.size(); ++ci) {
+    if (!_columns[ci].values.empty())
+      old.emplace_back(static_cast<int>(ci + 1), std::move(_columns[ci].values));
+    _columns[ci].values.clear();
+  }
+  if (!old.empty()) RecordColumns(std::move(old), "Clear " + GetName().str());
   return S_OK;
+}
+
+void ZORBCTableComponent::RecordColumnWrite(int iColumn, std::vector<double> iOld) {
+  const Column* c = GetColumn(iColumn);
+  if (!c || !IsRecordingEdits() || iOld == c->values) return;
+  std::vector<std::pair<int, std::vector<double>>> old;
+  old.emplace_back(iColumn, std::move(iOld));
+  RecordColumns(std::move(old), "Set column " + c->name.str() + " of " + GetName().str());
 }
 
 ZORVar<ZORSpecObject> ZORBCTableComponent::Clone() const {

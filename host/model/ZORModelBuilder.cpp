@@ -262,6 +262,8 @@ std::unique_ptr<ZORModel> ZORModelBuilder::Build(bool iDefineMessages) {
     for (const auto& m : _model->_messages)
       ZORMsgCatalog::DefineMessage(m.catalog, m.key, ZORUnicodeString(m.text));
   Forget();
+  // Edits from here on are the user's: the history starts with the model as built.
+  _model->_catalog->EnableEditHistory();
   return std::move(_model);
 }
 

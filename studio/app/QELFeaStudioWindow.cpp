@@ -16,6 +16,7 @@
 
 #include "QELFeaBCTableFrame.h"
 #include "QELFeaBasicEntityFrame.h"
+#include "QELFeaPanelRefresh.h"
 #include "QELFeaUIFocusInNotification.h"
 #include "QELFeaUIFocusOutNotification.h"
 #include "QELFeaUINotification.h"
@@ -123,10 +124,13 @@ QELFeaStudioWindow::QELFeaStudioWindow(const QString& iSettingsFile, QWidget* iP
   _status->setObjectName("StatusText");
   statusBar()->addWidget(_status, 1);
   BuildMenus();
+  BuildEditMenu();
   resize(1100, 750);
 }
 
 QELFeaStudioWindow::~QELFeaStudioWindow() {
+  StopWatchingHistory();
+  RemoveRecovery();  // a window that ends normally leaves nothing to recover
   ClosePanel();
   ZORCommandDeletion(_top);
   ZORDialogEngine::Get().Cancel();
@@ -155,10 +159,13 @@ bool QELFeaStudioWindow::OpenModel(const QString& iPath) {
     ShowError("Cannot open the model", QString::fromStdString(error));
     return false;
   }
+  const bool restored = OfferRecovery(iPath, model);
+  StopWatchingHistory();
   ClosePanel();
   _model = std::move(model);
   _path = QFileInfo(iPath).absoluteFilePath();
-  setWindowTitle(QFileInfo(_path).fileName() + " - qelfea-studio");
+  _fileDiffers = restored;
+  WatchHistory();
   BuildTree();
   BuildScene();
   RememberRecent(_path);
@@ -187,14 +194,16 @@ bool QELFeaStudioWindow::SaveModelAs(const QString& iPath) {
     ShowError("Cannot save the model", iPath + ": " + file.errorString());
     return false;
   }
+  RemoveRecovery();  // of the file it was
   _path = QFileInfo(iPath).absoluteFilePath();
-  setWindowTitle(QFileInfo(_path).fileName() + " - qelfea-studio");
+  MarkSaved();
   RememberRecent(_path);
   SetStatus("Saved " + _path);
   return true;
 }
 
 void QELFeaStudioWindow::AskOpen() {
+  if (!ConfirmUnsavedChanges()) return;
   ZORUnicodeString patterns[2] = {"*.json", "*"};
   ZORUnicodeString labels[2] = {"Model files", "All files"};
   auto* dialog = new ZORDlgStdFile(ZORApplication::GetCurrentLayout(), "Open a model",
@@ -243,7 +252,9 @@ void QELFeaStudioWindow::FillRecentMenu() {
   _recentMenu->clear();
   const QStringList recent = GetRecentFiles();
   for (const QString& path : recent)
-    _recentMenu->addAction(path, this, [this, path] { OpenModel(path); });
+    _recentMenu->addAction(path, this, [this, path] {
+      if (ConfirmUnsavedChanges()) OpenModel(path);
+    });
   _recentMenu->setEnabled(!recent.isEmpty());
 }
 

@@ -11,6 +11,9 @@
 
 #include "ZORFeature.h"
 
+class QAction;
+class QELFeaPanelRefresher;
+class QCloseEvent;
 class QLabel;
 class QMenu;
 class QScrollArea;
@@ -57,7 +60,38 @@ class QELFeaStudioWindow : public QMainWindow {
   ZORVidQtViewerWidget* GetView() const { return _view; }
   QString GetStatusText() const;
 
+  // Edit history (QELFeaStudioEditing.cpp). Undo and redo take back or replay the model's
+  // latest step and refresh the panel shown; false when there is none.
+  bool UndoStep();
+  bool RedoStep();
+  QAction* GetUndoAction() const { return _undoAction; }
+  QAction* GetRedoAction() const { return _redoAction; }
+  // Whether the model differs from its file (the title then starts with "*").
+  bool IsModified() const;
+  // With unsaved changes, asks Save / Discard / Cancel: true to go on (saved, or discarded),
+  // false to keep everything (cancelled, or the save failed).
+  bool ConfirmUnsavedChanges();
+  // Crash recovery: while the model differs from its file it is written every interval (30 s)
+  // and after each import to a hidden file beside it, removed by a save or a discard.
+  QString GetRecoveryPath() const;
+  void SetRecoveryInterval(int iMilliseconds);
+  bool WriteRecovery();
+
+ protected:
+  void closeEvent(QCloseEvent* iEvent) override;
+
  private:
+  void BuildEditMenu();
+  void WatchHistory();
+  void StopWatchingHistory();
+  void UpdateEditState();
+  void UpdateTitle();
+  void RemoveRecovery();
+  // Offers the recovery file of iPath when it is newer than the file; true with the restored
+  // model in oModel.
+  bool OfferRecovery(const QString& iPath, std::unique_ptr<ZORModel>& oModel);
+  void MarkSaved();
+
   void BuildMenus();
   void BuildTree();
   void BuildScene();
@@ -85,4 +119,13 @@ class QELFeaStudioWindow : public QMainWindow {
   ZORVidQtViewerWidget* _view = nullptr;
   QLabel* _status = nullptr;
   QMenu* _recentMenu = nullptr;
+  QAction* _undoAction = nullptr;
+  QAction* _redoAction = nullptr;
+  class QTimer* _recoveryTimer = nullptr;
+  int _historyCookie = 0;
+  unsigned long long _savedState = 0;                // the history's state the file holds
+  bool _fileDiffers = false;                         // restored from a recovery file: not the file
+  unsigned long long _recoveredState = ~0ull;        // the state the recovery file holds
+  std::unique_ptr<QELFeaPanelRefresher> _refresher;  // of the panel shown
+  void RefreshPanel(const std::vector<ZOREditChange>& iChanges);
 };

@@ -19,6 +19,7 @@ constexpr std::pair<int, QMessageBox::StandardButton> kButtons[] = {
     {ZORDlgIgnoreButton, QMessageBox::Ignore}, {ZORDlgYesButton, QMessageBox::Yes},
     {ZORDlgNoAnswerButton, QMessageBox::No},   {ZORDlgOkButton, QMessageBox::Ok},
     {ZORDlgCancelButton, QMessageBox::Cancel}, {ZORDlgCloseButton, QMessageBox::Close},
+    {ZORDlgSaveButton, QMessageBox::Save},     {ZORDlgDiscardButton, QMessageBox::Discard},
 };
 
 QMessageBox::StandardButtons ToQtButtons(int iButtons) {
