@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -71,15 +72,24 @@ TEST(QelfeaUndo, UndoingASwitcherChoiceShowsTheRestoredChoiceAndData) {
 }
 
 TEST(QelfeaUndo, AWrongImportIsUndoneAndRedone) {
+  // Another load history of 10 rows, imported over the 36 of the example.
+  const std::string file = testing::TempDir() + "/" + std::to_string(getpid()) + "_other.csv";
+  {
+    std::ofstream csv(file);
+    csv << "Time (s),Pressure (MPa)\n";
+    for (int i = 0; i < 10; ++i) csv << i * 0.5 << "," << i * 0.01 << "\n";
+  }
   std::string out;
   ASSERT_EQ(0, RunScript(kHistory,
-                         "answer " + std::string(QEL_SOURCE_DIR) +
-                             "/examples/displacement_history.csv\n"
+                         "answer " + file +
+                             "\n"
                              "menu HistoryFrameTableView 1\nentry Import from a file...\n"
                              "undo\nshow\nredo\nshow\n",
                          out))
       << out;
-  EXPECT_NE(After(out, "> undo").find("undone: Import displacement_history.csv into History"),
+  std::remove(file.c_str());
+  EXPECT_NE(After(out, "> undo")
+                .find("undone: Import " + file.substr(file.rfind('/') + 1) + " into History"),
             std::string::npos)
       << out;
   const std::string original = After(out, "> show", 1);
@@ -87,7 +97,7 @@ TEST(QelfeaUndo, AWrongImportIsUndoneAndRedone) {
   EXPECT_NE(original.find("3: \"3\" \"1\" \"0.05\""), std::string::npos) << out;
   const std::string imported = After(out, "> show", 2);
   EXPECT_NE(imported.find("rows=10"), std::string::npos) << out;  // no stale rows
-  EXPECT_NE(imported.find("3: \"3\" \"1\" \"1.25e-07\""), std::string::npos) << out;
+  EXPECT_NE(imported.find("3: \"3\" \"1\" \"0.02\""), std::string::npos) << out;
 }
 
 TEST(QelfeaUndo, AStepIsUndoneAfterItsPanelWasClosedAndOpenedAgain) {
