@@ -29,6 +29,9 @@ class QELFeaTablePlotter {
   HRESULT GetPlotCurveData(ZORIPltCurveData_var& oCurveData);
   // Shows the curve data in a new plot window; oPlot is set on success only.
   HRESULT Plot(ZORIPltVidPlot_var& oPlot);
+  // The title of column iIndex (1-based) as its plot shows it: "title (unit)" in the
+  // magnitude's current unit, "title" without a unit.
+  HRESULT GetColumnTitle(int iIndex, ZORUnicodeString& oTitle);
   // The feature's alias up to its first "." (the whole alias without one).
   HRESULT GetPlotPanelTitle(ZORUnicodeString& oTitle);
   // The feature that owns the table.
@@ -55,4 +58,5 @@ class QELFeaTablePlotter {
   QELEFeaCurveData* _pCurveData = nullptr;
   ZORIPltManager_var _spltManager;
   ZORListValZORUnicodeString _errorMessages;
+  int _absIndex = 0, _ordIndex = 0;  // the columns of the curve data
 };

@@ -6,6 +6,7 @@
 #include "QELFeaXYPlotServices.h"
 #include "ZORCatalog.h"
 #include "ZORDlg.h"
+#include "detail/QELFeaTableCurveSource.h"
 
 namespace {
 constexpr const char* kCatalog = "QELFeaTableXYPlot";
@@ -128,6 +129,28 @@ HRESULT QELFeaTablePlotter::CreatePlotCurveData(int iAbsIndex, int iOrdIndex) {
     return E_FAIL;
   }
   QELFEA_CALL(StoreCurveData(abs, ord, legend));
+  _absIndex = iAbsIndex, _ordIndex = iOrdIndex;
+  return S_OK;
+}
+
+HRESULT QELFeaTablePlotter::GetColumnTitle(int iIndex, ZORUnicodeString& oTitle) {
+  QELFEA_TRACE_SCOPE("QELFeaTablePlotter::GetColumnTitle");
+  QELFEA_CHECK(NULL_var != _spBCDataTable);
+  ZORListValZORString names;
+  QELFEA_CALL(_spBCDataTable->GetColumnAttributeNames(names));
+  QELFEA_CHECK(iIndex >= 1 && iIndex <= names.Size());
+  ZORISpecObject_var spFeature;
+  QELFEA_CALL(GetFeature(spFeature));
+  Column column;
+  QELFEA_CALL(ReadColumn(iIndex, names[iIndex], spFeature, column));
+  ZORINveMagnitude_var magnitude = ZORParmDictionary::FindMagnitude(column.magnitudeName);
+  ZORINveUnit_var unit =
+      NULL_var != magnitude
+          ? magnitude->GetCurrentUnit(ZORParmDictionary::GetScaleOfObject(_spBCDataTable.get()))
+          : ZORINveUnit_var();
+  const std::string symbol = NULL_var != unit ? unit->GetSymbol().str() : std::string();
+  oTitle =
+      symbol.empty() ? column.title : ZORUnicodeString(column.title.str() + " (" + symbol + ")");
   return S_OK;
 }
 
@@ -183,6 +206,11 @@ HRESULT QELFeaTablePlotter::Plot(ZORIPltVidPlot_var& oPlot) {
   }
   ZORIPltChart_var spChart;
   QELFEA_CALL(CreateChart(spChart));
+  // A window may make the chart's curves again from other columns of the table.
+  QELFEA_CALL(
+      spChart->SetCurveSource(ZORIPltCurveSource_var::Adopt(
+                                  new QELFeaTableCurveSource(_spBCDataTable, _absIndex, _ordIndex))
+                                  .get()));
   ZORListValZORBaseUnknown_var charts;
   charts.Append(ZORBaseUnknown_var(spChart.get()));
   ZORIPltPlot_var spPlot;

@@ -155,6 +155,24 @@ class ZORIPltCurve : public virtual ZORBaseUnknown {
 };
 ZOR_DECLARE_VAR(ZORIPltCurve)
 
+class ZORIPltChart;
+
+// Where a chart's curves come from when it can make others: the columns of a table. A window
+// offers the columns and asks for the curves of those the user picks.
+class ZORIPltCurveSource : public virtual ZORBaseUnknown {
+  ZOR_DECLARE_INTERFACE(ZORIPltCurveSource)
+ public:
+  // The columns' titles ("title (unit)"), column n at n - 1.
+  virtual std::vector<std::string> GetColumnTitles() = 0;
+  // The columns the chart shows: the abscissa and the ordinates (1-based).
+  virtual void GetShownColumns(int& oAbscissa, std::vector<int>& oOrdinates) = 0;
+  // Replaces ioChart's curves by those of column iAbscissa against each of iOrdinates, drawn
+  // like its first curve; a failure leaves the chart as it was, with the reason in oError.
+  virtual HRESULT ShowColumns(ZORIPltChart& ioChart, int iAbscissa,
+                              const std::vector<int>& iOrdinates, std::string& oError) = 0;
+};
+ZOR_DECLARE_VAR(ZORIPltCurveSource)
+
 class ZORIPltChart : public virtual ZORBaseUnknown {
   ZOR_DECLARE_INTERFACE(ZORIPltChart)
  public:
@@ -173,6 +191,11 @@ class ZORIPltChart : public virtual ZORBaseUnknown {
   // Log-10 axes and the view range (a zoomed part). S_OK.
   virtual HRESULT SetAxes(const ZORPltAxes& iAxes) = 0;
   virtual const ZORPltAxes& GetAxes() const = 0;
+  // Removes every curve. S_OK.
+  virtual HRESULT RemoveCurves() = 0;
+  // What the curves can be made again from (null: nothing). S_OK.
+  virtual HRESULT SetCurveSource(ZORIPltCurveSource* iSource) = 0;
+  virtual ZORIPltCurveSource* GetCurveSource() const = 0;
 };
 ZOR_DECLARE_VAR(ZORIPltChart)
 
@@ -269,10 +292,14 @@ class ZORPltChart : public virtual ZORIPltChart {
   HRESULT GetCurve(ZORIPltCurve_var& oCurve, int iIndex) const override;
   HRESULT SetAxes(const ZORPltAxes& iAxes) override;
   const ZORPltAxes& GetAxes() const override { return _axes; }
+  HRESULT RemoveCurves() override;
+  HRESULT SetCurveSource(ZORIPltCurveSource* iSource) override;
+  ZORIPltCurveSource* GetCurveSource() const override { return _source.get(); }
 
  private:
   std::vector<ZORVar<ZORPltCurve>> _curves;
   ZORPltAxes _axes;
+  ZORIPltCurveSource_var _source;
   unsigned char _legend = TRUE;
   unsigned char _grid = FALSE;
 };

@@ -4,6 +4,7 @@
 
 ZOR_IMPLEMENT_INTERFACE(ZORIPltCurve, ZORBaseUnknown)
 ZOR_IMPLEMENT_INTERFACE(ZORIPltChart, ZORBaseUnknown)
+ZOR_IMPLEMENT_INTERFACE(ZORIPltCurveSource, ZORBaseUnknown)
 ZOR_IMPLEMENT_INTERFACE(ZORIPltPlot, ZORBaseUnknown)
 ZOR_IMPLEMENT_INTERFACE(ZORIPltVidPlot, ZORBaseUnknown)
 ZOR_IMPLEMENT_INTERFACE(ZORIPltManager, ZORBaseUnknown)
@@ -77,6 +78,16 @@ HRESULT ZORPltChart::SetLegendVisibility(unsigned char iVisible) {
 
 HRESULT ZORPltChart::SetGridVisibility(unsigned char iVisible) {
   _grid = iVisible ? TRUE : FALSE;
+  return S_OK;
+}
+
+HRESULT ZORPltChart::RemoveCurves() {
+  _curves.clear();
+  return S_OK;
+}
+
+HRESULT ZORPltChart::SetCurveSource(ZORIPltCurveSource* iSource) {
+  _source = iSource;
   return S_OK;
 }
 

@@ -7,9 +7,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolBar>
+#include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -383,6 +385,21 @@ PlotWindow::PlotWindow(ZORPltVidPanel* iPanel, QWidget* iParent)
       _logY->setChecked(chart->GetAxes().logOrdinate);
     }
   }
+  if (ZORPltPlot* plot = iPanel->GetPlot(); plot && plot->GetNumberOfCharts() > 0) {
+    ZORIPltChart_var chart;
+    plot->GetChart(chart, 1);
+    if (chart && chart->GetCurveSource()) {
+      _columns = new QMenu("Columns", this);
+      QObject::connect(_columns, &QMenu::aboutToShow, this, [this] { FillColumnsMenu(); });
+      FillColumnsMenu();
+      auto* button = new QToolButton(tools);
+      button->setText("Columns");
+      button->setToolTip("The columns to plot: one abscissa, one or more ordinates");
+      button->setMenu(_columns);
+      button->setPopupMode(QToolButton::InstantPopup);
+      tools->addWidget(button);
+    }
+  }
   _readout = new QLabel(this);
   _readout->setObjectName("PlotReadout");
   _readout->setContentsMargins(6, 2, 6, 2);
@@ -394,6 +411,71 @@ PlotWindow::PlotWindow(ZORPltVidPanel* iPanel, QWidget* iParent)
   column->addWidget(_canvas, 1);
   column->addWidget(_readout);
   resize(_canvas->size() + QSize(0, tools->sizeHint().height() + _readout->sizeHint().height()));
+}
+
+// The source of the first chart's curves (null when it has none).
+static ZORIPltCurveSource* SourceOf(ZORBaseUnknown* iPanel, ZORIPltChart_var& oChart) {
+  auto* panel = dynamic_cast<ZORPltVidPanel*>(iPanel);
+  ZORPltPlot* plot = panel ? panel->GetPlot() : nullptr;
+  if (!plot || plot->GetNumberOfCharts() < 1 || FAILED(plot->GetChart(oChart, 1)) || !oChart)
+    return nullptr;
+  return oChart->GetCurveSource();
+}
+
+void PlotWindow::FillColumnsMenu() {
+  ZORIPltChart_var chart;
+  ZORIPltCurveSource* source = SourceOf(_panel.Peek(), chart);
+  _columns->clear();
+  if (!source) return;
+  int abscissa = 0;
+  std::vector<int> ordinates;
+  source->GetShownColumns(abscissa, ordinates);
+  const std::vector<std::string> titles = source->GetColumnTitles();
+  for (int part = 0; part < 2; ++part) {
+    _columns->addSection(part == 0 ? "Abscissa" : "Ordinates");
+    for (size_t i = 0; i < titles.size(); ++i) {
+      const int column = static_cast<int>(i) + 1;
+      QAction* entry = _columns->addAction(QString::fromStdString(titles[i]));
+      entry->setCheckable(true);
+      const bool shown =
+          part == 0 ? column == abscissa
+                    : std::find(ordinates.begin(), ordinates.end(), column) != ordinates.end();
+      entry->setChecked(shown);
+      QObject::connect(entry, &QAction::triggered, this, [this, part, column] {
+        ZORIPltChart_var current;
+        ZORIPltCurveSource* from = SourceOf(_panel.Peek(), current);
+        if (!from) return;
+        int x = 0;
+        std::vector<int> ys;
+        from->GetShownColumns(x, ys);
+        if (part == 0) {
+          x = column;
+        } else if (auto it = std::find(ys.begin(), ys.end(), column); it != ys.end()) {
+          ys.erase(it);
+        } else {
+          ys.push_back(column);
+          std::sort(ys.begin(), ys.end());
+        }
+        ShowColumns(x, ys);
+      });
+    }
+  }
+}
+
+bool PlotWindow::ShowColumns(int iAbscissa, const std::vector<int>& iOrdinates) {
+  ZORIPltChart_var chart;
+  ZORIPltCurveSource* source = SourceOf(_panel.Peek(), chart);
+  if (!source) return false;
+  std::string error;
+  if (FAILED(source->ShowColumns(*chart, iAbscissa, iOrdinates, error))) {
+    _readout->setText(QString::fromStdString(error));
+    return false;
+  }
+  ZORPltAxes axes = chart->GetAxes();
+  axes.hasView = false;  // other values: the whole of them
+  chart->SetAxes(axes);
+  _canvas->update();
+  return true;
 }
 
 void PlotWindow::Forget() {

@@ -3,11 +3,13 @@
 
 #include <QAbstractTableModel>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QRubberBand>
 #include <QWidget>
 #include <Qt>
 #include <functional>
+#include <vector>
 
 #include "ZORPltDraw.h"
 
@@ -186,6 +188,12 @@ class PlotWindow : public QWidget {
   QAction* GetLogYAction() const { return _logY; }
   QAction* GetShowAllAction() const { return _showAll; }
   QLabel* GetReadout() const { return _readout; }
+  // The menu of the columns to plot (null when the plot cannot make other curves): its
+  // abscissa entries are exclusive, its ordinate entries toggle.
+  QMenu* GetColumnsMenu() const { return _columns; }
+  // Shows column iAbscissa against iOrdinates; false when the plot refused (the readout says
+  // why).
+  bool ShowColumns(int iAbscissa, const std::vector<int>& iOrdinates);
   void SavePicture();
   // The plotted points of every curve as comma-separated text (a header line, then one line
   // per point: curve, abscissa, ordinate, each value in the shortest text that reads back to
@@ -203,6 +211,8 @@ class PlotWindow : public QWidget {
   QAction *_save = nullptr, *_saveData = nullptr, *_logX = nullptr, *_logY = nullptr,
           *_showAll = nullptr;
   QLabel* _readout = nullptr;
+  QMenu* _columns = nullptr;
+  void FillColumnsMenu();
 };
 
 }  // namespace zorvidqt

@@ -241,3 +241,43 @@ TEST_F(TablePlotter, PlotOpensAWindowWithTheResourceLineAndOneManagerPerModel) {
   second->Close();
   EXPECT_TRUE(ZORDlgDriver::GetOpenWindows().empty());
 }
+
+TEST_F(TablePlotter, APlotsCurvesAreMadeAgainFromOtherColumnsOrKeptWhenRefused) {
+  Build({0, 1, 2, 3}, {0, 10, 20, 30});
+  QELFeaTablePlotter plotter(_table);
+  ASSERT_EQ(plotter.CreatePlotCurveData(1, 2), S_OK);
+  ZORIPltVidPlot_var shown;
+  ASSERT_EQ(plotter.Plot(shown), S_OK);
+  ZORIPltChart_var chart;
+  ZORIPltPlot_var(shown)->GetChart(chart, 1);
+  ZORIPltCurveSource* source = chart->GetCurveSource();
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(source->GetColumnTitles(), (std::vector<std::string>{"Time (s)", "Force (N)"}));
+  int abscissa = 0;
+  std::vector<int> ordinates;
+  source->GetShownColumns(abscissa, ordinates);
+  EXPECT_EQ(abscissa, 1);
+  EXPECT_EQ(ordinates, std::vector<int>{2});
+  std::string error;
+  // The force against itself and the time: two curves, the first drawn as before.
+  int color = 0, width = 0, style = 0;
+  ZORIPltCurve_var first;
+  chart->GetCurve(first, 1);
+  first->GetCurveProperties(color, width, style);
+  ASSERT_EQ(source->ShowColumns(*chart, 2, {1, 2}, error), S_OK) << error;
+  ASSERT_EQ(chart->GetNumberOfCurves(), 2);
+  int again = 0;
+  chart->GetCurve(first, 1);
+  first->GetCurveProperties(again, width, style);
+  EXPECT_EQ(again, color);
+  source->GetShownColumns(abscissa, ordinates);
+  EXPECT_EQ(abscissa, 2);
+  EXPECT_EQ(ordinates, (std::vector<int>{1, 2}));
+  // Refusals leave the chart as it was and say why.
+  for (const std::vector<int>& refused : {std::vector<int>{}, std::vector<int>{3}}) {
+    EXPECT_EQ(source->ShowColumns(*chart, 1, refused, error), E_FAIL);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(chart->GetNumberOfCurves(), 2);
+  }
+  shown->Close();
+}

@@ -378,6 +378,28 @@ TEST_F(Studio, AnXYPlotOfATableOpensInAQtWindowAndItsPictureIsSaved) {
   EXPECT_EQ(layout.charts[0].abscissa.title.rfind("Temperature", 0), 0u)
       << layout.charts[0].abscissa.title;
 
+  // The columns menu lists the table's columns, the shown ones checked; choosing another
+  // ordinate adds its curve, and the chart names both in its legend.
+  QMenu* columns = shown->GetColumnsMenu();
+  ASSERT_NE(columns, nullptr);
+  std::vector<QAction*> entries;
+  for (QAction* action : columns->actions())
+    if (!action->isSeparator()) entries.push_back(action);
+  ASSERT_EQ(entries.size(), 8u);  // 4 abscissa entries, 4 ordinate entries
+  EXPECT_TRUE(entries[0]->isChecked());
+  EXPECT_TRUE(entries[5]->isChecked());
+  EXPECT_EQ(entries[6]->text().toStdString(), "Poisson's ratio");
+  entries[7]->trigger();  // the expansion as a second ordinate
+  ZORPltLayout two = shown->GetCanvas()->Layout();
+  ASSERT_EQ(two.charts[0].curves.size(), 2u);
+  EXPECT_TRUE(two.charts[0].legendVisible);
+  EXPECT_FALSE(two.charts[0].curves[0].pen.color == two.charts[0].curves[1].pen.color);
+  // No ordinate left is refused, saying why; the curves stay.
+  EXPECT_FALSE(shown->ShowColumns(1, {}));
+  EXPECT_EQ(shown->GetReadout()->text().toStdString(), "choose at least one column to plot");
+  EXPECT_TRUE(shown->ShowColumns(1, {2}));
+  EXPECT_EQ(shown->GetCanvas()->Layout().charts[0].curves.size(), 1u);
+
   const QString picture = dir.filePath("modulus.png");
   ZORDlgDriver::QueuePath(ZORUnicodeString(picture.toStdString()));
   shown->GetSaveAction()->trigger();
