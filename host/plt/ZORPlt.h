@@ -170,6 +170,9 @@ class ZORIPltCurveSource : public virtual ZORBaseUnknown {
   // like its first curve; a failure leaves the chart as it was, with the reason in oError.
   virtual HRESULT ShowColumns(ZORIPltChart& ioChart, int iAbscissa,
                               const std::vector<int>& iOrdinates, std::string& oError) = 0;
+  // Makes ioChart's curves again when the table changed since they were made; true when it
+  // did (a window then paints again).
+  virtual bool Follow(ZORIPltChart& ioChart) = 0;
 };
 ZOR_DECLARE_VAR(ZORIPltCurveSource)
 

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -398,6 +399,9 @@ PlotWindow::PlotWindow(ZORPltVidPanel* iPanel, QWidget* iParent)
       button->setMenu(_columns);
       button->setPopupMode(QToolButton::InstantPopup);
       tools->addWidget(button);
+      auto* follow = new QTimer(this);
+      QObject::connect(follow, &QTimer::timeout, this, [this] { FollowTable(); });
+      follow->start(500);
     }
   }
   _readout = new QLabel(this);
@@ -476,6 +480,12 @@ bool PlotWindow::ShowColumns(int iAbscissa, const std::vector<int>& iOrdinates) 
   chart->SetAxes(axes);
   _canvas->update();
   return true;
+}
+
+void PlotWindow::FollowTable() {
+  ZORIPltChart_var chart;
+  if (ZORIPltCurveSource* source = SourceOf(_panel.Peek(), chart); source && source->Follow(*chart))
+    _canvas->update();
 }
 
 void PlotWindow::Forget() {

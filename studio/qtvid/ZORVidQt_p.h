@@ -194,6 +194,8 @@ class PlotWindow : public QWidget {
   // Shows column iAbscissa against iOrdinates; false when the plot refused (the readout says
   // why).
   bool ShowColumns(int iAbscissa, const std::vector<int>& iOrdinates);
+  // The curves follow their table: made again when it changed (checked twice a second).
+  void FollowTable();
   void SavePicture();
   // The plotted points of every curve as comma-separated text (a header line, then one line
   // per point: curve, abscissa, ordinate, each value in the shortest text that reads back to

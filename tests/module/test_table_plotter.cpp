@@ -281,3 +281,30 @@ TEST_F(TablePlotter, APlotsCurvesAreMadeAgainFromOtherColumnsOrKeptWhenRefused) 
   }
   shown->Close();
 }
+
+TEST_F(TablePlotter, APlotsCurvesFollowTheirTable) {
+  Build({0, 1, 2, 3}, {0, 10, 20, 30});
+  QELFeaTablePlotter plotter(_table);
+  ASSERT_EQ(plotter.CreatePlotCurveData(1, 2), S_OK);
+  ZORIPltVidPlot_var shown;
+  ASSERT_EQ(plotter.Plot(shown), S_OK);
+  ZORIPltChart_var chart;
+  ZORIPltPlot_var(shown)->GetChart(chart, 1);
+  ZORIPltCurveSource* source = chart->GetCurveSource();
+  ASSERT_NE(source, nullptr);
+  auto second = [&] {
+    ZORIPltCurve_var curve;
+    ZORIPltCurveData_var data;
+    chart->GetCurve(curve, 1);
+    curve->GetCurveData(data);
+    float y = 0;
+    data->GetOrdinate(2, y);
+    return y;
+  };
+  EXPECT_FALSE(source->Follow(*chart));  // nothing changed
+  ASSERT_EQ(_table->SetValue(2, 2, "15"), S_OK);
+  EXPECT_TRUE(source->Follow(*chart));
+  EXPECT_EQ(second(), 15.0f);
+  EXPECT_FALSE(source->Follow(*chart));
+  shown->Close();
+}

@@ -399,6 +399,12 @@ TEST_F(Studio, AnXYPlotOfATableOpensInAQtWindowAndItsPictureIsSaved) {
   EXPECT_EQ(shown->GetReadout()->text().toStdString(), "choose at least one column to plot");
   EXPECT_TRUE(shown->ShowColumns(1, {2}));
   EXPECT_EQ(shown->GetCanvas()->Layout().charts[0].curves.size(), 1u);
+  // The curve follows the table: an edited modulus moves its point.
+  const double top = shown->GetCanvas()->Layout().charts[0].ordinate.max;
+  ZORISimBCTable_var steel(window->GetModel()->FindFeature("StaticCase\\Steel\\ElasticProperties"));
+  ASSERT_EQ(steel->SetValue(1, 2, "3e11"), S_OK);
+  shown->FollowTable();
+  EXPECT_GT(shown->GetCanvas()->Layout().charts[0].ordinate.max, top);
 
   const QString picture = dir.filePath("modulus.png");
   ZORDlgDriver::QueuePath(ZORUnicodeString(picture.toStdString()));

@@ -8,7 +8,24 @@ ZOR_IMPLEMENT_CLASS(QELFeaTableCurveSource, ZORIPltCurveSource)
 
 QELFeaTableCurveSource::QELFeaTableCurveSource(ZORISimBCTable_var iTable, int iAbscissa,
                                                int iOrdinate)
-    : _table(std::move(iTable)), _abscissa(iAbscissa), _ordinates{iOrdinate} {}
+    : _table(std::move(iTable)), _abscissa(iAbscissa), _ordinates{iOrdinate} {
+  _state = StateNow();
+}
+
+unsigned long long QELFeaTableCurveSource::StateNow() const {
+  const ZOREditHistory* history = ZOREditHistory::Of(_table.get());
+  return history ? history->GetStateId() : 0;
+}
+
+bool QELFeaTableCurveSource::Follow(ZORIPltChart& ioChart) {
+  QELFEA_TRACE_SCOPE("QELFeaTableCurveSource::Follow");
+  if (StateNow() == _state) return false;
+  std::string error;
+  const std::vector<int> ordinates = _ordinates;
+  // A table that cannot be plotted any more keeps the curves it had.
+  if (FAILED(ShowColumns(ioChart, _abscissa, ordinates, error))) _state = StateNow();
+  return true;
+}
 
 std::vector<std::string> QELFeaTableCurveSource::GetColumnTitles() {
   QELFEA_TRACE_SCOPE("QELFeaTableCurveSource::GetColumnTitles");
@@ -69,5 +86,6 @@ HRESULT QELFeaTableCurveSource::ShowColumns(ZORIPltChart& ioChart, int iAbscissa
   }
   _abscissa = iAbscissa;
   _ordinates = iOrdinates;
+  _state = StateNow();
   return S_OK;
 }

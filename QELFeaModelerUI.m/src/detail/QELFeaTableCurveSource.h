@@ -17,8 +17,12 @@ class QELFeaTableCurveSource : public virtual ZORIPltCurveSource {
   void GetShownColumns(int& oAbscissa, std::vector<int>& oOrdinates) override;
   HRESULT ShowColumns(ZORIPltChart& ioChart, int iAbscissa, const std::vector<int>& iOrdinates,
                       std::string& oError) override;
+  bool Follow(ZORIPltChart& ioChart) override;
 
  private:
+  // The state of the table's model the curves show (its edit history's state number).
+  unsigned long long StateNow() const;
+  unsigned long long _state = 0;
   ZORISimBCTable_var _table;
   int _abscissa;
   std::vector<int> _ordinates;
