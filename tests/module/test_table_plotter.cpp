@@ -242,16 +242,33 @@ TEST_F(TablePlotter, PlotOpensAWindowWithTheResourceLineAndOneManagerPerModel) {
   EXPECT_TRUE(ZORDlgDriver::GetOpenWindows().empty());
 }
 
-TEST_F(TablePlotter, APlotsCurvesAreMadeAgainFromOtherColumnsOrKeptWhenRefused) {
-  Build({0, 1, 2, 3}, {0, 10, 20, 30});
-  QELFeaTablePlotter plotter(_table);
-  ASSERT_EQ(plotter.CreatePlotCurveData(1, 2), S_OK);
-  ZORIPltVidPlot_var shown;
-  ASSERT_EQ(plotter.Plot(shown), S_OK);
+// The chart of a plot of the time against the force of the fixture's table; its window
+// is closed when the test ends.
+class PlottedTable : public TablePlotter {
+ protected:
+  void SetUp() override {
+    TablePlotter::SetUp();
+    Build({0, 1, 2, 3}, {0, 10, 20, 30});
+    QELFeaTablePlotter plotter(_table);
+    ASSERT_EQ(plotter.CreatePlotCurveData(1, 2), S_OK);
+    ASSERT_EQ(plotter.Plot(_shown), S_OK);
+    ZORIPltPlot_var(_shown)->GetChart(chart, 1);
+    ASSERT_NE(chart, NULL_var);
+    source = chart->GetCurveSource();
+    ASSERT_NE(source, nullptr);
+  }
+  void TearDown() override {
+    if (_shown != NULL_var) _shown->Close();
+    TablePlotter::TearDown();
+  }
   ZORIPltChart_var chart;
-  ZORIPltPlot_var(shown)->GetChart(chart, 1);
-  ZORIPltCurveSource* source = chart->GetCurveSource();
-  ASSERT_NE(source, nullptr);
+  ZORIPltCurveSource* source = nullptr;
+
+ private:
+  ZORIPltVidPlot_var _shown;
+};
+
+TEST_F(PlottedTable, ItsCurvesAreMadeAgainFromOtherColumnsOrKeptWhenRefused) {
   EXPECT_EQ(source->GetColumnTitles(), (std::vector<std::string>{"Time (s)", "Force (N)"}));
   int abscissa = 0;
   std::vector<int> ordinates;
@@ -279,19 +296,9 @@ TEST_F(TablePlotter, APlotsCurvesAreMadeAgainFromOtherColumnsOrKeptWhenRefused) 
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(chart->GetNumberOfCurves(), 2);
   }
-  shown->Close();
 }
 
-TEST_F(TablePlotter, APlotsCurvesFollowTheirTable) {
-  Build({0, 1, 2, 3}, {0, 10, 20, 30});
-  QELFeaTablePlotter plotter(_table);
-  ASSERT_EQ(plotter.CreatePlotCurveData(1, 2), S_OK);
-  ZORIPltVidPlot_var shown;
-  ASSERT_EQ(plotter.Plot(shown), S_OK);
-  ZORIPltChart_var chart;
-  ZORIPltPlot_var(shown)->GetChart(chart, 1);
-  ZORIPltCurveSource* source = chart->GetCurveSource();
-  ASSERT_NE(source, nullptr);
+TEST_F(PlottedTable, ItsCurvesFollowTheTable) {
   auto second = [&] {
     ZORIPltCurve_var curve;
     ZORIPltCurveData_var data;
@@ -306,5 +313,4 @@ TEST_F(TablePlotter, APlotsCurvesFollowTheirTable) {
   EXPECT_TRUE(source->Follow(*chart));
   EXPECT_EQ(second(), 15.0f);
   EXPECT_FALSE(source->Follow(*chart));
-  shown->Close();
 }
