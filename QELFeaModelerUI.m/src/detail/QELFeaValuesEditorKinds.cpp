@@ -311,26 +311,34 @@ Edit ReadRadio(Row& ioRow, ZORCommand* ipSender) {
 
 // ---- Integer and string editors
 
-HRESULT CreateIntegerEditor(Site& ioSite, Row& ioRow, const ZORBaseUnknown_var&,
-                            const Place& iPlace) {
-  QELFEA_TRACE_SCOPE("QELFeaValuesEditorKinds::CreateIntegerEditor");
+// A label and an editor of iType on one row, the editor attached to the right when iWide;
+// iLabelFirst: the label comes first among the row's mapped widgets.
+HRESULT CreateTypedEditor(Site& ioSite, Row& ioRow, const Place& iPlace, int iType, bool iWide,
+                          Event iEvent, bool iLabelFirst) {
+  QELFEA_TRACE_SCOPE("QELFeaValuesEditorKinds::CreateTypedEditor");
   QELFEA_CHECK(NULL != iPlace.parent);
   int column = 0;
   QELFeaVidLabel* pLabel = CreateLabelCell(ioSite, ioRow, iPlace, column);
   QELFEA_CHECK(NULL != pLabel);
-  QELFeaVidEditor* pEditor =
-      Placed(ioRow, QELFeaVidWidgetFactory::CreateEditor(iPlace.parent, ioRow.name + "Editor",
-                                                         Cell(column, iPlace.y, 1, 1, 1, 0, 1, 0)));
+  QELFeaVidEditor* pEditor = Placed(
+      ioRow, QELFeaVidWidgetFactory::CreateEditor(iPlace.parent, ioRow.name + "Editor",
+                                                  Cell(column, iPlace.y, 1, 1, 1, iWide, 1, 0)));
   QELFEA_CHECK(NULL != pEditor);
-  pEditor->SetDataType(QELFeaVidEditor::IntegerType);
+  pEditor->SetDataType(iType);
   ConnectEditor(ioSite, ioRow, pEditor, pEditor->GetEditFocusInNotification(),
                 pEditor->GetEditFocusOutNotification(), pEditor->GetEditModifyNotification(),
-                Event::IntegerChanged);
+                iEvent);
   pLabel->SetTitle(ioSite.Text(ioRow.name + ".Label"));
-  ioRow.mapped.push_back(pEditor);
-  ioRow.mapped.push_back(pLabel);
+  ioRow.mapped.push_back(iLabelFirst ? static_cast<ZORVidWidget*>(pLabel) : pEditor);
+  ioRow.mapped.push_back(iLabelFirst ? static_cast<ZORVidWidget*>(pEditor) : pLabel);
   ioRow.widget = pEditor;
   return S_OK;
+}
+
+HRESULT CreateIntegerEditor(Site& ioSite, Row& ioRow, const ZORBaseUnknown_var&,
+                            const Place& iPlace) {
+  return CreateTypedEditor(ioSite, ioRow, iPlace, QELFeaVidEditor::IntegerType, false,
+                           Event::IntegerChanged, false);
 }
 
 HRESULT ReloadIntegerEditor(Row& ioRow, const ZORListValZORString&, QELFeaObjectAccess& ioAccess) {
@@ -346,24 +354,8 @@ Edit ReadIntegerEditor(Row&, ZORCommand* ipSender) {
 
 HRESULT CreateStringEditor(Site& ioSite, Row& ioRow, const ZORBaseUnknown_var&,
                            const Place& iPlace) {
-  QELFEA_TRACE_SCOPE("QELFeaValuesEditorKinds::CreateStringEditor");
-  QELFEA_CHECK(NULL != iPlace.parent);
-  int column = 0;
-  QELFeaVidLabel* pLabel = CreateLabelCell(ioSite, ioRow, iPlace, column);
-  QELFEA_CHECK(NULL != pLabel);
-  QELFeaVidEditor* pEditor =
-      Placed(ioRow, QELFeaVidWidgetFactory::CreateEditor(iPlace.parent, ioRow.name + "Editor",
-                                                         Cell(column, iPlace.y, 1, 1, 1, 1, 1, 0)));
-  QELFEA_CHECK(NULL != pEditor);
-  pEditor->SetDataType(QELFeaVidEditor::TextType);
-  ConnectEditor(ioSite, ioRow, pEditor, pEditor->GetEditFocusInNotification(),
-                pEditor->GetEditFocusOutNotification(), pEditor->GetEditModifyNotification(),
-                Event::StringChanged);
-  pLabel->SetTitle(ioSite.Text(ioRow.name + ".Label"));
-  ioRow.mapped.push_back(pLabel);
-  ioRow.mapped.push_back(pEditor);
-  ioRow.widget = pEditor;
-  return S_OK;
+  return CreateTypedEditor(ioSite, ioRow, iPlace, QELFeaVidEditor::TextType, true,
+                           Event::StringChanged, true);
 }
 
 HRESULT ReloadStringEditor(Row& ioRow, const ZORListValZORString&, QELFeaObjectAccess& ioAccess) {
