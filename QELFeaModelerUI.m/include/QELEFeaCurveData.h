@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "ZORBase.h"
 #include "ZORFeature.h"
@@ -85,6 +86,8 @@ class QELEFeaCurveData : public ZORExtIPltCurveData {
   HRESULT GetCurveCoordinatesVisibility(bool& oVisible) override;
   // The float copies of both series, as long as the shorter one.
   HRESULT GetCoordinates(const float*& oX, const float*& oY, int& oCount) override;
+  // The summaries of those points, made when first asked for after the values were set.
+  HRESULT GetSummary(const ZORPltSummary*& oSummary) override;
 
   //@{
   // The float arrays (kept by the object); oCount is set to 0.
@@ -112,4 +115,5 @@ class QELEFeaCurveData : public ZORExtIPltCurveData {
   ZORUnicodeString _legendLabel;
   bool _coordinatesVisible = true;
   ZORRawCollint _segments;
+  std::unique_ptr<ZORPltSummary> _summary;  // null: not made since the values were set
 };

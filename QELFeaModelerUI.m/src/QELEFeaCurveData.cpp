@@ -45,24 +45,28 @@ void QELEFeaCurveData::SetData(Series& ioSeries, ZORRawColldouble iValues) {
 HRESULT QELEFeaCurveData::SetAbscissaData(const ZORRawColldouble& iValues) {
   QELFEA_TRACE_SCOPE("QELEFeaCurveData::SetAbscissaData");
   SetData(_abscissa, iValues);
+  _summary.reset();
   return S_OK;
 }
 
 HRESULT QELEFeaCurveData::SetOrdinateData(const ZORRawColldouble& iValues) {
   QELFEA_TRACE_SCOPE("QELEFeaCurveData::SetOrdinateData");
   SetData(_ordinate, iValues);
+  _summary.reset();
   return S_OK;
 }
 
 HRESULT QELEFeaCurveData::SetAbscissaData(ZORRawColldouble&& iValues) {
   QELFEA_TRACE_SCOPE("QELEFeaCurveData::SetAbscissaData");
   SetData(_abscissa, std::move(iValues));
+  _summary.reset();
   return S_OK;
 }
 
 HRESULT QELEFeaCurveData::SetOrdinateData(ZORRawColldouble&& iValues) {
   QELFEA_TRACE_SCOPE("QELEFeaCurveData::SetOrdinateData");
   SetData(_ordinate, std::move(iValues));
+  _summary.reset();
   return S_OK;
 }
 
@@ -260,6 +264,18 @@ HRESULT QELEFeaCurveData::GetCoordinates(const float*& oX, const float*& oY, int
   oY = _ordinate.floats.get();
   oCount = std::min(_abscissa.values.Size(), _ordinate.values.Size());
   if (!oX || !oY) oCount = 0;
+  return S_OK;
+}
+
+HRESULT QELEFeaCurveData::GetSummary(const ZORPltSummary*& oSummary) {
+  QELFEA_TRACE_SCOPE("QELEFeaCurveData::GetSummary");
+  if (!_summary) {
+    const float *x = nullptr, *y = nullptr;
+    int count = 0;
+    GetCoordinates(x, y, count);
+    _summary = std::make_unique<ZORPltSummary>(ZORPltSummarize(x, y, count));
+  }
+  oSummary = _summary.get();
   return S_OK;
 }
 

@@ -10,7 +10,9 @@
 //   what any Qt panel of that size costs, without peers;
 // - scrolling a table of N rows page by page in a QTableView: cells read per cell shown
 //   (counter "reads_per_shown_cell", bar 1.1: only the rows on screen are read), at 1,000,
-//   10,000 and 100,000 rows.
+//   10,000 and 100,000 rows;
+// - a wheel step of zoom in a plot window of 10,000 and 1,000,000 points, laid out and
+//   painted (counter "ms_per_step", bar 20 at 1,000,000).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -23,6 +25,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -31,7 +34,9 @@
 #include "QELIFea.h"
 #include "ZORFmt.h"
 #include "ZORModel.h"
+#include "ZORPlt.h"
 #include "ZORVidQt.h"
+#include "ZORVidQt_p.h"
 
 namespace {
 
@@ -228,6 +233,58 @@ BENCHMARK(BM_ScrollTableReadsOnlyTheScreen)
     ->Arg(10000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
+
+// A curve of n points answered as arrays, as the module's curve data answers.
+class LongCurve : public ZORExtIPltCurveData {
+ public:
+  explicit LongCurve(int n) : _x(static_cast<size_t>(n)), _y(static_cast<size_t>(n)) {
+    for (int i = 0; i < n; ++i)
+      _x[i] = static_cast<float>(i) / n * 100, _y[i] = static_cast<float>(std::sin(i * 30.0 / n));
+  }
+  HRESULT GetNumAbscissa(int& o) override { return o = static_cast<int>(_x.size()), S_OK; }
+  HRESULT GetNumOrdinate(int& o) override { return o = static_cast<int>(_y.size()), S_OK; }
+  HRESULT GetAbscissa(int i, float& v) override { return v = _x[i - 1], S_OK; }
+  HRESULT GetOrdinate(int i, float& v) override { return v = _y[i - 1], S_OK; }
+  HRESULT GetCoordinates(const float*& x, const float*& y, int& n) override {
+    x = _x.data(), y = _y.data(), n = static_cast<int>(_x.size());
+    return S_OK;
+  }
+
+ private:
+  std::vector<float> _x, _y;
+};
+
+// A wheel step of zoom in a plot window of a curve of n points, painted: the time per step
+// (counter "ms_per_step", bar 20 at 1,000,000 points).
+void BM_PlotZoomStep(benchmark::State& state) {
+  App();
+  ZORPltManager manager;
+  ZORIPltChart_var chart;
+  manager.CreateChart(chart, 0);
+  ZORListValZORBaseUnknown_var curves;
+  curves.Append(ZORBaseUnknown_var::Adopt(new LongCurve(static_cast<int>(state.range(0)))));
+  chart->AddCurves(curves, TRUE);
+  ZORListValZORBaseUnknown_var charts;
+  charts.Append(ZORBaseUnknown_var(chart.get()));
+  ZORIPltPlot_var plot;
+  manager.CreatePlot(charts, plot, 800, 600, 0);
+  zorvidqt::PlotCanvas canvas(ZORCast<ZORPltPlot>(plot->GetImpl()), nullptr);
+  canvas.resize(800, 600);
+  canvas.show();
+  QCoreApplication::processEvents();
+  const QPointF centre(400, 300);
+  double seconds = 0;
+  long long steps = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    canvas.ZoomAt(centre, steps % 2 ? 1.25 : 0.8);
+    canvas.repaint();
+    seconds += Seconds(t0, Clock::now());
+    ++steps;
+  }
+  state.counters["ms_per_step"] = seconds * 1000 / static_cast<double>(steps);
+}
+BENCHMARK(BM_PlotZoomStep)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -37,6 +37,23 @@ inline constexpr int ZORPltDataFlagXY = 1;
 // ---------------------------------------------------------------------------------------------
 // What the plot component asks of a curve's data. Positions are 1-based. Every query has a
 // default in ZORExtIPltCurveData (see there).
+// Summaries of a curve's points in blocks of consecutive points, so that a long curve is
+// thinned without reading each point: level l holds blocks of ZORPltBlockSizes[l] points
+// (block b of it holds points b * size and on), coarse first, each size a multiple of the next.
+constexpr int ZORPltBlockLevels = 3;
+constexpr int ZORPltBlockSizes[ZORPltBlockLevels] = {512, 64, 8};
+struct ZORPltBlock {
+  float xMin = 0, xMax = 0;    // of the block's points
+  int yMinAt = 0, yMaxAt = 0;  // 0-based indexes of its lowest and highest point
+  float yFirst = 0, yMin = 0, yMax = 0, yLast = 0;  // the ordinates of those and of its ends
+  bool finite = false;                              // every point of the block finite
+};
+struct ZORPltSummary {
+  int count = 0;  // the points summarized
+  std::vector<ZORPltBlock> levels[ZORPltBlockLevels];
+};
+ZORPltSummary ZORPltSummarize(const float* iX, const float* iY, int iCount);
+
 class ZORIPltCurveData : public virtual ZORBaseUnknown {
   ZOR_DECLARE_INTERFACE(ZORIPltCurveData)
  public:
@@ -73,6 +90,9 @@ class ZORIPltCurveData : public virtual ZORBaseUnknown {
   // that a long curve is read without a call per point; E_NOTIMPL (nulls, 0) when the data
   // answers point by point only.
   virtual HRESULT GetCoordinates(const float*& oX, const float*& oY, int& oCount) = 0;
+  // The summaries of those points (ZORPltSummarize of them, kept by the data); E_NOTIMPL
+  // (null) when the data keeps none.
+  virtual HRESULT GetSummary(const ZORPltSummary*& oSummary) = 0;
 
   // Further queries; the plot component does not need them to draw a curve.
   virtual HRESULT GetNumDepth(int& oCount) = 0;
@@ -93,8 +113,8 @@ ZOR_DECLARE_VAR(ZORIPltCurveData)
 
 // The default curve data: an empty curve. Queries of values answer E_NOTIMPL with empty
 // outputs (counts 0, null arrays, lists and texts untouched); GetDataFlags answers
-// ZORPltDataFlagXY; GetCurveCoordinatesVisibility answers true; GetSegments and GetCoordinates
-// answer E_NOTIMPL
+// ZORPltDataFlagXY; GetCurveCoordinatesVisibility answers true; GetSegments, GetCoordinates and
+// GetSummary answer E_NOTIMPL
 // with a null array and a count of 0, which the plot reads as "one piece". Derive from it and
 // answer the queries your data has.
 class ZORExtIPltCurveData : public virtual ZORIPltCurveData {
@@ -125,6 +145,7 @@ class ZORExtIPltCurveData : public virtual ZORIPltCurveData {
   HRESULT GetSegments(const int*& oSegments, int& oCount) override;
   HRESULT GetCurveCoordinatesVisibility(bool& oVisible) override;
   HRESULT GetCoordinates(const float*& oX, const float*& oY, int& oCount) override;
+  HRESULT GetSummary(const ZORPltSummary*& oSummary) override;
   HRESULT GetNumDepth(int& oCount) override;
   HRESULT GetDepthQuantityType(ZORINveMagnitude_var& oMagnitude, ZORINveUnit_var& oUnit,
                                ZORUnicodeString& oTitle) override;

@@ -1,4 +1,7 @@
 // The default curve data adaptor: every query answers an empty curve.
+#include <algorithm>
+#include <cmath>
+
 #include "ZORPlt.h"
 
 ZOR_IMPLEMENT_INTERFACE(ZORIPltCurveData, ZORBaseUnknown)
@@ -71,6 +74,10 @@ HRESULT ZORExtIPltCurveData::GetCoordinates(const float*& oX, const float*& oY, 
   oCount = 0;
   return E_NOTIMPL;
 }
+HRESULT ZORExtIPltCurveData::GetSummary(const ZORPltSummary*& oSummary) {
+  oSummary = nullptr;
+  return E_NOTIMPL;
+}
 HRESULT ZORExtIPltCurveData::GetCurveCoordinatesVisibility(bool& oVisible) {
   oVisible = true;
   return S_OK;
@@ -112,4 +119,34 @@ HRESULT ZORExtIPltCurveData::GetDescription(ZORUnicodeString&) {
 }
 HRESULT ZORExtIPltCurveData::GetToolTip(int, ZORUnicodeString&) {
   return E_NOTIMPL;
+}
+
+namespace {
+std::vector<ZORPltBlock> Blocks(const float* iX, const float* iY, int iCount, int iSize) {
+  std::vector<ZORPltBlock> blocks(static_cast<size_t>((std::max(iCount, 0) + iSize - 1) / iSize));
+  for (size_t b = 0; b < blocks.size(); ++b) {
+    const int start = static_cast<int>(b) * iSize, end = std::min(iCount, start + iSize);
+    ZORPltBlock& block = blocks[b];
+    block.xMin = block.xMax = iX[start];
+    block.yMinAt = block.yMaxAt = start;
+    block.finite = true;
+    for (int i = start; i < end; ++i) {
+      block.finite = block.finite && std::isfinite(iX[i]) && std::isfinite(iY[i]);
+      block.xMin = std::min(block.xMin, iX[i]), block.xMax = std::max(block.xMax, iX[i]);
+      if (iY[i] < iY[block.yMinAt]) block.yMinAt = i;
+      if (iY[i] > iY[block.yMaxAt]) block.yMaxAt = i;
+    }
+    block.yFirst = iY[start], block.yLast = iY[end - 1];
+    block.yMin = iY[block.yMinAt], block.yMax = iY[block.yMaxAt];
+  }
+  return blocks;
+}
+}  // namespace
+
+ZORPltSummary ZORPltSummarize(const float* iX, const float* iY, int iCount) {
+  ZORPltSummary summary;
+  summary.count = iCount;
+  for (int l = 0; l < ZORPltBlockLevels; ++l)
+    summary.levels[l] = Blocks(iX, iY, iCount, ZORPltBlockSizes[l]);
+  return summary;
 }

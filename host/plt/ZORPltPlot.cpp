@@ -37,48 +37,110 @@ struct Thinning {
 // [iLow, iHigh] (log-10 values on a log axis; points outside fall in a bucket of their own on
 // either side), the first, lowest, highest and last, in curve order. Points that cannot be
 // drawn are kept, so that they still break the line.
-void ReadThinned(const float* iX, const float* iY, int iCount, double iLow, double iHigh, bool iLog,
-                 int iBuckets, ZORPltSceneCurve& c) {
-  const double scale = iBuckets / (iHigh - iLow);
+class Thinner {
+ public:
+  Thinner(const float* iX, const float* iY, double iLow, double iHigh, bool iLog, int iBuckets,
+          ZORPltSceneCurve& oCurve)
+      : _x(iX),
+        _y(iY),
+        _low(iLow),
+        _high(iHigh),
+        _scale(iBuckets / (iHigh - iLow)),
+        _log(iLog),
+        _buckets(iBuckets),
+        _c(oCurve) {}
+  ~Thinner() { Flush(); }
+  double Axis(float iX) const { return _log ? (iX > 0 ? std::log10(iX) : NAN) : iX; }
+  long long Bucket(double iT) const {
+    return iT < _low ? -1 : iT > _high ? _buckets : static_cast<long long>((iT - _low) * _scale);
+  }
+  void Feed(int i) {
+    const float y = _y[i];
+    const double t = Axis(_x[i]);
+    if (!std::isfinite(t) || !std::isfinite(y)) {
+      Flush();
+      _c.x.push_back(_x[i]);
+      _c.y.push_back(y);
+      return;
+    }
+    FeedIn(Bucket(t), i, y);
+  }
+  // Point i (of ordinate y), drawable and in bucket iBucket.
+  void FeedIn(long long iBucket, int i, float y) {
+    if (iBucket == _run) {
+      if (y < _lo.y) _lo = {i, y};
+      if (y > _hi.y) _hi = {i, y};
+      _last = {i, y};
+      return;
+    }
+    Flush();
+    _run = iBucket;
+    _first = _lo = _hi = _last = {i, y};
+  }
+
+ private:
   struct Kept {
     int i;
     float y;
   };
-  long long runBucket = LLONG_MIN;
-  Kept first{}, lo{}, hi{}, last{};
-  auto flush = [&] {
-    if (runBucket == LLONG_MIN) return;
-    const Kept* keep[4] = {&first, lo.i < hi.i ? &lo : &hi, lo.i < hi.i ? &hi : &lo, &last};
+  void Flush() {
+    if (_run == LLONG_MIN) return;
+    const Kept* keep[4] = {&_first, _lo.i < _hi.i ? &_lo : &_hi, _lo.i < _hi.i ? &_hi : &_lo,
+                           &_last};
     for (int k = 0; k < 4; ++k)
       if (k == 0 || keep[k]->i != keep[k - 1]->i) {
-        c.x.push_back(iX[keep[k]->i]);
-        c.y.push_back(keep[k]->y);
+        _c.x.push_back(_x[keep[k]->i]);
+        _c.y.push_back(keep[k]->y);
       }
-    runBucket = LLONG_MIN;
-  };
-  for (int i = 0; i < iCount; ++i) {
-    const float x = iX[i], y = iY[i];
-    const double t = iLog ? (x > 0 ? std::log10(x) : NAN) : x;
-    if (!std::isfinite(t) || !std::isfinite(y)) {
-      flush();
-      c.x.push_back(x);
-      c.y.push_back(y);
-      continue;
-    }
-    const long long bucket = t < iLow    ? -1
-                             : t > iHigh ? iBuckets
-                                         : static_cast<long long>((t - iLow) * scale);
-    if (bucket == runBucket) {
-      if (y < lo.y) lo = {i, y};
-      if (y > hi.y) hi = {i, y};
-      last = {i, y};
-      continue;
-    }
-    flush();
-    runBucket = bucket;
-    first = lo = hi = last = {i, y};
+    _run = LLONG_MIN;
   }
-  flush();
+  const float *_x, *_y;
+  double _low, _high, _scale;
+  bool _log;
+  int _buckets;
+  ZORPltSceneCurve& _c;
+  long long _run = LLONG_MIN;
+  Kept _first{}, _lo{}, _hi{}, _last{};
+};
+
+// Thins the points of iCount: a block whose points all fall in one bucket is fed by its first,
+// lowest, highest and last point, which gives the run the same extremes as all of them; a
+// block that spans buckets is taken by its blocks of the next level, the finest point by point.
+void ReadThinned(const float* iX, const float* iY, int iCount, const ZORPltSummary* iSummary,
+                 double iLow, double iHigh, bool iLog, int iBuckets, ZORPltSceneCurve& c) {
+  Thinner thinner(iX, iY, iLow, iHigh, iLog, iBuckets, c);
+  // Feeds the block's extremes when it lies in one bucket; false (nothing fed) when not.
+  auto whole = [&](const ZORPltBlock& iBlock, int iStart, int iEnd) {
+    const double t0 = thinner.Axis(iBlock.xMin), t1 = thinner.Axis(iBlock.xMax);
+    if (!iBlock.finite || !std::isfinite(t0) || !std::isfinite(t1)) return false;
+    const long long bucket = thinner.Bucket(t0);
+    if (thinner.Bucket(t1) != bucket) return false;
+    const bool minFirst = iBlock.yMinAt < iBlock.yMaxAt;
+    const std::pair<int, float> kept[4] = {
+        {iStart, iBlock.yFirst},
+        minFirst ? std::pair(iBlock.yMinAt, iBlock.yMin) : std::pair(iBlock.yMaxAt, iBlock.yMax),
+        minFirst ? std::pair(iBlock.yMaxAt, iBlock.yMax) : std::pair(iBlock.yMinAt, iBlock.yMin),
+        {iEnd - 1, iBlock.yLast}};
+    for (int k = 0; k < 4; ++k)
+      if (k == 0 || kept[k].first != kept[k - 1].first)
+        thinner.FeedIn(bucket, kept[k].first, kept[k].second);
+    return true;
+  };
+  const bool summarized = iSummary && iSummary->count == iCount;
+  // Block b of level l, or its blocks of the next level, or its points.
+  auto take = [&](auto& iSelf, int l, int b) -> void {
+    const int size = ZORPltBlockSizes[l], start = b * size, end = std::min(iCount, start + size);
+    if (whole(iSummary->levels[l][static_cast<size_t>(b)], start, end)) return;
+    if (l + 1 == ZORPltBlockLevels) {
+      for (int i = start; i < end; ++i) thinner.Feed(i);
+      return;
+    }
+    const int finer = ZORPltBlockSizes[l + 1];
+    for (int f = start / finer; f * finer < end; ++f) iSelf(iSelf, l + 1, f);
+  };
+  const int top = summarized ? static_cast<int>(iSummary->levels[0].size()) : 0;
+  for (int b = 0; b < top; ++b) take(take, 0, b);
+  for (int i = summarized ? iCount : 0; i < iCount; ++i) thinner.Feed(i);
 }
 
 void ReadPoints(ZORIPltCurveData& d, const Thinning& iThinning, ZORPltSceneCurve& c) {
@@ -98,7 +160,7 @@ void ReadPoints(ZORIPltCurveData& d, const Thinning& iThinning, ZORPltSceneCurve
   int bulk = 0;
   if (SUCCEEDED(d.GetCoordinates(xs, ys, bulk)) && xs && ys && bulk == n) {
     // More points than a few per pixel column, in one piece: thinned as they are read.
-    const int buckets = 2 * std::max(iThinning.width, 1);
+    const int buckets = std::max(iThinning.width, 1);
     const ZORPltAxes& axes = iThinning.axes ? *iThinning.axes : ZORPltAxes();
     const bool log = axes.logAbscissa;
     double low = axes.hasView ? axes.viewXMin : c.xMin,
@@ -111,7 +173,9 @@ void ReadPoints(ZORIPltCurveData& d, const Thinning& iThinning, ZORPltSceneCurve
     }
     if (log) low = low > 0 ? std::log10(low) : NAN, high = high > 0 ? std::log10(high) : NAN;
     if (c.segments.empty() && n > 4 * buckets && low < high) {
-      ReadThinned(xs, ys, n, low, high, log, buckets, c);
+      const ZORPltSummary* summary = nullptr;
+      if (FAILED(d.GetSummary(summary))) summary = nullptr;
+      ReadThinned(xs, ys, n, summary, low, high, log, buckets, c);
       return;
     }
     c.x.assign(xs, xs + n);
