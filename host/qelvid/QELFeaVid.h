@@ -9,8 +9,10 @@
 // the magnitude; a bare number is read in the current unit. The literal sends, from itself:
 // focus-in when the user enters it; on leaving, modify-feature (when the typed text read as a
 // value and was stored) then exit-edit-mode. Text that does not read, or a value the bound
-// parameter refuses (a formula drives it), is refused: the previous value is shown again,
-// GetInputError tells why, and no modify-feature is sent.
+// parameter refuses (a formula drives it), is refused: the typed text stays in the editor,
+// GetInputError tells why (with the units the magnitude accepts), no modify-feature is sent
+// and the stored value is unchanged. The refusal lasts until an accepted edit, a change of the
+// stored value, or RestoreValue (the user's Escape), which shows the stored value again.
 #pragma once
 
 #include "ZORFeature.h"
@@ -152,8 +154,12 @@ class QELExsVidLiteral : public ZORVidCtl {
   double GetValue() const;
   // The text shown ("5 mm").
   ZORUnicodeString GetText() const;
-  // Why the last typed text was refused; empty after an accepted edit.
+  // Why the text shown was refused; empty when the text shows the stored value.
   const ZORUnicodeString& GetInputError() const { return _inputError; }
+  // Drops a refused text: the stored value is shown again.
+  void RestoreValue();
+  // The unit symbols typed values may carry ("Pa kPa MPa"), empty without magnitude.
+  ZORUnicodeString GetAcceptedUnits() const;
 
   ZORNotification* GetFocusInNotification() const { return _focusIn; }
   ZORNotification* GetExitEditModeNotification() const { return _exitEditMode; }
@@ -174,6 +180,8 @@ class QELExsVidLiteral : public ZORVidCtl {
  private:
   void Build();
   void Refresh();
+  // Shows the stored value, dropping a refusal.
+  void ShowStored();
   void OnEditorModify();
   // Reads typed text as an SI value; false with the reason in oError.
   bool ReadText(const ZORUnicodeString& iText, double& oValue, ZORUnicodeString& oError) const;
@@ -209,6 +217,7 @@ class QELFeaVidLiteral : public ZORVidCtl {
   double GetValue() const;
   ZORUnicodeString GetText() const;
   ZORUnicodeString GetInputError() const;
+  void RestoreValue();
 
   ZORNotification* GetFocusInNotification() const { return _focusIn; }
   ZORNotification* GetExitEditModeNotification() const { return _exitEditMode; }

@@ -13,9 +13,11 @@
 #include <QStatusBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <cstring>
 
 #include "QELFeaBCTableFrame.h"
 #include "QELFeaBasicEntityFrame.h"
+#include "QELFeaMeasureLengthCmd.h"
 #include "QELFeaUIFocusInNotification.h"
 #include "QELFeaUIFocusOutNotification.h"
 #include "QELFeaUINotification.h"
@@ -23,6 +25,7 @@
 #include "QELIFea.h"
 #include "ZORDialog.h"
 #include "ZORDlg.h"
+#include "ZORFmt.h"
 #include "ZORModel.h"
 #include "ZORVidQt.h"
 
@@ -54,6 +57,38 @@ QString KindText(const ZORNotification& iNotification) {
     text += text.isEmpty() ? QChar(c) : QChar(c).toLower();
   }
   return text;
+}
+
+// The label the user reads beside a field: a label left of it in its row, looked for from the
+// widget up through the grids holding it; for a button, its own title.
+QString FieldLabel(ZORVidWidget* iWidget) {
+  if (auto* button = dynamic_cast<ZORVidCtlPushButton*>(iWidget);
+      button && !button->GetTitle().IsEmpty())
+    return ToQt(button->GetTitle());
+  ZORVidWidget* child = iWidget;
+  for (int level = 0; child && level < 4; ++level, child = child->GetParentWidget()) {
+    auto* grid = dynamic_cast<ZORVidLayGrid*>(child->GetParentWidget());
+    ZORVidLayGridConstraints cell;
+    if (!grid || !grid->GetConstraints(child, cell)) continue;
+    for (ZORVidWidget* other : grid->GetChildWidgets()) {
+      ZORVidLayGridConstraints at;
+      auto* label = dynamic_cast<ZORVidCtlLabel*>(other);
+      if (label && grid->GetConstraints(other, at) && at.row == cell.row &&
+          at.column < cell.column && !label->GetTitle().IsEmpty()) {
+        QString text = ToQt(label->GetTitle()).trimmed();
+        if (text.endsWith(':')) text.chop(1);
+        return text;
+      }
+    }
+  }
+  // Without a label text, the attribute the widget is named after ("PressureEditor").
+  QString name = QString::fromStdString(iWidget->GetName().str());
+  for (const char* suffix : {"Editor", "Combo", "Check"})
+    if (name.endsWith(suffix) && name.size() > static_cast<qsizetype>(std::strlen(suffix))) {
+      name.chop(static_cast<qsizetype>(std::strlen(suffix)));
+      return name;
+    }
+  return QString();
 }
 
 // What a widget shows, for the status line.
@@ -108,7 +143,21 @@ QELFeaStudioWindow::QELFeaStudioWindow(const QString& iSettingsFile, QWidget* iP
   ZORVizViewer::SetCurrentViewer(viewer);
   _view = new ZORVidQtViewerWidget(viewer);
   _view->setObjectName("View3D");
-  _view->SetAfterUserAction([this] { _backend->Flush(); });
+  _view->SetAfterUserAction([this] {
+    _backend->Flush();
+    FollowMeasurement();
+  });
+  _backend->SetAfterUserAction([this] { FollowMeasurement(); });
+  _backend->SetInputRefused([this](ZORVidWidget* w, const QString& reason) {
+    QString where = FieldLabel(w);
+    if (auto* table = dynamic_cast<ZORFmtVidCtlTableView*>(w)) {
+      const ZORFmtVidCtlTableView::RefusedCell& cell = table->GetRefusedCell();
+      where = QString("Row %1, %2")
+                  .arg(cell.row + 1)
+                  .arg(ToQt(table->GetColumnTitle(table->LocateColumn(cell.column))));
+    }
+    SetStatus(where.isEmpty() ? reason : where + ": " + reason);
+  });
   auto* right = new QSplitter(Qt::Vertical);
   right->addWidget(_panelArea);
   right->addWidget(_view);
@@ -162,7 +211,7 @@ bool QELFeaStudioWindow::OpenModel(const QString& iPath) {
   BuildTree();
   BuildScene();
   RememberRecent(_path);
-  SetStatus("Opened " + _path);
+  SetStatus("Opened " + QFileInfo(_path).fileName());
   return true;
 }
 
@@ -190,7 +239,7 @@ bool QELFeaStudioWindow::SaveModelAs(const QString& iPath) {
   _path = QFileInfo(iPath).absoluteFilePath();
   setWindowTitle(QFileInfo(_path).fileName() + " - qelfea-studio");
   RememberRecent(_path);
-  SetStatus("Saved " + _path);
+  SetStatus("Saved " + QFileInfo(_path).fileName());
   return true;
 }
 
@@ -395,21 +444,58 @@ QWidget* QELFeaStudioWindow::GetPanelWidget() const {
 }
 
 // --- status ------------------------------------------------------------------------------
+// A running measurement prompts for its clicks; once it ends, the length it wrote is told.
+void QELFeaStudioWindow::FollowMeasurement() {
+  auto* measure = dynamic_cast<QELFeaMeasureLengthCmd*>(ZORDialogEngine::Get().GetActiveCommand());
+  if (measure) {
+    if (!_measured) {
+      _measured = measure->GetParameter();
+      _measuredBefore = _measured ? _measured->GetValue() : 0.0;
+      _measuredScale = measure->GetScale();
+    }
+    const bool first = measure->GetCurrentState() == measure->GetInitialState();
+    SetStatus(first ? "Click the first point" : "Click the second point");
+    return;
+  }
+  if (!_measured) return;
+  ZORINveParm_var parm = _measured;
+  _measured = NULL_var;
+  if (parm->GetValue() == _measuredBefore) {
+    SetStatus("Measurement cancelled");
+    return;
+  }
+  ZORINveType_var type = parm->GetType();
+  ZORINveMagnitude_var magnitude = type ? type->GetMagnitude() : ZORINveMagnitude_var();
+  ZORINveUnit_var unit = magnitude ? magnitude->GetCurrentUnit(_measuredScale) : ZORINveUnit_var();
+  const double value = parm->GetValue();
+  const ZORUnicodeString text =
+      unit ? ZORNveNumbersDisplay::DoubleToStringForceUnit(unit->Convert(value), unit.get(),
+                                                           ZORNveNumbersDisplay::DropTrailingZeros,
+                                                           true, magnitude.get())
+           : ZORNveNumbersDisplay::DoubleToString(value, ZORNveNumbersDisplay::DropTrailingZeros);
+  SetStatus("Length = " + ToQt(text));
+}
+
 void QELFeaStudioWindow::OnNotification(ZORCommand*, const ZORNotification* iNotification) {
   auto* ui = dynamic_cast<const QELFeaUINotification*>(iNotification);
   // Focus moves are not news to the user; edits and reloads are.
   if (!ui || dynamic_cast<const QELFeaUIFocusInNotification*>(ui) ||
       dynamic_cast<const QELFeaUIFocusOutNotification*>(ui))
     return;
-  QString text = KindText(*ui);
-  if (ZORVidLayCollection* frame = ui->GetOriginatedFrame())
-    text += " in " + QString::fromStdString(frame->GetName().str());
-  if (ZORVidWidget* widget = ui->GetOriginatedWidget()) {
-    text += ": " + QString::fromStdString(widget->GetName().str());
-    const QString value = ShownValue(widget);
-    if (!value.isEmpty()) text += " = " + value;
+  // In the user's words: the field's label and what it shows now ("Pressure = 0.25 MPa", a
+  // choice as "Displacement: Time table"); the kind of change when no field tells more.
+  ZORVidWidget* widget = ui->GetOriginatedWidget();
+  const QString label = widget ? FieldLabel(widget) : QString();
+  const QString value = widget ? ShownValue(widget) : QString();
+  if (!label.isEmpty() && !value.isEmpty()) {
+    const bool choice =
+        dynamic_cast<ZORVidCtlComboBox*>(widget) || dynamic_cast<ZORVidCtlPushButton*>(widget);
+    SetStatus(label + (choice ? ": " : " = ") + value);
+  } else if (!label.isEmpty()) {
+    SetStatus(KindText(*ui) + ": " + label);
+  } else {
+    SetStatus(KindText(*ui));
   }
-  SetStatus(text);
 }
 
 void QELFeaStudioWindow::SetStatus(const QString& iText) {

@@ -70,6 +70,7 @@ class QELFeaStudioWindow : public QMainWindow {
   void FillRecentMenu();
   void ShowError(const QString& iTitle, const QString& iText);
   void SetStatus(const QString& iText);
+  void FollowMeasurement();
 
   std::unique_ptr<ZORApplication, void (*)(ZORApplication*)> _application;
   std::unique_ptr<ZORVidQtBackend> _backend;
@@ -85,4 +86,7 @@ class QELFeaStudioWindow : public QMainWindow {
   ZORVidQtViewerWidget* _view = nullptr;
   QLabel* _status = nullptr;
   QMenu* _recentMenu = nullptr;
+  ZORINveParm_var _measured;  // the length a running measurement writes
+  double _measuredBefore = 0.0;
+  ZORNveScale _measuredScale = ZORNveScaleNormal;
 };

@@ -49,6 +49,13 @@ class ZORVidQtBackend {
   QMenu* GetOpenMenu() const;
   // Called after each user action the backend performed, once the host's event loop ran.
   void SetAfterUserAction(std::function<void()> iCallback);
+  // Called when a widget refuses what the user typed (a field, or a cell of a table), with the
+  // reason. The refused text stays where it was typed, marked, with the reason as its tool tip;
+  // Escape there shows the stored value again.
+  void SetInputRefused(std::function<void(ZORVidWidget*, const QString&)> iCallback);
+  // Why the text a widget shows was refused (a field's, or a table's refused cell); empty when
+  // nothing is refused.
+  static QString GetRefusal(const ZORVidWidget* iWidget);
 
  private:
   struct Impl;

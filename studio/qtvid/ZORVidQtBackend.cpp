@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -26,6 +27,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "QELFeaVid.h"
 #include "ZORVidQt.h"
 #include "ZORVidQt_p.h"
 
@@ -44,6 +46,34 @@ class PeerSpinBox : public QDoubleSpinBox {
  private:
   std::function<void(int)> _step;
 };
+
+// The literal editing a field's value, or null.
+QELExsVidLiteral* LiteralOf(const ZORVidWidget* iWidget) {
+  if (auto* literal = dynamic_cast<const QELFeaVidLiteral*>(iWidget)) return literal->GetLiteral();
+  return const_cast<QELExsVidLiteral*>(dynamic_cast<const QELExsVidLiteral*>(iWidget));
+}
+
+// A field's tool tip: why its text was refused, its help, and the units it takes.
+QString FieldToolTip(const ZORVidWidget* iWidget, const QString& iRefusal) {
+  QStringList parts;
+  if (!iRefusal.isEmpty()) parts << iRefusal;
+  const QString help = ToQt(iWidget->GetHelpText());
+  if (!help.isEmpty()) parts << help;
+  if (QELExsVidLiteral* literal = LiteralOf(iWidget); literal && iRefusal.isEmpty()) {
+    ZORINveUnit_var unit = literal->GetCurrentUnit();
+    const QString units = ToQt(literal->GetAcceptedUnits());
+    if (unit && !units.isEmpty())
+      parts << QString("%1 in %2 (units: %3)")
+                   .arg(ToQt(ZORUnicodeString(literal->GetMagnitudeName())).toLower(),
+                        ToQt(unit->GetSymbol()), units);
+  }
+  return parts.join("\n");
+}
+
+// A field whose text was refused: a red frame on a pale red ground.
+constexpr const char* kRefusedStyle =
+    "QLineEdit { border: 2px solid rgb(200, 30, 30); background: rgb(255, 225, 225); "
+    "color: rgb(60, 0, 0); }";
 
 // Focus and context-menu events of peers, handed to the backend.
 class InputFilter : public QObject {
@@ -86,6 +116,7 @@ struct ZORVidQtBackend::Impl {
   std::unique_ptr<InputFilter> filter;
   QPointer<QMenu> menu;
   std::function<void()> after;
+  std::function<void(ZORVidWidget*, const QString&)> refused;
   bool flushPending = false;
   int updating = 0;  // peers being set from the headless state: Qt signals are not input
   // Rows shown a screen at a time: grids inside the area make peers only for rows near its
@@ -550,7 +581,11 @@ struct ZORVidQtBackend::Impl {
       --updating;
       FollowScreen(iWidget);
     }
-    if (peer->table && iWhat == "Cells") peer->table->CellsChanged();
+    if (peer->table && (iWhat == "Cells" || iWhat == "Refused")) peer->table->CellsChanged();
+    if (iWhat == "InputError" || iWhat == "Refused") {
+      const QString reason = ZORVidQtBackend::GetRefusal(iWidget);
+      if (!reason.isEmpty() && refused) refused(iWidget, reason);
+    }
     if (iWhat == "Layout") {
       MarkDirty(iWidget->GetParentWidget());
       if (peer->content) MarkDirty(iWidget);
@@ -596,8 +631,15 @@ struct ZORVidQtBackend::Impl {
         (inner ? zorvidqt::IsEnabledUpTo(inner, iWidget) : iWidget->GetEnableFlag()) &&
         !(readOnly && zorvidqt::DisablesWhenReadOnly(ioPeer.kind));
     if (qt->testAttribute(Qt::WA_ForceDisabled) == enabled) qt->setEnabled(enabled);
-    const QString help = ToQt(iWidget->GetHelpText());
+    const QString refusal = ioPeer.kind == zorvidqt::PeerKind::Editor
+                                ? ZORVidQtBackend::GetRefusal(iWidget)
+                                : QString();
+    const QString help = FieldToolTip(iWidget, refusal);
     if (qt->toolTip() != help) qt->setToolTip(help);
+    if (ioPeer.kind == zorvidqt::PeerKind::Editor) {
+      const QString style = refusal.isEmpty() ? QString() : QString(kRefusedStyle);
+      if (qt->styleSheet() != style) qt->setStyleSheet(style);
+    }
     float width = 0, height = 0;
     iWidget->GetMinimumDimensions(width, height);
     const QSize minimum(static_cast<int>(width), static_cast<int>(height));
@@ -720,6 +762,9 @@ struct ZORVidQtBackend::Impl {
       case QEvent::FocusOut:
         if (static_cast<QFocusEvent*>(iEvent)->reason() != Qt::PopupFocusReason) Commit(key);
         return false;
+      case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(iEvent)->key() == Qt::Key_Escape) return Escape(key);
+        return false;
       case QEvent::ContextMenu: {
         auto* event = static_cast<QContextMenuEvent*>(iEvent);
         if (Peer* peer = Find(key); peer && peer->table)
@@ -732,6 +777,18 @@ struct ZORVidQtBackend::Impl {
       default:
         return false;
     }
+  }
+
+  // Escape drops a refused text: the stored value shows again.
+  bool Escape(const ZORVidWidget* iKey) {
+    ZORVidWidget* widget = Live(iKey);
+    if (!widget || ZORVidQtBackend::GetRefusal(widget).isEmpty()) return false;
+    ZORBaseUnknown_var keep(static_cast<ZORBaseUnknown*>(widget));
+    if (QELExsVidLiteral* literal = LiteralOf(widget)) literal->RestoreValue();
+    if (auto* table = dynamic_cast<ZORFmtVidCtlTableView*>(widget)) table->DropRefusedCell();
+    AfterAction();
+    if (Peer* peer = Find(iKey)) Refresh(widget, *peer);
+    return true;
   }
 
   // A right-click on a table cell: the view builds its menu for that cell.
@@ -832,4 +889,16 @@ QMenu* ZORVidQtBackend::GetOpenMenu() const {
 
 void ZORVidQtBackend::SetAfterUserAction(std::function<void()> iCallback) {
   _impl->after = std::move(iCallback);
+}
+
+void ZORVidQtBackend::SetInputRefused(
+    std::function<void(ZORVidWidget*, const QString&)> iCallback) {
+  _impl->refused = std::move(iCallback);
+}
+
+QString ZORVidQtBackend::GetRefusal(const ZORVidWidget* iWidget) {
+  if (QELExsVidLiteral* literal = LiteralOf(iWidget)) return ToQt(literal->GetInputError());
+  if (auto* table = dynamic_cast<const ZORFmtVidCtlTableView*>(iWidget))
+    return ToQt(table->GetRefusedCell().reason);
+  return QString();
 }

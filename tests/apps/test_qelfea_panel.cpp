@@ -243,7 +243,9 @@ TEST(QelfeaPanel, TableActionsEditTheLoadHistoryAndTheEditsAreSaved) {
              "notification ValueChanged command=- frame=HistoryFrame "
              "widget=HistoryFrameTableView",
              "notification RowSelected row=4 column=Index rows=3,4", "  menu: Delete the rows\n",
-             "rows=35 stretch\n", "    2: \"2\" \"0\" \"0.01\"\n    3: \"3\" \"1.5\" \"0.075\"\n"});
+             "rows=35 stretch\n",
+             "    2: \"2\" \"0\" \"0.01\" refused Column1=\"later\": \"later\" is not a number; "
+             "type a number in s, without unit\n    3: \"3\" \"1.5\" \"0.075\"\n"});
   // The refused text sent nothing: two edits, one notification each, plus add and delete.
   size_t changes = 0;
   for (size_t at = out.find("ValueChanged"); at != std::string::npos;

@@ -93,13 +93,43 @@ TEST_F(Studio, TypingAPressureWritesItInSIAndTheStatusLineShowsTheChange) {
   TypeInto(edit, "3 bar");
   EXPECT_DOUBLE_EQ(Value(kPressure, "Pressure"), 300000.0);
   EXPECT_EQ(edit->text(), "300000 Pa");
-  EXPECT_EQ(window->GetStatusText(),
-            "Value changed in PressureValuesFrame: PressureEditor = 300000 Pa");
+  EXPECT_EQ(window->GetStatusText(), "Pressure = 300000 Pa");
+  EXPECT_EQ(window->GetStatusText().indexOf(QString(QEL_SOURCE_DIR)), -1);
+}
 
-  // Text that does not read as a pressure is refused: nothing written, the value shown again.
-  TypeInto(edit, "three bar");
+TEST_F(Studio, ARefusedFieldKeepsItsTextMarkedWithTheReasonUntilEscape) {
+  ASSERT_TRUE(window->SelectFeature(kPressure));
+  QLineEdit* edit = LiteralEdit("PressureEditor");
+  ASSERT_NE(edit, nullptr);
+  const QString help = edit->toolTip();
+  EXPECT_NE(help.indexOf("pressure in Pa (units: Pa kPa MPa"), -1) << help.toStdString();
+  EXPECT_TRUE(edit->styleSheet().isEmpty());
+  TypeInto(edit, "200 GPA");
+  // Nothing written; the typed text stays, marked, with the reason and the units taken.
+  EXPECT_DOUBLE_EQ(Value(kPressure, "Pressure"), 250000.0);
+  EXPECT_EQ(edit->text(), "200 GPA");
+  EXPECT_FALSE(edit->styleSheet().isEmpty());
+  const QString reason = "\"GPA\" is not a unit of PRESSURE (units: Pa kPa MPa GPa";
+  EXPECT_EQ(edit->toolTip().indexOf(reason), 0) << edit->toolTip().toStdString();
+  EXPECT_EQ(window->GetStatusText().indexOf("Pressure: " + reason), 0)
+      << window->GetStatusText().toStdString();
+  EXPECT_EQ(Find<QELFeaVidLiteral>("PressureEditor")->GetText(), "200 GPA");
+
+  // Escape shows the stored value again and drops the mark.
+  QTest::keyClick(edit, Qt::Key_Escape);
+  EXPECT_EQ(edit->text(), "250000 Pa");
+  EXPECT_TRUE(edit->styleSheet().isEmpty());
+  EXPECT_EQ(edit->toolTip(), help);
+
+  // A corrected text is taken and drops the mark too.
+  TypeInto(edit, "abc");
+  EXPECT_EQ(edit->text(), "abc");
+  EXPECT_FALSE(edit->styleSheet().isEmpty());
+  TypeInto(edit, "0.3 MPa");
   EXPECT_DOUBLE_EQ(Value(kPressure, "Pressure"), 300000.0);
   EXPECT_EQ(edit->text(), "300000 Pa");
+  EXPECT_TRUE(edit->styleSheet().isEmpty());
+  EXPECT_EQ(window->GetStatusText(), "Pressure = 300000 Pa");
 }
 
 TEST_F(Studio, TheTreeListsFeaturesAndAComponentWithoutProviderSaysSo) {
@@ -146,6 +176,7 @@ TEST_F(Studio, ATwoPointMeasurementWithTheMouseWritesTheLength) {
   EXPECT_EQ(menu->actions()[0]->text(), "Measure distance");
   menu->actions()[0]->trigger();
   menu->close();
+  EXPECT_EQ(window->GetStatusText(), "Click the first point");
 
   ZORVidQtViewerWidget* view = window->GetView();
   ZORVizViewer* viewer = view->GetViewer();
@@ -157,6 +188,7 @@ TEST_F(Studio, ATwoPointMeasurementWithTheMouseWritesTheLength) {
   const QPoint first(static_cast<int>(std::lround(u1)), static_cast<int>(std::lround(v1)));
   const QPoint second(static_cast<int>(std::lround(u2)), static_cast<int>(std::lround(v2)));
   QTest::mouseClick(view, Qt::LeftButton, {}, first);
+  EXPECT_EQ(window->GetStatusText(), "Click the second point");
   QTest::mouseMove(view, second);
   EXPECT_EQ(viewer->GetRepCount(), shown + 1);  // the rubber band
   EXPECT_EQ(view->cursor().shape(), Qt::CrossCursor);
@@ -170,6 +202,7 @@ TEST_F(Studio, ATwoPointMeasurementWithTheMouseWritesTheLength) {
   EXPECT_EQ(viewer->GetRepCount(), shown);
   EXPECT_EQ(ZORDialogEngine::Get().GetActiveCommand(), nullptr);
   EXPECT_EQ(edit->text().toStdString(), Find<QELFeaVidLiteral>("DepthEditor")->GetText().str());
+  EXPECT_EQ(window->GetStatusText(), "Length = " + edit->text());
 }
 
 TEST_F(Studio, AnUnreadableModelIsReportedAndTheModelShownStays) {
@@ -232,8 +265,8 @@ TEST_F(Studio, SwitchingTheRestraintsDataSwapsThePanel) {
   EXPECT_EQ(Find("DisplacementEditor"), nullptr);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(constant.isNull());
-  // The switcher reports the change, then reloads its resources: the last notification shows.
-  EXPECT_EQ(window->GetStatusText(), "Reload resources in DisplacementFrame: ValuesCombo = Free");
+  // The status line names the choice in the words of the panel.
+  EXPECT_EQ(window->GetStatusText(), "Displacement: Free");
 
   QTest::keyClick(combo, Qt::Key_Down);  // back to a constant: a new panel with its editor
   EXPECT_EQ(combo->currentText(), "Constant value");
@@ -266,7 +299,7 @@ TEST_F(Studio, AWholeFeatureGetsAnEntityPanelWithItsSubComponents) {
   ASSERT_NE(edit, nullptr);
   TypeInto(edit, "2 kPa");
   EXPECT_DOUBLE_EQ(Value("Load\\LoadValues", "Pressure"), 2000.0);
-  EXPECT_EQ(window->GetStatusText(), "Value changed in LoadValuesFrame: PressureEditor = 2000 Pa");
+  EXPECT_EQ(window->GetStatusText(), "Pressure = 2000 Pa");
 
   // A feature without the sub-component list an entity frame reads gets no panel, and says so.
   ASSERT_TRUE(window->OpenModel(kExample));
@@ -348,6 +381,40 @@ TEST_F(Studio, ATablesMenuAddsAndDeletesRowsAndATypedCellIsStored) {
   ProcessQtEvents();  // the delegate commits on the next turn of the loop
   EXPECT_EQ(temperatures().value(0), "25");
   EXPECT_EQ(table->model()->index(0, 1).data().toString(), "25");
+}
+
+TEST_F(Studio, ARefusedCellKeepsItsTextMarkedWithTheReasonUntilEscape) {
+  const QString path = "StaticCase\\Steel\\ElasticProperties";
+  ASSERT_TRUE(window->SelectFeature(path));
+  auto* view = Find<ZORFmtVidCtlTableView>("ElasticPropertiesFrameTableView");
+  ASSERT_NE(view, nullptr);
+  auto* table = qobject_cast<QTableView*>(window->GetBackend().GetPeer(view));
+  ASSERT_NE(table, nullptr);
+  const QModelIndex cell = table->model()->index(0, 1);
+  const QString stored = cell.data().toString();
+  table->setCurrentIndex(cell);
+  table->edit(cell);
+  auto* editor = table->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  QTest::keyClicks(editor, "752 degF");
+  QTest::keyClick(editor, Qt::Key_Return);
+  ProcessQtEvents();
+  ZORListValZORUnicodeString texts;
+  auto* component = dynamic_cast<ZORBCTableComponent*>(
+      window->GetModel()->FindFeatureObject(ZORString(path.toStdString())));
+  component->GetColumnValues(1, texts);
+  EXPECT_EQ(QString::fromStdString(texts[1].str()), stored);  // the table is unchanged
+  EXPECT_EQ(cell.data().toString(), "752 degF");
+  EXPECT_TRUE(cell.data(Qt::BackgroundRole).isValid());
+  const QString reason = "\"752 degF\" is not a number; type a number in degC, without unit";
+  EXPECT_EQ(cell.data(Qt::ToolTipRole).toString(), reason);
+  EXPECT_EQ(window->GetStatusText(), "Row 1, Temperature (degC): " + reason);
+
+  table->setFocus();
+  QTest::keyClick(table, Qt::Key_Escape);
+  EXPECT_EQ(cell.data().toString(), stored);
+  EXPECT_FALSE(cell.data(Qt::ToolTipRole).isValid());
 }
 
 // The table's "XY plot" entry: Young's modulus against temperature, in a Qt window.
