@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <QScrollArea>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTreeWidget>
@@ -32,6 +33,7 @@
 namespace {
 
 constexpr int kPathRole = Qt::UserRole;
+constexpr int kObjectRole = Qt::UserRole + 1;  // the feature, compared only
 constexpr int kMaxRecent = 8;
 constexpr const char* kRecentKey = "recentFiles";
 
@@ -104,6 +106,57 @@ QString ShownValue(ZORVidWidget* iWidget) {
   return QString();
 }
 
+// "PressureLoad" -> "Pressure load".
+QString Words(const std::string& iName) {
+  QString text;
+  for (char c : iName) {
+    if (std::isupper(static_cast<unsigned char>(c)) && !text.isEmpty()) {
+      text += ' ';
+      text += QChar(c).toLower();
+    } else {
+      text += QChar(c);
+    }
+  }
+  return text;
+}
+
+bool IsFace(const ZORSpecObject& iFeature);
+
+// What a feature is, in the words of the user.
+QString KindName(const ZORSpecObject& iFeature) {
+  if (iFeature.IsSubTypeOf("ZORSimBCDataTable")) return "Table";
+  if (iFeature.IsSubTypeOf("ZORSimBCValues")) return "Values";
+  if (iFeature.IsSubTypeOf("ZORSimBCDataSwitcher")) return "Choice of data";
+  if (iFeature.IsSubTypeOf("ZORSimBCDataLists")) return "Lists";
+  if (iFeature.IsSubTypeOf("QELFeaSimulationTask")) return "Analysis case";
+  if (IsFace(iFeature)) return "Face";
+  return Words(iFeature.GetTypeName().str());
+}
+
+// The entity a component belongs to (itself for an entity), or null.
+ZORISpecObject_var EntityOf(const ZORSpecObject& iFeature) {
+  ZORISpecObject_var object(const_cast<ZORSpecObject*>(&iFeature));
+  for (ZORISpecObject_var at = object; at; at = at->GetFather())
+    if (auto* feature = dynamic_cast<ZORSpecObject*>(at.get()); feature && feature->IsEntity())
+      return at;
+  return NULL_var;
+}
+
+// The name a feature shows: its catalog label ("<prefix>.Label"), else its alias.
+QString DisplayName(const ZORSpecObject& iFeature) {
+  auto* object = const_cast<ZORSpecObject*>(&iFeature);
+  ZORUnicodeString label;
+  ZORISpecObject_var entity = EntityOf(iFeature);
+  if (entity &&
+      SUCCEEDED(ZORSimBCNlsServices::GetResourceValue(object, entity.get(), "Label",
+                                                      ZORUnicodeString(), label)) &&
+      !label.IsEmpty())
+    return ToQt(label);
+  if (auto* alias = dynamic_cast<ZORIAlias*>(object); alias && !alias->GetAlias().IsEmpty())
+    return ToQt(alias->GetAlias());
+  return ToQt(iFeature.GetName());
+}
+
 bool IsFace(const ZORSpecObject& iFeature) {
   for (const std::string& type : iFeature.GetExtensionTypes())
     if (type == "Face") return true;
@@ -147,7 +200,11 @@ QELFeaStudioWindow::QELFeaStudioWindow(const QString& iSettingsFile, QWidget* iP
     _backend->Flush();
     FollowMeasurement();
   });
-  _backend->SetAfterUserAction([this] { FollowMeasurement(); });
+  _backend->SetAfterUserAction([this] {
+    FollowMeasurement();
+    RefreshTree();
+  });
+  _view->SetOnFaceClicked([this](int face) { OnFaceClicked(face); });
   _backend->SetInputRefused([this](ZORVidWidget* w, const QString& reason) {
     QString where = FieldLabel(w);
     if (auto* table = dynamic_cast<ZORFmtVidCtlTableView*>(w)) {
@@ -297,18 +354,58 @@ void QELFeaStudioWindow::FillRecentMenu() {
 }
 
 // --- tree and scene ----------------------------------------------------------------------
+// Features and components, by their display names and kinds; table columns are no nodes.
 void QELFeaStudioWindow::BuildTree() {
+  const QSignalBlocker quiet(_tree);
   _tree->clear();
+  _treeShape = TreeShape();
   std::function<void(ZORSpecObject*, QTreeWidgetItem*)> add = [&](ZORSpecObject* f,
                                                                   QTreeWidgetItem* parent) {
+    if (f->IsSubTypeOf("ZORSimBCColumn")) return;
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(_tree);
-    item->setText(0, ToQt(f->GetName()));
-    item->setText(1, QString::fromStdString(f->GetTypeName().str()));
+    item->setText(0, DisplayName(*f));
+    item->setText(1, KindName(*f));
     item->setData(0, kPathRole, QString::fromStdString(_model->GetPath(f).str()));
+    item->setData(0, kObjectRole, QVariant::fromValue(reinterpret_cast<quintptr>(f)));
     for (ZORSpecObject* owned : f->GetOwnedFeatures()) add(owned, item);
   };
-  for (const auto& root : _model->GetRootFeatures()) add(root.get(), nullptr);
+  if (_model)
+    for (const auto& root : _model->GetRootFeatures()) add(root.get(), nullptr);
   _tree->expandAll();
+}
+
+// What the tree would show now, as one text: a change of it (a switcher's new data, a rename)
+// makes the tree again.
+QString QELFeaStudioWindow::TreeShape() const {
+  QString shape;
+  if (!_model) return shape;
+  std::function<void(ZORSpecObject*, int)> add = [&](ZORSpecObject* f, int depth) {
+    if (f->IsSubTypeOf("ZORSimBCColumn")) return;
+    shape += QString::number(depth) + '|' + DisplayName(*f) + '|' + KindName(*f) + '|' +
+             QString::number(reinterpret_cast<quintptr>(f)) + '\n';
+    for (ZORSpecObject* owned : f->GetOwnedFeatures()) add(owned, depth + 1);
+  };
+  for (const auto& root : _model->GetRootFeatures()) add(root.get(), 0);
+  return shape;
+}
+
+// The tree follows the model; the item chosen stays chosen (the panel is not made again).
+void QELFeaStudioWindow::RefreshTree() {
+  if (!_model || TreeShape() == _treeShape) return;
+  QTreeWidgetItem* current = _tree->currentItem();
+  const QVariant object = current ? current->data(0, kObjectRole) : QVariant();
+  const QString path = current ? current->data(0, kPathRole).toString() : QString();
+  BuildTree();
+  const QSignalBlocker quiet(_tree);
+  QTreeWidgetItem* byPath = nullptr;
+  for (QTreeWidgetItemIterator it(_tree); *it; ++it) {
+    if (object.isValid() && (*it)->data(0, kObjectRole) == object) {
+      _tree->setCurrentItem(*it);
+      return;
+    }
+    if (!byPath && !path.isEmpty() && (*it)->data(0, kPathRole).toString() == path) byPath = *it;
+  }
+  if (byPath) _tree->setCurrentItem(byPath);
 }
 
 // Model files carry no geometry: each face feature is shown as a 100 x 80 mm plate, side by side,
@@ -318,12 +415,13 @@ void QELFeaStudioWindow::BuildScene() {
   viewer->ClearScene();
   while (viewer->GetRepCount() > 0) viewer->RemoveRep(viewer->GetRep(1));
   std::vector<ZORSpecObject*> faces;
+  _faces.clear();
   for (const auto& root : _model->GetRootFeatures()) CollectFaces(root.get(), faces);
   for (size_t i = 0; i < faces.size(); ++i) {
     auto path = ZORPathElement_var::Adopt(new ZORPathElement);
     path->AddChildElement(faces[i]);
     const double x = 120.0 * static_cast<double>(i);
-    viewer->AddRectangle(x, 0, x + 100, 80, 0, path);
+    _faces[viewer->AddRectangle(x, 0, x + 100, 80, 0, path)] = faces[i];
   }
   if (faces.empty()) viewer->AddRectangle(0, 0, 200, 100, 0, nullptr);
   // Each plate is named by a text at its corner.
@@ -347,8 +445,35 @@ bool QELFeaStudioWindow::SelectFeature(const QString& iPath) {
   return false;
 }
 
+// The plates of the chosen feature: a face itself, or the face its entity is applied to.
+void QELFeaStudioWindow::ShowSelectionInView(QTreeWidgetItem* iItem) {
+  std::vector<int> shown;
+  auto* chosen =
+      iItem && _model
+          ? _model->FindFeatureObject(ZORString(iItem->data(0, kPathRole).toString().toStdString()))
+          : nullptr;
+  if (chosen) {
+    ZORBaseUnknown_var support;
+    ZORISpecObject_var entity = EntityOf(*chosen);
+    if (auto* access = dynamic_cast<ZORISpecAttrAccess*>(entity.get());
+        access && access->GetAttrKey("Support"))
+      access->GetValueAsObject("Support", support);
+    for (const auto& [id, face] : _faces)
+      if (face == chosen || (support && support.get() == static_cast<ZORBaseUnknown*>(face)))
+        shown.push_back(id);
+  }
+  _view->SetHighlightedFaces(shown);
+}
+
+void QELFeaStudioWindow::OnFaceClicked(int iFaceId) {
+  auto it = _faces.find(iFaceId);
+  if (it == _faces.end() || !_model) return;
+  SelectFeature(QString::fromStdString(_model->GetPath(it->second).str()));
+}
+
 void QELFeaStudioWindow::ShowPanel(QTreeWidgetItem* iItem) {
   ClosePanel();
+  ShowSelectionInView(iItem);
   if (!iItem || !_model) return;
   QString error;
   if (!BuildFrame(iItem->data(0, kPathRole).toString(), error)) {

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <memory>
 
 #include "ZORFeature.h"
@@ -60,8 +61,12 @@ class QELFeaStudioWindow : public QMainWindow {
  private:
   void BuildMenus();
   void BuildTree();
+  QString TreeShape() const;
+  void RefreshTree();
   void BuildScene();
   void ShowPanel(QTreeWidgetItem* iItem);
+  void ShowSelectionInView(QTreeWidgetItem* iItem);
+  void OnFaceClicked(int iFaceId);
   void ClosePanel();
   bool BuildFrame(const QString& iPath, QString& oError);
   bool BuildEntityFrame(const ZORISpecObject_var& iFeature);
@@ -86,6 +91,8 @@ class QELFeaStudioWindow : public QMainWindow {
   ZORVidQtViewerWidget* _view = nullptr;
   QLabel* _status = nullptr;
   QMenu* _recentMenu = nullptr;
+  std::map<int, ZORSpecObject*> _faces;  // the plates of the 3D view, by face id
+  QString _treeShape;         // what the tree shows (TreeShape), to see when it must follow
   ZORINveParm_var _measured;  // the length a running measurement writes
   double _measuredBefore = 0.0;
   ZORNveScale _measuredScale = ZORNveScaleNormal;

@@ -496,3 +496,92 @@ TEST_F(Studio, TheOlderTableFramesListIsAQtTableWithTheSameCellActions) {
   EXPECT_EQ(texts[1].str(), "30");
   EXPECT_EQ(table->model()->index(0, 1).data().toString(), "30");
 }
+
+namespace {
+// The tree's items as "path: name (kind)".
+QStringList TreeItems(const QTreeWidget& iTree) {
+  QStringList items;
+  for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(&iTree)); *it; ++it)
+    items << (*it)->data(0, Qt::UserRole).toString() + ": " + (*it)->text(0) + " (" +
+                 (*it)->text(1) + ")";
+  return items;
+}
+}  // namespace
+
+TEST_F(Studio, TheTreeShowsDisplayNamesAndReadableKindsAndNoTableColumns) {
+  std::ifstream in(kExample.toStdString());
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string at = R"("PressureLoad.PressureValues.Depth.Label")";
+  ASSERT_NE(text.find(at), std::string::npos);
+  text.insert(text.find(at), R"("PressureLoad.PressureValues.Label": "Pressure on the lid", )");
+  ASSERT_TRUE(window->OpenModel(WriteFile("labelled.json", text)));
+  const QStringList items = TreeItems(*window->GetTree());
+  for (const char* expected : {
+           "StaticCase: StaticCase (Analysis case)",
+           "StaticCase\\LidFace: LidFace (Face)",
+           "StaticCase\\PressureLoad: PressureLoad (Pressure load)",
+           "StaticCase\\PressureLoad\\PressureValues: Pressure on the lid (Values)",
+           "StaticCase\\FixedEdge\\Displacement: Displacement (Choice of data)",
+           "StaticCase\\Steel\\ElasticProperties: ElasticProperties (Table)",
+           "StaticCase\\LoadHistory: LoadHistory (Load history)",
+       })
+    EXPECT_TRUE(items.contains(expected)) << expected << "\n" << items.join("\n").toStdString();
+  for (const QString& item : items) {
+    EXPECT_EQ(item.indexOf("(ZOR"), -1) << item.toStdString();
+    EXPECT_EQ(item.indexOf("(QEL"), -1) << item.toStdString();
+    EXPECT_FALSE(item.startsWith("StaticCase\\Steel\\ElasticProperties\\")) << item.toStdString();
+  }
+
+  // A rename in the entity panel shows in the tree; the feature stays chosen.
+  ASSERT_TRUE(window->SelectFeature("StaticCase\\PressureLoad"));
+  auto* alias = qobject_cast<QLineEdit*>(window->GetBackend().GetPeer(Find("AliasEditor")));
+  ASSERT_NE(alias, nullptr);
+  TypeInto(alias, "LidLoad");
+  ASSERT_NE(window->GetTree()->currentItem(), nullptr);
+  EXPECT_EQ(window->GetTree()->currentItem()->text(0), "LidLoad");
+  EXPECT_NE(window->GetPanelFrame(), nullptr);
+}
+
+TEST_F(Studio, TheTreeFollowsASwitcherChoiceAndKeepsThePanel) {
+  ASSERT_TRUE(window->SelectFeature("StaticCase\\FixedEdge\\Displacement"));
+  auto* combo = qobject_cast<QComboBox*>(window->GetBackend().GetPeer(Find("ValuesCombo")));
+  ASSERT_NE(combo, nullptr);
+  const auto children = [&] {
+    QStringList names;
+    QTreeWidgetItem* current = window->GetTree()->currentItem();
+    for (int i = 0; current && i < current->childCount(); ++i)
+      names << current->child(i)->text(0) + " (" + current->child(i)->text(1) + ")";
+    return names;
+  };
+  EXPECT_EQ(children(), QStringList{"ConstantDisplacement (Values)"});
+  combo->setFocus();
+  QTest::keyClick(combo, Qt::Key_Down);  // "Time table"
+  ASSERT_EQ(combo->currentText(), "Time table");
+  EXPECT_EQ(window->GetStatusText(), "Displacement: Time table");
+  EXPECT_EQ(children(), QStringList{"DisplacementTable (Table)"});
+  EXPECT_EQ(window->GetTree()->currentItem()->text(0), "Displacement");
+  EXPECT_NE(Find("ValuesCombo"), nullptr);  // the same panel, not made again
+}
+
+TEST_F(Studio, ChoosingAFaceInTheTreeOrTheViewShowsItInTheOther) {
+  ZORVidQtViewerWidget* view = window->GetView();
+  ASSERT_TRUE(window->SelectFeature("StaticCase\\LidFace"));
+  ASSERT_EQ(view->GetHighlightedFaces().size(), 1u);
+  const int lid = view->GetHighlightedFaces()[0];
+  // A load shows the face it is applied to.
+  ASSERT_TRUE(window->SelectFeature("StaticCase\\PressureLoad"));
+  EXPECT_EQ(view->GetHighlightedFaces(), std::vector<int>{lid});
+  ASSERT_TRUE(window->SelectFeature("StaticCase\\Steel"));
+  EXPECT_TRUE(view->GetHighlightedFaces().empty());
+
+  // A click on the second plate, [120, 220] x [0, 80] mm, chooses its face in the tree.
+  double u = 0, v = 0;
+  view->GetViewer()->ModelToScreen({170, 40, 0}, u, v);
+  QTest::mouseClick(view, Qt::LeftButton, {},
+                    QPoint(static_cast<int>(std::lround(u)), static_cast<int>(std::lround(v))));
+  ASSERT_NE(window->GetTree()->currentItem(), nullptr);
+  EXPECT_EQ(window->GetTree()->currentItem()->data(0, Qt::UserRole).toString(),
+            "StaticCase\\BottomEdge");
+  ASSERT_EQ(view->GetHighlightedFaces().size(), 1u);
+  EXPECT_NE(view->GetHighlightedFaces()[0], lid);
+}
