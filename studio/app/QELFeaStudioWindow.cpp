@@ -2,17 +2,25 @@
 #include "QELFeaStudioWindow.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QSaveFile>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <cstring>
 
@@ -36,6 +44,10 @@ constexpr int kPathRole = Qt::UserRole;
 constexpr int kObjectRole = Qt::UserRole + 1;  // the feature, compared only
 constexpr int kMaxRecent = 8;
 constexpr const char* kRecentKey = "recentFiles";
+constexpr const char* kGeometryKey = "window/geometry";
+constexpr const char* kMainSplitterKey = "window/mainSplitter";
+constexpr const char* kPanelSplitterKey = "window/panelSplitter";
+constexpr const char* kLastModelKey = "lastModel";
 
 QString ToQt(const ZORUnicodeString& iText) {
   return QString::fromStdString(iText.str());
@@ -215,21 +227,91 @@ QELFeaStudioWindow::QELFeaStudioWindow(const QString& iSettingsFile, QWidget* iP
     }
     SetStatus(where.isEmpty() ? reason : where + ": " + reason);
   });
+  _search = new QLineEdit;
+  _search->setObjectName("PanelSearch");
+  _search->setPlaceholderText("Find in the panel (Ctrl+F)");
+  _search->setClearButtonEnabled(true);
+  auto* panelSide = new QWidget;
+  auto* panelColumn = new QVBoxLayout(panelSide);
+  panelColumn->setContentsMargins(0, 0, 0, 0);
+  panelColumn->setSpacing(2);
+  panelColumn->addWidget(_search);
+  panelColumn->addWidget(_panelArea, 1);
   auto* right = new QSplitter(Qt::Vertical);
-  right->addWidget(_panelArea);
+  right->setObjectName("PanelSplitter");
+  right->addWidget(panelSide);
   right->addWidget(_view);
   auto* main = new QSplitter(Qt::Horizontal);
+  main->setObjectName("MainSplitter");
   main->addWidget(_tree);
   main->addWidget(right);
   main->setStretchFactor(1, 1);
   main->setSizes({320, 780});
   right->setSizes({400, 350});
+  _mainSplitter = main;
+  _rightSplitter = right;
   setCentralWidget(main);
   _status = new QLabel;
   _status->setObjectName("StatusText");
   statusBar()->addWidget(_status, 1);
   BuildMenus();
-  resize(1100, 750);
+  setAcceptDrops(true);
+  RestoreWindowState();
+  ShowPanel(nullptr);
+}
+
+std::unique_ptr<QSettings> QELFeaStudioWindow::OpenSettings() const {
+  return _settingsFile.isEmpty() ? std::make_unique<QSettings>("QELFeaModelerUI", "qelfea-studio")
+                                 : std::make_unique<QSettings>(_settingsFile, QSettings::IniFormat);
+}
+
+// As it was left, else 1100 x 750; in both cases no larger than the screen and on it.
+void QELFeaStudioWindow::RestoreWindowState() {
+  auto settings = OpenSettings();
+  const bool restored = restoreGeometry(settings->value(kGeometryKey).toByteArray());
+  _mainSplitter->restoreState(settings->value(kMainSplitterKey).toByteArray());
+  _rightSplitter->restoreState(settings->value(kPanelSplitterKey).toByteArray());
+  if (!restored) resize(1100, 750);
+  const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect room = screen->availableGeometry();
+  // The frame the window manager adds is not known before the window shows: keep a margin.
+  const QSize most = room.size() - QSize(16, 48);
+  if (width() > most.width() || height() > most.height())
+    resize(std::min(width(), most.width()), std::min(height(), most.height()));
+  if (!room.contains(geometry().topLeft()) || !room.contains(geometry().bottomRight()))
+    move(room.left() + (room.width() - width()) / 2, room.top() + (room.height() - height()) / 2);
+}
+
+void QELFeaStudioWindow::SaveWindowState() const {
+  auto settings = OpenSettings();
+  settings->setValue(kGeometryKey, saveGeometry());
+  settings->setValue(kMainSplitterKey, _mainSplitter->saveState());
+  settings->setValue(kPanelSplitterKey, _rightSplitter->saveState());
+  settings->setValue(kLastModelKey, _path);
+}
+
+QString QELFeaStudioWindow::GetLastModel() const {
+  const QString last = OpenSettings()->value(kLastModelKey).toString();
+  return !last.isEmpty() && QFileInfo(last).isFile() ? last : QString();
+}
+
+void QELFeaStudioWindow::closeEvent(QCloseEvent* iEvent) {
+  SaveWindowState();
+  QMainWindow::closeEvent(iEvent);
+}
+
+// A model file dropped on the window is opened.
+void QELFeaStudioWindow::dragEnterEvent(QDragEnterEvent* iEvent) {
+  const QList<QUrl> urls = iEvent->mimeData()->urls();
+  if (urls.size() == 1 && urls[0].isLocalFile()) iEvent->acceptProposedAction();
+}
+
+void QELFeaStudioWindow::dropEvent(QDropEvent* iEvent) {
+  const QList<QUrl> urls = iEvent->mimeData()->urls();
+  if (urls.size() != 1 || !urls[0].isLocalFile()) return;
+  iEvent->acceptProposedAction();
+  OpenModel(urls[0].toLocalFile());
 }
 
 QELFeaStudioWindow::~QELFeaStudioWindow() {
@@ -245,12 +327,86 @@ void QELFeaStudioWindow::BuildMenus() {
   file->setObjectName("FileMenu");
   file->addAction("&Open...", QKeySequence::Open, this, [this] { AskOpen(); });
   file->addAction("&Save", QKeySequence::Save, this, [this] { SaveModel(); });
-  file->addAction("Save &as...", QKeySequence::SaveAs, this, [this] { AskSaveAs(); });
+  file->addAction("Save &as...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this,
+                  [this] { AskSaveAs(); });
   _recentMenu = file->addMenu("&Recent files");
   _recentMenu->setObjectName("RecentMenu");
   file->addSeparator();
   file->addAction("&Quit", QKeySequence::Quit, this, [this] { close(); });
   FillRecentMenu();
+
+  // Edit: copy and paste act on the field that has the keyboard focus.
+  QMenu* edit = menuBar()->addMenu("&Edit");
+  edit->setObjectName("EditMenu");
+  edit->addAction("&Undo", QKeySequence::Undo)->setEnabled(false);
+  edit->addAction("&Redo", QKeySequence::Redo)->setEnabled(false);
+  edit->addSeparator();
+  edit->addAction("&Copy", QKeySequence::Copy, this, [] {
+    if (auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget())) field->copy();
+  });
+  edit->addAction("&Paste", QKeySequence::Paste, this, [] {
+    if (auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget())) field->paste();
+  });
+  edit->addSeparator();
+  _findAction = edit->addAction("&Find in the panel", QKeySequence::Find, this, [this] {
+    if (_search) {
+      _search->setFocus(Qt::ShortcutFocusReason);
+      _search->selectAll();
+    }
+  });
+
+  QMenu* view = menuBar()->addMenu("&View");
+  view->setObjectName("ViewMenu");
+  QAction* shown = view->addAction("&3D view");
+  shown->setObjectName("Show3DView");
+  shown->setCheckable(true);
+  shown->setChecked(true);
+  shown->setShortcut(QKeySequence(Qt::Key_F3));
+  connect(shown, &QAction::toggled, this, [this](bool on) { _view->setVisible(on); });
+
+  QMenu* help = menuBar()->addMenu("&Help");
+  help->setObjectName("HelpMenu");
+  help->addAction("&Keyboard shortcuts", QKeySequence::HelpContents, this,
+                  [this] { ShowHelpBox("Keyboard shortcuts", GetShortcutsText()); });
+  help->addAction("&About qelfea-studio", this,
+                  [this] { ShowHelpBox("About qelfea-studio", GetAboutText()); });
+}
+
+QMenu* QELFeaStudioWindow::GetMenu(const QString& iName) const {
+  return menuBar()->findChild<QMenu*>(iName);
+}
+
+QString QELFeaStudioWindow::GetShortcutsText() {
+  return "Ctrl+O\tOpen a model\n"
+         "Ctrl+S\tSave the model\n"
+         "Ctrl+Shift+S\tSave the model as\n"
+         "Ctrl+Q\tQuit\n"
+         "Ctrl+C, Ctrl+V\tCopy, paste in a field\n"
+         "Ctrl+F\tFind in the panel (Escape clears)\n"
+         "F3\tShow or hide the 3D view\n"
+         "Return, Tab\tTake the value typed\n"
+         "Escape\tIn a refused field or cell: show the stored value again\n"
+         "Mouse in the 3D view\tWheel: zoom; right drag: pan; middle drag: orbit;\n"
+         "\tclick a plate: choose its face";
+}
+
+QString QELFeaStudioWindow::GetAboutText() {
+  QString version = QCoreApplication::applicationVersion();
+  if (version.isEmpty()) version = QEL_STUDIO_VERSION;
+  return "qelfea-studio " + version +
+         "\nThe feature editors of the finite-element pre-processor in a Qt window.\nQt " +
+         qVersion();
+}
+
+void QELFeaStudioWindow::ShowHelpBox(const QString& iTitle, const QString& iText) {
+  auto* box = new ZORDlgMsgBox(ZORApplication::GetCurrentLayout(), "StudioHelp");
+  box->SetTitle(ZORUnicodeString(iTitle.toStdString()));
+  box->SetIcon(ZORDlgInformationIcon);
+  box->SetText(ZORUnicodeString(iText.toStdString()));
+  box->SetStandardButtons(ZORDlgOkButton);
+  box->SetEscapeButton(ZORDlgOkButton);
+  box->Show();
+  ZORCommandDeletion(box);
 }
 
 // --- model files -------------------------------------------------------------------------
@@ -267,6 +423,7 @@ bool QELFeaStudioWindow::OpenModel(const QString& iPath) {
   setWindowTitle(QFileInfo(_path).fileName() + " - qelfea-studio");
   BuildTree();
   BuildScene();
+  ShowPanel(nullptr);
   RememberRecent(_path);
   SetStatus("Opened " + QFileInfo(_path).fileName());
   return true;
@@ -321,16 +478,16 @@ void QELFeaStudioWindow::AskSaveAs() {
   dialog->SetFilterStrings(labels, patterns, 1);
   dialog->SetFileName(ZORUnicodeString(_path.toStdString()));
   const bool chosen = dialog->ShowModal() == 1;
-  const QString path = ToQt(dialog->GetSelection());
+  QString path = ToQt(dialog->GetSelection());
   ZORCommandDeletion(dialog);
-  if (chosen) SaveModelAs(path);
+  if (!chosen || path.isEmpty()) return;
+  // Model files are found by their extension: a bare name gets it.
+  if (QFileInfo(path).suffix().isEmpty()) path += ".json";
+  SaveModelAs(path);
 }
 
 QStringList QELFeaStudioWindow::GetRecentFiles() const {
-  auto settings = _settingsFile.isEmpty()
-                      ? std::make_unique<QSettings>("QELFeaModelerUI", "qelfea-studio")
-                      : std::make_unique<QSettings>(_settingsFile, QSettings::IniFormat);
-  return settings->value(kRecentKey).toStringList();
+  return OpenSettings()->value(kRecentKey).toStringList();
 }
 
 void QELFeaStudioWindow::RememberRecent(const QString& iPath) {
@@ -338,10 +495,7 @@ void QELFeaStudioWindow::RememberRecent(const QString& iPath) {
   recent.removeAll(iPath);
   recent.prepend(iPath);
   while (recent.size() > kMaxRecent) recent.removeLast();
-  auto settings = _settingsFile.isEmpty()
-                      ? std::make_unique<QSettings>("QELFeaModelerUI", "qelfea-studio")
-                      : std::make_unique<QSettings>(_settingsFile, QSettings::IniFormat);
-  settings->setValue(kRecentKey, recent);
+  OpenSettings()->setValue(kRecentKey, recent);
   FillRecentMenu();
 }
 
@@ -474,7 +628,15 @@ void QELFeaStudioWindow::OnFaceClicked(int iFaceId) {
 void QELFeaStudioWindow::ShowPanel(QTreeWidgetItem* iItem) {
   ClosePanel();
   ShowSelectionInView(iItem);
-  if (!iItem || !_model) return;
+  if (!iItem || !_model) {
+    auto* hint = new QLabel(_model ? "Choose a feature in the tree to edit it."
+                                   : "Open a model with File > Open, or drop a model file here.");
+    hint->setObjectName("PanelHint");
+    hint->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    hint->setMargin(12);
+    _panelArea->setWidget(hint);
+    return;
+  }
   QString error;
   if (!BuildFrame(iItem->data(0, kPathRole).toString(), error)) {
     auto* label = new QLabel(error);
@@ -502,7 +664,10 @@ bool QELFeaStudioWindow::BuildEntityFrame(const ZORISpecObject_var& iFeature) {
   auto* frame = new QELFeaBasicEntityFrame(iFeature, command, name + "Frame");
   if (ZORString catalog; SUCCEEDED(ZORSpecResourceFile(iFeature, catalog)) && !catalog.IsEmpty())
     frame->SetResourceFile(catalog);
-  return SUCCEEDED(frame->BuildWidgets()) && (_frame = frame);
+  if (FAILED(frame->BuildWidgets())) return false;
+  _frame = frame;
+  AddHelpTexts(iFeature);
+  return true;
 }
 
 // The component's provider builds the panel under an editing command: the provider's own
@@ -548,7 +713,53 @@ bool QELFeaStudioWindow::BuildFrame(const QString& iPath, QString& oError) {
   // Tables of the studio offer their XY plot.
   if (auto* table = dynamic_cast<QELFeaBCTableFrame*>(frame)) table->SetXYPlotFlag(TRUE);
   _frame = frame;
+  AddHelpTexts(component);
   return true;
+}
+
+namespace {
+// The attribute a frame's widget edits, from its name ("PressureEditor" -> "Pressure").
+std::string AttributeOf(const std::string& iWidgetName) {
+  for (const char* suffix : {"Editor", "Label", "Combo", "CheckBox", "RadioBox1", "RadioBox2"}) {
+    const size_t length = std::strlen(suffix);
+    if (iWidgetName.size() > length && iWidgetName.ends_with(suffix))
+      return iWidgetName.substr(0, iWidgetName.size() - length);
+  }
+  return iWidgetName;
+}
+
+void CollectEditors(ZORSpecObject* iObject, std::vector<ZORSpecObject*>& oObjects) {
+  oObjects.push_back(iObject);
+  for (ZORSpecObject* owned : iObject->GetOwnedFeatures()) CollectEditors(owned, oObjects);
+}
+}  // namespace
+
+// A field without help text of its own gets the catalog's "<attribute>.Help" of the component
+// that holds the attribute (in the context of its entity); its label gets the same.
+void QELFeaStudioWindow::AddHelpTexts(const ZORISpecObject_var& iComponent) {
+  auto* top = dynamic_cast<ZORSpecObject*>(iComponent.get());
+  if (!_frame || !top) return;
+  std::vector<ZORSpecObject*> objects;
+  CollectEditors(top, objects);
+  std::function<void(ZORVidWidget*)> visit = [&](ZORVidWidget* iWidget) {
+    if (iWidget->GetHelpText().IsEmpty()) {
+      const std::string attribute = AttributeOf(iWidget->GetName().str());
+      for (ZORSpecObject* object : objects) {
+        if (!object->GetAttrKey(ZORString(attribute))) continue;
+        ZORUnicodeString help;
+        ZORISpecObject_var entity = EntityOf(*object);
+        if (entity &&
+            SUCCEEDED(ZORSimBCNlsServices::GetResourceValue(
+                object, entity.get(), ZORString(attribute + ".Help"), ZORUnicodeString(), help)) &&
+            !help.IsEmpty())
+          iWidget->SetHelpText(help);
+        break;
+      }
+    }
+    if (iWidget->DumpChildren())
+      for (ZORVidWidget* child : iWidget->GetChildWidgets()) visit(child);
+  };
+  visit(_frame);
 }
 
 void QELFeaStudioWindow::ClosePanel() {

@@ -12,9 +12,13 @@
 
 #include "ZORFeature.h"
 
+class QAction;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QScrollArea;
+class QSettings;
+class QSplitter;
 class QTreeWidget;
 class QTreeWidgetItem;
 class ZORApplication;
@@ -27,7 +31,9 @@ class ZORVidQtViewerWidget;
 
 class QELFeaStudioWindow : public QMainWindow {
  public:
-  // Recent files are kept in iSettingsFile (an INI file), or in the user's settings when empty.
+  // Recent files, the window's size and layout and the last model are kept in iSettingsFile
+  // (an INI file), or in the user's settings when empty. The window opens as it was left, or
+  // at a size that fits the screen, and always within the screen.
   explicit QELFeaStudioWindow(const QString& iSettingsFile = QString(), QWidget* iParent = nullptr);
   ~QELFeaStudioWindow() override;
 
@@ -39,9 +45,19 @@ class QELFeaStudioWindow : public QMainWindow {
   // leaves the file that was there untouched; it is reported in a message box and answers false.
   bool SaveModel();
   bool SaveModelAs(const QString& iPath);
-  // The File menu's dialogs: choose a file, then open or save it.
+  // The File menu's dialogs: choose a file, then open or save it. A name chosen to save under
+  // without an extension gets ".json".
   void AskOpen();
   void AskSaveAs();
+  // The model open when the window was last closed, when that file is still there; else empty.
+  QString GetLastModel() const;
+  // Keeps the window's size, splitter positions and model in the settings (done on closing).
+  void SaveWindowState() const;
+  // The menu bar's menu with that object name ("FileMenu", "EditMenu", "ViewMenu", "HelpMenu").
+  QMenu* GetMenu(const QString& iName) const;
+  // The texts of the Help menu's windows.
+  static QString GetShortcutsText();
+  static QString GetAboutText();
 
   // Chooses the feature at the model path iPath in the tree and shows its panel; false when
   // there is no such feature.
@@ -56,9 +72,20 @@ class QELFeaStudioWindow : public QMainWindow {
   QWidget* GetPanelWidget() const;
   ZORVidQtBackend& GetBackend() const { return *_backend; }
   ZORVidQtViewerWidget* GetView() const { return _view; }
+  // The search box over the panel.
+  QLineEdit* GetSearchBox() const { return _search; }
   QString GetStatusText() const;
 
+ protected:
+  void closeEvent(QCloseEvent* iEvent) override;
+  void dragEnterEvent(QDragEnterEvent* iEvent) override;
+  void dropEvent(QDropEvent* iEvent) override;
+
  private:
+  std::unique_ptr<QSettings> OpenSettings() const;
+  void RestoreWindowState();
+  void ShowHelpBox(const QString& iTitle, const QString& iText);
+  void AddHelpTexts(const ZORISpecObject_var& iComponent);
   void BuildMenus();
   void BuildTree();
   QString TreeShape() const;
@@ -91,6 +118,10 @@ class QELFeaStudioWindow : public QMainWindow {
   ZORVidQtViewerWidget* _view = nullptr;
   QLabel* _status = nullptr;
   QMenu* _recentMenu = nullptr;
+  QLineEdit* _search = nullptr;
+  QAction* _findAction = nullptr;
+  QSplitter* _mainSplitter = nullptr;
+  QSplitter* _rightSplitter = nullptr;
   std::map<int, ZORSpecObject*> _faces;  // the plates of the 3D view, by face id
   QString _treeShape;         // what the tree shows (TreeShape), to see when it must follow
   ZORINveParm_var _measured;  // the length a running measurement writes

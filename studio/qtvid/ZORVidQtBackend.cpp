@@ -125,6 +125,9 @@ struct ZORVidQtBackend::Impl {
   QPointer<QObject> viewport;  // the area's, compared only: events come during its destruction
   int budget = -1;  // estimated pixels of rows still to make while showing a tree; <0: all
   std::unordered_set<const ZORVidWidget*> waiting;  // grids with rows waiting for peers
+  // Forms of the tree shown last (AlignForm) and the width their label columns share.
+  std::vector<QPointer<QWidget>> forms;
+  int formLabelWidth = 0;
   bool fillPending = false;
 
   Impl() {
@@ -197,8 +200,12 @@ struct ZORVidQtBackend::Impl {
   QWidget* Make(ZORVidWidget* iWidget, Peer& ioPeer, QWidget* iParent) {
     using zorvidqt::PeerKind;
     switch (ioPeer.kind) {
-      case PeerKind::Label:
-        return new QLabel(iParent);
+      case PeerKind::Label: {
+        // A label's text sits on the middle of a field's line beside it.
+        auto* label = new QLabel(iParent);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        return label;
+      }
       case PeerKind::Button:
       case PeerKind::CheckBox:
       case PeerKind::Radio:
@@ -358,7 +365,46 @@ struct ZORVidQtBackend::Impl {
       RefreshVisibility(child, *peer);
     }
     if (grid) ApplyGrid(*grid, *ioPeer.layout);
+    if (grid) AlignForm(*grid, ioPeer);
     if (grid && ioPeer.reserves) ReserveWaitingRows(*grid, ioPeer);
+  }
+
+  // --- forms -----------------------------------------------------------------------------
+  // A grid whose first column holds only labels (besides widgets across several columns), one
+  // at least beside a field, is a form. The label
+  // columns of all forms of a tree take the width of the widest label, and no more, so the
+  // fields of a panel start at one x position whatever grid they sit in.
+  void AlignForm(ZORVidLayGrid& iGrid, Peer& ioPeer) {
+    std::map<int, bool> labelled;  // row -> a field is beside the label
+    int widest = 0;
+    for (ZORVidWidget* child : iGrid.GetChildWidgets()) {
+      ZORVidLayGridConstraints cell;
+      if (!iGrid.GetConstraints(child, cell)) continue;
+      if (cell.column == 0 && cell.columnSpan > 1) continue;  // a nested frame across the form
+      if (cell.column == 0) {
+        if (!dynamic_cast<ZORVidCtlLabel*>(child)) return;
+        labelled.emplace(cell.row, false);
+        if (Peer* label = Find(child); label && !label->qt->isHidden())
+          widest = std::max(widest, label->qt->sizeHint().width());
+      } else if (auto it = labelled.find(cell.row); it != labelled.end()) {
+        it->second = true;
+      } else {
+        labelled.emplace(cell.row, true);
+      }
+    }
+    if (labelled.empty() ||
+        std::none_of(labelled.begin(), labelled.end(), [](const auto& row) { return row.second; }))
+      return;
+    if (std::find(forms.begin(), forms.end(), ioPeer.content) == forms.end())
+      forms.push_back(ioPeer.content);
+    if (widest > formLabelWidth) formLabelWidth = widest;
+    std::erase_if(forms, [](const QPointer<QWidget>& host) { return host.isNull(); });
+    for (const QPointer<QWidget>& host : forms)
+      if (auto* layout = qobject_cast<QGridLayout*>(host->layout())) {
+        if (layout->columnStretch(0) != 0) layout->setColumnStretch(0, 0);
+        if (layout->columnMinimumWidth(0) != formLabelWidth)
+          layout->setColumnMinimumWidth(0, formLabelWidth);
+      }
   }
 
   // --- rows a screen at a time -----------------------------------------------------------
@@ -501,6 +547,7 @@ struct ZORVidQtBackend::Impl {
                                zorvidqt::AlignmentOf(cell));
       RefreshVisibility(child, *peer);
     }
+    AlignForm(iGrid, ioPeer);
     ReserveWaitingRows(iGrid, ioPeer);
   }
 
@@ -642,7 +689,9 @@ struct ZORVidQtBackend::Impl {
     }
     float width = 0, height = 0;
     iWidget->GetMinimumDimensions(width, height);
-    const QSize minimum(static_cast<int>(width), static_cast<int>(height));
+    QSize minimum(static_cast<int>(width), static_cast<int>(height));
+    if (ioPeer.kind == zorvidqt::PeerKind::Label)
+      minimum.setHeight(std::max(minimum.height(), LineHeight()));
     if (qt->minimumSize() != minimum) qt->setMinimumSize(minimum);
     RefreshKind(iWidget, ioPeer, readOnly);
     RefreshVisibility(iWidget, ioPeer);
@@ -845,6 +894,8 @@ ZORVidQtBackend::~ZORVidQtBackend() = default;
 
 QWidget* ZORVidQtBackend::Show(ZORVidWidget* iRoot, QWidget* iParent) {
   if (!iRoot) return nullptr;
+  _impl->forms.clear();
+  _impl->formLabelWidth = 0;
   if (_impl->area) _impl->budget = _impl->area->viewport()->height() + _impl->Margin();
   Impl::Peer* peer = _impl->Ensure(iRoot, iParent);
   _impl->Flush();

@@ -11,10 +11,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
+#include <QScreen>
+#include <QSplitter>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <QUrl>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -584,4 +588,129 @@ TEST_F(Studio, ChoosingAFaceInTheTreeOrTheViewShowsItInTheOther) {
             "StaticCase\\BottomEdge");
   ASSERT_EQ(view->GetHighlightedFaces().size(), 1u);
   EXPECT_NE(view->GetHighlightedFaces()[0], lid);
+}
+
+TEST_F(Studio, SaveAsGivesABareNameTheModelExtension) {
+  ZORDlgDriver::QueuePath(ZORUnicodeString(dir.filePath("saved_case").toStdString()));
+  window->AskSaveAs();
+  EXPECT_EQ(window->GetModelPath(), dir.filePath("saved_case.json"));
+  EXPECT_TRUE(QFileInfo(dir.filePath("saved_case.json")).isFile());
+  EXPECT_FALSE(QFileInfo(dir.filePath("saved_case")).exists());
+  EXPECT_EQ(window->GetStatusText(), "Saved saved_case.json");
+  // A name with an extension is kept as it is.
+  ZORDlgDriver::QueuePath(ZORUnicodeString(dir.filePath("case.v2.txt").toStdString()));
+  window->AskSaveAs();
+  EXPECT_EQ(window->GetModelPath(), dir.filePath("case.v2.txt"));
+}
+
+TEST_F(Studio, TheWindowComesBackWithItsSizeLayoutAndModelAfterARestart) {
+  const QString copy = dir.filePath("copy.json");
+  ASSERT_TRUE(window->SaveModelAs(copy));
+  window->resize(700, 500);
+  auto* splitter = window->findChild<QSplitter*>("MainSplitter");
+  ASSERT_NE(splitter, nullptr);
+  splitter->setSizes({150, 550});
+  ProcessQtEvents();
+  const QList<int> sizes = splitter->sizes();
+  window->close();  // keeps the state
+  window = std::make_unique<QELFeaStudioWindow>(dir.filePath("settings.ini"));
+  window->show();
+  ProcessQtEvents();
+  EXPECT_EQ(window->size(), QSize(700, 500));
+  EXPECT_EQ(window->findChild<QSplitter*>("MainSplitter")->sizes(), sizes);
+  EXPECT_EQ(window->GetLastModel(), copy);
+  // A model file that went away is not offered again.
+  QFile::remove(copy);
+  EXPECT_EQ(window->GetLastModel(), QString());
+}
+
+TEST_F(Studio, TheWindowOpensWithinTheScreen) {
+  const QRect room = window->screen()->availableGeometry();
+  QELFeaStudioWindow fresh(dir.filePath("fresh.ini"));
+  EXPECT_LE(fresh.width(), room.width());
+  EXPECT_LE(fresh.height(), room.height());
+  EXPECT_TRUE(room.contains(fresh.geometry())) << room.width() << "x" << room.height();
+}
+
+TEST_F(Studio, TheMenusOfferEditViewAndHelp) {
+  for (const char* name : {"FileMenu", "EditMenu", "ViewMenu", "HelpMenu"})
+    EXPECT_NE(window->GetMenu(name), nullptr) << name;
+  QStringList edit;
+  for (QAction* action : window->GetMenu("EditMenu")->actions())
+    if (!action->isSeparator()) edit << action->text() + (action->isEnabled() ? "" : " (off)");
+  EXPECT_EQ(edit,
+            (QStringList{"&Undo (off)", "&Redo (off)", "&Copy", "&Paste", "&Find in the panel"}));
+  // View: the 3D view hides and shows.
+  auto* shown = window->GetMenu("ViewMenu")->findChild<QAction*>("Show3DView");
+  ASSERT_NE(shown, nullptr);
+  shown->trigger();
+  EXPECT_FALSE(window->GetView()->isVisible());
+  shown->trigger();
+  EXPECT_TRUE(window->GetView()->isVisible());
+  // Help: the shortcuts and the About box with the version.
+  QList<QAction*> help = window->GetMenu("HelpMenu")->actions();
+  ASSERT_EQ(help.size(), 2);
+  ZORDlgDriver::QueueButton(ZORDlgOkButton);
+  help[0]->trigger();
+  EXPECT_EQ(ZORDlgDriver::GetRecords().back().title, "Keyboard shortcuts");
+  EXPECT_NE(ZORDlgDriver::GetRecords().back().text.str().find("Ctrl+F"), std::string::npos);
+  ZORDlgDriver::QueueButton(ZORDlgOkButton);
+  help[1]->trigger();
+  EXPECT_EQ(ZORDlgDriver::GetRecords().back().title, "About qelfea-studio");
+  EXPECT_EQ(ZORDlgDriver::GetRecords().back().text.str().rfind("qelfea-studio ", 0), 0u);
+  EXPECT_EQ(QELFeaStudioWindow::GetAboutText().indexOf(QString("Qt ") + qVersion()) > 0, true);
+}
+
+TEST_F(Studio, AModelFileDroppedOnTheWindowOpens) {
+  const QString copy = dir.filePath("dropped.json");
+  ASSERT_TRUE(QFile::copy(kExample, copy));
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(copy)});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.get(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.get(), &drop);
+  EXPECT_EQ(window->GetModelPath(), copy);
+  EXPECT_EQ(window->GetStatusText(), "Opened dropped.json");
+}
+
+TEST_F(Studio, AFieldsToolTipTellsItsHelpMagnitudeAndUnits) {
+  std::ifstream in(kExample.toStdString());
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string at = R"("PressureLoad.PressureValues.Depth.Label")";
+  ASSERT_NE(text.find(at), std::string::npos);
+  text.insert(text.find(at),
+              R"("PressureLoad.PressureValues.Pressure.Help": "Uniform pressure on the face", )");
+  ASSERT_TRUE(window->OpenModel(WriteFile("help.json", text)));
+  ASSERT_TRUE(window->SelectFeature(kPressure));
+  QLineEdit* edit = LiteralEdit("PressureEditor");
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->toolTip().indexOf("Uniform pressure on the face\npressure in Pa (units: Pa "), 0)
+      << edit->toolTip().toStdString();
+  auto* label = window->GetBackend().GetPeer(Find("PressureLabel"));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->toolTip(), "Uniform pressure on the face");
+}
+
+TEST_F(Studio, TheFieldsOfAPanelStartAtOneXWithTheirLabelsCentredBesideThem) {
+  ASSERT_TRUE(window->SelectFeature("StaticCase\\FixedEdge"));
+  ProcessQtEvents();
+  const auto field = [&](const char* iName) {
+    QWidget* peer = window->GetBackend().GetPeer(Find(iName));
+    return peer ? QRect(peer->mapTo(window.get(), QPoint(0, 0)), peer->size()) : QRect();
+  };
+  const QRect name = field("AliasEditor"), choice = field("ValuesCombo"),
+              value = field("DisplacementEditor");
+  ASSERT_TRUE(name.isValid() && choice.isValid() && value.isValid());
+  EXPECT_EQ(choice.left(), name.left());
+  EXPECT_EQ(value.left(), name.left());
+  for (const auto& [label, beside] :
+       {std::pair{"AliasLabel", name}, std::pair{"DisplacementLabel", value}}) {
+    auto* peer = qobject_cast<QLabel*>(window->GetBackend().GetPeer(Find(label)));
+    ASSERT_NE(peer, nullptr) << label;
+    const QRect at(peer->mapTo(window.get(), QPoint(0, 0)), peer->size());
+    EXPECT_TRUE(peer->alignment() & Qt::AlignVCenter) << label;
+    EXPECT_LE(std::abs(at.center().y() - beside.center().y()), 1) << label;
+  }
 }
