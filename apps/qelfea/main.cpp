@@ -57,6 +57,8 @@
 //   answer FILE           the next file dialog answers FILE (a relative FILE that exists
 //                         beside the script is taken from there)
 //   cancel                the next dialog is cancelled
+//   filter [TEXT]         shows only the panel's rows whose label, name or value holds TEXT
+//                         (any case; nested panels too); no TEXT shows every row again
 // WIDGET is a widget name; "A/B" names the widget B inside the widget A (two switchers both
 // have a "ValuesCombo"). A bad line stops the script with its line number and what is wrong
 // (exit code 1).

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -231,6 +232,8 @@ QELFeaStudioWindow::QELFeaStudioWindow(const QString& iSettingsFile, QWidget* iP
   _search->setObjectName("PanelSearch");
   _search->setPlaceholderText("Find in the panel (Ctrl+F)");
   _search->setClearButtonEnabled(true);
+  _search->installEventFilter(this);
+  connect(_search, &QLineEdit::textChanged, this, [this] { FilterPanel(); });
   auto* panelSide = new QWidget;
   auto* panelColumn = new QVBoxLayout(panelSide);
   panelColumn->setContentsMargins(0, 0, 0, 0);
@@ -649,6 +652,7 @@ void QELFeaStudioWindow::ShowPanel(QTreeWidgetItem* iItem) {
   auto* holder = new QWidget;
   auto* column = new QVBoxLayout(holder);
   column->setContentsMargins(10, 10, 10, 10);
+  if (!_search->text().trimmed().isEmpty()) FilterPanel();  // the search goes on
   column->addWidget(_backend->Show(_frame, holder));
   column->addStretch(1);
   _panelArea->setWidget(holder);
@@ -777,6 +781,32 @@ ZORVidLayGrid* QELFeaStudioWindow::GetPanelFrame() const {
 
 QWidget* QELFeaStudioWindow::GetPanelWidget() const {
   return _frame ? _backend->GetPeer(_frame) : nullptr;
+}
+
+// --- search ------------------------------------------------------------------------------
+// The rows of the panel shown are hidden or shown by the search text; nothing is made again.
+void QELFeaStudioWindow::FilterPanel() {
+  if (!_frame) return;
+  const QString text = _search->text().trimmed();
+  const int found = ZORVidFilterRows(_frame, ZORUnicodeString(text.toStdString()));
+  _backend->Flush();
+  if (text.isEmpty()) return;
+  if (found == 0)
+    SetStatus(QString("Nothing in the panel matches \"%1\"").arg(text));
+  else if (found == 1)
+    SetStatus(QString("1 field matches \"%1\"").arg(text));
+  else
+    SetStatus(QString("%1 fields match \"%2\"").arg(found).arg(text));
+}
+
+// Escape in the search box clears it.
+bool QELFeaStudioWindow::eventFilter(QObject* iObject, QEvent* iEvent) {
+  if (iObject == _search && iEvent->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(iEvent)->key() == Qt::Key_Escape && !_search->text().isEmpty()) {
+    _search->clear();
+    return true;
+  }
+  return QMainWindow::eventFilter(iObject, iEvent);
 }
 
 // --- status ------------------------------------------------------------------------------

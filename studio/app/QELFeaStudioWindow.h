@@ -80,6 +80,7 @@ class QELFeaStudioWindow : public QMainWindow {
   void closeEvent(QCloseEvent* iEvent) override;
   void dragEnterEvent(QDragEnterEvent* iEvent) override;
   void dropEvent(QDropEvent* iEvent) override;
+  bool eventFilter(QObject* iObject, QEvent* iEvent) override;
 
  private:
   std::unique_ptr<QSettings> OpenSettings() const;
@@ -102,6 +103,7 @@ class QELFeaStudioWindow : public QMainWindow {
   void FillRecentMenu();
   void ShowError(const QString& iTitle, const QString& iText);
   void SetStatus(const QString& iText);
+  void FilterPanel();
   void FollowMeasurement();
 
   std::unique_ptr<ZORApplication, void (*)(ZORApplication*)> _application;

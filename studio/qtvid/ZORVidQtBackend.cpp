@@ -474,7 +474,7 @@ struct ZORVidQtBackend::Impl {
 
   void ReserveWaitingRows(ZORVidLayGrid& iGrid, Peer& ioPeer) {
     for (const auto& [row, guess] : RowEstimates(iGrid)) {
-      const int reserved = Waits(ioPeer, row) ? guess.height : 0;
+      const int reserved = Waits(ioPeer, row) && !iGrid.IsRowFiltered(row) ? guess.height : 0;
       if (ioPeer.layout->rowMinimumHeight(row) != reserved)
         ioPeer.layout->setRowMinimumHeight(row, reserved);
     }
@@ -638,7 +638,9 @@ struct ZORVidQtBackend::Impl {
       if (peer->content) MarkDirty(iWidget);
     }
     if (iWhat == "ReadOnly" || iWhat == "Enable") return RefreshTree(iWidget);
-    if (iWhat == "Expanded" || iWhat == "Select") {
+    if (iWhat == "Filter" && peer->reserves)
+      if (auto* grid = dynamic_cast<ZORVidLayGrid*>(iWidget)) ReserveWaitingRows(*grid, *peer);
+    if (iWhat == "Expanded" || iWhat == "Select" || iWhat == "Filter") {
       for (ZORVidWidget* child : iWidget->GetChildWidgets())
         if (Peer* c = Find(child)) RefreshVisibility(child, *c);
       ScheduleFill();  // a page or content shown may hold waiting rows

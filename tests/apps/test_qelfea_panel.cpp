@@ -310,3 +310,17 @@ TEST(QelfeaPanel, BadArgumentsScriptsAndModelsExitOneSayingWhereAndWhy) {
   }
   std::filesystem::remove(deep);
 }
+
+TEST(QelfeaPanel, FilterHidesAndShowsTheRowsOfANestedPanel) {
+  Files files("filter imposed\nshow\nfilter\nshow\n");
+  std::string out;
+  ASSERT_EQ(0, Qel("run '" + files.model + "' 'StaticCase\\FixedEdge' '" + files.script + "'", out))
+      << out;
+  ExpectAll(out, {"  1 field matches\n",
+                  "FixedEdgeFrame (QELFeaBasicEntityFrame) rowweights=2:1 filtered=0,2\n",
+                  "  every row shown\n"});
+  // Once cleared, the panel is dumped as before the filter.
+  const size_t last = out.rfind("== panel");
+  ASSERT_NE(last, std::string::npos);
+  EXPECT_EQ(out.find("filtered=", last), std::string::npos) << out;
+}

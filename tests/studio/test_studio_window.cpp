@@ -714,3 +714,39 @@ TEST_F(Studio, TheFieldsOfAPanelStartAtOneXWithTheirLabelsCentredBesideThem) {
     EXPECT_LE(std::abs(at.center().y() - beside.center().y()), 1) << label;
   }
 }
+
+TEST_F(Studio, TheSearchBoxFiltersANestedPanelAndEscapeClearsIt) {
+  ASSERT_TRUE(window->SelectFeature("StaticCase\\FixedEdge"));
+  ProcessQtEvents();
+  QPointer<QWidget> name = window->GetBackend().GetPeer(Find("AliasEditor"));
+  QPointer<QWidget> value = window->GetBackend().GetPeer(Find("DisplacementEditor"));
+  ASSERT_FALSE(name.isNull() || value.isNull());
+  ZORVidLayGrid* frame = window->GetPanelFrame();
+  QLineEdit* search = window->GetSearchBox();
+  ASSERT_NE(search, nullptr);
+  search->setFocus();
+  QTest::keyClicks(search, "imposed");
+  ProcessQtEvents();
+  EXPECT_FALSE(name->isVisible());
+  EXPECT_TRUE(value->isVisible());  // inside the switcher's nested values frame
+  EXPECT_EQ(window->GetStatusText(), "1 field matches \"imposed\"");
+  QTest::keyClick(search, Qt::Key_Escape);
+  ProcessQtEvents();
+  EXPECT_EQ(search->text(), "");
+  EXPECT_TRUE(name->isVisible());
+  EXPECT_TRUE(value->isVisible());
+  // The same frame and the same Qt widgets: nothing was made again.
+  EXPECT_EQ(window->GetPanelFrame(), frame);
+  EXPECT_EQ(window->GetBackend().GetPeer(Find("AliasEditor")), name.data());
+  EXPECT_EQ(window->GetBackend().GetPeer(Find("DisplacementEditor")), value.data());
+
+  // Ctrl+F goes to the search box; a search goes on in the next panel chosen.
+  window->GetTree()->setFocus();
+  QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+  EXPECT_TRUE(search->hasFocus());
+  QTest::keyClicks(search, "ramp");
+  ASSERT_TRUE(window->SelectFeature(kPressure));
+  ProcessQtEvents();
+  EXPECT_TRUE(LiteralEdit("RampTimeEditor")->isVisible());
+  EXPECT_FALSE(LiteralEdit("PressureEditor")->isVisible());
+}
