@@ -739,7 +739,8 @@ std::string ZORVidDumpTree(const ZORVidWidget* iRoot);
 // (the attribute it edits), or when a nested grid in it keeps a row; a nested container whose
 // own title holds iText shows all of its rows. The other rows are hidden with
 // ZORVidLayGrid::SetFilteredRows: no widget is made, destroyed or otherwise changed. An empty
-// iText shows every row again. Answers how many widgets matched.
+// iText shows every row again. Answers how many rows of fields matched (a label and its field
+// are one row).
 int ZORVidFilterRows(ZORVidWidget* iRoot, const ZORUnicodeString& iText);
 
 // ---------------------------------------------------------------------------------------------

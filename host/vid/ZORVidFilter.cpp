@@ -1,6 +1,7 @@
 // Row filter: the rows of a panel's grids hidden or shown by a search text.
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 #include "ZORVid.h"
 
@@ -56,9 +57,9 @@ void ShowAll(ZORVidWidget& iWidget) {
 
 int Filter(ZORVidWidget& iWidget, const std::string& iNeedle);
 
-// Matches of one child: a container's rows, or the field itself.
+// Rows matched under a container child, or -1 for a field that matches (0 when it does not).
 int Matches(ZORVidWidget& iChild, const std::string& iNeedle) {
-  if (!IsContainer(iChild)) return FieldHolds(iChild, iNeedle) ? 1 : 0;
+  if (!IsContainer(iChild)) return FieldHolds(iChild, iNeedle) ? -1 : 0;
   if (TitleHolds(iChild, iNeedle)) {
     ShowAll(iChild);
     return 1;
@@ -66,27 +67,32 @@ int Matches(ZORVidWidget& iChild, const std::string& iNeedle) {
   return Filter(iChild, iNeedle);
 }
 
+// The rows matched under iWidget: rows of fields, nested rows counted where they are.
 int Filter(ZORVidWidget& iWidget, const std::string& iNeedle) {
   auto* grid = dynamic_cast<ZORVidLayGrid*>(&iWidget);
   int total = 0;
   if (!grid) {
-    for (ZORVidWidget* child : iWidget.GetChildWidgets()) total += Matches(*child, iNeedle);
+    for (ZORVidWidget* child : iWidget.GetChildWidgets())
+      total += std::abs(Matches(*child, iNeedle));
     return total;
   }
-  std::vector<bool> hidden;
-  std::vector<bool> kept;
+  std::vector<bool> kept, fields;  // per row: shown; a field of its own matched
   for (ZORVidWidget* child : grid->GetChildWidgets()) {
     ZORVidLayGridConstraints cell;
     if (!grid->GetConstraints(child, cell)) continue;
     const int found = Matches(*child, iNeedle);
-    total += found;
     const size_t end = static_cast<size_t>(cell.row + cell.rowSpan);
-    if (kept.size() < end) kept.resize(end, false);
+    if (kept.size() < end) kept.resize(end, false), fields.resize(end, false);
+    if (found > 0) total += found;
+    if (found < 0) fields[static_cast<size_t>(cell.row)] = true;
     if (found)
       for (int r = cell.row; r < cell.row + cell.rowSpan; ++r) kept[static_cast<size_t>(r)] = true;
   }
-  hidden.resize(kept.size());
-  for (size_t r = 0; r < kept.size(); ++r) hidden[r] = !kept[r];
+  std::vector<bool> hidden(kept.size());
+  for (size_t r = 0; r < kept.size(); ++r) {
+    hidden[r] = !kept[r];
+    if (fields[r]) ++total;
+  }
   grid->SetFilteredRows(std::move(hidden));
   return total;
 }
@@ -100,5 +106,5 @@ int ZORVidFilterRows(ZORVidWidget* iRoot, const ZORUnicodeString& iText) {
     ShowAll(*iRoot);
     return 0;
   }
-  return Matches(*iRoot, needle);
+  return std::abs(Matches(*iRoot, needle));
 }

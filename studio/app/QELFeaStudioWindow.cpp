@@ -630,6 +630,7 @@ void QELFeaStudioWindow::OnFaceClicked(int iFaceId) {
 
 void QELFeaStudioWindow::ShowPanel(QTreeWidgetItem* iItem) {
   ClosePanel();
+  FollowMeasurement();  // one cancelled meanwhile says so
   ShowSelectionInView(iItem);
   if (!iItem || !_model) {
     auto* hint = new QLabel(_model ? "Choose a feature in the tree to edit it."

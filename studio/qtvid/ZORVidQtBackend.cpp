@@ -384,7 +384,7 @@ struct ZORVidQtBackend::Impl {
       if (cell.column == 0) {
         if (!dynamic_cast<ZORVidCtlLabel*>(child)) return;
         labelled.emplace(cell.row, false);
-        if (Peer* label = Find(child); label && !label->qt->isHidden())
+        if (Peer* label = Find(child); label && child->GetVisibleFlag())  // filtered ones too
           widest = std::max(widest, label->qt->sizeHint().width());
       } else if (auto it = labelled.find(cell.row); it != labelled.end()) {
         it->second = true;

@@ -92,6 +92,9 @@ TEST_F(FilterTest, RowsAreHiddenAndShownByLabelNameOrValueWithoutRebuildingAnyth
   }
   EXPECT_NE(ZORVidDumpTree(root).find("filtered="), std::string::npos);
   EXPECT_FALSE(pressure->IsInteractive());  // a hidden row takes no input
+  // A label and its field are one row matched; nested rows count where they are.
+  EXPECT_EQ(ZORVidFilterRows(root, "ramp"), 1);
+  EXPECT_EQ(ZORVidFilterRows(root, "editor"), 4);
   ZORVidFilterRows(root, "");
   for (const char* name :
        {"AliasEditor", "PressureEditor", "DirectionCombo", "RampTimeEditor", "More", "Filler"})
