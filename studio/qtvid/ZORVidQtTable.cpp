@@ -1,7 +1,9 @@
 // Table views and lists in Qt: a QAbstractTableModel over the headless view, reading its screen.
+#include <QApplication>
 #include <QBrush>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QStyle>
 #include <QTableView>
 #include <algorithm>
 
@@ -165,6 +167,9 @@ QVariant TableModel::data(const QModelIndex& iIndex, int iRole) const {
     if (iRole == Qt::BackgroundRole) return QBrush(QColor(255, 190, 190));
     if (iRole == Qt::ForegroundRole) return QBrush(QColor(90, 0, 0));
     if (iRole == Qt::ToolTipRole) return ToQt(refused->reason);
+    // Seen in a selected row too, where the selection paints over the background.
+    if (iRole == Qt::DecorationRole)
+      return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
   }
   if (iRole == Qt::DisplayRole || iRole == Qt::EditRole)
     return ToQt(CellView::CellText(view, iIndex.row(), iIndex.column() + 1));

@@ -411,6 +411,7 @@ TEST_F(Studio, ARefusedCellKeepsItsTextMarkedWithTheReasonUntilEscape) {
   EXPECT_EQ(QString::fromStdString(texts[1].str()), stored);  // the table is unchanged
   EXPECT_EQ(cell.data().toString(), "752 degF");
   EXPECT_TRUE(cell.data(Qt::BackgroundRole).isValid());
+  EXPECT_TRUE(cell.data(Qt::DecorationRole).isValid());  // seen in a selected row too
   const QString reason = "\"752 degF\" is not a number; type a number in degC, without unit";
   EXPECT_EQ(cell.data(Qt::ToolTipRole).toString(), reason);
   EXPECT_EQ(window->GetStatusText(), "Row 1, Temperature (degC): " + reason);
