@@ -417,7 +417,7 @@ bool QELFeaStudioWindow::OpenModel(const QString& iPath) {
   std::string error;
   std::unique_ptr<ZORModel> model = ZORModel::Load(iPath.toStdString(), error);
   if (!model) {
-    ShowError("Cannot open the model", QString::fromStdString(error));
+    ShowError("Cannot open the model", QString::fromStdString(error), iPath);
     return false;
   }
   ClosePanel();
@@ -442,7 +442,7 @@ bool QELFeaStudioWindow::SaveModelAs(const QString& iPath) {
   try {
     text = _model->SaveToText();
   } catch (const ZORModelError& e) {
-    ShowError("Cannot save the model", iPath + ": " + e.what());
+    ShowError("Cannot save the model", iPath + ": " + e.what(), iPath);
     return false;
   }
   QSaveFile file(iPath);
@@ -450,7 +450,7 @@ bool QELFeaStudioWindow::SaveModelAs(const QString& iPath) {
       file.write(text.data(), static_cast<qint64>(text.size())) !=
           static_cast<qint64>(text.size()) ||
       !file.commit()) {
-    ShowError("Cannot save the model", iPath + ": " + file.errorString());
+    ShowError("Cannot save the model", iPath + ": " + file.errorString(), iPath);
     return false;
   }
   _path = QFileInfo(iPath).absoluteFilePath();
@@ -873,7 +873,8 @@ QString QELFeaStudioWindow::GetStatusText() const {
   return _status->text();
 }
 
-void QELFeaStudioWindow::ShowError(const QString& iTitle, const QString& iText) {
+void QELFeaStudioWindow::ShowError(const QString& iTitle, const QString& iText,
+                                   const QString& iFile) {
   auto* box = new ZORDlgMsgBox(ZORApplication::GetCurrentLayout(), "StudioError");
   box->SetTitle(ZORUnicodeString(iTitle.toStdString()));
   box->SetIcon(ZORDlgErrorIcon);
@@ -882,5 +883,8 @@ void QELFeaStudioWindow::ShowError(const QString& iTitle, const QString& iText) 
   box->SetEscapeButton(ZORDlgOkButton);
   box->Show();
   ZORCommandDeletion(box);
-  SetStatus(iTitle + ": " + iText);
+  // The status line names the file, not where it lies.
+  QString text = iText;
+  if (!iFile.isEmpty()) text.replace(iFile, QFileInfo(iFile).fileName());
+  SetStatus(iTitle + ": " + text);
 }

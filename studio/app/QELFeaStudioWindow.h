@@ -101,7 +101,8 @@ class QELFeaStudioWindow : public QMainWindow {
   void OnNotification(ZORCommand* iSender, const class ZORNotification* iNotification);
   void RememberRecent(const QString& iPath);
   void FillRecentMenu();
-  void ShowError(const QString& iTitle, const QString& iText);
+  // A message box; the status line tells the same with iFile named by its file name only.
+  void ShowError(const QString& iTitle, const QString& iText, const QString& iFile = QString());
   void SetStatus(const QString& iText);
   void FilterPanel();
   void FollowMeasurement();

@@ -244,6 +244,8 @@ TEST(QelfeaPanel, TableActionsEditTheLoadHistoryAndTheEditsAreSaved) {
              "widget=HistoryFrameTableView",
              "notification RowSelected row=4 column=Index rows=3,4", "  menu: Delete the rows\n",
              "rows=35 stretch\n",
+             "> cell HistoryFrameTableView 2 1 later\n  refused: \"later\" is not a number; type a "
+             "number in s, without unit\n",
              "    2: \"2\" \"0\" \"0.01\" refused Column1=\"later\": \"later\" is not a number; "
              "type a number in s, without unit\n    3: \"3\" \"1.5\" \"0.075\"\n"});
   // The refused text sent nothing: two edits, one notification each, plus add and delete.

@@ -220,7 +220,9 @@ TEST_F(Studio, AnUnreadableModelIsReportedAndTheModelShownStays) {
   EXPECT_NE(record.text.str().find("bad.json:2:"), std::string::npos) << record.text;
   EXPECT_EQ(window->GetModelPath(), QFileInfo(kExample).absoluteFilePath());
   EXPECT_TRUE(window->SelectFeature(kPressure));  // the model is still there
-  EXPECT_NE(window->GetStatusText().indexOf("Cannot open the model"), -1);
+  EXPECT_NE(window->GetStatusText().indexOf("Cannot open the model: bad.json:2:"), -1)
+      << window->GetStatusText().toStdString();
+  EXPECT_EQ(window->GetStatusText().indexOf(dir.path()), -1);  // no path of the machine
 }
 
 TEST_F(Studio, SaveAsNeverReplacesAFileItCouldNotWriteAndRemembersRecentFiles) {
