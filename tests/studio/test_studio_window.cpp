@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QUrl>
+#include <QWheelEvent>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -752,4 +753,31 @@ TEST_F(Studio, TheSearchBoxFiltersANestedPanelAndEscapeClearsIt) {
   ProcessQtEvents();
   EXPECT_TRUE(LiteralEdit("RampTimeEditor")->isVisible());
   EXPECT_FALSE(LiteralEdit("PressureEditor")->isVisible());
+}
+
+TEST_F(Studio, The3DViewFitsTheModelAfterOpeningItAndOnResizeUntilTheUserMovesIt) {
+  ZORVidQtViewerWidget* view = window->GetView();
+  ZORVizViewer* viewer = view->GetViewer();
+  const auto fits = [&] {
+    double u = 0, v = 0;
+    for (const ZORMathPoint corner : {ZORMathPoint{0, 0, 0}, ZORMathPoint{220, 80, 0}}) {
+      viewer->ModelToScreen(corner, u, v);
+      if (u < 0 || v < 0 || u > view->width() || v > view->height()) return false;
+    }
+    return true;
+  };
+  ProcessQtEvents();
+  ASSERT_TRUE(fits());
+  // The user zooms in: the model goes past the view, and a resize keeps the user's camera.
+  QWheelEvent wheel(QPointF(5, 5), view->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 2400),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(view, &wheel);
+  ASSERT_FALSE(fits());
+  // Opening a model fits it again.
+  ASSERT_TRUE(window->OpenModel(kExample));
+  EXPECT_TRUE(fits());
+  // Unmoved, the view fits the model again when it is resized.
+  view->resize(view->width() / 2, view->height() / 2);
+  ProcessQtEvents();
+  EXPECT_TRUE(fits());
 }
