@@ -326,3 +326,16 @@ TEST(QelfeaPanel, FilterHidesAndShowsTheRowsOfANestedPanel) {
   ASSERT_NE(last, std::string::npos);
   EXPECT_EQ(out.find("filtered=", last), std::string::npos) << out;
 }
+
+TEST(QelfeaPanel, ShowPrintsARefusedFieldWithItsTextAndReason) {
+  Files files("type PressureEditor 200 GPA\nshow\n");
+  std::string out;
+  ASSERT_EQ(0, Qel("run '" + files.model + "' 'StaticCase\\PressureLoad\\PressureValues' '" +
+                       files.script + "'",
+                   out))
+      << out;
+  ExpectAll(out,
+            {"  refused: \"GPA\" is not a unit of PRESSURE (units: Pa kPa MPa GPa",
+             "PressureEditor (QELFeaVidLiteral) cell=1,1 attach=LRT value=\"200 GPA\" "
+             "magnitude=PRESSURE refused=\"\\\"GPA\\\" is not a unit of PRESSURE (units: Pa "});
+}
