@@ -277,7 +277,7 @@ bool SelectRows(Session&, const Line& iLine, std::string& oError) {
   return ZORVidUser::SelectRows(table, rows) || Refused(iLine, oError);
 }
 
-bool TypeCell(Session& ioSession, const Line& iLine, std::string& oError) {
+bool TypeCell(Session&, const Line& iLine, std::string& oError) {
   ZORVidWidget* table = Table(iLine, oError);
   if (!table) return false;
   std::istringstream words(iLine.argument);
@@ -286,12 +286,8 @@ bool TypeCell(Session& ioSession, const Line& iLine, std::string& oError) {
   if (!(words >> rowText >> column) || !ReadNumber(rowText, row))
     return Fail(oError, "'cell' needs a row number, a column and a text");
   std::getline(words >> std::ws, text);
-  const ZORString name = TableColumn(table, column);
-  const bool typed = ZORVidUser::TypeCell(table, row - 1, name, ZORUnicodeString(text));
-  if (auto* view = dynamic_cast<ZORFmtVidCtlTableView*>(table);
-      view && view->GetRefusedCell().row == row - 1 && view->GetRefusedCell().column == name)
-    ioSession.Out() << "  refused: " << view->GetRefusedCell().reason << "\n";
-  return typed || Refused(iLine, oError);
+  return ZORVidUser::TypeCell(table, row - 1, TableColumn(table, column), ZORUnicodeString(text)) ||
+         Refused(iLine, oError);
 }
 
 // ---- File dialogs

@@ -348,9 +348,6 @@ void ZORFmtVidCtlTableView::DumpRow(int iRow, const std::string& iIndent,
   }
   if (const char* mark = ValidityMark(item->GetCellValidity(ZORString())); *mark)
     line += std::string(" row") + mark;
-  if (_refused.row == iRow)
-    line += " refused " + _refused.column.str() + "=" + Quote(_refused.text.str()) + ": " +
-            _refused.reason.str();
   ioText += line + "\n";
 }
 
@@ -361,4 +358,8 @@ void ZORFmtVidCtlTableView::DumpContent(const std::string& iIndent, std::string&
   ioText += header + "\n";
   ZORFmtInternal::DumpRows(_model ? _model->GetRowCount() : 0, iIndent, ioText,
                            [&](int iRow) { DumpRow(iRow, iIndent, ioText); });
+  if (_refused.row >= 0)
+    ioText += iIndent + "refused: row " + std::to_string(_refused.row + 1) + " " +
+              _refused.column.str() + "=" + Quote(_refused.text.str()) + ": " +
+              _refused.reason.str() + "\n";
 }

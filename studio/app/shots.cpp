@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
   QFile::remove(settings);  // a fixed size, whatever a former run left
   bool ok = true;
   {
-    QELFeaStudioWindow window(settings);
+    QELFeaStudioWindow window(out.filePath(".shots-settings.ini"));
     window.resize(1120, 680);
     window.show();
     ok = window.OpenModel("examples/static_case.json") &&

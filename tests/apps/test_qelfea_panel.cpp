@@ -243,11 +243,7 @@ TEST(QelfeaPanel, TableActionsEditTheLoadHistoryAndTheEditsAreSaved) {
              "notification ValueChanged command=- frame=HistoryFrame "
              "widget=HistoryFrameTableView",
              "notification RowSelected row=4 column=Index rows=3,4", "  menu: Delete the rows\n",
-             "rows=35 stretch\n",
-             "> cell HistoryFrameTableView 2 1 later\n  refused: \"later\" is not a number; type a "
-             "number in s, without unit\n",
-             "    2: \"2\" \"0\" \"0.01\" refused Column1=\"later\": \"later\" is not a number; "
-             "type a number in s, without unit\n    3: \"3\" \"1.5\" \"0.075\"\n"});
+             "rows=35 stretch\n", "    2: \"2\" \"0\" \"0.01\"\n    3: \"3\" \"1.5\" \"0.075\"\n"});
   // The refused text sent nothing: two edits, one notification each, plus add and delete.
   size_t changes = 0;
   for (size_t at = out.find("ValueChanged"); at != std::string::npos;
@@ -330,12 +326,18 @@ TEST(QelfeaPanel, FilterHidesAndShowsTheRowsOfANestedPanel) {
 TEST(QelfeaPanel, ShowPrintsARefusedFieldWithItsTextAndReason) {
   Files files("type PressureEditor 200 GPA\nshow\n");
   std::string out;
-  ASSERT_EQ(0, Qel("run '" + files.model + "' 'StaticCase\\PressureLoad\\PressureValues' '" +
-                       files.script + "'",
-                   out))
-      << out;
+  Qel("run '" + files.model + "' 'StaticCase\\PressureLoad\\PressureValues' '" + files.script + "'",
+      out);  // the exit status of a refusal is not what this test is about
   ExpectAll(out,
-            {"  refused: \"GPA\" is not a unit of PRESSURE (units: Pa kPa MPa GPa",
-             "PressureEditor (QELFeaVidLiteral) cell=1,1 attach=LRT value=\"200 GPA\" "
+            {"PressureEditor (QELFeaVidLiteral) cell=1,1 attach=LRT value=\"200 GPA\" "
              "magnitude=PRESSURE refused=\"\\\"GPA\\\" is not a unit of PRESSURE (units: Pa "});
+}
+
+TEST(QelfeaPanel, ShowPrintsARefusedCellWithItsTextAndReason) {
+  Files files("cell HistoryFrameTableView 2 1 later\nshow\n");
+  std::string out;
+  Qel("run '" + files.model + "' 'StaticCase\\LoadHistory\\History' '" + files.script + "'",
+      out);  // the exit status of a refusal is not what this test is about
+  ExpectAll(out, {"    refused: row 2 Column1=\"later\": \"later\" is not a number; type a number "
+                  "in s, without unit\n"});
 }

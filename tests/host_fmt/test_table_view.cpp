@@ -236,39 +236,6 @@ TEST_F(TableViewTest, SelectingAndTypingFireTheirEvents) {
   EXPECT_EQ(target.calls, (Strings{"select:1:Column1", "item:2:Column1"}));
 }
 
-TEST_F(TableViewTest, ARefusedCellKeepsTheTypedTextAndTheReasonUntilAnAcceptedOne) {
-  ZORFmtVidCtlTableView* view = MakeView();
-  target.numbersOnly = true;
-  target.stored = "20";
-  EXPECT_EQ(view->GetRefusedCell().row, -1);
-  const struct {
-    const char* typed;
-    bool refused;
-  } cases[] = {{"752 degF", true}, {"abc", true}, {"20.0", false}, {" 20 ", false}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.typed);
-    EXPECT_TRUE(ZORVidUser::TypeCell(view, 1, "Column1", c.typed));
-    const ZORFmtVidCtlTableView::RefusedCell& refused = view->GetRefusedCell();
-    if (!c.refused) {
-      EXPECT_EQ(refused.row, -1);
-      continue;
-    }
-    EXPECT_EQ(view->GetCellText(1, 2), "20");  // the table's value is unchanged
-    EXPECT_EQ(refused.row, 1);
-    EXPECT_EQ(refused.column, "Column1");
-    EXPECT_EQ(refused.text, c.typed);
-    EXPECT_EQ(refused.reason,
-              "\"" + std::string(c.typed) + "\" is not a number; type a number in m, without unit");
-    const std::string dump = ZORVidDumpTree(view);
-    EXPECT_NE(dump.find("refused Column1=\"" + std::string(c.typed) + "\""), std::string::npos)
-        << dump;
-  }
-  EXPECT_TRUE(ZORVidUser::TypeCell(view, 1, "Column1", "x"));
-  EXPECT_EQ(view->GetRefusedCell().row, 1);
-  view->DropRefusedCell();  // the user's Escape
-  EXPECT_EQ(view->GetRefusedCell().row, -1);
-}
-
 TEST_F(TableViewTest, ConfigurationReadsSettingsTextsAndMenuLabels) {
   ZORRscCatalog::DefineResource("Cfg", "DefaultNumRows", "12");
   ZORMsgCatalog::DefineMessage("Cfg", "FileOpenLabel", "Open");
@@ -299,4 +266,38 @@ TEST_F(TableViewTest, ListenersHearRowAndCellChanges) {
   model->UpdateFromRoot();
   EXPECT_EQ(heard, (Strings{"Rows", "Cells", "Rows", "Rows"}));
   view->RemoveChangeListener(cookie);
+}
+
+TEST_F(TableViewTest, ARefusedCellKeepsTheTypedTextAndTheReasonUntilAnAcceptedOne) {
+  ZORFmtVidCtlTableView* view = MakeView();
+  target.numbersOnly = true;
+  target.stored = "20";
+  EXPECT_EQ(view->GetRefusedCell().row, -1);
+  const struct {
+    const char* typed;
+    bool refused;
+  } cases[] = {{"752 degF", true}, {"abc", true}, {"20.0", false}, {" 20 ", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_TRUE(ZORVidUser::TypeCell(view, 1, "Column1", c.typed));
+    const ZORFmtVidCtlTableView::RefusedCell& refused = view->GetRefusedCell();
+    if (!c.refused) {
+      EXPECT_EQ(refused.row, -1);
+      continue;
+    }
+    EXPECT_EQ(view->GetCellText(1, 2), "20");  // the table's value is unchanged
+    EXPECT_EQ(refused.row, 1);
+    EXPECT_EQ(refused.column, "Column1");
+    EXPECT_EQ(refused.text, c.typed);
+    EXPECT_EQ(refused.reason,
+              "\"" + std::string(c.typed) + "\" is not a number; type a number in m, without unit");
+    const std::string dump = ZORVidDumpTree(view);
+    EXPECT_NE(dump.find("refused: row 2 Column1=\"" + std::string(c.typed) + "\""),
+              std::string::npos)
+        << dump;
+  }
+  EXPECT_TRUE(ZORVidUser::TypeCell(view, 1, "Column1", "x"));
+  EXPECT_EQ(view->GetRefusedCell().row, 1);
+  view->DropRefusedCell();  // the user's Escape
+  EXPECT_EQ(view->GetRefusedCell().row, -1);
 }
