@@ -425,86 +425,6 @@ TEST_F(Studio, ARefusedCellKeepsItsTextMarkedWithTheReasonUntilEscape) {
   EXPECT_FALSE(cell.data(Qt::ToolTipRole).isValid());
 }
 
-// The table's "XY plot" entry: Young's modulus against temperature, in a Qt window.
-TEST_F(Studio, AnXYPlotOfATableOpensInAQtWindowAndItsPictureIsSaved) {
-  ASSERT_TRUE(window->SelectFeature("StaticCase\\Steel\\ElasticProperties"));
-  auto* view = Find<ZORFmtVidCtlTableView>("ElasticPropertiesFrameTableView");
-  ASSERT_NE(view, nullptr);
-  auto* table = qobject_cast<QTableView*>(window->GetBackend().GetPeer(view));
-  ASSERT_NE(table, nullptr);
-  const QPoint at = table->visualRect(table->model()->index(0, 1)).center();
-  QContextMenuEvent event(QContextMenuEvent::Mouse, at, table->viewport()->mapToGlobal(at));
-  QApplication::sendEvent(table->viewport(), &event);
-  QMenu* menu = window->GetBackend().GetOpenMenu();
-  ASSERT_NE(menu, nullptr);
-  QAction* plotEntry = nullptr;
-  for (QAction* action : menu->actions())
-    if (action->text() == "XY plot") plotEntry = action;
-  ASSERT_NE(plotEntry, nullptr) << Texts(*menu).join(", ").toStdString();
-  plotEntry->trigger();
-  menu->close();
-  auto* shown = dynamic_cast<zorvidqt::PlotWindow*>(
-      window->findChild<QWidget*>("PlotWindow", Qt::FindDirectChildrenOnly));
-  ASSERT_NE(shown, nullptr);
-  EXPECT_TRUE(shown->isVisible());
-  const ZORPltLayout layout = shown->GetCanvas()->Layout();
-  ASSERT_EQ(layout.charts.size(), 1u);
-  EXPECT_EQ(layout.charts[0].curves[0].pointCount, 4);
-  EXPECT_EQ(layout.charts[0].abscissa.title.rfind("Temperature", 0), 0u)
-      << layout.charts[0].abscissa.title;
-
-  const QString picture = dir.filePath("modulus.png");
-  ZORDlgDriver::QueuePath(ZORUnicodeString(picture.toStdString()));
-  shown->GetSaveAction()->trigger();
-  QFile file(picture);
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  EXPECT_EQ(file.read(4), QByteArray("\x89PNG"));
-  shown->close();  // the user closes the plot window
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_EQ(window->findChild<QWidget*>("PlotWindow", Qt::FindDirectChildrenOnly), nullptr);
-}
-
-// The older table frame shows its rows in a list: the same Qt table, the same cell actions.
-TEST_F(Studio, TheOlderTableFramesListIsAQtTableWithTheSameCellActions) {
-  setenv("QELFEA_OLD_TABLE", "", 1);
-  const QString path = "StaticCase\\Steel\\ElasticProperties";
-  const bool selected = window->SelectFeature(path);
-  unsetenv("QELFEA_OLD_TABLE");
-  ASSERT_TRUE(selected);
-  auto* list = Find<ZORFmtVidList>("ElasticPropertiesFrameTableView");
-  ASSERT_NE(list, nullptr);
-  auto* table = qobject_cast<QTableView*>(window->GetBackend().GetPeer(list));
-  ASSERT_NE(table, nullptr);
-  EXPECT_EQ(table->model()->headerData(1, Qt::Horizontal).toString(), "Temperature (degC)");
-  EXPECT_EQ(table->model()->index(2, 1).data().toString(), "200");
-
-  const QPoint at = table->visualRect(table->model()->index(1, 1)).center();
-  QContextMenuEvent event(QContextMenuEvent::Mouse, at, table->viewport()->mapToGlobal(at));
-  QApplication::sendEvent(table->viewport(), &event);
-  QMenu* menu = window->GetBackend().GetOpenMenu();
-  ASSERT_NE(menu, nullptr);
-  EXPECT_EQ(Texts(*menu), HeadlessEntries(*list));
-  EXPECT_FALSE(menu->actions().isEmpty());
-  menu->close();
-
-  const QModelIndex cell = table->model()->index(0, 1);
-  ASSERT_TRUE(table->model()->flags(cell) & Qt::ItemIsEditable);
-  table->setCurrentIndex(cell);
-  table->edit(cell);
-  auto* editor = table->viewport()->findChild<QLineEdit*>();
-  ASSERT_NE(editor, nullptr);
-  editor->selectAll();
-  QTest::keyClicks(editor, "30");
-  QTest::keyClick(editor, Qt::Key_Return);
-  ProcessQtEvents();
-  ZORListValZORUnicodeString texts;
-  dynamic_cast<ZORBCTableComponent*>(
-      window->GetModel()->FindFeatureObject(ZORString(path.toStdString())))
-      ->GetColumnValues(1, texts);
-  EXPECT_EQ(texts[1].str(), "30");
-  EXPECT_EQ(table->model()->index(0, 1).data().toString(), "30");
-}
-
 namespace {
 // The tree's items as "path: name (kind)".
 QStringList TreeItems(const QTreeWidget& iTree) {
@@ -780,4 +700,84 @@ TEST_F(Studio, The3DViewFitsTheModelAfterOpeningItAndOnResizeUntilTheUserMovesIt
   view->resize(view->width() / 2, view->height() / 2);
   ProcessQtEvents();
   EXPECT_TRUE(fits());
+}
+
+// The table's "XY plot" entry: Young's modulus against temperature, in a Qt window.
+TEST_F(Studio, AnXYPlotOfATableOpensInAQtWindowAndItsPictureIsSaved) {
+  ASSERT_TRUE(window->SelectFeature("StaticCase\\Steel\\ElasticProperties"));
+  auto* view = Find<ZORFmtVidCtlTableView>("ElasticPropertiesFrameTableView");
+  ASSERT_NE(view, nullptr);
+  auto* table = qobject_cast<QTableView*>(window->GetBackend().GetPeer(view));
+  ASSERT_NE(table, nullptr);
+  const QPoint at = table->visualRect(table->model()->index(0, 1)).center();
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, table->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(table->viewport(), &event);
+  QMenu* menu = window->GetBackend().GetOpenMenu();
+  ASSERT_NE(menu, nullptr);
+  QAction* plotEntry = nullptr;
+  for (QAction* action : menu->actions())
+    if (action->text() == "XY plot") plotEntry = action;
+  ASSERT_NE(plotEntry, nullptr) << Texts(*menu).join(", ").toStdString();
+  plotEntry->trigger();
+  menu->close();
+  auto* shown = dynamic_cast<zorvidqt::PlotWindow*>(
+      window->findChild<QWidget*>("PlotWindow", Qt::FindDirectChildrenOnly));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->isVisible());
+  const ZORPltLayout layout = shown->GetCanvas()->Layout();
+  ASSERT_EQ(layout.charts.size(), 1u);
+  EXPECT_EQ(layout.charts[0].curves[0].pointCount, 4);
+  EXPECT_EQ(layout.charts[0].abscissa.title.rfind("Temperature", 0), 0u)
+      << layout.charts[0].abscissa.title;
+
+  const QString picture = dir.filePath("modulus.png");
+  ZORDlgDriver::QueuePath(ZORUnicodeString(picture.toStdString()));
+  shown->GetSaveAction()->trigger();
+  QFile file(picture);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.read(4), QByteArray("\x89PNG"));
+  shown->close();  // the user closes the plot window
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(window->findChild<QWidget*>("PlotWindow", Qt::FindDirectChildrenOnly), nullptr);
+}
+
+// The older table frame shows its rows in a list: the same Qt table, the same cell actions.
+TEST_F(Studio, TheOlderTableFramesListIsAQtTableWithTheSameCellActions) {
+  setenv("QELFEA_OLD_TABLE", "", 1);
+  const QString path = "StaticCase\\Steel\\ElasticProperties";
+  const bool selected = window->SelectFeature(path);
+  unsetenv("QELFEA_OLD_TABLE");
+  ASSERT_TRUE(selected);
+  auto* list = Find<ZORFmtVidList>("ElasticPropertiesFrameTableView");
+  ASSERT_NE(list, nullptr);
+  auto* table = qobject_cast<QTableView*>(window->GetBackend().GetPeer(list));
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->model()->headerData(1, Qt::Horizontal).toString(), "Temperature (degC)");
+  EXPECT_EQ(table->model()->index(2, 1).data().toString(), "200");
+
+  const QPoint at = table->visualRect(table->model()->index(1, 1)).center();
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, table->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(table->viewport(), &event);
+  QMenu* menu = window->GetBackend().GetOpenMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(Texts(*menu), HeadlessEntries(*list));
+  EXPECT_FALSE(menu->actions().isEmpty());
+  menu->close();
+
+  const QModelIndex cell = table->model()->index(0, 1);
+  ASSERT_TRUE(table->model()->flags(cell) & Qt::ItemIsEditable);
+  table->setCurrentIndex(cell);
+  table->edit(cell);
+  auto* editor = table->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  QTest::keyClicks(editor, "30");
+  QTest::keyClick(editor, Qt::Key_Return);
+  ProcessQtEvents();
+  ZORListValZORUnicodeString texts;
+  dynamic_cast<ZORBCTableComponent*>(
+      window->GetModel()->FindFeatureObject(ZORString(path.toStdString())))
+      ->GetColumnValues(1, texts);
+  EXPECT_EQ(texts[1].str(), "30");
+  EXPECT_EQ(table->model()->index(0, 1).data().toString(), "30");
 }
