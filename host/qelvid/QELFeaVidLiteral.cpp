@@ -189,6 +189,12 @@ void QELExsVidLiteral::RestoreValue() {
   ShowStored();
 }
 
+ZORUnicodeString QELExsVidLiteral::GetInputErrorAndUnits() const {
+  const std::string units = _unreadable ? GetAcceptedUnits().str() : std::string();
+  if (_inputError.IsEmpty() || units.empty()) return _inputError;
+  return ZORUnicodeString(_inputError.str() + " (units: " + units + ")");
+}
+
 ZORUnicodeString QELExsVidLiteral::GetAcceptedUnits() const {
   ZORINveMagnitude_var magnitude = GetMagnitude();
   if (!magnitude) return ZORUnicodeString();
@@ -244,8 +250,7 @@ void QELExsVidLiteral::OnEditorModify() {
   double value = 0.0;
   ZORUnicodeString error;
   bool accepted = ReadText(editor->GetText(), value, error);
-  if (const std::string units = GetAcceptedUnits().str(); !accepted && !units.empty())
-    error = ZORUnicodeString(error.str() + " (units: " + units + ")");
+  _unreadable = !accepted;
   if (accepted && _parm) {
     if (FAILED(_parm->Valuate(value))) {
       accepted = false;

@@ -950,7 +950,7 @@ void ZORVidQtBackend::SetInputRefused(
 }
 
 QString ZORVidQtBackend::GetRefusal(const ZORVidWidget* iWidget) {
-  if (QELExsVidLiteral* literal = LiteralOf(iWidget)) return ToQt(literal->GetInputError());
+  if (QELExsVidLiteral* literal = LiteralOf(iWidget)) return ToQt(literal->GetInputErrorAndUnits());
   if (auto* table = dynamic_cast<const ZORFmtVidCtlTableView*>(iWidget))
     return ToQt(table->GetRefusedCell().reason);
   return QString();

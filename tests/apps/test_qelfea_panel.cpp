@@ -282,9 +282,8 @@ TEST(QelfeaPanel, ShowPrintsARefusedFieldWithItsTextAndReason) {
   std::string out;
   Qel("run '" + files.model + "' 'StaticCase\\PressureLoad\\PressureValues' '" + files.script + "'",
       out);  // the exit status of a refusal is not what this test is about
-  ExpectAll(out,
-            {"PressureEditor (QELFeaVidLiteral) cell=1,1 attach=LRT value=\"200 GPA\" "
-             "magnitude=PRESSURE refused=\"\\\"GPA\\\" is not a unit of PRESSURE (units: Pa "});
+  ExpectAll(out, {"PressureEditor (QELFeaVidLiteral) cell=1,1 attach=LRT value=\"200 GPA\" "
+                  "magnitude=PRESSURE refused=\"\\\"GPA\\\" is not a unit of PRESSURE\"\n"});
 }
 
 TEST(QelfeaPanel, ShowPrintsARefusedCellWithItsTextAndReason) {

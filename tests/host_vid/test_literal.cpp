@@ -80,8 +80,10 @@ TEST_F(VidLiteralTest, RefusedTextStaysWithItsReasonAndKeepsTheValue) {
     EXPECT_DOUBLE_EQ(parm->GetValue(), 0.003);
     // The text stays where it was typed, with the reason and the units the field takes.
     EXPECT_EQ(literal->GetText(), c.typed);
-    EXPECT_EQ(literal->GetInputError().str().rfind(c.reason, 0), 0u) << literal->GetInputError();
-    EXPECT_NE(literal->GetInputError().str().find(" mm"), std::string::npos);
+    EXPECT_EQ(literal->GetInputErrorAndUnits().str().rfind(c.reason, 0), 0u)
+        << literal->GetInputErrorAndUnits();
+    EXPECT_NE(literal->GetInputErrorAndUnits().str().find(" mm"), std::string::npos);
+    EXPECT_EQ(literal->GetInputErrorAndUnits().str().rfind(literal->GetInputError().str(), 0), 0u);
     EXPECT_NE(ZORVidDumpTree(literal).find("refused=\""), std::string::npos);
     EXPECT_EQ(recorder.Take(), (Events{"Editor:FocusIn", "Editor:ExitEditMode"}));
     // Escape: the stored value shows again, the refusal is gone.
@@ -96,6 +98,7 @@ TEST_F(VidLiteralTest, RefusedTextStaysWithItsReasonAndKeepsTheValue) {
   EXPECT_DOUBLE_EQ(parm->GetValue(), 0.003);
   EXPECT_EQ(literal->GetText(), "9");
   EXPECT_EQ(literal->GetInputError(), "the value is driven by a formula");
+  EXPECT_EQ(literal->GetInputErrorAndUnits(), "the value is driven by a formula");
   EXPECT_EQ(recorder.Take(), (Events{"Editor:FocusIn", "Editor:ExitEditMode"}));
 }
 
