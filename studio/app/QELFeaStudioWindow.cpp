@@ -2,7 +2,6 @@
 #include "QELFeaStudioWindow.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -299,11 +298,6 @@ QString QELFeaStudioWindow::GetLastModel() const {
   return !last.isEmpty() && QFileInfo(last).isFile() ? last : QString();
 }
 
-void QELFeaStudioWindow::closeEvent(QCloseEvent* iEvent) {
-  SaveWindowState();
-  QMainWindow::closeEvent(iEvent);
-}
-
 // A model file dropped on the window is opened.
 void QELFeaStudioWindow::dragEnterEvent(QDragEnterEvent* iEvent) {
   const QList<QUrl> urls = iEvent->mimeData()->urls();
@@ -318,6 +312,7 @@ void QELFeaStudioWindow::dropEvent(QDropEvent* iEvent) {
 }
 
 QELFeaStudioWindow::~QELFeaStudioWindow() {
+  SaveWindowState();  // the window as it was left, for the next run
   ClosePanel();
   ZORCommandDeletion(_top);
   ZORDialogEngine::Get().Cancel();
@@ -338,12 +333,10 @@ void QELFeaStudioWindow::BuildMenus() {
   file->addAction("&Quit", QKeySequence::Quit, this, [this] { close(); });
   FillRecentMenu();
 
-  // Edit: copy and paste act on the field that has the keyboard focus.
+  // Edit: copy and paste act on the field that has the keyboard focus (undo and redo, where
+  // the model keeps an edit history, go before them).
   QMenu* edit = menuBar()->addMenu("&Edit");
   edit->setObjectName("EditMenu");
-  edit->addAction("&Undo", QKeySequence::Undo)->setEnabled(false);
-  edit->addAction("&Redo", QKeySequence::Redo)->setEnabled(false);
-  edit->addSeparator();
   edit->addAction("&Copy", QKeySequence::Copy, this, [] {
     if (auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget())) field->copy();
   });
@@ -351,7 +344,7 @@ void QELFeaStudioWindow::BuildMenus() {
     if (auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget())) field->paste();
   });
   edit->addSeparator();
-  _findAction = edit->addAction("&Find in the panel", QKeySequence::Find, this, [this] {
+  edit->addAction("&Find in the panel", QKeySequence::Find, this, [this] {
     if (_search) {
       _search->setFocus(Qt::ShortcutFocusReason);
       _search->selectAll();

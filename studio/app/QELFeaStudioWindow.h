@@ -12,7 +12,6 @@
 
 #include "ZORFeature.h"
 
-class QAction;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -51,7 +50,8 @@ class QELFeaStudioWindow : public QMainWindow {
   void AskSaveAs();
   // The model open when the window was last closed, when that file is still there; else empty.
   QString GetLastModel() const;
-  // Keeps the window's size, splitter positions and model in the settings (done on closing).
+  // Keeps the window's size, splitter positions and model in the settings (done when the
+  // window goes).
   void SaveWindowState() const;
   // The menu bar's menu with that object name ("FileMenu", "EditMenu", "ViewMenu", "HelpMenu").
   QMenu* GetMenu(const QString& iName) const;
@@ -77,7 +77,6 @@ class QELFeaStudioWindow : public QMainWindow {
   QString GetStatusText() const;
 
  protected:
-  void closeEvent(QCloseEvent* iEvent) override;
   void dragEnterEvent(QDragEnterEvent* iEvent) override;
   void dropEvent(QDropEvent* iEvent) override;
   bool eventFilter(QObject* iObject, QEvent* iEvent) override;
@@ -122,7 +121,6 @@ class QELFeaStudioWindow : public QMainWindow {
   QLabel* _status = nullptr;
   QMenu* _recentMenu = nullptr;
   QLineEdit* _search = nullptr;
-  QAction* _findAction = nullptr;
   QSplitter* _mainSplitter = nullptr;
   QSplitter* _rightSplitter = nullptr;
   std::map<int, ZORSpecObject*> _faces;  // the plates of the 3D view, by face id

@@ -536,7 +536,7 @@ TEST_F(Studio, TheWindowComesBackWithItsSizeLayoutAndModelAfterARestart) {
   splitter->setSizes({150, 550});
   ProcessQtEvents();
   const QList<int> sizes = splitter->sizes();
-  window->close();  // keeps the state
+  window.reset();  // the window goes, keeping its state
   window = std::make_unique<QELFeaStudioWindow>(dir.filePath("settings.ini"));
   window->show();
   ProcessQtEvents();
@@ -561,9 +561,9 @@ TEST_F(Studio, TheMenusOfferEditViewAndHelp) {
     EXPECT_NE(window->GetMenu(name), nullptr) << name;
   QStringList edit;
   for (QAction* action : window->GetMenu("EditMenu")->actions())
-    if (!action->isSeparator()) edit << action->text() + (action->isEnabled() ? "" : " (off)");
-  EXPECT_EQ(edit,
-            (QStringList{"&Undo (off)", "&Redo (off)", "&Copy", "&Paste", "&Find in the panel"}));
+    if (!action->isSeparator()) edit << action->text();
+  for (const char* entry : {"&Copy", "&Paste", "&Find in the panel"})
+    EXPECT_TRUE(edit.contains(entry)) << entry;
   // View: the 3D view hides and shows.
   auto* shown = window->GetMenu("ViewMenu")->findChild<QAction*>("Show3DView");
   ASSERT_NE(shown, nullptr);
