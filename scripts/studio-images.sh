@@ -5,4 +5,6 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)" --target qelfea-studio-shots
-QT_QPA_PLATFORM=offscreen ./build/bin/qelfea-studio-shots docs/images
+# A fixed scale factor, whatever the desktop's, so the pictures keep their size.
+QT_QPA_PLATFORM=offscreen QT_ENABLE_HIGHDPI_SCALING=0 QT_SCALE_FACTOR=1 \
+  ./build/bin/qelfea-studio-shots docs/images

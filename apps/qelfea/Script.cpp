@@ -65,6 +65,17 @@ bool ShowPanel(Session& ioSession, const Line& iLine, std::string& oError) {
   return true;
 }
 
+bool FilterRows(Session& ioSession, const Line& iLine, std::string& oError) {
+  if (!ioSession.GetFrame()) return Fail(oError, "'filter' needs a panel");
+  const int found = ZORVidFilterRows(ioSession.GetFrame(), ZORUnicodeString(iLine.rest));
+  ioSession.Out() << "  "
+                  << (iLine.rest.empty() ? "every row shown"
+                                         : std::to_string(found) +
+                                               (found == 1 ? " field matches" : " fields match"))
+                  << "\n";
+  return true;
+}
+
 bool Save(Session& ioSession, const Line& iLine, std::string& oError) {
   if (iLine.rest.empty()) return Fail(oError, "'save' needs a file name");
   std::string error;
@@ -379,6 +390,7 @@ const Action kActions[] = {
     {"cancel", "", &CancelDialog},
     {"undo", "", &Undo},
     {"redo", "", &Redo},
+    {"filter", "[TEXT]", &FilterRows},
 };
 
 const Action* FindAction(const std::string& iName) {

@@ -64,6 +64,8 @@
 //   cancel                the next dialog is cancelled
 //   undo, redo            takes back the model's latest step (one script action), or replays
 //                         the step undone last, printing it and refreshing the panel
+//   filter [TEXT]         shows only the panel's rows whose label, name or value holds TEXT
+//                         (any case; nested panels too); no TEXT shows every row again
 // WIDGET is a widget name; "A/B" names the widget B inside the widget A (two switchers both
 // have a "ValuesCombo"). A bad line stops the script with its line number and what is wrong
 // (exit code 1). A value, cell text or name the panel refuses is printed ("refused: why") and

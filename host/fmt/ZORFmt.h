@@ -319,6 +319,18 @@ class ZORFmtVidCtlTableView : public ZORVidCtl, private ZORFmtVidModelObserver {
   // How many cell reads the view made since it was created (tests, benchmarks).
   long long GetCellReadCount() const { return _cellReads; }
 
+  // ---- Refused input
+  // A text the user typed into a cell that the table did not take: it is kept, with the
+  // reason, until an accepted text in a cell or DropRefusedCell (the user's Escape). Row -1
+  // when there is none.
+  struct RefusedCell {
+    int row = -1;
+    ZORString column;
+    ZORUnicodeString text, reason;
+  };
+  const RefusedCell& GetRefusedCell() const { return _refused; }
+  void DropRefusedCell();
+
   // ---- Selection (elements in selection order)
   HRESULT GetSelection(ZORListValZORBaseUnknown_var& oElements) const;
   int GetSelectionCount() const { return _selection.Count(); }
@@ -376,6 +388,9 @@ class ZORFmtVidCtlTableView : public ZORVidCtl, private ZORFmtVidModelObserver {
   }
   void AppendMenuEntry(const ZORString& iEntryName, Callback iRun);
   void Fire(const Callback& iHandler, void* iArgs);
+  // Keeps iText as refused in that cell (the reason from the column's unit), or drops the
+  // refusal when iRefused is false.
+  void MarkRefused(bool iRefused, int iRow, int iColumn, const ZORUnicodeString& iText);
 
   struct Column {
     ZORString name, cellTemplate, styleFile, property;
@@ -384,6 +399,7 @@ class ZORFmtVidCtlTableView : public ZORVidCtl, private ZORFmtVidModelObserver {
     bool sorted = false;
     bool readOnly = false;
   };
+  RefusedCell _refused;
   const ZORVidProperty* FindCellProperty(ZORFmtVidTableItemBase* iItem, int iColumn) const;
   void ReadScreen();
   ZORUnicodeString ReadCell(int iRow, int iColumn) const;

@@ -3,6 +3,9 @@
 // Columns bound to item properties, the screen of rows read, selection, the context menu built per
 // clicked cell, typing into cells, and the dump.
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
 
 #include "ZORFmt.h"
 #include "ZORFmtInternal.h"
@@ -21,6 +24,33 @@ const char* ValidityMark(ZORFmtListCellValidity iValidity) {
     default:
       return "";
   }
+}
+
+std::string Trimmed(const std::string& iText) {
+  const size_t begin = iText.find_first_not_of(" \t");
+  if (begin == std::string::npos) return std::string();
+  return iText.substr(begin, iText.find_last_not_of(" \t") - begin + 1);
+}
+
+// The whole text reads as one finite number (blanks around it allowed); its value in oValue.
+bool ReadsAsNumber(const std::string& iText, double* oValue = nullptr) {
+  const std::string text = Trimmed(iText);
+  if (text.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  const double value = std::strtod(text.c_str(), &end);
+  if (*end != '\0' || errno == ERANGE || !std::isfinite(value)) return false;
+  if (oValue) *oValue = value;
+  return true;
+}
+
+// A cell showing iShown after iTyped was typed into it took the text: as typed, or as the same
+// number written another way ("2.50" shown "2.5").
+bool ShowsTyped(const std::string& iShown, const std::string& iTyped) {
+  if (Trimmed(iShown) == Trimmed(iTyped)) return true;
+  double shown = 0, typed = 0;
+  return ReadsAsNumber(iShown, &shown) && ReadsAsNumber(iTyped, &typed) &&
+         std::fabs(shown - typed) <= 1e-9 * std::max(std::fabs(shown), std::fabs(typed));
 }
 }  // namespace
 
@@ -49,6 +79,7 @@ void ZORFmtVidCtlTableView::SetModel(ZORFmtVidListModel* iModel) {
   if (_model) _model->RemoveObserver(this);
   _model = iModel;
   _selection.Clear();
+  _refused = RefusedCell();
   if (_model) _model->AddObserver(this);
   ReadScreen();
   NotifyChanged("Model");
@@ -274,12 +305,46 @@ bool ZORFmtVidCtlTableView::UserTypeCell(int iRow, const ZORString& iColumn,
   ZORVidPropertyValue value = property->getter(element);
   const auto* object = std::get_if<ZORBaseUnknown_var>(&value);
   auto* parm = object ? ZORCast<ZORINveParm>(object->get()) : nullptr;
-  if (!parm || FAILED(parm->ValuateFromString(iText))) return false;
+  if (!parm) return false;
+  if (FAILED(parm->ValuateFromString(iText))) {
+    MarkRefused(true, iRow, column, iText);
+    return false;
+  }
   auto compound = ZORFmtCompoundEventArgs_var::Adopt(new ZORFmtCompoundEventArgs);
   compound->Append(ZORFmtAdvEventArgs_var::Adopt(new ZORFmtAdvEventArgs(element, iColumn, this)));
   _screen.MarkStale();
   Fire(_itemEvent, compound.get());
+  // The handler stores the text; a cell that does not show it (as typed or as the same
+  // number) was refused.
+  const bool inModel = _model && iRow < _model->GetRowCount() && LocateColumn(iColumn) == column;
+  MarkRefused(inModel && !ShowsTyped(GetCellText(iRow, column).str(), iText.str()), iRow, column,
+              iText);
   return true;
+}
+
+void ZORFmtVidCtlTableView::MarkRefused(bool iRefused, int iRow, int iColumn,
+                                        const ZORUnicodeString& iText) {
+  if (!iRefused) return DropRefusedCell();
+  _refused.row = iRow;
+  _refused.column = GetColumnName(iColumn);
+  _refused.text = iText;
+  // The unit a column takes is the one its title names in parentheses.
+  const std::string title = GetColumnTitle(iColumn).str();
+  const size_t open = title.rfind('('), close = title.rfind(')');
+  const std::string unit = open != std::string::npos && close != std::string::npos && close > open
+                               ? title.substr(open + 1, close - open - 1)
+                               : std::string();
+  std::string reason = ReadsAsNumber(iText.str()) ? "the table did not take \"" + iText.str() + "\""
+                                                  : "\"" + iText.str() + "\" is not a number";
+  if (!unit.empty()) reason += "; type a number in " + unit + ", without unit";
+  _refused.reason = ZORUnicodeString(reason);
+  NotifyChanged("Refused");
+}
+
+void ZORFmtVidCtlTableView::DropRefusedCell() {
+  if (_refused.row < 0) return;
+  _refused = RefusedCell();
+  NotifyChanged("Refused");
 }
 
 // ---- Dump -----------------------------------------------------------------------------------
@@ -315,4 +380,8 @@ void ZORFmtVidCtlTableView::DumpContent(const std::string& iIndent, std::string&
   ioText += header + "\n";
   ZORFmtInternal::DumpRows(_model ? _model->GetRowCount() : 0, iIndent, ioText,
                            [&](int iRow) { DumpRow(iRow, iIndent, ioText); });
+  if (_refused.row >= 0)
+    ioText += iIndent + "refused: row " + std::to_string(_refused.row + 1) + " " +
+              _refused.column.str() + "=" + Quote(_refused.text.str()) + ": " +
+              _refused.reason.str() + "\n";
 }

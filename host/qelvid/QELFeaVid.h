@@ -9,8 +9,11 @@
 // the magnitude; a bare number is read in the current unit. The literal sends, from itself:
 // focus-in when the user enters it; on leaving, modify-feature (when the typed text read as a
 // value and was stored) then exit-edit-mode. Text that does not read, or a value the bound
-// parameter refuses (a formula drives it), is refused: the previous value is shown again,
-// GetInputError tells why, and no modify-feature is sent.
+// parameter refuses (a formula drives it), is refused: the typed text stays in the editor,
+// GetInputError tells why (GetInputErrorAndUnits adds, for text that does not read, the units
+// the magnitude takes), no modify-feature is sent
+// and the stored value is unchanged. The refusal lasts until an accepted edit, a change of the
+// stored value, or RestoreValue (the user's Escape), which shows the stored value again.
 #pragma once
 
 #include "ZORFeature.h"
@@ -152,8 +155,15 @@ class QELExsVidLiteral : public ZORVidCtl {
   double GetValue() const;
   // The text shown ("5 mm").
   ZORUnicodeString GetText() const;
-  // Why the last typed text was refused; empty after an accepted edit.
+  // Why the text shown was refused; empty when the text shows the stored value.
   const ZORUnicodeString& GetInputError() const { return _inputError; }
+  // The same, followed for text that does not read by the units typed values may carry:
+  // "\"GPA\" is not a unit of PRESSURE (units: Pa kPa MPa ...)".
+  ZORUnicodeString GetInputErrorAndUnits() const;
+  // Drops a refused text: the stored value is shown again.
+  void RestoreValue();
+  // The unit symbols typed values may carry ("Pa kPa MPa"), empty without magnitude.
+  ZORUnicodeString GetAcceptedUnits() const;
 
   ZORNotification* GetFocusInNotification() const { return _focusIn; }
   ZORNotification* GetExitEditModeNotification() const { return _exitEditMode; }
@@ -174,6 +184,8 @@ class QELExsVidLiteral : public ZORVidCtl {
  private:
   void Build();
   void Refresh();
+  // Shows the stored value, dropping a refusal.
+  void ShowStored();
   void OnEditorModify();
   // Reads typed text as an SI value; false with the reason in oError.
   bool ReadText(const ZORUnicodeString& iText, double& oValue, ZORUnicodeString& oError) const;
@@ -183,6 +195,7 @@ class QELExsVidLiteral : public ZORVidCtl {
   double _value = 0.0;  // when unbound
   ZORNveScale _scale = ZORNveScaleNormal;
   ZORUnicodeString _inputError;
+  bool _unreadable = false;  // the refused text did not read (as opposed to a refused write)
   ZORBaseUnknown_WR _grid;
   ZORBaseUnknown_WR _editor;
   ZORVidNotification_var _focusIn, _exitEditMode, _modifyFeature;
@@ -209,6 +222,7 @@ class QELFeaVidLiteral : public ZORVidCtl {
   double GetValue() const;
   ZORUnicodeString GetText() const;
   ZORUnicodeString GetInputError() const;
+  void RestoreValue();
 
   ZORNotification* GetFocusInNotification() const { return _focusIn; }
   ZORNotification* GetExitEditModeNotification() const { return _exitEditMode; }

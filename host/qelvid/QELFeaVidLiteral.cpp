@@ -19,6 +19,20 @@ std::string Trim(const std::string& iText) {
   size_t end = iText.find_last_not_of(" \t");
   return iText.substr(begin, end - begin + 1);
 }
+
+// A dump's text: in double quotes, with \" \\ and \n escaped.
+std::string Quote(const std::string& iText) {
+  std::string quoted = "\"";
+  for (char c : iText) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    if (c == '\n') {
+      quoted += "\\n";
+      continue;
+    }
+    quoted += c;
+  }
+  return quoted + "\"";
+}
 }  // namespace
 
 QELExsVidLiteral::QELExsVidLiteral() : QELExsVidLiteral(nullptr, ZORString()) {}
@@ -84,13 +98,13 @@ HRESULT QELExsVidLiteral::SetNveParm(ZORINveParm* iParm) {
   if (_parm) {
     _scale = ZORParmDictionary::GetScaleOfObject(_parm.get());
     _parmListener = _parm->AddModifyListener([this] {
-      Refresh();
+      ShowStored();
       NotifyChanged("Value");
     });
   } else {
     _value = shown;
   }
-  Refresh();
+  ShowStored();
   NotifyChanged("Value");
   return S_OK;
 }
@@ -122,7 +136,7 @@ ZORINveUnit_var QELExsVidLiteral::GetCurrentUnit() const {
 
 void QELExsVidLiteral::SetScale(ZORNveScale iScale) {
   _scale = iScale;
-  Refresh();
+  ShowStored();
 }
 
 HRESULT QELExsVidLiteral::SetValue(double iValue) {
@@ -135,7 +149,7 @@ HRESULT QELExsVidLiteral::SetValue(double iValue) {
   }
   if (_value == iValue) return S_OK;
   _value = iValue;
-  Refresh();
+  ShowStored();
   NotifyChanged("Value");
   return S_OK;
 }
@@ -162,6 +176,37 @@ void QELExsVidLiteral::Refresh() {
   else
     editor->SetText(
         ZORNveNumbersDisplay::DoubleToString(value, ZORNveNumbersDisplay::DropTrailingZeros));
+}
+
+void QELExsVidLiteral::ShowStored() {
+  const bool refused = !_inputError.IsEmpty();
+  _inputError = ZORUnicodeString();
+  Refresh();
+  if (refused) NotifyChanged("InputError");
+}
+
+void QELExsVidLiteral::RestoreValue() {
+  ShowStored();
+}
+
+ZORUnicodeString QELExsVidLiteral::GetInputErrorAndUnits() const {
+  const std::string units = _unreadable ? GetAcceptedUnits().str() : std::string();
+  if (_inputError.IsEmpty() || units.empty()) return _inputError;
+  return ZORUnicodeString(_inputError.str() + " (units: " + units + ")");
+}
+
+ZORUnicodeString QELExsVidLiteral::GetAcceptedUnits() const {
+  ZORINveMagnitude_var magnitude = GetMagnitude();
+  if (!magnitude) return ZORUnicodeString();
+  ZORListValZORINveUnit_var units;
+  magnitude->ListUnits(units);
+  std::string symbols;
+  for (const ZORINveUnit_var& unit : units) {
+    if (!unit || unit->GetSymbol().IsEmpty()) continue;
+    if (!symbols.empty()) symbols += ' ';
+    symbols += unit->GetSymbol().str();
+  }
+  return ZORUnicodeString(symbols);
 }
 
 bool QELExsVidLiteral::ReadText(const ZORUnicodeString& iText, double& oValue,
@@ -205,6 +250,7 @@ void QELExsVidLiteral::OnEditorModify() {
   double value = 0.0;
   ZORUnicodeString error;
   bool accepted = ReadText(editor->GetText(), value, error);
+  _unreadable = !accepted;
   if (accepted && _parm) {
     if (FAILED(_parm->Valuate(value))) {
       accepted = false;
@@ -214,9 +260,13 @@ void QELExsVidLiteral::OnEditorModify() {
   } else if (accepted) {
     _value = value;
   }
-  _inputError = accepted ? ZORUnicodeString() : error;
-  Refresh();
-  if (!accepted) return;
+  if (!accepted) {
+    // The typed text stays where it was typed, marked with the reason.
+    _inputError = error;
+    NotifyChanged("InputError");
+    return;
+  }
+  ShowStored();
   NotifyChanged("Value");
   SendNotification(this, _modifyFeature);
 }
@@ -229,10 +279,10 @@ HRESULT QELExsVidLiteral::SetConstraints(const ZORVidLayGridConstraints& iConstr
 }
 
 void QELExsVidLiteral::DescribeState(std::vector<std::string>& oFields) const {
-  std::string value = "value=\"" + GetText().str() + "\"";
-  oFields.push_back(value);
+  oFields.push_back("value=" + Quote(GetText().str()));
   ZORString magnitude = GetMagnitudeName();
   if (!magnitude.IsEmpty()) oFields.push_back("magnitude=" + magnitude.str());
+  if (!_inputError.IsEmpty()) oFields.push_back("refused=" + Quote(_inputError.str()));
   ZORVidCtl::DescribeState(oFields);
 }
 
@@ -259,6 +309,10 @@ QELFeaVidLiteral::QELFeaVidLiteral(ZORCommand* iParent, const ZORString& iName,
   relay(literal->GetFocusInNotification(), _focusIn);
   relay(literal->GetModifyFeatureNotification(), _modifyFeature);
   relay(literal->GetExitEditModeNotification(), _exitEditMode);
+  // A refusal of the inner literal is one of this control's.
+  literal->AddChangeListener([this](ZORVidWidget*, const ZORString& iWhat) {
+    if (iWhat.str() == "InputError") NotifyChanged("InputError");
+  });
 }
 
 QELFeaVidLiteral::~QELFeaVidLiteral() = default;
@@ -306,6 +360,10 @@ ZORUnicodeString QELFeaVidLiteral::GetText() const {
 ZORUnicodeString QELFeaVidLiteral::GetInputError() const {
   QELExsVidLiteral* literal = GetLiteral();
   return literal ? literal->GetInputError() : ZORUnicodeString();
+}
+
+void QELFeaVidLiteral::RestoreValue() {
+  if (QELExsVidLiteral* literal = GetLiteral()) literal->RestoreValue();
 }
 
 void QELFeaVidLiteral::AppendCustomMenuItem(ZORVidAction* iAction) {

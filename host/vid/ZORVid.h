@@ -330,10 +330,17 @@ class ZORVidLayGrid : public ZORVidLayCollection {
   // A new row iterator (see ZORVidLayGridRowIterator); the caller releases it.
   ZORVidLayGridRowIterator* GetRowIterator() const;
 
+  // Rows a filter hides (ZORVidFilterRows): their widgets stay as they are but do not show.
+  // iHidden[r] for row r; rows past its end show. Listeners see "Filter" when it changes.
+  void SetFilteredRows(std::vector<bool> iHidden);
+  bool IsRowFiltered(int iRow) const;
+  bool ShowsChild(const ZORVidWidget* iChild) const override;
+
   void DescribeState(std::vector<std::string>& oFields) const override;
 
  private:
   std::vector<ZORVidWidget*> PlacedInRowOrder() const;
+  std::vector<bool> _filtered;  // no true at its end
   int _cellSpacing = 0;
   std::vector<float> _columnWeights;
   std::vector<float> _rowWeights;
@@ -724,6 +731,17 @@ class ZORVidUser {
 // a grid (spans and attachments only when not the default 1x1 and LRTB); other state only
 // when it differs from the default. Texts are quoted with \" \\ \n escaped.
 std::string ZORVidDumpTree(const ZORVidWidget* iRoot);
+
+// ---------------------------------------------------------------------------------------------
+// Filters the rows of the grids under iRoot (included) by iText, ignoring ASCII case: a row
+// stays shown when a widget in it shows iText (a label's or button's title, an editor's text,
+// a combo's chosen line, the texts inside a composite such as a literal) or is named with it
+// (the attribute it edits), or when a nested grid in it keeps a row; a nested container whose
+// own title holds iText shows all of its rows. The other rows are hidden with
+// ZORVidLayGrid::SetFilteredRows: no widget is made, destroyed or otherwise changed. An empty
+// iText shows every row again. Answers how many rows of fields matched (a label and its field
+// are one row).
+int ZORVidFilterRows(ZORVidWidget* iRoot, const ZORUnicodeString& iText);
 
 // ---------------------------------------------------------------------------------------------
 // Property introspection. A class publishes named properties through a property meta-class,

@@ -368,6 +368,30 @@ void ZORVidLayGrid::DescribeState(std::vector<std::string>& oFields) const {
   if (!columns.empty()) oFields.push_back("colweights=" + columns);
   std::string rows = DescribeWeights(_rowWeights);
   if (!rows.empty()) oFields.push_back("rowweights=" + rows);
+  std::string filtered;
+  for (size_t r = 0; r < _filtered.size(); ++r)
+    if (_filtered[r]) filtered += (filtered.empty() ? "" : ",") + std::to_string(r);
+  if (!filtered.empty()) oFields.push_back("filtered=" + filtered);
+}
+
+void ZORVidLayGrid::SetFilteredRows(std::vector<bool> iHidden) {
+  while (!iHidden.empty() && !iHidden.back()) iHidden.pop_back();
+  if (iHidden == _filtered) return;
+  _filtered = std::move(iHidden);
+  NotifyChanged("Filter");
+}
+
+bool ZORVidLayGrid::IsRowFiltered(int iRow) const {
+  return iRow >= 0 && static_cast<size_t>(iRow) < _filtered.size() && _filtered[iRow];
+}
+
+bool ZORVidLayGrid::ShowsChild(const ZORVidWidget* iChild) const {
+  if (_filtered.empty() || !iChild || !iChild->_placed || iChild->GetParentWidget() != this)
+    return true;
+  // A child spanning rows shows while one of them does.
+  for (int r = iChild->_cell[1]; r < iChild->_cell[1] + iChild->_cell[3]; ++r)
+    if (!IsRowFiltered(r)) return true;
+  return false;
 }
 
 ZORVidLayLayer::ZORVidLayLayer(ZORCommand* iFather, const ZORString& iName)

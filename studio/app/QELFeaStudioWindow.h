@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <memory>
 
 #include "ZORFeature.h"
@@ -15,8 +16,11 @@ class QAction;
 class QELFeaPanelRefresher;
 class QCloseEvent;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QScrollArea;
+class QSettings;
+class QSplitter;
 class QTreeWidget;
 class QTreeWidgetItem;
 class ZORApplication;
@@ -29,7 +33,9 @@ class ZORVidQtViewerWidget;
 
 class QELFeaStudioWindow : public QMainWindow {
  public:
-  // Recent files are kept in iSettingsFile (an INI file), or in the user's settings when empty.
+  // Recent files, the window's size and layout and the last model are kept in iSettingsFile
+  // (an INI file), or in the user's settings when empty. The window opens as it was left, or
+  // at a size that fits the screen, and always within the screen.
   explicit QELFeaStudioWindow(const QString& iSettingsFile = QString(), QWidget* iParent = nullptr);
   ~QELFeaStudioWindow() override;
 
@@ -41,9 +47,20 @@ class QELFeaStudioWindow : public QMainWindow {
   // leaves the file that was there untouched; it is reported in a message box and answers false.
   bool SaveModel();
   bool SaveModelAs(const QString& iPath);
-  // The File menu's dialogs: choose a file, then open or save it.
+  // The File menu's dialogs: choose a file, then open or save it. A name chosen to save under
+  // without an extension gets ".json".
   void AskOpen();
   void AskSaveAs();
+  // The model open when the window was last closed, when that file is still there; else empty.
+  QString GetLastModel() const;
+  // Keeps the window's size, splitter positions and model in the settings (done when the
+  // window goes).
+  void SaveWindowState() const;
+  // The menu bar's menu with that object name ("FileMenu", "EditMenu", "ViewMenu", "HelpMenu").
+  QMenu* GetMenu(const QString& iName) const;
+  // The texts of the Help menu's windows.
+  static QString GetShortcutsText();
+  static QString GetAboutText();
 
   // Chooses the feature at the model path iPath in the tree and shows its panel; false when
   // there is no such feature.
@@ -58,6 +75,8 @@ class QELFeaStudioWindow : public QMainWindow {
   QWidget* GetPanelWidget() const;
   ZORVidQtBackend& GetBackend() const { return *_backend; }
   ZORVidQtViewerWidget* GetView() const { return _view; }
+  // The search box over the panel.
+  QLineEdit* GetSearchBox() const { return _search; }
   QString GetStatusText() const;
 
   // Edit history (QELFeaStudioEditing.cpp). Undo and redo take back or replay the model's
@@ -79,6 +98,9 @@ class QELFeaStudioWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* iEvent) override;
+  void dragEnterEvent(QDragEnterEvent* iEvent) override;
+  void dropEvent(QDropEvent* iEvent) override;
+  bool eventFilter(QObject* iObject, QEvent* iEvent) override;
 
  private:
   void BuildEditMenu();
@@ -92,18 +114,29 @@ class QELFeaStudioWindow : public QMainWindow {
   bool OfferRecovery(const QString& iPath, std::unique_ptr<ZORModel>& oModel);
   void MarkSaved();
 
+  std::unique_ptr<QSettings> OpenSettings() const;
+  void RestoreWindowState();
+  void ShowHelpBox(const QString& iTitle, const QString& iText);
+  void AddHelpTexts(const ZORISpecObject_var& iComponent);
   void BuildMenus();
   void BuildTree();
+  QString TreeShape() const;
+  void RefreshTree();
   void BuildScene();
   void ShowPanel(QTreeWidgetItem* iItem);
+  void ShowSelectionInView(QTreeWidgetItem* iItem);
+  void OnFaceClicked(int iFaceId);
   void ClosePanel();
   bool BuildFrame(const QString& iPath, QString& oError);
   bool BuildEntityFrame(const ZORISpecObject_var& iFeature);
   void OnNotification(ZORCommand* iSender, const class ZORNotification* iNotification);
   void RememberRecent(const QString& iPath);
   void FillRecentMenu();
-  void ShowError(const QString& iTitle, const QString& iText);
+  // A message box; the status line tells the same with iFile named by its file name only.
+  void ShowError(const QString& iTitle, const QString& iText, const QString& iFile = QString());
   void SetStatus(const QString& iText);
+  void FilterPanel();
+  void FollowMeasurement();
 
   std::unique_ptr<ZORApplication, void (*)(ZORApplication*)> _application;
   std::unique_ptr<ZORVidQtBackend> _backend;
@@ -128,4 +161,12 @@ class QELFeaStudioWindow : public QMainWindow {
   unsigned long long _recoveredState = ~0ull;        // the state the recovery file holds
   std::unique_ptr<QELFeaPanelRefresher> _refresher;  // of the panel shown
   void RefreshPanel(const std::vector<ZOREditChange>& iChanges);
+  QLineEdit* _search = nullptr;
+  QSplitter* _mainSplitter = nullptr;
+  QSplitter* _rightSplitter = nullptr;
+  std::map<int, ZORSpecObject*> _faces;  // the plates of the 3D view, by face id
+  QString _treeShape;         // what the tree shows (TreeShape), to see when it must follow
+  ZORINveParm_var _measured;  // the length a running measurement writes
+  double _measuredBefore = 0.0;
+  ZORNveScale _measuredScale = ZORNveScaleNormal;
 };

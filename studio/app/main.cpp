@@ -1,4 +1,5 @@
-// qelfea-studio [MODEL]: the feature editors in a Qt window (MODEL: the bundled example).
+// qelfea-studio [MODEL]: the feature editors in a Qt window (MODEL: the model open when the
+// window was last closed, else the bundled example).
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -49,7 +50,8 @@ int main(int argc, char** argv) {
     QELFeaStudioWindow window;
     window.show();
     // A model that cannot be read is reported in the window, which opens empty.
-    window.OpenModel(args.size() == 2 ? args[1] : DefaultModel());
+    const QString last = window.GetLastModel();
+    window.OpenModel(args.size() == 2 ? args[1] : !last.isEmpty() ? last : DefaultModel());
     status = QApplication::exec();
   }
   return status;

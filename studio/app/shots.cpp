@@ -1,6 +1,8 @@
 // qelfea-studio-shots DIR: renders the documentation's pictures of the studio into DIR.
 //
-// It runs on whatever Qt platform is chosen; scripts/studio-images.sh uses the offscreen one.
+// It runs on whatever Qt platform is chosen; scripts/studio-images.sh uses the offscreen one at
+// a scale factor of 1. Models are opened by paths relative to the source tree, so no path of
+// the machine shows in a picture.
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -52,6 +54,21 @@ bool ShowMeasurement(QELFeaStudioWindow& ioWindow) {
   return true;
 }
 
+// "200 GPA" typed into the pressure field and refused: the text stays, framed, with the reason.
+bool ShowRefusal(QELFeaStudioWindow& ioWindow) {
+  auto* pressure =
+      dynamic_cast<QELFeaVidLiteral*>(ioWindow.GetPanelFrame()->FindCommand("PressureEditor"));
+  auto* edit =
+      pressure ? qobject_cast<QLineEdit*>(ioWindow.GetBackend().GetPeer(pressure)) : nullptr;
+  if (!edit) return false;
+  QTest::mouseClick(edit, Qt::LeftButton);
+  edit->selectAll();
+  QTest::keyClick(edit, Qt::Key_Delete);
+  QTest::keyClicks(edit, "200 GPA");
+  QTest::keyClick(edit, Qt::Key_Return);
+  return edit->text() == "200 GPA";
+}
+
 // The table plotter's window of Young's modulus against temperature.
 bool SavePlot(QELFeaStudioWindow& ioWindow, const QString& iPath) {
   auto* table = dynamic_cast<ZORBCTableComponent*>(
@@ -76,24 +93,35 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: qelfea-studio-shots DIR\n");
     return 2;
   }
-  const QDir out(argv[1]);
+  const QDir out(QDir(argv[1]).absolutePath());
   QDir().mkpath(out.path());
+  QDir::setCurrent(kSource);  // models by relative paths
+  const QString settings = out.filePath(".shots-settings.ini");
+  QFile::remove(settings);  // a fixed size, whatever a former run left
   bool ok = true;
   {
     QELFeaStudioWindow window(out.filePath(".shots-settings.ini"));
     window.resize(1120, 680);
     window.show();
-    ok = window.OpenModel(kSource + "/examples/static_case.json") &&
+    ok = window.OpenModel("examples/static_case.json") &&
          window.SelectFeature("StaticCase\\PressureLoad\\PressureValues") &&
          Save(window, out.filePath("studio-values-panel.png"));
+    ok = ok && ShowRefusal(window) && Save(window, out.filePath("studio-refused-input.png"));
+    if (ok) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);  // the value again
     ok = ok && ShowMeasurement(window) && Save(window, out.filePath("studio-measurement.png"));
     ZORDialogEngine::Get().Cancel();
     ok = ok && window.SelectFeature("StaticCase\\Steel\\ElasticProperties") &&
          Save(window, out.filePath("studio-table.png"));
     ok = ok && SavePlot(window, out.filePath("studio-plot.png"));
-    ok = ok && window.OpenModel(kSource + "/studio/samples/entity_case.json") &&
+    if (ok) {
+      window.GetSearchBox()->setText("ramp");
+      ok = window.SelectFeature("StaticCase\\PressureLoad\\PressureValues") &&
+           Save(window, out.filePath("studio-search.png"));
+      window.GetSearchBox()->clear();
+    }
+    ok = ok && window.OpenModel("studio/samples/entity_case.json") &&
          window.SelectFeature("FixedEdge") && Save(window, out.filePath("studio-entity-panel.png"));
   }
-  QFile::remove(out.filePath(".shots-settings.ini"));
+  QFile::remove(settings);
   return ok ? 0 : 1;
 }

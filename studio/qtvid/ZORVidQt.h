@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "ZORDlg.h"
 #include "ZORVid.h"
@@ -49,6 +50,13 @@ class ZORVidQtBackend {
   QMenu* GetOpenMenu() const;
   // Called after each user action the backend performed, once the host's event loop ran.
   void SetAfterUserAction(std::function<void()> iCallback);
+  // Called when a widget refuses what the user typed (a field, or a cell of a table), with the
+  // reason. The refused text stays where it was typed, marked, with the reason as its tool tip;
+  // Escape there shows the stored value again.
+  void SetInputRefused(std::function<void(ZORVidWidget*, const QString&)> iCallback);
+  // Why the text a widget shows was refused (a field's, or a table's refused cell); empty when
+  // nothing is refused.
+  static QString GetRefusal(const ZORVidWidget* iWidget);
 
  private:
   struct Impl;
@@ -83,10 +91,17 @@ class ZORVidQtViewerWidget : public QWidget {
   explicit ZORVidQtViewerWidget(ZORVizViewer* iViewer, QWidget* iParent = nullptr);
   ~ZORVidQtViewerWidget() override;
   ZORVizViewer* GetViewer() const { return _viewer.get(); }
-  // Sets the camera so that every face shows, with a margin.
+  // Sets the camera so that every face shows, with a margin. Until the user zooms, pans or
+  // orbits, the view fits the scene again whenever it is resized.
   void FitScene();
   // Called after each pick or move handed to the viewer.
   void SetAfterUserAction(std::function<void()> iCallback) { _after = std::move(iCallback); }
+  // Faces drawn highlighted (the selection shown elsewhere).
+  void SetHighlightedFaces(std::vector<int> iFaceIds);
+  const std::vector<int>& GetHighlightedFaces() const { return _highlighted; }
+  // Called with the face under a left click that no agent waited for (0 when no face is
+  // there), once the click went to the viewer.
+  void SetOnFaceClicked(std::function<void(int)> iCallback) { _clicked = std::move(iCallback); }
 
  protected:
   void paintEvent(QPaintEvent* iEvent) override;
@@ -107,5 +122,8 @@ class ZORVidQtViewerWidget : public QWidget {
   bool _orbiting = false;
   QPointF _panFrom;
   bool _fitted = false;
+  bool _moved = false;  // the user zoomed, panned or orbited since the last fit
+  std::vector<int> _highlighted;
   std::function<void()> _after;
+  std::function<void(int)> _clicked;
 };

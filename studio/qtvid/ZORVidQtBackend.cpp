@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -26,6 +27,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "QELFeaVid.h"
 #include "ZORVidQt.h"
 #include "ZORVidQt_p.h"
 
@@ -44,6 +46,34 @@ class PeerSpinBox : public QDoubleSpinBox {
  private:
   std::function<void(int)> _step;
 };
+
+// The literal editing a field's value, or null.
+QELExsVidLiteral* LiteralOf(const ZORVidWidget* iWidget) {
+  if (auto* literal = dynamic_cast<const QELFeaVidLiteral*>(iWidget)) return literal->GetLiteral();
+  return const_cast<QELExsVidLiteral*>(dynamic_cast<const QELExsVidLiteral*>(iWidget));
+}
+
+// A field's tool tip: why its text was refused, its help, and the units it takes.
+QString FieldToolTip(const ZORVidWidget* iWidget, const QString& iRefusal) {
+  QStringList parts;
+  if (!iRefusal.isEmpty()) parts << iRefusal;
+  const QString help = ToQt(iWidget->GetHelpText());
+  if (!help.isEmpty()) parts << help;
+  if (QELExsVidLiteral* literal = LiteralOf(iWidget); literal && iRefusal.isEmpty()) {
+    ZORINveUnit_var unit = literal->GetCurrentUnit();
+    const QString units = ToQt(literal->GetAcceptedUnits());
+    if (unit && !units.isEmpty())
+      parts << QString("%1 in %2 (units: %3)")
+                   .arg(ToQt(ZORUnicodeString(literal->GetMagnitudeName())).toLower(),
+                        ToQt(unit->GetSymbol()), units);
+  }
+  return parts.join("\n");
+}
+
+// A field whose text was refused: a red frame on a pale red ground.
+constexpr const char* kRefusedStyle =
+    "QLineEdit { border: 2px solid rgb(200, 30, 30); background: rgb(255, 225, 225); "
+    "color: rgb(60, 0, 0); }";
 
 // Focus and context-menu events of peers, handed to the backend.
 class InputFilter : public QObject {
@@ -86,6 +116,7 @@ struct ZORVidQtBackend::Impl {
   std::unique_ptr<InputFilter> filter;
   QPointer<QMenu> menu;
   std::function<void()> after;
+  std::function<void(ZORVidWidget*, const QString&)> refused;
   bool flushPending = false;
   int updating = 0;  // peers being set from the headless state: Qt signals are not input
   // Rows shown a screen at a time: grids inside the area make peers only for rows near its
@@ -94,6 +125,9 @@ struct ZORVidQtBackend::Impl {
   QPointer<QObject> viewport;  // the area's, compared only: events come during its destruction
   int budget = -1;  // estimated pixels of rows still to make while showing a tree; <0: all
   std::unordered_set<const ZORVidWidget*> waiting;  // grids with rows waiting for peers
+  // Forms of the tree shown last (AlignForm) and the width their label columns share.
+  std::vector<QPointer<QWidget>> forms;
+  int formLabelWidth = 0;
   bool fillPending = false;
 
   Impl() {
@@ -166,8 +200,12 @@ struct ZORVidQtBackend::Impl {
   QWidget* Make(ZORVidWidget* iWidget, Peer& ioPeer, QWidget* iParent) {
     using zorvidqt::PeerKind;
     switch (ioPeer.kind) {
-      case PeerKind::Label:
-        return new QLabel(iParent);
+      case PeerKind::Label: {
+        // A label's text sits on the middle of a field's line beside it.
+        auto* label = new QLabel(iParent);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        return label;
+      }
       case PeerKind::Button:
       case PeerKind::CheckBox:
       case PeerKind::Radio:
@@ -327,7 +365,46 @@ struct ZORVidQtBackend::Impl {
       RefreshVisibility(child, *peer);
     }
     if (grid) ApplyGrid(*grid, *ioPeer.layout);
+    if (grid) AlignForm(*grid, ioPeer);
     if (grid && ioPeer.reserves) ReserveWaitingRows(*grid, ioPeer);
+  }
+
+  // --- forms -----------------------------------------------------------------------------
+  // A grid whose first column holds only labels (besides widgets across several columns), one
+  // at least beside a field, is a form. The label
+  // columns of all forms of a tree take the width of the widest label, and no more, so the
+  // fields of a panel start at one x position whatever grid they sit in.
+  void AlignForm(ZORVidLayGrid& iGrid, Peer& ioPeer) {
+    std::map<int, bool> labelled;  // row -> a field is beside the label
+    int widest = 0;
+    for (ZORVidWidget* child : iGrid.GetChildWidgets()) {
+      ZORVidLayGridConstraints cell;
+      if (!iGrid.GetConstraints(child, cell)) continue;
+      if (cell.column == 0 && cell.columnSpan > 1) continue;  // a nested frame across the form
+      if (cell.column == 0) {
+        if (!dynamic_cast<ZORVidCtlLabel*>(child)) return;
+        labelled.emplace(cell.row, false);
+        if (Peer* label = Find(child); label && child->GetVisibleFlag())  // filtered ones too
+          widest = std::max(widest, label->qt->sizeHint().width());
+      } else if (auto it = labelled.find(cell.row); it != labelled.end()) {
+        it->second = true;
+      } else {
+        labelled.emplace(cell.row, true);
+      }
+    }
+    if (labelled.empty() ||
+        std::none_of(labelled.begin(), labelled.end(), [](const auto& row) { return row.second; }))
+      return;
+    if (std::find(forms.begin(), forms.end(), ioPeer.content) == forms.end())
+      forms.push_back(ioPeer.content);
+    if (widest > formLabelWidth) formLabelWidth = widest;
+    std::erase_if(forms, [](const QPointer<QWidget>& host) { return host.isNull(); });
+    for (const QPointer<QWidget>& host : forms)
+      if (auto* layout = qobject_cast<QGridLayout*>(host->layout())) {
+        if (layout->columnStretch(0) != 0) layout->setColumnStretch(0, 0);
+        if (layout->columnMinimumWidth(0) != formLabelWidth)
+          layout->setColumnMinimumWidth(0, formLabelWidth);
+      }
   }
 
   // --- rows a screen at a time -----------------------------------------------------------
@@ -397,7 +474,7 @@ struct ZORVidQtBackend::Impl {
 
   void ReserveWaitingRows(ZORVidLayGrid& iGrid, Peer& ioPeer) {
     for (const auto& [row, guess] : RowEstimates(iGrid)) {
-      const int reserved = Waits(ioPeer, row) ? guess.height : 0;
+      const int reserved = Waits(ioPeer, row) && !iGrid.IsRowFiltered(row) ? guess.height : 0;
       if (ioPeer.layout->rowMinimumHeight(row) != reserved)
         ioPeer.layout->setRowMinimumHeight(row, reserved);
     }
@@ -470,6 +547,7 @@ struct ZORVidQtBackend::Impl {
                                zorvidqt::AlignmentOf(cell));
       RefreshVisibility(child, *peer);
     }
+    AlignForm(iGrid, ioPeer);
     ReserveWaitingRows(iGrid, ioPeer);
   }
 
@@ -550,13 +628,19 @@ struct ZORVidQtBackend::Impl {
       --updating;
       FollowScreen(iWidget);
     }
-    if (peer->table && iWhat == "Cells") peer->table->CellsChanged();
+    if (peer->table && (iWhat == "Cells" || iWhat == "Refused")) peer->table->CellsChanged();
+    if (iWhat == "InputError" || iWhat == "Refused") {
+      const QString reason = ZORVidQtBackend::GetRefusal(iWidget);
+      if (!reason.isEmpty() && refused) refused(iWidget, reason);
+    }
     if (iWhat == "Layout") {
       MarkDirty(iWidget->GetParentWidget());
       if (peer->content) MarkDirty(iWidget);
     }
     if (iWhat == "ReadOnly" || iWhat == "Enable") return RefreshTree(iWidget);
-    if (iWhat == "Expanded" || iWhat == "Select") {
+    if (iWhat == "Filter" && peer->reserves)
+      if (auto* grid = dynamic_cast<ZORVidLayGrid*>(iWidget)) ReserveWaitingRows(*grid, *peer);
+    if (iWhat == "Expanded" || iWhat == "Select" || iWhat == "Filter") {
       for (ZORVidWidget* child : iWidget->GetChildWidgets())
         if (Peer* c = Find(child)) RefreshVisibility(child, *c);
       ScheduleFill();  // a page or content shown may hold waiting rows
@@ -596,11 +680,20 @@ struct ZORVidQtBackend::Impl {
         (inner ? zorvidqt::IsEnabledUpTo(inner, iWidget) : iWidget->GetEnableFlag()) &&
         !(readOnly && zorvidqt::DisablesWhenReadOnly(ioPeer.kind));
     if (qt->testAttribute(Qt::WA_ForceDisabled) == enabled) qt->setEnabled(enabled);
-    const QString help = ToQt(iWidget->GetHelpText());
+    const QString refusal = ioPeer.kind == zorvidqt::PeerKind::Editor
+                                ? ZORVidQtBackend::GetRefusal(iWidget)
+                                : QString();
+    const QString help = FieldToolTip(iWidget, refusal);
     if (qt->toolTip() != help) qt->setToolTip(help);
+    if (ioPeer.kind == zorvidqt::PeerKind::Editor) {
+      const QString style = refusal.isEmpty() ? QString() : QString(kRefusedStyle);
+      if (qt->styleSheet() != style) qt->setStyleSheet(style);
+    }
     float width = 0, height = 0;
     iWidget->GetMinimumDimensions(width, height);
-    const QSize minimum(static_cast<int>(width), static_cast<int>(height));
+    QSize minimum(static_cast<int>(width), static_cast<int>(height));
+    if (ioPeer.kind == zorvidqt::PeerKind::Label)
+      minimum.setHeight(std::max(minimum.height(), LineHeight()));
     if (qt->minimumSize() != minimum) qt->setMinimumSize(minimum);
     RefreshKind(iWidget, ioPeer, readOnly);
     RefreshVisibility(iWidget, ioPeer);
@@ -720,6 +813,9 @@ struct ZORVidQtBackend::Impl {
       case QEvent::FocusOut:
         if (static_cast<QFocusEvent*>(iEvent)->reason() != Qt::PopupFocusReason) Commit(key);
         return false;
+      case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(iEvent)->key() == Qt::Key_Escape) return Escape(key);
+        return false;
       case QEvent::ContextMenu: {
         auto* event = static_cast<QContextMenuEvent*>(iEvent);
         if (Peer* peer = Find(key); peer && peer->table)
@@ -732,6 +828,18 @@ struct ZORVidQtBackend::Impl {
       default:
         return false;
     }
+  }
+
+  // Escape drops a refused text: the stored value shows again.
+  bool Escape(const ZORVidWidget* iKey) {
+    ZORVidWidget* widget = Live(iKey);
+    if (!widget || ZORVidQtBackend::GetRefusal(widget).isEmpty()) return false;
+    ZORBaseUnknown_var keep(static_cast<ZORBaseUnknown*>(widget));
+    if (QELExsVidLiteral* literal = LiteralOf(widget)) literal->RestoreValue();
+    if (auto* table = dynamic_cast<ZORFmtVidCtlTableView*>(widget)) table->DropRefusedCell();
+    AfterAction();
+    if (Peer* peer = Find(iKey)) Refresh(widget, *peer);
+    return true;
   }
 
   // A right-click on a table cell: the view builds its menu for that cell.
@@ -788,6 +896,8 @@ ZORVidQtBackend::~ZORVidQtBackend() = default;
 
 QWidget* ZORVidQtBackend::Show(ZORVidWidget* iRoot, QWidget* iParent) {
   if (!iRoot) return nullptr;
+  _impl->forms.clear();
+  _impl->formLabelWidth = 0;
   if (_impl->area) _impl->budget = _impl->area->viewport()->height() + _impl->Margin();
   Impl::Peer* peer = _impl->Ensure(iRoot, iParent);
   _impl->Flush();
@@ -832,4 +942,16 @@ QMenu* ZORVidQtBackend::GetOpenMenu() const {
 
 void ZORVidQtBackend::SetAfterUserAction(std::function<void()> iCallback) {
   _impl->after = std::move(iCallback);
+}
+
+void ZORVidQtBackend::SetInputRefused(
+    std::function<void(ZORVidWidget*, const QString&)> iCallback) {
+  _impl->refused = std::move(iCallback);
+}
+
+QString ZORVidQtBackend::GetRefusal(const ZORVidWidget* iWidget) {
+  if (QELExsVidLiteral* literal = LiteralOf(iWidget)) return ToQt(literal->GetInputErrorAndUnits());
+  if (auto* table = dynamic_cast<const ZORFmtVidCtlTableView*>(iWidget))
+    return ToQt(table->GetRefusedCell().reason);
+  return QString();
 }

@@ -1,7 +1,9 @@
 // Table views and lists in Qt: a QAbstractTableModel over the headless view, reading its screen.
+#include <QApplication>
 #include <QBrush>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QStyle>
 #include <QTableView>
 #include <algorithm>
 
@@ -143,9 +145,28 @@ int TableModel::columnCount(const QModelIndex& iParent) const {
   return iParent.isValid() ? 0 : CellView::ColumnCount(GetView());
 }
 
+const ZORFmtVidCtlTableView::RefusedCell* CellView::Refused(const ZORVidWidget* iView, int iRow,
+                                                            int iColumn) {
+  const ZORFmtVidCtlTableView* table = AsTable(iView);
+  if (!table) return nullptr;
+  const ZORFmtVidCtlTableView::RefusedCell& refused = table->GetRefusedCell();
+  return refused.row == iRow && refused.column == table->GetColumnName(iColumn) ? &refused
+                                                                                : nullptr;
+}
+
 QVariant TableModel::data(const QModelIndex& iIndex, int iRole) const {
   ZORVidWidget* view = GetView();
   if (!view || !iIndex.isValid()) return QVariant();
+  // A refused text stays in its cell, marked, with the reason as its tool tip.
+  if (const auto* refused = CellView::Refused(view, iIndex.row(), iIndex.column() + 1)) {
+    if (iRole == Qt::DisplayRole || iRole == Qt::EditRole) return ToQt(refused->text);
+    if (iRole == Qt::BackgroundRole) return QBrush(QColor(255, 190, 190));
+    if (iRole == Qt::ForegroundRole) return QBrush(QColor(90, 0, 0));
+    if (iRole == Qt::ToolTipRole) return ToQt(refused->reason);
+    // Seen in a selected row too, where the selection paints over the background.
+    if (iRole == Qt::DecorationRole)
+      return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+  }
   if (iRole == Qt::DisplayRole || iRole == Qt::EditRole)
     return ToQt(CellView::CellText(view, iIndex.row(), iIndex.column() + 1));
   if (iRole == Qt::BackgroundRole)

@@ -26,10 +26,12 @@ QColor FaceColor(double iZ, double iZMin, double iZMax) {
   return QColor::fromHsvF(0.58, 0.35, 0.55 + 0.35 * t);
 }
 
-void DrawFaces(QPainter& ioPainter, const ZORVizViewer& iViewer) {
+void DrawFaces(QPainter& ioPainter, const ZORVizViewer& iViewer,
+               const std::vector<int>& iHighlighted) {
   struct Shown {
     std::vector<ZORMathPoint> polygon;
     double z;
+    bool highlighted;
   };
   std::vector<Shown> faces;
   double zMin = std::numeric_limits<double>::max(), zMax = std::numeric_limits<double>::lowest();
@@ -43,7 +45,9 @@ void DrawFaces(QPainter& ioPainter, const ZORVizViewer& iViewer) {
       z += iViewer.ToView(p).z / static_cast<double>(polygon.size());
     zMin = std::min(zMin, z);
     zMax = std::max(zMax, z);
-    faces.push_back({std::move(polygon), z});
+    const bool highlighted =
+        std::find(iHighlighted.begin(), iHighlighted.end(), id) != iHighlighted.end();
+    faces.push_back({std::move(polygon), z, highlighted});
   }
   // Painter's order: the nearest to the eye (greatest z) last.
   std::stable_sort(faces.begin(), faces.end(),
@@ -52,7 +56,9 @@ void DrawFaces(QPainter& ioPainter, const ZORVizViewer& iViewer) {
   for (const Shown& face : faces) {
     QPolygonF shape;
     for (const ZORMathPoint& p : face.polygon) shape << ToScreen(iViewer, p);
-    ioPainter.setBrush(FaceColor(face.z, zMin, zMax));
+    ioPainter.setBrush(face.highlighted ? QColor(255, 190, 80) : FaceColor(face.z, zMin, zMax));
+    ioPainter.setPen(face.highlighted ? QPen(QColor(200, 110, 0), 2.5)
+                                      : QPen(QColor(40, 60, 80), 1.0));
     ioPainter.drawPolygon(shape);
   }
 }
@@ -118,6 +124,7 @@ void ZORVidQtViewerWidget::FitScene() {
   const double cx = (xMin + xMax) / 2, cy = (yMin + yMax) / 2;
   _viewer->SetCamera(scale, {cx - width() / 2.0 * scale, cy - height() / 2.0 * scale, 0});
   _fitted = true;
+  _moved = false;
   update();
 }
 
@@ -126,7 +133,7 @@ void ZORVidQtViewerWidget::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.fillRect(rect(), QColor(250, 250, 252));
   if (!_viewer) return;
-  DrawFaces(painter, *_viewer);
+  DrawFaces(painter, *_viewer, _highlighted);
   painter.setPen(QPen(QColor(200, 30, 30), 1.5));
   painter.setBrush(Qt::NoBrush);
   for (int r = 1; r <= _viewer->GetRepCount(); ++r) {
@@ -146,13 +153,27 @@ void ZORVidQtViewerWidget::Done() {
 void ZORVidQtViewerWidget::mousePressEvent(QMouseEvent* iEvent) {
   if (!_viewer) return;
   if (iEvent->button() == Qt::LeftButton) {
-    ZORVizDriver::Pick(*_viewer, iEvent->position().x(), iEvent->position().y());
+    const QPointF at = iEvent->position();
+    const bool free = _viewer->GetCursor() == 0;  // no agent waits for this pick
+    ZORVizDriver::Pick(*_viewer, at.x(), at.y());
     Done();
+    if (free && _clicked && _viewer) {
+      ZORPickPathList picked;
+      const int window = _viewer->GetPickWindowSize();
+      int face = 0;
+      if (SUCCEEDED(_viewer->Pick(ZORPickFaces, at.x(), at.y(), static_cast<float>(window),
+                                  static_cast<float>(window), picked, nullptr, nullptr, 1)) &&
+          picked.GetPath(1))
+        face = picked.GetPath(1)->GetFaceId();
+      _clicked(face);
+    }
   } else if (iEvent->button() == Qt::RightButton) {
     _panning = true;
+    _moved = true;
     _panFrom = iEvent->position();
   } else if (iEvent->button() == Qt::MiddleButton) {
     _orbiting = true;
+    _moved = true;
     _panFrom = iEvent->position();
   }
 }
@@ -204,11 +225,18 @@ void ZORVidQtViewerWidget::wheelEvent(QWheelEvent* iEvent) {
   const ZORMathPoint fixed = _viewer->ToView(_viewer->ScreenToModel(at.x(), at.y()));
   const double scale = _viewer->GetScale() * factor;
   _viewer->SetCamera(scale, {fixed.x - at.x() * scale, fixed.y - at.y() * scale, 0});
+  _moved = true;
   update();
 }
 
 void ZORVidQtViewerWidget::resizeEvent(QResizeEvent*) {
-  if (!_fitted) FitScene();
+  if (!_fitted || !_moved) FitScene();
+}
+
+void ZORVidQtViewerWidget::SetHighlightedFaces(std::vector<int> iFaceIds) {
+  if (iFaceIds == _highlighted) return;
+  _highlighted = std::move(iFaceIds);
+  update();
 }
 
 void ZORVidQtViewerWidget::UpdateCursor() {

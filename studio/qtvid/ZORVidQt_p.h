@@ -92,6 +92,9 @@ struct CellView {
   // 0-based rows of the selected elements, in selection order.
   static std::vector<int> SelectedRows(const ZORVidWidget* iView);
   static bool MultipleSelection(const ZORVidWidget* iView);
+  // The refused text kept in that cell, or null.
+  static const ZORFmtVidCtlTableView::RefusedCell* Refused(const ZORVidWidget* iView, int iRow,
+                                                           int iColumn);
 };
 
 // The rows and columns of a headless cell view as a Qt model. Cells are read through the view,

@@ -268,6 +268,38 @@ TEST(QelfeaPanel, TableActionsEditTheLoadHistoryAndTheEditsAreSaved) {
   ExpectAll(out, {"'rows' needs row numbers, not 'x'"});
 }
 
+TEST(QelfeaPanel, FilterHidesAndShowsTheRowsOfANestedPanel) {
+  Files files("filter imposed\nshow\nfilter\nshow\n");
+  std::string out;
+  ASSERT_EQ(0, Qel("run '" + files.model + "' 'StaticCase\\FixedEdge' '" + files.script + "'", out))
+      << out;
+  ExpectAll(out, {"  1 field matches\n",
+                  "FixedEdgeFrame (QELFeaBasicEntityFrame) rowweights=2:1 filtered=0,2\n",
+                  "  every row shown\n"});
+  // Once cleared, the panel is dumped as before the filter.
+  const size_t last = out.rfind("== panel");
+  ASSERT_NE(last, std::string::npos);
+  EXPECT_EQ(out.find("filtered=", last), std::string::npos) << out;
+}
+
+TEST(QelfeaPanel, ShowPrintsARefusedFieldWithItsTextAndReason) {
+  Files files("type PressureEditor 200 GPA\nshow\n");
+  std::string out;
+  Qel("run '" + files.model + "' 'StaticCase\\PressureLoad\\PressureValues' '" + files.script + "'",
+      out);  // the exit status of a refusal is not what this test is about
+  ExpectAll(out, {"PressureEditor (QELFeaVidLiteral) cell=1,1 attach=LRT value=\"200 GPA\" "
+                  "magnitude=PRESSURE refused=\"\\\"GPA\\\" is not a unit of PRESSURE\"\n"});
+}
+
+TEST(QelfeaPanel, ShowPrintsARefusedCellWithItsTextAndReason) {
+  Files files("cell HistoryFrameTableView 2 1 later\nshow\n");
+  std::string out;
+  Qel("run '" + files.model + "' 'StaticCase\\LoadHistory\\History' '" + files.script + "'",
+      out);  // the exit status of a refusal is not what this test is about
+  ExpectAll(out, {"    refused: row 2 Column1=\"later\": \"later\" is not a number; type a number "
+                  "in s, without unit\n"});
+}
+
 TEST(QelfeaPanel, CheckSavesLoadsAndComparesTheModel) {
   Files files("");
   std::string out;

@@ -54,6 +54,11 @@ class Target : public ZORCommand {
   void OnItem(ZORBaseUnknown*, ZORFmtCompoundEventArgs* c) {
     ZORFmtAdvEventArgs* a = c->GetAdvancedArgs();
     calls.push_back("item:" + Id(a) + ":" + a->GetColumnName().str());
+    // A table that takes numbers only puts the stored text back for any other.
+    auto* item = ZORCast<TestItem>(a->GetItem());
+    if (numbersOnly &&
+        item->value->Show().str().find_first_not_of("0123456789.-") != std::string::npos)
+      item->value->ValuateFromString(stored);
   }
   void OnSelect(ZORBaseUnknown*, ZORFmtAdvEventArgs* a) {
     calls.push_back("select:" + Id(a) + ":" + a->GetColumnName().str());
@@ -61,6 +66,8 @@ class Target : public ZORCommand {
   static std::string Id(ZORFmtAdvEventArgs* a) { return ZORCast<TestItem>(a->GetItem())->id.str(); }
   std::vector<std::string> entries{"AddRow", "Other"};
   std::vector<std::string> calls;
+  bool numbersOnly = false;
+  ZORUnicodeString stored;
 };
 ZOR_IMPLEMENT_CLASS(Target, ZORCommand)
 
@@ -279,4 +286,38 @@ TEST_F(TableViewTest, ListenersHearRowAndCellChanges) {
   model->UpdateFromRoot();
   EXPECT_EQ(heard, (Strings{"Rows", "Cells", "Rows", "Rows"}));
   view->RemoveChangeListener(cookie);
+}
+
+TEST_F(TableViewTest, ARefusedCellKeepsTheTypedTextAndTheReasonUntilAnAcceptedOne) {
+  ZORFmtVidCtlTableView* view = MakeView();
+  target.numbersOnly = true;
+  target.stored = "20";
+  EXPECT_EQ(view->GetRefusedCell().row, -1);
+  const struct {
+    const char* typed;
+    bool refused;
+  } cases[] = {{"752 degF", true}, {"abc", true}, {"20.0", false}, {" 20 ", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_TRUE(ZORVidUser::TypeCell(view, 1, "Column1", c.typed));
+    const ZORFmtVidCtlTableView::RefusedCell& refused = view->GetRefusedCell();
+    if (!c.refused) {
+      EXPECT_EQ(refused.row, -1);
+      continue;
+    }
+    EXPECT_EQ(view->GetCellText(1, 2), "20");  // the table's value is unchanged
+    EXPECT_EQ(refused.row, 1);
+    EXPECT_EQ(refused.column, "Column1");
+    EXPECT_EQ(refused.text, c.typed);
+    EXPECT_EQ(refused.reason,
+              "\"" + std::string(c.typed) + "\" is not a number; type a number in m, without unit");
+    const std::string dump = ZORVidDumpTree(view);
+    EXPECT_NE(dump.find("refused: row 2 Column1=\"" + std::string(c.typed) + "\""),
+              std::string::npos)
+        << dump;
+  }
+  EXPECT_TRUE(ZORVidUser::TypeCell(view, 1, "Column1", "x"));
+  EXPECT_EQ(view->GetRefusedCell().row, 1);
+  view->DropRefusedCell();  // the user's Escape
+  EXPECT_EQ(view->GetRefusedCell().row, -1);
 }

@@ -60,25 +60,72 @@ TEST_F(VidLiteralTest, AnEditSendsFocusInModifyFeatureThenExitEditMode) {
             (Events{"Editor:FocusIn", "Editor:ModifyFeature", "Editor:ExitEditMode"}));
 }
 
-TEST_F(VidLiteralTest, RefusedTextKeepsTheValueAndSendsNoModify) {
+TEST_F(VidLiteralTest, RefusedTextStaysWithItsReasonAndKeepsTheValue) {
   auto* literal = new QELExsVidLiteral(root, "Editor");
   literal->SetNveParm(parm);
   literal->SetValue(0.003);
   Listen(literal);
-  for (const char* typed : {"abc", "5 kg", "", "1e999"}) {
-    SCOPED_TRACE(typed);
-    ZORVidUser::Type(literal, typed);
+  const struct {
+    const char* typed;
+    const char* reason;
+  } cases[] = {
+      {"abc", "\"abc\" is not a number (units: m"},
+      {"5 kg", "\"kg\" is not a unit of LENGTH (units: m"},
+      {"", "\"\" is not a number"},
+      {"1e999", "\"1e999\" is not a number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ZORVidUser::Type(literal, c.typed);
     EXPECT_DOUBLE_EQ(parm->GetValue(), 0.003);
-    EXPECT_EQ(literal->GetText(), "3 mm");
-    EXPECT_NE(literal->GetInputError(), "");
+    // The text stays where it was typed, with the reason and the units the field takes.
+    EXPECT_EQ(literal->GetText(), c.typed);
+    EXPECT_EQ(literal->GetInputErrorAndUnits().str().rfind(c.reason, 0), 0u)
+        << literal->GetInputErrorAndUnits();
+    EXPECT_NE(literal->GetInputErrorAndUnits().str().find(" mm"), std::string::npos);
+    EXPECT_EQ(literal->GetInputErrorAndUnits().str().rfind(literal->GetInputError().str(), 0), 0u);
+    EXPECT_NE(ZORVidDumpTree(literal).find("refused=\""), std::string::npos);
     EXPECT_EQ(recorder.Take(), (Events{"Editor:FocusIn", "Editor:ExitEditMode"}));
+    // Escape: the stored value shows again, the refusal is gone.
+    literal->RestoreValue();
+    EXPECT_EQ(literal->GetText(), "3 mm");
+    EXPECT_EQ(literal->GetInputError(), "");
+    EXPECT_EQ(ZORVidDumpTree(literal).find("refused="), std::string::npos);
   }
   // A parameter driven by a formula refuses the write.
   parm->SetDrivenByFormula(true);
   ZORVidUser::Type(literal, "9");
   EXPECT_DOUBLE_EQ(parm->GetValue(), 0.003);
-  EXPECT_EQ(literal->GetText(), "3 mm");
+  EXPECT_EQ(literal->GetText(), "9");
+  EXPECT_EQ(literal->GetInputError(), "the value is driven by a formula");
+  EXPECT_EQ(literal->GetInputErrorAndUnits(), "the value is driven by a formula");
   EXPECT_EQ(recorder.Take(), (Events{"Editor:FocusIn", "Editor:ExitEditMode"}));
+}
+
+TEST_F(VidLiteralTest, ARefusalEndsWithAnAcceptedEditOrANewStoredValue) {
+  auto* literal = new QELFeaVidLiteral(root, "DepthEditor", "LENGTH", 0, 0.002);
+  int refusalChanges = 0;
+  literal->AddChangeListener([&](ZORVidWidget*, const ZORString& iWhat) {
+    if (iWhat.str() == "InputError") ++refusalChanges;
+  });
+  ZORVidUser::Type(literal, "3 inch");
+  EXPECT_EQ(literal->GetText(), "3 inch");
+  EXPECT_NE(literal->GetInputError(), "");
+  EXPECT_EQ(refusalChanges, 1);  // the module literal tells its own listeners
+  EXPECT_TRUE(ZORVidUser::Type(literal, "4"));
+  EXPECT_EQ(literal->GetText(), "4 mm");
+  EXPECT_EQ(literal->GetInputError(), "");
+  EXPECT_EQ(refusalChanges, 2);
+
+  ZORVidUser::Type(literal, "x");
+  EXPECT_EQ(literal->GetText(), "x");
+  literal->SetValue(0.007);  // written by the program (a measurement)
+  EXPECT_EQ(literal->GetText(), "7 mm");
+  EXPECT_EQ(literal->GetInputError(), "");
+  ZORVidUser::Type(literal, "y");
+  literal->RestoreValue();
+  EXPECT_EQ(literal->GetText(), "7 mm");
+  EXPECT_EQ(literal->GetInputError(), "");
 }
 
 TEST_F(VidLiteralTest, TheLiteralFollowsItsParameterAndUnbindingKeepsTheValue) {

@@ -11,10 +11,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
+#include <QScreen>
+#include <QSplitter>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <QUrl>
+#include <QWheelEvent>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -93,13 +98,43 @@ TEST_F(Studio, TypingAPressureWritesItInSIAndTheStatusLineShowsTheChange) {
   TypeInto(edit, "3 bar");
   EXPECT_DOUBLE_EQ(Value(kPressure, "Pressure"), 300000.0);
   EXPECT_EQ(edit->text(), "300000 Pa");
-  EXPECT_EQ(window->GetStatusText(),
-            "Value changed in PressureValuesFrame: PressureEditor = 300000 Pa");
+  EXPECT_EQ(window->GetStatusText(), "Pressure = 300000 Pa");
+  EXPECT_EQ(window->GetStatusText().indexOf(QString(QEL_SOURCE_DIR)), -1);
+}
 
-  // Text that does not read as a pressure is refused: nothing written, the value shown again.
-  TypeInto(edit, "three bar");
+TEST_F(Studio, ARefusedFieldKeepsItsTextMarkedWithTheReasonUntilEscape) {
+  ASSERT_TRUE(window->SelectFeature(kPressure));
+  QLineEdit* edit = LiteralEdit("PressureEditor");
+  ASSERT_NE(edit, nullptr);
+  const QString help = edit->toolTip();
+  EXPECT_NE(help.indexOf("pressure in Pa (units: Pa kPa MPa"), -1) << help.toStdString();
+  EXPECT_TRUE(edit->styleSheet().isEmpty());
+  TypeInto(edit, "200 GPA");
+  // Nothing written; the typed text stays, marked, with the reason and the units taken.
+  EXPECT_DOUBLE_EQ(Value(kPressure, "Pressure"), 250000.0);
+  EXPECT_EQ(edit->text(), "200 GPA");
+  EXPECT_FALSE(edit->styleSheet().isEmpty());
+  const QString reason = "\"GPA\" is not a unit of PRESSURE (units: Pa kPa MPa GPa";
+  EXPECT_EQ(edit->toolTip().indexOf(reason), 0) << edit->toolTip().toStdString();
+  EXPECT_EQ(window->GetStatusText().indexOf("Pressure: " + reason), 0)
+      << window->GetStatusText().toStdString();
+  EXPECT_EQ(Find<QELFeaVidLiteral>("PressureEditor")->GetText(), "200 GPA");
+
+  // Escape shows the stored value again and drops the mark.
+  QTest::keyClick(edit, Qt::Key_Escape);
+  EXPECT_EQ(edit->text(), "250000 Pa");
+  EXPECT_TRUE(edit->styleSheet().isEmpty());
+  EXPECT_EQ(edit->toolTip(), help);
+
+  // A corrected text is taken and drops the mark too.
+  TypeInto(edit, "abc");
+  EXPECT_EQ(edit->text(), "abc");
+  EXPECT_FALSE(edit->styleSheet().isEmpty());
+  TypeInto(edit, "0.3 MPa");
   EXPECT_DOUBLE_EQ(Value(kPressure, "Pressure"), 300000.0);
   EXPECT_EQ(edit->text(), "300000 Pa");
+  EXPECT_TRUE(edit->styleSheet().isEmpty());
+  EXPECT_EQ(window->GetStatusText(), "Pressure = 300000 Pa");
 }
 
 TEST_F(Studio, TheTreeListsFeaturesAndAComponentWithoutProviderSaysSo) {
@@ -146,6 +181,7 @@ TEST_F(Studio, ATwoPointMeasurementWithTheMouseWritesTheLength) {
   EXPECT_EQ(menu->actions()[0]->text(), "Measure distance");
   menu->actions()[0]->trigger();
   menu->close();
+  EXPECT_EQ(window->GetStatusText(), "Click the first point");
 
   ZORVidQtViewerWidget* view = window->GetView();
   ZORVizViewer* viewer = view->GetViewer();
@@ -157,6 +193,7 @@ TEST_F(Studio, ATwoPointMeasurementWithTheMouseWritesTheLength) {
   const QPoint first(static_cast<int>(std::lround(u1)), static_cast<int>(std::lround(v1)));
   const QPoint second(static_cast<int>(std::lround(u2)), static_cast<int>(std::lround(v2)));
   QTest::mouseClick(view, Qt::LeftButton, {}, first);
+  EXPECT_EQ(window->GetStatusText(), "Click the second point");
   QTest::mouseMove(view, second);
   EXPECT_EQ(viewer->GetRepCount(), shown + 1);  // the rubber band
   EXPECT_EQ(view->cursor().shape(), Qt::CrossCursor);
@@ -170,6 +207,7 @@ TEST_F(Studio, ATwoPointMeasurementWithTheMouseWritesTheLength) {
   EXPECT_EQ(viewer->GetRepCount(), shown);
   EXPECT_EQ(ZORDialogEngine::Get().GetActiveCommand(), nullptr);
   EXPECT_EQ(edit->text().toStdString(), Find<QELFeaVidLiteral>("DepthEditor")->GetText().str());
+  EXPECT_EQ(window->GetStatusText(), "Length = " + edit->text());
 }
 
 TEST_F(Studio, AnUnreadableModelIsReportedAndTheModelShownStays) {
@@ -183,7 +221,9 @@ TEST_F(Studio, AnUnreadableModelIsReportedAndTheModelShownStays) {
   EXPECT_NE(record.text.str().find("bad.json:2:"), std::string::npos) << record.text;
   EXPECT_EQ(window->GetModelPath(), QFileInfo(kExample).absoluteFilePath());
   EXPECT_TRUE(window->SelectFeature(kPressure));  // the model is still there
-  EXPECT_NE(window->GetStatusText().indexOf("Cannot open the model"), -1);
+  EXPECT_NE(window->GetStatusText().indexOf("Cannot open the model: bad.json:2:"), -1)
+      << window->GetStatusText().toStdString();
+  EXPECT_EQ(window->GetStatusText().indexOf(dir.path()), -1);  // no path of the machine
 }
 
 TEST_F(Studio, SaveAsNeverReplacesAFileItCouldNotWriteAndRemembersRecentFiles) {
@@ -232,8 +272,8 @@ TEST_F(Studio, SwitchingTheRestraintsDataSwapsThePanel) {
   EXPECT_EQ(Find("DisplacementEditor"), nullptr);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(constant.isNull());
-  // The switcher reports the change, then reloads its resources: the last notification shows.
-  EXPECT_EQ(window->GetStatusText(), "Reload resources in DisplacementFrame: ValuesCombo = Free");
+  // The status line names the choice in the words of the panel.
+  EXPECT_EQ(window->GetStatusText(), "Displacement: Free");
 
   QTest::keyClick(combo, Qt::Key_Down);  // back to a constant: a new panel with its editor
   EXPECT_EQ(combo->currentText(), "Constant value");
@@ -266,7 +306,7 @@ TEST_F(Studio, AWholeFeatureGetsAnEntityPanelWithItsSubComponents) {
   ASSERT_NE(edit, nullptr);
   TypeInto(edit, "2 kPa");
   EXPECT_DOUBLE_EQ(Value("Load\\LoadValues", "Pressure"), 2000.0);
-  EXPECT_EQ(window->GetStatusText(), "Value changed in LoadValuesFrame: PressureEditor = 2000 Pa");
+  EXPECT_EQ(window->GetStatusText(), "Pressure = 2000 Pa");
 
   // A feature without the sub-component list an entity frame reads gets no panel, and says so.
   ASSERT_TRUE(window->OpenModel(kExample));
@@ -348,6 +388,318 @@ TEST_F(Studio, ATablesMenuAddsAndDeletesRowsAndATypedCellIsStored) {
   ProcessQtEvents();  // the delegate commits on the next turn of the loop
   EXPECT_EQ(temperatures().value(0), "25");
   EXPECT_EQ(table->model()->index(0, 1).data().toString(), "25");
+}
+
+TEST_F(Studio, ARefusedCellKeepsItsTextMarkedWithTheReasonUntilEscape) {
+  const QString path = "StaticCase\\Steel\\ElasticProperties";
+  ASSERT_TRUE(window->SelectFeature(path));
+  auto* view = Find<ZORFmtVidCtlTableView>("ElasticPropertiesFrameTableView");
+  ASSERT_NE(view, nullptr);
+  auto* table = qobject_cast<QTableView*>(window->GetBackend().GetPeer(view));
+  ASSERT_NE(table, nullptr);
+  const QModelIndex cell = table->model()->index(0, 1);
+  const QString stored = cell.data().toString();
+  table->setCurrentIndex(cell);
+  table->edit(cell);
+  auto* editor = table->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  QTest::keyClicks(editor, "752 degF");
+  QTest::keyClick(editor, Qt::Key_Return);
+  ProcessQtEvents();
+  ZORListValZORUnicodeString texts;
+  auto* component = dynamic_cast<ZORBCTableComponent*>(
+      window->GetModel()->FindFeatureObject(ZORString(path.toStdString())));
+  component->GetColumnValues(1, texts);
+  EXPECT_EQ(QString::fromStdString(texts[1].str()), stored);  // the table is unchanged
+  EXPECT_EQ(cell.data().toString(), "752 degF");
+  EXPECT_TRUE(cell.data(Qt::BackgroundRole).isValid());
+  EXPECT_TRUE(cell.data(Qt::DecorationRole).isValid());  // seen in a selected row too
+  const QString reason = "\"752 degF\" is not a number; type a number in degC, without unit";
+  EXPECT_EQ(cell.data(Qt::ToolTipRole).toString(), reason);
+  EXPECT_EQ(window->GetStatusText(), "Row 1, Temperature (degC): " + reason);
+
+  table->setFocus();
+  QTest::keyClick(table, Qt::Key_Escape);
+  EXPECT_EQ(cell.data().toString(), stored);
+  EXPECT_FALSE(cell.data(Qt::ToolTipRole).isValid());
+}
+
+namespace {
+// The tree's items as "path: name (kind)".
+QStringList TreeItems(const QTreeWidget& iTree) {
+  QStringList items;
+  for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(&iTree)); *it; ++it)
+    items << (*it)->data(0, Qt::UserRole).toString() + ": " + (*it)->text(0) + " (" +
+                 (*it)->text(1) + ")";
+  return items;
+}
+}  // namespace
+
+TEST_F(Studio, TheTreeShowsDisplayNamesAndReadableKindsAndNoTableColumns) {
+  std::ifstream in(kExample.toStdString());
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string at = R"("PressureLoad.PressureValues.Depth.Label")";
+  ASSERT_NE(text.find(at), std::string::npos);
+  text.insert(text.find(at), R"("PressureLoad.PressureValues.Label": "Pressure on the lid", )");
+  ASSERT_TRUE(window->OpenModel(WriteFile("labelled.json", text)));
+  const QStringList items = TreeItems(*window->GetTree());
+  for (const char* expected : {
+           "StaticCase: StaticCase (Analysis case)",
+           "StaticCase\\LidFace: LidFace (Face)",
+           "StaticCase\\PressureLoad: PressureLoad (Pressure load)",
+           "StaticCase\\PressureLoad\\PressureValues: Pressure on the lid (Values)",
+           "StaticCase\\FixedEdge\\Displacement: Displacement (Choice of data)",
+           "StaticCase\\Steel\\ElasticProperties: ElasticProperties (Table)",
+           "StaticCase\\LoadHistory: LoadHistory (Load history)",
+       })
+    EXPECT_TRUE(items.contains(expected)) << expected << "\n" << items.join("\n").toStdString();
+  for (const QString& item : items) {
+    EXPECT_EQ(item.indexOf("(ZOR"), -1) << item.toStdString();
+    EXPECT_EQ(item.indexOf("(QEL"), -1) << item.toStdString();
+    EXPECT_FALSE(item.startsWith("StaticCase\\Steel\\ElasticProperties\\")) << item.toStdString();
+  }
+
+  // A rename in the entity panel shows in the tree; the feature stays chosen.
+  ASSERT_TRUE(window->SelectFeature("StaticCase\\PressureLoad"));
+  auto* alias = qobject_cast<QLineEdit*>(window->GetBackend().GetPeer(Find("AliasEditor")));
+  ASSERT_NE(alias, nullptr);
+  TypeInto(alias, "LidLoad");
+  ASSERT_NE(window->GetTree()->currentItem(), nullptr);
+  EXPECT_EQ(window->GetTree()->currentItem()->text(0), "LidLoad");
+  EXPECT_NE(window->GetPanelFrame(), nullptr);
+}
+
+TEST_F(Studio, TheTreeFollowsASwitcherChoiceAndKeepsThePanel) {
+  ASSERT_TRUE(window->SelectFeature("StaticCase\\FixedEdge\\Displacement"));
+  auto* combo = qobject_cast<QComboBox*>(window->GetBackend().GetPeer(Find("ValuesCombo")));
+  ASSERT_NE(combo, nullptr);
+  const auto children = [&] {
+    QStringList names;
+    QTreeWidgetItem* current = window->GetTree()->currentItem();
+    for (int i = 0; current && i < current->childCount(); ++i)
+      names << current->child(i)->text(0) + " (" + current->child(i)->text(1) + ")";
+    return names;
+  };
+  EXPECT_EQ(children(), QStringList{"ConstantDisplacement (Values)"});
+  combo->setFocus();
+  QTest::keyClick(combo, Qt::Key_Down);  // "Time table"
+  ASSERT_EQ(combo->currentText(), "Time table");
+  EXPECT_EQ(window->GetStatusText(), "Displacement: Time table");
+  EXPECT_EQ(children(), QStringList{"DisplacementTable (Table)"});
+  EXPECT_EQ(window->GetTree()->currentItem()->text(0), "Displacement");
+  EXPECT_NE(Find("ValuesCombo"), nullptr);  // the same panel, not made again
+}
+
+TEST_F(Studio, ChoosingAFaceInTheTreeOrTheViewShowsItInTheOther) {
+  ZORVidQtViewerWidget* view = window->GetView();
+  ASSERT_TRUE(window->SelectFeature("StaticCase\\LidFace"));
+  ASSERT_EQ(view->GetHighlightedFaces().size(), 1u);
+  const int lid = view->GetHighlightedFaces()[0];
+  // A load shows the face it is applied to.
+  ASSERT_TRUE(window->SelectFeature("StaticCase\\PressureLoad"));
+  EXPECT_EQ(view->GetHighlightedFaces(), std::vector<int>{lid});
+  ASSERT_TRUE(window->SelectFeature("StaticCase\\Steel"));
+  EXPECT_TRUE(view->GetHighlightedFaces().empty());
+
+  // A click on the second plate, [120, 220] x [0, 80] mm, chooses its face in the tree.
+  double u = 0, v = 0;
+  view->GetViewer()->ModelToScreen({170, 40, 0}, u, v);
+  QTest::mouseClick(view, Qt::LeftButton, {},
+                    QPoint(static_cast<int>(std::lround(u)), static_cast<int>(std::lround(v))));
+  ASSERT_NE(window->GetTree()->currentItem(), nullptr);
+  EXPECT_EQ(window->GetTree()->currentItem()->data(0, Qt::UserRole).toString(),
+            "StaticCase\\BottomEdge");
+  ASSERT_EQ(view->GetHighlightedFaces().size(), 1u);
+  EXPECT_NE(view->GetHighlightedFaces()[0], lid);
+}
+
+TEST_F(Studio, SaveAsGivesABareNameTheModelExtension) {
+  ZORDlgDriver::QueuePath(ZORUnicodeString(dir.filePath("saved_case").toStdString()));
+  window->AskSaveAs();
+  EXPECT_EQ(window->GetModelPath(), dir.filePath("saved_case.json"));
+  EXPECT_TRUE(QFileInfo(dir.filePath("saved_case.json")).isFile());
+  EXPECT_FALSE(QFileInfo(dir.filePath("saved_case")).exists());
+  EXPECT_EQ(window->GetStatusText(), "Saved saved_case.json");
+  // A name with an extension is kept as it is.
+  ZORDlgDriver::QueuePath(ZORUnicodeString(dir.filePath("case.v2.txt").toStdString()));
+  window->AskSaveAs();
+  EXPECT_EQ(window->GetModelPath(), dir.filePath("case.v2.txt"));
+}
+
+TEST_F(Studio, TheWindowComesBackWithItsSizeLayoutAndModelAfterARestart) {
+  const QString copy = dir.filePath("copy.json");
+  ASSERT_TRUE(window->SaveModelAs(copy));
+  window->resize(700, 500);
+  auto* splitter = window->findChild<QSplitter*>("MainSplitter");
+  ASSERT_NE(splitter, nullptr);
+  splitter->setSizes({150, 550});
+  ProcessQtEvents();
+  const QList<int> sizes = splitter->sizes();
+  window.reset();  // the window goes, keeping its state
+  window = std::make_unique<QELFeaStudioWindow>(dir.filePath("settings.ini"));
+  window->show();
+  ProcessQtEvents();
+  EXPECT_EQ(window->size(), QSize(700, 500));
+  EXPECT_EQ(window->findChild<QSplitter*>("MainSplitter")->sizes(), sizes);
+  EXPECT_EQ(window->GetLastModel(), copy);
+  // A model file that went away is not offered again.
+  QFile::remove(copy);
+  EXPECT_EQ(window->GetLastModel(), QString());
+}
+
+TEST_F(Studio, TheWindowOpensWithinTheScreen) {
+  const QRect room = window->screen()->availableGeometry();
+  QELFeaStudioWindow fresh(dir.filePath("fresh.ini"));
+  EXPECT_LE(fresh.width(), room.width());
+  EXPECT_LE(fresh.height(), room.height());
+  EXPECT_TRUE(room.contains(fresh.geometry())) << room.width() << "x" << room.height();
+}
+
+TEST_F(Studio, TheMenusOfferEditViewAndHelp) {
+  for (const char* name : {"FileMenu", "EditMenu", "ViewMenu", "HelpMenu"})
+    EXPECT_NE(window->GetMenu(name), nullptr) << name;
+  QStringList edit;
+  for (QAction* action : window->GetMenu("EditMenu")->actions())
+    if (!action->isSeparator()) edit << action->text();
+  for (const char* entry : {"&Copy", "&Paste", "&Find in the panel"})
+    EXPECT_TRUE(edit.contains(entry)) << entry;
+  // View: the 3D view hides and shows.
+  auto* shown = window->GetMenu("ViewMenu")->findChild<QAction*>("Show3DView");
+  ASSERT_NE(shown, nullptr);
+  shown->trigger();
+  EXPECT_FALSE(window->GetView()->isVisible());
+  shown->trigger();
+  EXPECT_TRUE(window->GetView()->isVisible());
+  // Help: the shortcuts and the About box with the version.
+  QList<QAction*> help = window->GetMenu("HelpMenu")->actions();
+  ASSERT_EQ(help.size(), 2);
+  ZORDlgDriver::QueueButton(ZORDlgOkButton);
+  help[0]->trigger();
+  EXPECT_EQ(ZORDlgDriver::GetRecords().back().title, "Keyboard shortcuts");
+  EXPECT_NE(ZORDlgDriver::GetRecords().back().text.str().find("Ctrl+F"), std::string::npos);
+  ZORDlgDriver::QueueButton(ZORDlgOkButton);
+  help[1]->trigger();
+  EXPECT_EQ(ZORDlgDriver::GetRecords().back().title, "About qelfea-studio");
+  EXPECT_EQ(ZORDlgDriver::GetRecords().back().text.str().rfind("qelfea-studio ", 0), 0u);
+  EXPECT_EQ(QELFeaStudioWindow::GetAboutText().indexOf(QString("Qt ") + qVersion()) > 0, true);
+}
+
+TEST_F(Studio, AModelFileDroppedOnTheWindowOpens) {
+  const QString copy = dir.filePath("dropped.json");
+  ASSERT_TRUE(QFile::copy(kExample, copy));
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(copy)});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.get(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.get(), &drop);
+  EXPECT_EQ(window->GetModelPath(), copy);
+  EXPECT_EQ(window->GetStatusText(), "Opened dropped.json");
+}
+
+TEST_F(Studio, AFieldsToolTipTellsItsHelpMagnitudeAndUnits) {
+  std::ifstream in(kExample.toStdString());
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string at = R"("PressureLoad.PressureValues.Depth.Label")";
+  ASSERT_NE(text.find(at), std::string::npos);
+  text.insert(text.find(at),
+              R"("PressureLoad.PressureValues.Pressure.Help": "Uniform pressure on the face", )");
+  ASSERT_TRUE(window->OpenModel(WriteFile("help.json", text)));
+  ASSERT_TRUE(window->SelectFeature(kPressure));
+  QLineEdit* edit = LiteralEdit("PressureEditor");
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->toolTip().indexOf("Uniform pressure on the face\npressure in Pa (units: Pa "), 0)
+      << edit->toolTip().toStdString();
+  auto* label = window->GetBackend().GetPeer(Find("PressureLabel"));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->toolTip(), "Uniform pressure on the face");
+}
+
+TEST_F(Studio, TheFieldsOfAPanelStartAtOneXWithTheirLabelsCentredBesideThem) {
+  ASSERT_TRUE(window->SelectFeature("StaticCase\\FixedEdge"));
+  ProcessQtEvents();
+  const auto field = [&](const char* iName) {
+    QWidget* peer = window->GetBackend().GetPeer(Find(iName));
+    return peer ? QRect(peer->mapTo(window.get(), QPoint(0, 0)), peer->size()) : QRect();
+  };
+  const QRect name = field("AliasEditor"), choice = field("ValuesCombo"),
+              value = field("DisplacementEditor");
+  ASSERT_TRUE(name.isValid() && choice.isValid() && value.isValid());
+  EXPECT_EQ(choice.left(), name.left());
+  EXPECT_EQ(value.left(), name.left());
+  for (const auto& [label, beside] :
+       {std::pair{"AliasLabel", name}, std::pair{"DisplacementLabel", value}}) {
+    auto* peer = qobject_cast<QLabel*>(window->GetBackend().GetPeer(Find(label)));
+    ASSERT_NE(peer, nullptr) << label;
+    const QRect at(peer->mapTo(window.get(), QPoint(0, 0)), peer->size());
+    EXPECT_TRUE(peer->alignment() & Qt::AlignVCenter) << label;
+    EXPECT_LE(std::abs(at.center().y() - beside.center().y()), 1) << label;
+  }
+}
+
+TEST_F(Studio, TheSearchBoxFiltersANestedPanelAndEscapeClearsIt) {
+  ASSERT_TRUE(window->SelectFeature("StaticCase\\FixedEdge"));
+  ProcessQtEvents();
+  QPointer<QWidget> name = window->GetBackend().GetPeer(Find("AliasEditor"));
+  QPointer<QWidget> value = window->GetBackend().GetPeer(Find("DisplacementEditor"));
+  ASSERT_FALSE(name.isNull() || value.isNull());
+  ZORVidLayGrid* frame = window->GetPanelFrame();
+  QLineEdit* search = window->GetSearchBox();
+  ASSERT_NE(search, nullptr);
+  search->setFocus();
+  QTest::keyClicks(search, "imposed");
+  ProcessQtEvents();
+  EXPECT_FALSE(name->isVisible());
+  EXPECT_TRUE(value->isVisible());  // inside the switcher's nested values frame
+  EXPECT_EQ(window->GetStatusText(), "1 field matches \"imposed\"");
+  QTest::keyClick(search, Qt::Key_Escape);
+  ProcessQtEvents();
+  EXPECT_EQ(search->text(), "");
+  EXPECT_TRUE(name->isVisible());
+  EXPECT_TRUE(value->isVisible());
+  // The same frame and the same Qt widgets: nothing was made again.
+  EXPECT_EQ(window->GetPanelFrame(), frame);
+  EXPECT_EQ(window->GetBackend().GetPeer(Find("AliasEditor")), name.data());
+  EXPECT_EQ(window->GetBackend().GetPeer(Find("DisplacementEditor")), value.data());
+
+  // Ctrl+F goes to the search box; a search goes on in the next panel chosen.
+  window->GetTree()->setFocus();
+  QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+  EXPECT_TRUE(search->hasFocus());
+  QTest::keyClicks(search, "ramp");
+  ASSERT_TRUE(window->SelectFeature(kPressure));
+  ProcessQtEvents();
+  EXPECT_TRUE(LiteralEdit("RampTimeEditor")->isVisible());
+  EXPECT_FALSE(LiteralEdit("PressureEditor")->isVisible());
+}
+
+TEST_F(Studio, The3DViewFitsTheModelAfterOpeningItAndOnResizeUntilTheUserMovesIt) {
+  ZORVidQtViewerWidget* view = window->GetView();
+  ZORVizViewer* viewer = view->GetViewer();
+  const auto fits = [&] {
+    double u = 0, v = 0;
+    for (const ZORMathPoint corner : {ZORMathPoint{0, 0, 0}, ZORMathPoint{220, 80, 0}}) {
+      viewer->ModelToScreen(corner, u, v);
+      if (u < 0 || v < 0 || u > view->width() || v > view->height()) return false;
+    }
+    return true;
+  };
+  ProcessQtEvents();
+  ASSERT_TRUE(fits());
+  // The user zooms in: the model goes past the view, and a resize keeps the user's camera.
+  QWheelEvent wheel(QPointF(5, 5), view->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 2400),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(view, &wheel);
+  ASSERT_FALSE(fits());
+  // Opening a model fits it again.
+  ASSERT_TRUE(window->OpenModel(kExample));
+  EXPECT_TRUE(fits());
+  // Unmoved, the view fits the model again when it is resized.
+  view->resize(view->width() / 2, view->height() / 2);
+  ProcessQtEvents();
+  EXPECT_TRUE(fits());
 }
 
 // The table's "XY plot" entry: Young's modulus against temperature, in a Qt window.
