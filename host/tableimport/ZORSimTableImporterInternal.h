@@ -107,13 +107,18 @@ class TableBuilder {
 };
 
 // Readers. Each feeds a builder and reports into ioReport; false after an error.
-// Delimited text held in memory (the whole file).
-bool ReadDelimited(std::string_view iText, Report& ioReport, TableData& oData);
+// Delimited text held in memory (the whole file). Past the header, a text of iParallelFrom
+// bytes or more is read by several threads (0: always when it can be, SIZE_MAX: never).
+inline constexpr std::size_t kParallelFrom = std::size_t(1) << 20;
+bool ReadDelimited(std::string_view iText, Report& ioReport, TableData& oData,
+                   std::size_t iParallelFrom = kParallelFrom);
 // An .xlsx workbook from a file, or from bytes in memory.
 bool ReadXlsxFile(const std::string& iPath, Report& ioReport, TableData& oData);
 bool ReadXlsxBytes(const void* iBytes, std::size_t iSize, Report& ioReport, TableData& oData);
-// An .xls workbook (BIFF, through libfreexl, which reads from a path).
+// An .xls workbook (BIFF, through libfreexl, which reads from a path), read in a child process.
 bool ReadXlsFile(const std::string& iPath, Report& ioReport, TableData& oData);
+// The same read in the calling process, which a crafted file may crash (the fuzz target).
+bool ReadXlsFileInProcess(const std::string& iPath, Report& ioReport, TableData& oData);
 
 // Limits on archive entries of an .xlsx: larger or more compressed entries are refused.
 inline constexpr std::size_t kMaxSheetBytes = std::size_t(2) << 30;

@@ -211,6 +211,10 @@ bool ReadXlsFile(const std::string& iPath, Report& ioReport, TableData& oData) {
   return ok;
 }
 
+bool ReadXlsFileInProcess(const std::string& iPath, Report& ioReport, TableData& oData) {
+  return ReadXlsHere(iPath, ioReport, oData);
+}
+
 namespace {
 
 bool ReadXlsHere(const std::string& iPath, Report& ioReport, TableData& oData) {

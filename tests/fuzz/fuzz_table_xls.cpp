@@ -1,7 +1,8 @@
-// libFuzzer target: the table importer's .xls reader on arbitrary bytes.
+// libFuzzer target: the table importer's .xls reader on arbitrary bytes, in the fuzzer's process.
 //
-// The table importer's .xls reader on arbitrary bytes (libfreexl reads from a path, so the bytes go
-// to an anonymous in-memory file).
+// libfreexl reads from a path, so the bytes go to an anonymous in-memory file. The importer reads
+// .xls files in a child process; here the reading runs in process so that its coverage and its
+// faults reach the fuzzer. The library's known over-read (see freexl.supp) is stepped over.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -10,6 +11,10 @@
 #include <string>
 
 #include "ZORSimTableImporterInternal.h"
+
+extern "C" const char* __asan_default_options() {
+  return "suppressions=" QEL_SOURCE_DIR "/tests/fuzz/freexl.supp";
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* iData, size_t iSize) {
   const int fd = memfd_create("fuzz.xls", MFD_CLOEXEC);
@@ -22,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* iData, size_t iSize) {
   }
   ZORSimTableImport::Report report("fuzz.xls", true);
   ZORSimTableImport::TableData data;
-  ZORSimTableImport::ReadXlsFile("/proc/self/fd/" + std::to_string(fd), report, data);
+  ZORSimTableImport::ReadXlsFileInProcess("/proc/self/fd/" + std::to_string(fd), report, data);
   close(fd);
   return 0;
 }
