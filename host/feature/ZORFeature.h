@@ -188,7 +188,8 @@ class ZORParmDictionary {
   // scale when it cannot be told.
   static ZORNveScale GetScaleOfObject(ZORBaseUnknown* iObject);
   // Reads a number, optionally followed (after blanks) by a unit symbol of iMagnitude; the
-  // result is in SI. A bare number is taken as SI. False when the text does not read.
+  // result is in SI. A bare number is taken as SI. False when the text does not read, or its
+  // value in SI is beyond the range of a double.
   static bool ParseQuantity(const std::string& iText, const ZORINveMagnitude* iMagnitude,
                             double& oStoredValue);
   // For tests: an unavailable magnitude is not found by name (FindMagnitude answers null)
