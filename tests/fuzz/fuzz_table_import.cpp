@@ -101,7 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* iData, size_t iSize) {
     unsetenv("QELFEA_OLD_TABLE");
   ZORDlgDriver::Reset();
   std::string error;
-  std::unique_ptr<ZORModel> original = ZORModel::LoadFromText(example, "static_case.json", error);
+  static const std::unique_ptr<ZORModel> original =
+      ZORModel::LoadFromText(example, "static_case.json", error, false);
   std::unique_ptr<ZORModel> model = ZORModel::LoadFromText(example, "static_case.json", error);
   if (!original || !model) Fail("the example does not load: " + error);
   {
