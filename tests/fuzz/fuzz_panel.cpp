@@ -170,9 +170,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   for (const char* table : {"displacement_history.csv", "displacement_history.xlsx",
                             "elastic_steel.xls", "elastic_steel_semicolon.txt"})
     std::filesystem::copy_file(examples / table, fuzzfolder::Get() / table);
-  std::filesystem::current_path(fuzzfolder::Get());
-  static std::ostringstream refusals;  // the runner's messages about refused lines
-  std::cerr.rdbuf(refusals.rdbuf());
+  // The runner's messages about refused lines go nowhere.
+  static struct : std::streambuf {
+    int overflow(int iChar) override { return iChar; }
+  } nowhere;
+  std::cerr.rdbuf(&nowhere);
   return 0;
 }
 

@@ -41,7 +41,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   for (const char* table : {"displacement_history.csv", "displacement_history.xlsx",
                             "elastic_steel.xls", "elastic_steel_semicolon.txt"})
     std::filesystem::copy_file(examples / table, fuzzfolder::Get() / table);
-  std::filesystem::current_path(fuzzfolder::Get());
   return 0;
 }
 

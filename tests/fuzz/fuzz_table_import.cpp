@@ -75,9 +75,11 @@ void CheckImporter(const std::string& iPath) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::filesystem::current_path(fuzzfolder::Get());
-  static std::ostringstream refusals;  // the runner's messages about refused lines
-  std::cerr.rdbuf(refusals.rdbuf());
+  // The runner's messages about refused lines go nowhere.
+  static struct : std::streambuf {
+    int overflow(int iChar) override { return iChar; }
+  } nowhere;
+  std::cerr.rdbuf(&nowhere);
   return 0;
 }
 
