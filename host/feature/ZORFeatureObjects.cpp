@@ -344,7 +344,8 @@ HRESULT ZORSpecObject::GetValueAsObject(const ZORString& iName, ZORBaseUnknown_v
 }
 
 HRESULT ZORSpecObject::SetAlias(const ZORUnicodeString& iName) {
-  if (iName.IsEmpty()) return E_INVALIDARG;
+  // A backslash separates the names of a path (references in model files are paths).
+  if (iName.IsEmpty() || iName.str().find('\\') != std::string::npos) return E_INVALIDARG;
   _name = iName;
   return S_OK;
 }
