@@ -7,9 +7,12 @@
 // - its malloc and free are redirected (through its relocation slots) to an arena of the
 //   target's, emptied before each input: the library's wild and double frees touch nothing,
 //   and what a failed read leaves is dropped with the arena;
-// - the sanitizer's report of its iconv over-read is suppressed (see freexl.supp);
-// - a fault whose instruction lies in the library abandons the read (files it opened are
-//   closed before the next input). Faults anywhere else still crash.
+// - its calls of memcpy, memset, strlen, strcmp and iconv go to the C library's own functions
+//   (its iconv over-read of a stack buffer is no longer reported; freexl.supp keeps the report
+//   suppressed should a call still reach the sanitizer);
+// - a fault whose instruction lies in the library, or in the C library, which the importer's
+//   own code only reaches through the sanitizer's checks, abandons the read (files it opened
+//   are closed before the next input). Faults anywhere else still crash.
 #include <dlfcn.h>
 #include <elf.h>
 #include <link.h>
@@ -87,16 +90,25 @@ void CloseLeftFiles() {
 
 // ---- The library's code and relocation slots.
 uintptr_t gLibraryStart = 0, gLibraryEnd = 0;
+uintptr_t gLibcStart = 0, gLibcEnd = 0;
 
 void Redirect(uintptr_t iBase, const ElfW(Rela) * iRelocations, size_t iBytes,
               const ElfW(Sym) * iSymbols, const char* iNames) {
+  // The C library's own string functions and iconv, not the sanitizer's checking ones: the
+  // library's over-reads through them then fault in the C library, where they are stepped over.
+  static void* const libc = dlopen("libc.so.6", RTLD_NOW | RTLD_NOLOAD);
   const struct {
     const char* name;
     void* to;
   } redirects[] = {{"malloc", reinterpret_cast<void*>(&ArenaMalloc)},
                    {"free", reinterpret_cast<void*>(&ArenaFree)},
                    {"fopen", reinterpret_cast<void*>(&TrackedOpen)},
-                   {"fclose", reinterpret_cast<void*>(&TrackedClose)}};
+                   {"fclose", reinterpret_cast<void*>(&TrackedClose)},
+                   {"memcpy", dlsym(libc, "memcpy")},
+                   {"memset", dlsym(libc, "memset")},
+                   {"strlen", dlsym(libc, "strlen")},
+                   {"strcmp", dlsym(libc, "strcmp")},
+                   {"iconv", dlsym(libc, "iconv")}};
   const long page = sysconf(_SC_PAGESIZE);
   for (size_t i = 0; i < iBytes / sizeof(ElfW(Rela)); ++i) {
     const ElfW(Rela)& r = iRelocations[i];
@@ -104,7 +116,7 @@ void Redirect(uintptr_t iBase, const ElfW(Rela) * iRelocations, size_t iBytes,
     if (type != R_X86_64_JUMP_SLOT && type != R_X86_64_GLOB_DAT) continue;
     const char* name = iNames + iSymbols[ELF64_R_SYM(r.r_info)].st_name;
     for (const auto& redirect : redirects) {
-      if (std::strcmp(name, redirect.name) != 0) continue;
+      if (!redirect.to || std::strcmp(name, redirect.name) != 0) continue;
       auto* slot = reinterpret_cast<void**>(iBase + r.r_offset);
       void* start = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(slot) & ~(page - 1));
       mprotect(start, static_cast<size_t>(page) * 2, PROT_READ | PROT_WRITE);
@@ -114,6 +126,12 @@ void Redirect(uintptr_t iBase, const ElfW(Rela) * iRelocations, size_t iBytes,
 }
 
 int PrepareLibrary(dl_phdr_info* iInfo, size_t, void*) {
+  if (iInfo->dlpi_name && std::strstr(iInfo->dlpi_name, "/libc.so"))
+    for (int i = 0; i < iInfo->dlpi_phnum; ++i)
+      if (iInfo->dlpi_phdr[i].p_type == PT_LOAD && (iInfo->dlpi_phdr[i].p_flags & PF_X)) {
+        gLibcStart = iInfo->dlpi_addr + iInfo->dlpi_phdr[i].p_vaddr;
+        gLibcEnd = gLibcStart + iInfo->dlpi_phdr[i].p_memsz;
+      }
   if (!iInfo->dlpi_name || !std::strstr(iInfo->dlpi_name, "libfreexl")) return 0;
   const uintptr_t base = iInfo->dlpi_addr;
   auto address = [base](ElfW(Addr) iValue) { return iValue < base ? base + iValue : iValue; };
@@ -142,11 +160,13 @@ int PrepareLibrary(dl_phdr_info* iInfo, size_t, void*) {
     if (plt) Redirect(base, plt, pltBytes, symbols, names);
     if (rela) Redirect(base, rela, relaBytes, symbols, names);
   }
-  return 1;
+  return 0;
 }
 
+// The library's code, or the C library's that it calls directly.
 bool InLibrary(uintptr_t iAddress) {
-  return iAddress >= gLibraryStart && iAddress < gLibraryEnd;
+  return (iAddress >= gLibraryStart && iAddress < gLibraryEnd) ||
+         (iAddress >= gLibcStart && iAddress < gLibcEnd);
 }
 
 sigjmp_buf gAbandon;
