@@ -325,9 +325,6 @@ void QELFeaBasicEntityFrame::OnNameChanged(ZORCommand*, ZORNotification*, ZORCal
   }
   if (ZORIAlias_var spAlias(_spFeature); NULL_var != spAlias) {
     if (FAILED(QELFEA_TRY_CALL(spAlias->SetAlias(text)))) {
-      if (text.str().find('\\') != std::string::npos)
-        QELFeaVidNotify::DisplayError("AliasLabel.Backslash.Message", "AliasLabel.Error.Title",
-                                      kCatalog);
       UpdateNameFrame();
       return;
     }

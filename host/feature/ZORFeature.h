@@ -261,8 +261,7 @@ class ZORIAlias : public virtual ZORBaseUnknown {
   ZOR_DECLARE_INTERFACE(ZORIAlias)
  public:
   virtual ZORUnicodeString GetAlias() const = 0;
-  // Renames the feature. E_INVALIDARG for an empty name or one holding a backslash (the
-  // separator of paths).
+  // Renames the feature. E_INVALIDARG for an empty name.
   virtual HRESULT SetAlias(const ZORUnicodeString& iName) = 0;
 };
 ZOR_DECLARE_VAR(ZORISpecAttrAccess)

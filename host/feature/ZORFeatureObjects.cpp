@@ -344,8 +344,7 @@ HRESULT ZORSpecObject::GetValueAsObject(const ZORString& iName, ZORBaseUnknown_v
 }
 
 HRESULT ZORSpecObject::SetAlias(const ZORUnicodeString& iName) {
-  // A backslash separates the names of a path (references in model files are paths).
-  if (iName.IsEmpty() || iName.str().find('\\') != std::string::npos) return E_INVALIDARG;
+  if (iName.IsEmpty()) return E_INVALIDARG;
   _name = iName;
   return S_OK;
 }

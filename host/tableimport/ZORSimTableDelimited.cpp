@@ -326,9 +326,11 @@ bool FeedRecord(TableBuilder& ioBuilder, const Record& iRecord, bool iDecimalCom
 // Large texts without quotes or lone carriage returns are read by several threads once the
 // header is behind: each reads the numbers of a run of whole lines; the rows are then handed
 // to the builder in order, rows that are not all numbers going through the general path.
-bool CanReadInParallel(std::string_view iText, char iDelimiter, size_t iParallelFrom) {
-  if (iText.empty() || iText.size() < iParallelFrom || iDelimiter == kBlanks ||
-      std::thread::hardware_concurrency() < 2)
+constexpr size_t kParallelFrom = size_t(1) << 20;
+
+bool CanReadInParallel(std::string_view iText, char iDelimiter, bool iForced) {
+  if (iText.empty() || iDelimiter == kBlanks) return false;
+  if (!iForced && (iText.size() < kParallelFrom || std::thread::hardware_concurrency() < 2))
     return false;
   if (std::memchr(iText.data(), '"', iText.size())) return false;
   for (size_t p = iText.find('\r'); p != std::string_view::npos; p = iText.find('\r', p + 1))
@@ -449,7 +451,7 @@ bool ReadInParallel(TableBuilder& ioBuilder, std::string_view iText, int iFirstL
 }  // namespace
 
 bool ReadDelimited(std::string_view iText, Report& ioReport, TableData& oData,
-                   size_t iParallelFrom) {
+                   DelimitedPath iPath) {
   const Choice choice = DetectDelimiter(iText);
   const bool decimalComma = choice.delimiter != ',';
   if (choice.single)
@@ -466,7 +468,8 @@ bool ReadDelimited(std::string_view iText, Report& ioReport, TableData& oData,
   while (more && !builder.InData() && reader.Next(record))
     more = FeedRecord(builder, record, decimalComma, numbers);
   const std::string_view rest = iText.substr(reader.Position());
-  if (more && builder.InData() && CanReadInParallel(rest, choice.delimiter, iParallelFrom))
+  if (more && builder.InData() && iPath != DelimitedPath::OneThread &&
+      CanReadInParallel(rest, choice.delimiter, iPath == DelimitedPath::Threads))
     ReadInParallel(builder, rest, reader.Line(), choice.delimiter, decimalComma);
   else
     while (more && reader.Next(record)) more = FeedRecord(builder, record, decimalComma, numbers);

@@ -107,11 +107,11 @@ class TableBuilder {
 };
 
 // Readers. Each feeds a builder and reports into ioReport; false after an error.
-// Delimited text held in memory (the whole file). Past the header, a text of iParallelFrom
-// bytes or more is read by several threads (0: always when it can be, SIZE_MAX: never).
-inline constexpr std::size_t kParallelFrom = std::size_t(1) << 20;
+// Delimited text held in memory (the whole file). Past the header, large texts are read by
+// several threads (Automatic); OneThread and Threads force either way, whatever the size.
+enum class DelimitedPath { Automatic, OneThread, Threads };
 bool ReadDelimited(std::string_view iText, Report& ioReport, TableData& oData,
-                   std::size_t iParallelFrom = kParallelFrom);
+                   DelimitedPath iPath = DelimitedPath::Automatic);
 // An .xlsx workbook from a file, or from bytes in memory.
 bool ReadXlsxFile(const std::string& iPath, Report& ioReport, TableData& oData);
 bool ReadXlsxBytes(const void* iBytes, std::size_t iSize, Report& ioReport, TableData& oData);

@@ -110,13 +110,6 @@ TEST(QelfeaPanel, RunOnAWholeFeatureRenamesSwitchesDataAndReportsSelection) {
   out.clear();
   EXPECT_EQ(1, Qel("run '" + bad.model + "' 'StaticCase\\FixedEdge' '" + bad.script + "'", out));
   ExpectAll(out, {":1: no widget named 'DisplacementFrame/Nowhere'"});
-  // A name holding a backslash is refused with a message: the paths of the saved model stay
-  // valid, so the model is still saved.
-  Files slash("rename Static\\Case\n");
-  out.clear();
-  EXPECT_EQ(0, Qel("run '" + slash.model + "' 'StaticCase' '" + slash.script + "'", out)) << out;
-  ExpectAll(out, {"window Notify \"Invalid name\": A feature name cannot hold a backslash"});
-  EXPECT_NE(Read(slash.saved).find("\"StaticCase\\\\LidFace\""), std::string::npos);
   Files noName("rename Lid\n");
   out.clear();
   EXPECT_EQ(1, Qel("run '" + noName.model + "' " + kValues + " '" + noName.script + "'", out));

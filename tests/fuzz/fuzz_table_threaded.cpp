@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 
 #include "ZORSimTableImporterInternal.h"
 
@@ -21,10 +20,10 @@ struct Reading {
   TableData data;
 };
 
-Reading Read(std::string_view iText, std::size_t iParallelFrom) {
+Reading Read(std::string_view iText, DelimitedPath iPath) {
   Reading r;
   Report report("fuzz.csv", true);
-  r.ok = ReadDelimited(iText, report, r.data, iParallelFrom);
+  r.ok = ReadDelimited(iText, report, r.data, iPath);
   for (const ZORSimTableMessage_var& m : report.Messages())
     r.messages.push_back(std::to_string(m->GetKind()) + " " + m->GetText().str());
   return r;
@@ -44,8 +43,8 @@ bool SameColumn(const std::vector<double>& iA, const std::vector<double>& iB) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* iData, size_t iSize) {
   const std::string_view text(reinterpret_cast<const char*>(iData), iSize);
-  const Reading threaded = Read(text, 0);
-  const Reading single = Read(text, std::numeric_limits<std::size_t>::max());
+  const Reading threaded = Read(text, DelimitedPath::Threads);
+  const Reading single = Read(text, DelimitedPath::OneThread);
   if (threaded.ok != single.ok) Differ("success");
   if (threaded.messages != single.messages) {
     for (const std::string& m : threaded.messages)
