@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzChildren.h"
 #include "FuzzFolder.h"
 #include "Script.h"
 #include "Session.h"
@@ -166,6 +167,7 @@ std::string Action(Bytes& ioBytes, const std::vector<std::string>& iWidgets,
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzchildren::DieAsPlainProcesses();
   const std::filesystem::path examples = std::filesystem::path(QEL_SOURCE_DIR) / "examples";
   for (const char* table : {"displacement_history.csv", "displacement_history.xlsx",
                             "elastic_steel.xls", "elastic_steel_semicolon.txt"})

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "FuzzChildren.h"
 #include "FuzzFolder.h"
 #include "Script.h"
 #include "Session.h"
@@ -37,6 +38,7 @@ std::string InPrivateFolder(const std::string& iText) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzchildren::DieAsPlainProcesses();
   const std::filesystem::path examples = std::filesystem::path(QEL_SOURCE_DIR) / "examples";
   for (const char* table : {"displacement_history.csv", "displacement_history.xlsx",
                             "elastic_steel.xls", "elastic_steel_semicolon.txt"})

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzChildren.h"
 #include "FuzzFolder.h"
 #include "Script.h"
 #include "Session.h"
@@ -75,6 +76,7 @@ void CheckImporter(const std::string& iPath) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzchildren::DieAsPlainProcesses();
   // The runner's messages about refused lines go nowhere.
   static struct : std::streambuf {
     int overflow(int iChar) override { return iChar; }
