@@ -6,7 +6,8 @@
 // importer's own faults reach the fuzzer, and the library's known faults are stepped over:
 // - its malloc and free are redirected (through its relocation slots) to an arena of the
 //   target's, emptied before each input: the library's wild and double frees touch nothing,
-//   and what a failed read leaves is dropped with the arena;
+//   and what a failed read leaves is dropped with the arena (files and iconv descriptors it
+//   left open are closed before the next input);
 // - its calls of memcpy, memset, strlen, strcmp and iconv go to the C library's own functions
 //   (its iconv over-read of a stack buffer is no longer reported; freexl.supp keeps the report
 //   suppressed should a call still reach the sanitizer);
@@ -15,6 +16,7 @@
 //   are closed before the next input). Faults anywhere else still crash.
 #include <dlfcn.h>
 #include <elf.h>
+#include <iconv.h>
 #include <link.h>
 #include <setjmp.h>
 #include <signal.h>
@@ -83,9 +85,30 @@ int TrackedClose(FILE* iFile) {
   return EOF;  // not one of its files
 }
 
+// ---- Conversion descriptors the library opened and has not closed.
+std::vector<iconv_t> gConversions;
+
+iconv_t TrackedIconvOpen(const char* iTo, const char* iFrom) {
+  iconv_t conversion = iconv_open(iTo, iFrom);
+  if (conversion != reinterpret_cast<iconv_t>(-1)) gConversions.push_back(conversion);
+  return conversion;
+}
+
+int TrackedIconvClose(iconv_t iConversion) {
+  for (size_t i = 0; i < gConversions.size(); ++i)
+    if (gConversions[i] == iConversion) {
+      gConversions.erase(gConversions.begin() + static_cast<std::ptrdiff_t>(i));
+      return iconv_close(iConversion);
+    }
+  return -1;
+}
+
+// What a read that faulted, or the library itself, left open.
 void CloseLeftFiles() {
   for (FILE* file : gFiles) std::fclose(file);
   gFiles.clear();
+  for (iconv_t conversion : gConversions) iconv_close(conversion);
+  gConversions.clear();
 }
 
 // ---- The library's code and relocation slots.
@@ -104,6 +127,8 @@ void Redirect(uintptr_t iBase, const ElfW(Rela) * iRelocations, size_t iBytes,
                    {"free", reinterpret_cast<void*>(&ArenaFree)},
                    {"fopen", reinterpret_cast<void*>(&TrackedOpen)},
                    {"fclose", reinterpret_cast<void*>(&TrackedClose)},
+                   {"iconv_open", reinterpret_cast<void*>(&TrackedIconvOpen)},
+                   {"iconv_close", reinterpret_cast<void*>(&TrackedIconvClose)},
                    {"memcpy", dlsym(libc, "memcpy")},
                    {"memset", dlsym(libc, "memset")},
                    {"strlen", dlsym(libc, "strlen")},
