@@ -189,7 +189,8 @@ class ZORParmDictionary {
   // scale when it cannot be told.
   static ZORNveScale GetScaleOfObject(ZORBaseUnknown* iObject);
   // Reads a number, optionally followed (after blanks) by a unit symbol of iMagnitude; the
-  // result is in SI. A bare number is taken as SI. False when the text does not read.
+  // result is in SI. A bare number is taken as SI. False when the text does not read, or its
+  // value in SI is beyond the range of a double.
   static bool ParseQuantity(const std::string& iText, const ZORINveMagnitude* iMagnitude,
                             double& oStoredValue);
   // The unit of iMagnitude written as iText: its exact symbol, or a common spelling of it

@@ -253,7 +253,9 @@ bool ZORParmDictionary::ParseQuantity(const std::string& iText, const ZORINveMag
   if (!iMagnitude) return false;
   ZORINveUnit_var unit = iMagnitude->FindUnit(ZORUnicodeString(std::string(symbol)));
   if (!unit) return false;
-  oStoredValue = unit->ConvertToStored(value);
+  const double stored = unit->ConvertToStored(value);
+  if (!std::isfinite(stored)) return false;  // in range as written, not once in SI
+  oStoredValue = stored;
   return true;
 }
 

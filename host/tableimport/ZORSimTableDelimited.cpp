@@ -405,7 +405,7 @@ constexpr size_t kWindowBytes = size_t(16) << 20;
 
 // iForced: whatever the size of the text and the number of processors.
 bool CanReadInParallel(std::string_view iText, char iDelimiter, bool iForced) {
-  if (iDelimiter == kBlanks) return false;
+  if (iText.empty() || iDelimiter == kBlanks) return false;
   if (!iForced && (iText.size() < kParallelFrom || std::thread::hardware_concurrency() < 2))
     return false;
   if (std::memchr(iText.data(), '"', iText.size())) return false;

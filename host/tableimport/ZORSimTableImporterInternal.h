@@ -127,8 +127,10 @@ bool ReadDelimited(std::string_view iText, Report& ioReport, TableData& oData,
 // An .xlsx workbook from a file, or from bytes in memory.
 bool ReadXlsxFile(const std::string& iPath, Report& ioReport, TableData& oData);
 bool ReadXlsxBytes(const void* iBytes, std::size_t iSize, Report& ioReport, TableData& oData);
-// An .xls workbook (BIFF, through libfreexl, which reads from a path).
+// An .xls workbook (BIFF, through libfreexl, which reads from a path), read in a child process.
 bool ReadXlsFile(const std::string& iPath, Report& ioReport, TableData& oData);
+// The same read in the calling process, which a crafted file may crash (the fuzz target).
+bool ReadXlsFileInProcess(const std::string& iPath, Report& ioReport, TableData& oData);
 
 // Limits on a table: columns, bytes in one cell, cells held (gaps of short columns included),
 // and the cells held per byte of input beyond a floor.

@@ -212,6 +212,10 @@ bool ReadXlsFile(const std::string& iPath, Report& ioReport, TableData& oData) {
   return ok;
 }
 
+bool ReadXlsFileInProcess(const std::string& iPath, Report& ioReport, TableData& oData) {
+  return ReadXlsHere(iPath, ioReport, oData);
+}
+
 namespace {
 
 bool ReadXlsHere(const std::string& iPath, Report& ioReport, TableData& oData) {
@@ -231,6 +235,14 @@ bool ReadXlsHere(const std::string& iPath, Report& ioReport, TableData& oData) {
     ioReport.Add(
         ZORSimTableMessage::Fatal, 0, 0,
         "corrupt workbook: its first worksheet cannot be read (error " + std::to_string(rc) + ")");
+    return false;
+  }
+  // A worksheet holds at most 65536 rows of 256 columns; a crafted file declares billions.
+  if (rows > 65536 || columns > 256) {
+    ioReport.Add(ZORSimTableMessage::Fatal, 0, 0,
+                 "corrupt workbook: its first worksheet declares " + std::to_string(rows) +
+                     " rows and " + std::to_string(columns) +
+                     " columns (a worksheet holds at most 65536 rows of 256 columns)");
     return false;
   }
   TableBuilder builder(ioReport, false);

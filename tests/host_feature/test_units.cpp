@@ -137,6 +137,24 @@ TEST_F(Units, ParameterTypesAndTextValuation) {
   EXPECT_FALSE(factory.CreateParm("", "Volume"));
 }
 
+// A number that fits a double but not once converted to SI does not read: nothing infinite
+// reaches a parameter or a model.
+TEST_F(Units, AQuantityBeyondTheRangeOfADoubleInSIDoesNotRead) {
+  ZORINveMagnitude_var pressure = ZORParmDictionary::FindMagnitude("PRESSURE");
+  ASSERT_TRUE(pressure);
+  for (const char* text : {"1e308 MPa", "-1e308MPa", "1.7e308 kPa"}) {
+    double value = 1.0;
+    EXPECT_FALSE(ZORParmDictionary::ParseQuantity(text, pressure.get(), value)) << text;
+    EXPECT_EQ(value, 1.0) << text;
+  }
+  double value = 0.0;
+  EXPECT_TRUE(ZORParmDictionary::ParseQuantity("1e302 MPa", pressure.get(), value));
+  EXPECT_DOUBLE_EQ(value, 1e308);
+  ZORINveParm_var parm = ZORParmDictionary::GetVolatileFactory().CreateParm("P", "PRESSURE");
+  ASSERT_TRUE(parm);
+  EXPECT_EQ(parm->ValuateFromString("1e308 MPa"), E_INVALIDARG);
+}
+
 TEST_F(Units, FormulaDrivenParametersRefuseWrites) {
   ZORINveParm_var p = ZORParmDictionary::GetVolatileFactory().CreateParm("F", "FORCE");
   p->Valuate(10.0);
