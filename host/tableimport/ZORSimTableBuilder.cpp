@@ -126,6 +126,19 @@ NumberRead ReadNumber(std::string_view iText, bool iDecimalComma, double& oValue
   const char first = t.front() == '-' && t.size() > 1 ? t[1] : t.front();
   if (!(first >= '0' && first <= '9') && first != '.') return NumberRead::Text;
   double value = 0.0;
+  const size_t sign = t.front() == '-';
+  if (t.size() > sign + 2 && t[sign] == '0' && (t[sign + 1] == 'x' || t[sign + 1] == 'X') &&
+      t.find_first_of("pP") != std::string_view::npos) {
+    // A hexadecimal number with a binary exponent ("0x1.8p+3", as C's %a writes it): exact.
+    const char* begin = t.data() + sign + 2;
+    const auto [end, ec] =
+        std::from_chars(begin, t.data() + t.size(), value, std::chars_format::hex);
+    if (end != t.data() + t.size() || end == begin || *begin == '-') return NumberRead::Text;
+    if (ec == std::errc::result_out_of_range) return NumberRead::OutOfRange;
+    if (ec != std::errc() || !std::isfinite(value)) return NumberRead::Text;
+    oValue = sign ? -value : value;
+    return NumberRead::Number;
+  }
   if (ReadShortDecimal(t, value)) {
     oValue = value;
     return NumberRead::Number;
@@ -174,7 +187,7 @@ void TableBuilder::BeginRow(int iLine) {
 // it nothing more is held and the row is refused when it ends.
 std::string TableBuilder::Held(std::string_view iText) {
   _rowTextBytes += iText.size();
-  _textsOverBudget |= _stored + _rowTextBytes / sizeof(double) > _valueBudget;
+  _textsOverBudget |= _stored + (_leadingBytes + _rowTextBytes) / sizeof(double) > _valueBudget;
   return _textsOverBudget ? std::string() : std::string(iText);
 }
 
@@ -207,32 +220,77 @@ void TableBuilder::AddEmpty(int iColumn) {
   _cells.push_back({iColumn, 0, 0.0, {}, {}});
 }
 
+void TableBuilder::AddNonNumber(int iColumn, NonNumber iKind, std::string_view iText,
+                                std::string_view iCell) {
+  if (Beyond(iColumn)) return;
+  const int kind = iKind == NonNumber::Boolean ? 5 : iKind == NonNumber::Date ? 6 : 7;
+  _cells.push_back({iColumn, kind, 0.0, Held(iText.substr(0, 256)), std::string(iCell)});
+}
+
+namespace {
+// Leading rows holding text are kept until a row of numbers only tells where the data starts,
+// at most this many (or this many cells).
+constexpr size_t kLeadingRows = 64;
+constexpr size_t kLeadingCells = size_t(1) << 16;
+}  // namespace
+
 bool TableBuilder::EndRow() {
   if (!CheckSize()) return false;
-  ReadPlaceholdersAsEmpty();
+  ReadPlaceholdersAsEmpty(_cells, _inData);
   bool anyValue = false, anyText = false;
   for (const Cell& c : _cells) {
     anyValue |= c.kind != 0;
-    anyText |= c.kind == 2;
+    anyText |= IsTextLike(c);
   }
   if (!_inData && !anyValue) return true;  // nothing yet: a row of empty fields
   if (!_inData && anyText) {
-    EndHeaderRow();
-    return true;
+    _leadingCells += _cells.size();
+    _leadingBytes += _rowTextBytes;
+    _leading.push_back({_line, std::move(_cells)});
+    _cells.clear();
+    if (_leading.size() >= kLeadingRows || _leadingCells >= kLeadingCells) StartData();
+    return _errors < kMaxErrors;
   }
   if (!anyValue) {
     CountedWarning(_skipped, _line, "holds no value and is skipped", "skipped");
     return true;
   }
-  if (!_inData) ReportHeaderLines();
-  _inData = true;
-  EndDataRow();
+  if (!_inData) StartData();
+  EndDataRow(_cells);
   return _errors < kMaxErrors;
+}
+
+// The leading rows kept up to the last one without a number are header rows, the rest data
+// rows (whose text cells refuse their columns).
+void TableBuilder::StartData() {
+  size_t firstDataRow = 0;
+  for (size_t r = _leading.size(); r-- > 0 && firstDataRow == 0;) {
+    bool anyNumber = false;
+    for (const Cell& c : _leading[r].cells) anyNumber |= c.kind == 1 || c.kind == 3;
+    if (!anyNumber) firstDataRow = r + 1;
+  }
+  const int line = _line;
+  for (size_t r = 0; r < firstDataRow; ++r) {
+    _line = _leading[r].line;
+    EndHeaderRow(_leading[r].cells);
+  }
+  ReportHeaderLines();
+  _inData = true;
+  for (size_t r = firstDataRow; r < _leading.size(); ++r) {
+    _line = _leading[r].line;
+    ReadPlaceholdersAsEmpty(_leading[r].cells, true);
+    EndDataRow(_leading[r].cells);
+  }
+  _line = line;
+  _leading.clear();
+  _leading.shrink_to_fit();
+  _leadingCells = 0;
+  _leadingBytes = 0;
 }
 
 // A placeholder ("-" or "NA") stands for a missing value: in a data row it is an
 // empty cell, and a leading row holding numbers besides placeholders is a data row, not a header.
-void TableBuilder::ReadPlaceholdersAsEmpty() {
+void TableBuilder::ReadPlaceholdersAsEmpty(std::vector<Cell>& ioCells, bool iData) {
   auto isPlaceholder = [](const Cell& c) {
     if (c.kind != 2) return false;
     std::string t(Trim(c.text));
@@ -240,23 +298,23 @@ void TableBuilder::ReadPlaceholdersAsEmpty() {
     return t == "-" || t == "NA";
   };
   bool anyNumber = false, anyOtherText = false;
-  for (const Cell& c : _cells) {
+  for (const Cell& c : ioCells) {
     anyNumber |= c.kind == 1;
     anyOtherText |= c.kind >= 2 && !isPlaceholder(c);
   }
-  if (!_inData && (!anyNumber || anyOtherText)) return;
-  for (Cell& c : _cells)
+  if (!iData && (!anyNumber || anyOtherText)) return;
+  for (Cell& c : ioCells)
     if (isPlaceholder(c)) {
       c.kind = 0;
       c.text.clear();
     }
 }
 
-void TableBuilder::EndHeaderRow() {
+void TableBuilder::EndHeaderRow(const std::vector<Cell>& iCells) {
   if (_headerLines++ == 0) _firstHeaderLine = _line;
   _lastHeaderLine = _line;
-  _headerTexts.assign(MaxColumn(), std::string());
-  for (const Cell& c : _cells) _headerTexts[c.column - 1] = std::string(c.text);
+  _headerTexts.assign(MaxColumn(iCells), std::string());
+  for (const Cell& c : iCells) _headerTexts[c.column - 1] = std::string(c.text);
   _expectedFields = static_cast<int>(_headerTexts.size());
 }
 
@@ -312,20 +370,44 @@ bool TableBuilder::Append(int iColumn, double iValue, size_t iRow) try {
   return Refuse("the file needs more memory than is available: row " + std::to_string(_line));
 }
 
-void TableBuilder::EndDataRow() {
-  CheckFieldCount(MaxColumn());
+void TableBuilder::EndDataRow(std::vector<Cell>& ioCells) {
+  CheckFieldCount(MaxColumn(ioCells));
   const size_t row = static_cast<size_t>(_data.rows);
-  for (const Cell& c : _cells) {
+  for (const Cell& c : ioCells) {
     if (c.kind == 1) {
       if (!Append(c.column, c.value, row)) return;
-    } else if (c.kind >= 2 && _errors++ < kMaxErrors) {
-      const std::string where = c.cell.empty() ? "" : "cell " + c.cell + ": ";
-      _report.Add(ZORSimTableMessage::Error, _line, c.column,
-                  where + (c.kind == 2 ? "text " + Quote(c.text) + " in a data row"
-                                       : "number " + Quote(c.text) + " out of range"));
+    } else if (c.kind >= 2) {
+      RefuseColumn(c);
     }
   }
   ++_data.rows;
+}
+
+// The first cell of a column that is not a number is kept: the column is refused when read.
+void TableBuilder::RefuseColumn(const Cell& iCell) {
+  auto& refusals = _data.refusals;
+  if (refusals.size() < static_cast<size_t>(iCell.column)) refusals.resize(iCell.column);
+  Refusal& r = refusals[iCell.column - 1];
+  if (r.line != 0) return;
+  const std::string where = iCell.cell.empty() ? "" : "cell " + iCell.cell + ": ";
+  std::string what;
+  switch (iCell.kind) {
+    case 3:
+      what = "number " + Quote(iCell.text) + " out of range";
+      break;
+    case 5:
+      what = "the boolean " + std::string(iCell.text) + " is not a number";
+      break;
+    case 6:
+      what = "a date or time, not a number (the cell holds " + std::string(iCell.text) + ")";
+      break;
+    case 7:
+      what = "the error value " + std::string(iCell.text) + " is not a number";
+      break;
+    default:
+      what = "text " + Quote(iCell.text) + " in a data row";
+  }
+  r = {_line, iCell.column, where + what};
 }
 
 bool TableBuilder::AddNumberRow(int iLine, const double* iNumbers, size_t iCount) {
@@ -344,9 +426,9 @@ bool TableBuilder::AddNumberRow(int iLine, const double* iNumbers, size_t iCount
   return true;
 }
 
-int TableBuilder::MaxColumn() const {
+int TableBuilder::MaxColumn(const std::vector<Cell>& iCells) {
   int n = 0;
-  for (const Cell& c : _cells) n = std::max(n, c.column);
+  for (const Cell& c : iCells) n = std::max(n, c.column);
   return n;
 }
 
@@ -381,10 +463,7 @@ void TableBuilder::CountedWarning(int& ioCount, int iLine, const std::string& iW
 }
 
 bool TableBuilder::Finish(TableData& oData) {
-  if (_errors > kMaxErrors && !_sizeRefused)
-    _report.Add(ZORSimTableMessage::Error, 0, 0,
-                std::to_string(_errors) + " cells could not be read; the first " +
-                    std::to_string(kMaxErrors) + " are listed");
+  if (!_inData && !_leading.empty() && _errors < kMaxErrors) StartData();
   if (_errors == 0 && _data.rows == 0)
     _report.Add(ZORSimTableMessage::Error, 0, 0, "the file holds no row of numbers");
   if (_errors > 0 || _data.rows == 0) {
@@ -393,8 +472,9 @@ bool TableBuilder::Finish(TableData& oData) {
   }
   for (auto& column : _data.columns)
     while (!column.empty() && column.back() == kEmpty) column.pop_back();
-  const size_t n = std::max(_data.columns.size(), _headerTexts.size());
+  const size_t n = std::max({_data.columns.size(), _headerTexts.size(), _data.refusals.size()});
   _data.columns.resize(n);
+  _data.refusals.resize(n);
   _data.names.resize(n);
   _data.units.resize(n);
   for (size_t i = 0; i < _headerTexts.size(); ++i)

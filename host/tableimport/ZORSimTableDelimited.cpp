@@ -218,23 +218,21 @@ bool RecordReader::ReadQuoted(std::string_view& oField) {
 // records read as numbers wins, then the one whose data records have as many fields as the
 // last header record, then the one giving more than one field. Ties go to the earlier candidate.
 struct Score {
-  int numeric = 0, agreeing = 0, multi = 0;
+  int clean = 0, numeric = 0, agreeing = 0, multi = 0;
   auto operator<=>(const Score&) const = default;
 };
 
-bool IsNumericRecord(const Record& iRecord, bool iDecimalComma) {
-  bool any = false;
+// 0: a record without numbers; 1: numbers beside text (a text column); 2: numbers only.
+int NumericRecord(const Record& iRecord, bool iDecimalComma) {
+  bool number = false, text = false;
   for (std::string_view f : iRecord.fields) {
     double v;
-    const NumberRead r = ReadNumber(f, iDecimalComma, v);
-    if (r == NumberRead::Text) {
-      for (char c : f)
-        if (c != ' ' && c != '\t' && c != '\r') return false;
-      continue;
-    }
-    any = true;
+    if (ReadNumber(f, iDecimalComma, v) != NumberRead::Text)
+      number = true;
+    else
+      text |= f.find_first_not_of(" \t\r") != std::string_view::npos;
   }
-  return any;
+  return number ? (text ? 1 : 2) : 0;
 }
 
 Score ScoreDelimiter(std::string_view iText, char iDelimiter) {
@@ -244,10 +242,12 @@ Score ScoreDelimiter(std::string_view iText, char iDelimiter) {
   int headerFields = -1;
   for (int n = 0; n < kSampleRecords && reader.Next(record); ++n) {
     const int fields = static_cast<int>(record.fields.size());
-    if (!IsNumericRecord(record, iDelimiter != ',')) {
+    const int numeric = NumericRecord(record, iDelimiter != ',');
+    if (numeric == 0) {
       if (score.numeric == 0) headerFields = fields;
       continue;
     }
+    score.clean += numeric == 2;
     ++score.numeric;
     score.agreeing += fields == headerFields;
     score.multi += fields > 1;
@@ -289,7 +289,7 @@ Choice DetectDelimiter(std::string_view iText) {
   static constexpr std::array<char, 4> kCandidates = {'\t', ';', ',', kBlanks};
   const std::string_view sample = RecordSample(iText);
   Choice best{',', true};
-  Score bestScore{-1, -1, -1};
+  Score bestScore{-1, -1, -1, -1};
   for (char d : kCandidates) {
     const Score s = ScoreDelimiter(sample, d);
     if (s > bestScore) {

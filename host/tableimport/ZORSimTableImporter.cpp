@@ -223,6 +223,12 @@ ZORUnicodeString ZORSimTableImporter::GetColumnName(int iFileColumn) const {
              : ZORUnicodeString();
 }
 
+bool ZORSimTableImporter::IsTextColumn(int iFileColumn) const {
+  const TableData& data = _impl->data;
+  if (iFileColumn < 1 || iFileColumn > static_cast<int>(data.columns.size())) return false;
+  return data.refusals[iFileColumn - 1].line != 0 && data.columns[iFileColumn - 1].empty();
+}
+
 ZORUnicodeString ZORSimTableImporter::GetColumnUnit(int iFileColumn) const {
   const auto& units = _impl->data.units;
   return iFileColumn >= 1 && iFileColumn <= static_cast<int>(units.size())
@@ -250,6 +256,8 @@ HRESULT ZORSimTableImporter::GetColumnData(const ZORString& iMagnitudeName,
     report.Add(ZORSimTableMessage::Error, 0, iFileColumn,
                "column " + std::to_string(iFileColumn) + " was asked for; the file has " +
                    std::to_string(columns) + (columns == 1 ? " column" : " columns"));
+  } else if (const Refusal& refusal = _impl->data.refusals[iFileColumn - 1]; refusal.line != 0) {
+    report.Add(ZORSimTableMessage::Error, refusal.line, refusal.column, refusal.text);
   } else {
     oValues.Items() = _impl->data.columns[iFileColumn - 1];
     if (!ConvertColumn(iMagnitudeName, iUnitOfUnitless, iFileColumn,

@@ -11,7 +11,8 @@
 // a unit. The placeholders "-" and "NA" in a row of numbers are empty cells. Spreadsheets: the
 // first worksheet; numbers, shared and inline strings, cached formula results and empty cells, with
 // the same header rule. Numbers are read locale-free into the correctly rounded double of their
-// text.
+// text. In every format a data cell that is not a number (text, boolean, date, error value)
+// refuses its column, named by its cell; columns not asked for may hold anything.
 #pragma once
 
 #include <memory>
@@ -74,8 +75,9 @@ class ZORSimTableImporter {
   // the magnitude's current unit when that is null, an information message saying which. An
   // empty magnitude name (integer columns) takes the numbers as they stand. Empty cells are
   // ZOREmptyCellValue; trailing empty cells are dropped. E_FAIL with an error message, and no
-  // values, when the file was not read, has no such column, or the header unit is not one of
-  // the magnitude (the message lists the magnitude's units).
+  // values, when the file was not read, has no such column, a cell of the column is not a number
+  // (text, a boolean, a date, an error value: the message names the first), or the header unit
+  // is not one of the magnitude (the message lists the magnitude's units).
   HRESULT GetColumnData(const ZORString& iMagnitudeName, const ZORINveUnit_var& iUnitOfUnitless,
                         int iFileColumn, ZORRawColldouble& oValues,
                         ZORListValZORSimTableMessage_var& ioMessages) const;
@@ -91,6 +93,9 @@ class ZORSimTableImporter {
   int GetNumberOfRows() const;
   ZORUnicodeString GetColumnName(int iFileColumn) const;
   ZORUnicodeString GetColumnUnit(int iFileColumn) const;
+  // The column's data cells hold no number, only text (or other values that are not numbers):
+  // a column of names beside the numbers, which GetColumnData refuses.
+  bool IsTextColumn(int iFileColumn) const;
 
  private:
   struct Impl;

@@ -43,6 +43,7 @@ void AddCell(TableBuilder& ioBuilder, unsigned iRow, unsigned iColumn,
       if (text.find_first_not_of(" \t\r\n") == std::string_view::npos)
         return ioBuilder.AddEmpty(column);
       const std::string cell = CellName(iRow, iColumn);
+      if (!isText) return ioBuilder.AddNonNumber(column, NonNumber::Date, text, cell);
       if (read == NumberRead::OutOfRange) return ioBuilder.AddOutOfRange(column, text, cell);
       return ioBuilder.AddText(column, text, cell);
     }
@@ -122,6 +123,9 @@ std::string Pack(bool iOk, Report& iReport, const TableData& iData) {
     p.Put<uint64_t>(iData.columns[c].size());
     p.bytes.append(reinterpret_cast<const char*>(iData.columns[c].data()),
                    iData.columns[c].size() * sizeof(double));
+    p.Put<int32_t>(iData.refusals[c].line);
+    p.Put<int32_t>(iData.refusals[c].column);
+    p.Put(iData.refusals[c].text);
   }
   return p.bytes;
 }
@@ -144,8 +148,13 @@ bool Unpack(std::string_view iBytes, Report& ioReport, TableData& oData, bool& o
   oData.names.resize(count);
   oData.units.resize(count);
   oData.columns.resize(count);
-  for (uint64_t c = 0; c < count; ++c)
-    if (!u.Get(oData.names[c]) || !u.Get(oData.units[c]) || !u.Get(oData.columns[c])) return false;
+  oData.refusals.resize(count);
+  for (uint64_t c = 0; c < count; ++c) {
+    Refusal& r = oData.refusals[c];
+    if (!u.Get(oData.names[c]) || !u.Get(oData.units[c]) || !u.Get(oData.columns[c]) ||
+        !u.Get(r.line) || !u.Get(r.column) || !u.Get(r.text))
+      return false;
+  }
   oOk = ok != 0;
   return true;
 }

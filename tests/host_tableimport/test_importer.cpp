@@ -585,7 +585,7 @@ std::vector<XlsxCase> XlsxCases() {
        {},
        {},
        {},
-       "cell B2: text \"1\" in a data row"},
+       "cell B2: the boolean TRUE is not a number"},
       {"the sheet elsewhere, reached through the relationships",
        [&](QELXlsxWriter& w) {
          w.BeginRow();

@@ -1,0 +1,216 @@
+// Every format under one rule: a cell of an imported column that is not a number refuses the
+// import naming the cell; columns not imported may hold anything; text in any encoding.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "QELXlsxWriter.h"
+#include "ZORSimTableImporter.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double E = ZOREmptyCellValue;
+
+// One column as read: its values, or the first failure "line:column: description".
+struct Column {
+  std::vector<double> values;
+  std::string failure;
+  bool operator==(const Column&) const = default;
+};
+Column V(std::vector<double> iValues) {
+  return {std::move(iValues), {}};
+}
+Column F(std::string iFailure) {
+  return {{}, std::move(iFailure)};
+}
+void PrintTo(const Column& c, std::ostream* os) {
+  if (!c.failure.empty()) *os << "failure " << c.failure;
+  for (double v : c.values) *os << (v == E ? std::string("E") : std::to_string(v)) << " ";
+}
+
+struct Read {
+  std::string fileFailure;  // ReadFile's first failure
+  std::vector<Column> columns;
+  std::vector<std::string> names;
+  std::vector<bool> textColumns;
+  std::vector<std::string> information;
+};
+
+std::string Where(const ZORSimTableMessage& m) {
+  return std::to_string(m.GetLine()) + ":" + std::to_string(m.GetColumn()) + ": " +
+         m.GetDescription().str();
+}
+
+Read ReadAll(const std::string& iPath) {
+  Read out;
+  ZORSimTableImporter importer{ZORUnicodeString(iPath)};
+  ZORListValZORSimTableMessage_var messages;
+  const HRESULT rc = importer.ReadFile(messages);
+  for (const ZORSimTableMessage_var& m : messages) {
+    if (!m->IsAcceptable() && out.fileFailure.empty()) out.fileFailure = Where(*m);
+    if (m->GetKind() == ZORSimTableMessage::Information)
+      out.information.push_back(m->GetDescription().str());
+  }
+  if (FAILED(rc)) return out;
+  for (int c = 1; c <= importer.GetNumberOfColumns(); ++c) {
+    ZORRawColldouble values;
+    ZORListValZORSimTableMessage_var columnMessages;
+    Column column;
+    if (FAILED(importer.GetColumnData(ZORString(), c, values, columnMessages)))
+      for (const ZORSimTableMessage_var& m : columnMessages)
+        if (!m->IsAcceptable() && column.failure.empty()) column.failure = Where(*m);
+    if (column.failure.empty()) column.values = values.Items();
+    out.columns.push_back(column);
+    out.names.push_back(importer.GetColumnName(c).str());
+    out.textColumns.push_back(importer.IsTextColumn(c));
+  }
+  return out;
+}
+
+class CellRuleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    _dir = fs::temp_directory_path() /
+           ("qel_cells_" + std::to_string(getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(_dir);
+    fs::create_directories(_dir);
+  }
+  void TearDown() override { fs::remove_all(_dir); }
+  std::string Write(const std::string& iName, const std::string& iBytes) {
+    const std::string path = (_dir / iName).string();
+    std::ofstream(path, std::ios::binary) << iBytes;
+    return path;
+  }
+  std::string Path(const std::string& iName) const { return (_dir / iName).string(); }
+  fs::path _dir;
+};
+
+struct TextCase {
+  const char* name;
+  const char* file;
+  std::string text;
+  std::vector<Column> columns;  // empty: ReadFile fails with fileFailure
+  std::string fileFailure = {};
+};
+
+TEST_F(CellRuleTest, DelimitedText) {
+  const TextCase cases[] = {
+      {"a text column beside the numbers",
+       "iris.csv",
+       "sepal length,sepal width,species\n5.1,3.5,setosa\n4.9,3,versicolor\n",
+       {V({5.1, 4.9}), V({3.5, 3}), F("2:3: text \"setosa\" in a data row")}},
+      {"a text column and no header",
+       "noheader.csv",
+       "5.1,3.5,setosa\n4.9,3,versicolor\n",
+       {V({5.1, 4.9}), V({3.5, 3}), F("1:3: text \"setosa\" in a data row")}},
+      {"a text column first, semicolons",
+       "names.txt",
+       "Name;E (MPa)\nsteel;210000\nalu;70000\n",
+       {F("2:1: text \"steel\" in a data row"), V({210000, 70000})}},
+      {"CR CR LF line ends and a text column",
+       "crcrlf.csv",
+       "a,b,name\r\r\n1,2,x\r\r\n3,4,y\r\r\n",
+       {V({1, 3}), V({2, 4}), F("3:3: text \"x\" in a data row")}},  // each CR ends a line
+      {"text in the first data row of an imported column names its cell",
+       "first.csv",
+       "T;F\n1;x\n2;3\n",
+       {V({1, 2}), F("2:2: text \"x\" in a data row")}},
+      {"a number out of range refuses its column only",
+       "range.csv",
+       "T;F\n1;1e999\n2;3\n",
+       {V({1, 2}), F("2:2: number \"1e999\" out of range")}},
+      {"hexadecimal floats read exactly",
+       "hex.txt",
+       "0x1.8p+3\t-0x1p-2\n0x1.fffffffffffffp+1000\t0X1P0\n",
+       {V({12, 0x1.fffffffffffffp+1000}), V({-0.25, 1})}},
+      {"a hexadecimal integer is text",
+       "hexint.csv",
+       "a,b\n1,0x1F\n",
+       {V({1}), F("2:2: text \"0x1F\" in a data row")}},
+  };
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Read r = ReadAll(Write(c.file, c.text));
+    EXPECT_EQ(r.fileFailure, c.fileFailure);
+    EXPECT_EQ(r.columns, c.columns);
+  }
+}
+
+TEST_F(CellRuleTest, ATextColumnIsToldApartFromANumberColumnWithAStrayText) {
+  const Read r = ReadAll(Write("mixed.csv", "a,b,c\n1,x,2\n3,y,z\n"));
+  ASSERT_EQ(r.textColumns.size(), 3u);
+  EXPECT_EQ(r.textColumns, (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(r.names, (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(r.columns[2], F("3:3: text \"z\" in a data row"));
+}
+
+struct XlsxCase {
+  const char* name;
+  std::function<void(QELXlsxWriter&)> build;
+  std::vector<Column> columns;
+};
+
+TEST_F(CellRuleTest, Xlsx) {
+  const XlsxCase cases[] = {
+      {"a date in an imported column",
+       [](QELXlsxWriter& w) {
+         w.BeginRow();
+         w.Number(1);
+         w.Date(45292);
+         w.BeginRow();
+         w.Number(2);
+         w.Number(3);
+       },
+       {V({1, 2}), F("1:2: cell B1: a date or time, not a number (the cell holds 45292)")}},
+      {"error values",
+       [](QELXlsxWriter& w) {
+         w.BeginRow();
+         w.Number(1);
+         w.Number(2);
+         w.BeginRow();
+         w.Error("#DIV/0!");
+         w.Number(3);
+       },
+       {F("2:1: cell A2: the error value #DIV/0! is not a number"), V({2, 3})}},
+      {"a boolean",
+       [](QELXlsxWriter& w) {
+         w.BeginRow();
+         w.Number(1);
+         w.Boolean(false);
+       },
+       {V({1}), F("1:2: cell B1: the boolean FALSE is not a number")}},
+      {"a text column beside numbers",
+       [](QELXlsxWriter& w) {
+         w.BeginRow();
+         w.SharedString("x");
+         w.SharedString("Species");
+         w.BeginRow();
+         w.Number(1.5);
+         w.SharedString("setosa");
+         w.BeginRow();
+         w.Formula("A2*2", 3);
+         w.FormulaText("B2", "setosa");
+       },
+       {V({1.5, 3}), F("2:2: cell B2: text \"setosa\" in a data row")}},
+  };
+  int n = 0;
+  for (const XlsxCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    QELXlsxWriter writer;
+    c.build(writer);
+    const std::string path = Path("book" + std::to_string(n++) + ".xlsx");
+    std::string error;
+    ASSERT_TRUE(writer.Save(path, error)) << error;
+    const Read r = ReadAll(path);
+    EXPECT_EQ(r.fileFailure, "");
+    EXPECT_EQ(r.columns, c.columns);
+  }
+}
+
+}  // namespace
