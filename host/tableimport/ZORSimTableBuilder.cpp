@@ -151,6 +151,37 @@ NumberRead ReadNumber(std::string_view iText, bool iDecimalComma, double& oValue
   return NumberRead::Number;
 }
 
+bool IsBuiltInDateFormat(int iId) {
+  return (iId >= 14 && iId <= 22) || (iId >= 27 && iId <= 36) || (iId >= 45 && iId <= 47) ||
+         (iId >= 50 && iId <= 58);
+}
+
+bool IsDateFormatCode(std::string_view iCode) {
+  bool quoted = false, bracket = false;
+  for (size_t i = 0; i < iCode.size(); ++i) {
+    const char c = iCode[i];
+    if (quoted) {
+      quoted = c != '"';
+    } else if (bracket) {
+      if (c == ']') bracket = false;
+      if ((c == 'h' || c == 'H' || c == 'm' || c == 'M' || c == 's' || c == 'S') && i > 0 &&
+          iCode[i - 1] == '[')
+        return true;  // [h], [mm], [ss]: elapsed time
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == '[') {
+      bracket = true;
+    } else if (c == '\\' || c == '_' || c == '*') {
+      ++i;
+    } else if (c == ';') {
+      return false;  // the format of positive numbers decides
+    } else if (std::strchr("dDmMyYhHsS", c)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void SplitHeader(std::string_view iText, std::string& oName, std::string& oUnit) {
   std::string_view t = Trim(iText);
   oUnit.clear();

@@ -155,8 +155,18 @@ bool ReadDelimited(std::string_view iText, Report& ioReport, TableData& oData,
 // An .xlsx workbook from a file, or from bytes in memory.
 bool ReadXlsxFile(const std::string& iPath, Report& ioReport, TableData& oData);
 bool ReadXlsxBytes(const void* iBytes, std::size_t iSize, Report& ioReport, TableData& oData);
-// An .xls workbook (BIFF, through libfreexl, which reads from a path).
+// An .xls workbook: BIFF8 read here (ReadBiffBytes), older versions through libfreexl, both in
+// a child process.
 bool ReadXlsFile(const std::string& iPath, Report& ioReport, TableData& oData);
+// A BIFF8 workbook in a compound file, from bytes in memory. NotBiff8: no message added, the
+// bytes are not a compound file holding a BIFF8 workbook stream.
+enum class BiffRead { Read, Failed, NotBiff8 };
+BiffRead ReadBiffBytes(const void* iBytes, std::size_t iSize, Report& ioReport, TableData& oData);
+
+// Number formats that show dates or times: the built-in ones (14-22, 27-36, 45-47, 50-58) and
+// format codes with date or time fields outside quoted texts, escapes and brackets ([h] counts).
+bool IsBuiltInDateFormat(int iId);
+bool IsDateFormatCode(std::string_view iCode);
 
 // Limits on a table: columns, bytes in one cell, cells held (gaps of short columns included),
 // and the cells held per byte of input beyond a floor.

@@ -1,5 +1,6 @@
-// Table importer: .xls workbooks (BIFF), the first worksheet read through libfreexl in a child
-// process, so that a crafted file that upsets the library cannot touch the application.
+// Table importer: .xls workbooks, the first worksheet read in a child process (BIFF8 by our own
+// reader, older versions through libfreexl), so that a crafted file that upsets the library
+// cannot touch the application.
 #include <freexl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -8,6 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "ZORSimTableImporterInternal.h"
 
@@ -224,6 +227,12 @@ bool ReadXlsFile(const std::string& iPath, Report& ioReport, TableData& oData) {
 namespace {
 
 bool ReadXlsHere(const std::string& iPath, Report& ioReport, TableData& oData) {
+  {
+    std::ifstream in(iPath, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    const BiffRead read = ReadBiffBytes(bytes.data(), bytes.size(), ioReport, oData);
+    if (read != BiffRead::NotBiff8) return read == BiffRead::Read;
+  }
   Closer xls;
   int rc = freexl_open(iPath.c_str(), &xls.handle);
   if (rc != FREEXL_OK) {

@@ -269,7 +269,7 @@ class Styles : public XmlHandler {
     if (iName == "numFmt") {
       const char* id = Attribute(iAtts, "numFmtId");
       const char* code = Attribute(iAtts, "formatCode");
-      if (id && code) _dateFormats.push_back({std::atoi(id), IsDateCode(code)});
+      if (id && code) _dateFormats.push_back({std::atoi(id), IsDateFormatCode(code)});
     } else if (iName == "cellXfs") {
       _inCellXfs = true;
     } else if (iName == "xf" && _inCellXfs) {
@@ -291,33 +291,7 @@ class Styles : public XmlHandler {
   bool IsDateFormat(int iId) const {
     for (const auto& [id, date] : _dateFormats)
       if (id == iId) return date;
-    return (iId >= 14 && iId <= 22) || (iId >= 27 && iId <= 36) || (iId >= 45 && iId <= 47) ||
-           (iId >= 50 && iId <= 58);
-  }
-  // Date or time fields (d, m, y, h, s) outside quoted texts, escapes and [colours].
-  static bool IsDateCode(std::string_view iCode) {
-    bool quoted = false, bracket = false;
-    for (size_t i = 0; i < iCode.size(); ++i) {
-      const char c = iCode[i];
-      if (quoted) {
-        quoted = c != '"';
-      } else if (bracket) {
-        if (c == ']') bracket = false;
-        if (c == 'h' || c == 'H' || c == 'm' || c == 'M' || c == 's' || c == 'S')
-          if (i > 0 && iCode[i - 1] == '[') return true;  // [h], [mm], [ss]: elapsed time
-      } else if (c == '"') {
-        quoted = true;
-      } else if (c == '[') {
-        bracket = true;
-      } else if (c == '\\' || c == '_' || c == '*') {
-        ++i;
-      } else if (c == ';') {
-        return false;  // the format of positive numbers decides
-      } else if (std::strchr("dDmMyYhHsS", c)) {
-        return true;
-      }
-    }
-    return false;
+    return IsBuiltInDateFormat(iId);
   }
   std::vector<std::pair<int, bool>> _dateFormats;
   bool _inCellXfs = false;

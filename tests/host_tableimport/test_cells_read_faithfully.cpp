@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 
+#include "QELXlsWriter.h"
 #include "QELXlsxWriter.h"
 #include "ZORSimTableImporter.h"
 
@@ -210,6 +211,103 @@ TEST_F(CellRuleTest, Xlsx) {
     const Read r = ReadAll(path);
     EXPECT_EQ(r.fileFailure, "");
     EXPECT_EQ(r.columns, c.columns);
+  }
+}
+
+struct XlsCase {
+  const char* name;
+  std::function<void(QELXlsWriter&)> build;
+  std::vector<Column> columns;
+  std::vector<std::string> names = {};
+};
+
+// .xls workbooks: formulas give their cached results, under the same rule as every format.
+TEST_F(CellRuleTest, Xls) {
+  const std::string longName(9000, 'n');  // its shared string goes on in a CONTINUE record
+  const XlsCase cases[] = {
+      {"formulas with cached numbers, a text column beside them",
+       [](QELXlsWriter& w) {
+         w.BeginRow();
+         w.SharedString("Time (s)");
+         w.SharedString("Force (N)");
+         w.SharedString("Species");
+         w.BeginRow();
+         w.Formula(0.5);
+         w.Number(1.25);
+         w.SharedString("setosa");
+         w.BeginRow();
+         w.Rk(2);
+         w.Formula(-3.5);
+         w.FormulaText("versicolor");
+       },
+       {V({0.5, 2}), V({1.25, -3.5}), F("2:3: cell C2: text \"setosa\" in a data row")},
+       {"Time", "Force", "Species"}},
+      {"a formula's cached text that is a number",
+       [](QELXlsWriter& w) {
+         w.BeginRow();
+         w.Number(1);
+         w.FormulaText("2.5");
+       },
+       {V({1}), V({2.5})}},
+      {"a formula's cached text in an imported column",
+       [](QELXlsWriter& w) {
+         w.BeginRow();
+         w.Number(1);
+         w.Number(2);
+         w.BeginRow();
+         w.Number(3);
+         w.FormulaText("n/a");
+       },
+       {V({1, 3}), F("2:2: cell B2: text \"n/a\" in a data row")}},
+      {"a formula's cached boolean and error",
+       [](QELXlsWriter& w) {
+         w.BeginRow();
+         w.Number(1);
+         w.FormulaBoolean(true);
+         w.FormulaError(0x07);
+       },
+       {V({1}), F("1:2: cell B1: the boolean TRUE is not a number"),
+        F("1:3: cell C1: the error value #DIV/0! is not a number")}},
+      {"boolean, error and date cells",
+       [](QELXlsWriter& w) {
+         w.BeginRow();
+         w.Number(1);
+         w.Boolean(false);
+         w.Error(0x2A);
+         w.Date(45292);
+       },
+       {V({1}), F("1:2: cell B1: the boolean FALSE is not a number"),
+        F("1:3: cell C1: the error value #N/A is not a number"),
+        F("1:4: cell D1: a date or time, not a number (the cell holds 45292)")}},
+      {"a one-byte label and a shared string over a CONTINUE record",
+       [&](QELXlsWriter& w) {
+         w.BeginRow();
+         w.Label(
+             "T (\xB0"
+             "C)");
+         w.SharedString(longName);
+         w.SharedString("\xC3\xA9tat \xF0\x9D\x9C\x8E");  // beyond the BMP
+         w.BeginRow(4);
+         w.Number(20);
+         w.Skip();
+         w.Number(7);
+       },
+       {V({20}), V({}), V({7})},
+       {"T", longName, "\xC3\xA9tat \xF0\x9D\x9C\x8E"}},
+  };
+  int n = 0;
+  for (const XlsCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    QELXlsWriter writer;
+    c.build(writer);
+    const std::string path = Path("book" + std::to_string(n++) + ".xls");
+    ASSERT_TRUE(writer.Save(path));
+    const Read r = ReadAll(path);
+    EXPECT_EQ(r.fileFailure, "");
+    EXPECT_EQ(r.columns, c.columns);
+    if (!c.names.empty()) {
+      EXPECT_EQ(r.names, c.names);
+    }
   }
 }
 
