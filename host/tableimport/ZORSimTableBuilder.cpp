@@ -1,4 +1,5 @@
 // Table importer: messages, locale-free number reading and the row-by-row table builder.
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -115,11 +116,21 @@ NumberRead ReadNumber(std::string_view iText, bool iDecimalComma, double& oValue
   if (t.empty() || t.front() == '+' || t.size() > 400) return NumberRead::Text;
   char buffer[401];
   if (iDecimalComma && t.find(',') != std::string_view::npos) {
-    if (t.find('.') != std::string_view::npos) return NumberRead::Text;
-    std::memcpy(buffer, t.data(), t.size());
-    for (size_t i = 0; i < t.size(); ++i)
-      if (buffer[i] == ',') buffer[i] = '.';
-    t = std::string_view(buffer, t.size());
+    const size_t comma = t.find(',');
+    const size_t dot = t.find('.');
+    if (dot != std::string_view::npos) {
+      // "1.234,5": points grouping the digits before the decimal comma by three.
+      const size_t digits = dot - (t.front() == '-');
+      if (dot > comma || digits < 1 || digits > 3) return NumberRead::Text;
+      for (size_t i = dot; i < comma; i += 4)
+        if (t[i] != '.' || i + 4 > comma || !std::all_of(t.begin() + i + 1, t.begin() + i + 4,
+                                                         [](char c) { return c >= '0' && c <= '9'; }))
+          return NumberRead::Text;
+    }
+    size_t n = 0;
+    for (char c : t)
+      if (c != '.') buffer[n++] = c == ',' ? '.' : c;
+    t = std::string_view(buffer, n);
   }
   // from_chars would take "inf", "nan" and hexadecimal-looking texts only in forms we refuse
   // here: a number starts with a digit, a sign or a point.

@@ -1,4 +1,5 @@
 // Table importer: delimited text (.csv, .txt): delimiter detection and quote-aware records.
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <climits>
@@ -559,8 +560,170 @@ bool ReadInParallel(TableBuilder& ioBuilder, std::string_view iText, int iFirstL
 
 }  // namespace
 
+namespace {
+
+void AppendUtf8(std::string& ioText, uint32_t iCode) {
+  if (iCode < 0x80) {
+    ioText += static_cast<char>(iCode);
+  } else if (iCode < 0x800) {
+    ioText += static_cast<char>(0xC0 | (iCode >> 6));
+    ioText += static_cast<char>(0x80 | (iCode & 0x3F));
+  } else if (iCode < 0x10000) {
+    ioText += static_cast<char>(0xE0 | (iCode >> 12));
+    ioText += static_cast<char>(0x80 | ((iCode >> 6) & 0x3F));
+    ioText += static_cast<char>(0x80 | (iCode & 0x3F));
+  } else {
+    ioText += static_cast<char>(0xF0 | (iCode >> 18));
+    ioText += static_cast<char>(0x80 | ((iCode >> 12) & 0x3F));
+    ioText += static_cast<char>(0x80 | ((iCode >> 6) & 0x3F));
+    ioText += static_cast<char>(0x80 | (iCode & 0x3F));
+  }
+}
+
+// UTF-16 after its byte-order mark into UTF-8; a lone surrogate becomes U+FFFD.
+std::string FromUtf16(std::string_view iBytes, bool iBigEndian) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(iBytes.data());
+  const size_t units = iBytes.size() / 2;
+  std::string out;
+  out.reserve(units + units / 8);
+  const int hi = iBigEndian ? 0 : 1, lo = 1 - hi;
+  for (size_t i = 0; i < units; ++i) {
+    uint32_t c = static_cast<uint32_t>(p[2 * i + hi] << 8 | p[2 * i + lo]);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+      continue;
+    }
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < units) {
+      const uint32_t next = static_cast<uint32_t>(p[2 * i + 2 + hi] << 8 | p[2 * i + 2 + lo]);
+      if (next >= 0xDC00 && next < 0xE000) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (next - 0xDC00);
+        ++i;
+      } else {
+        c = 0xFFFD;
+      }
+    } else if (c >= 0xD800 && c < 0xE000) {
+      c = 0xFFFD;
+    }
+    AppendUtf8(out, c);
+  }
+  if (iBytes.size() % 2) AppendUtf8(out, 0xFFFD);
+  return out;
+}
+
+// Whether the text is valid UTF-8 (ASCII a word at a time).
+bool IsUtf8(std::string_view iText) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(iText.data());
+  const size_t n = iText.size();
+  size_t i = 0;
+  while (i < n) {
+    if (i + 8 <= n) {
+      uint64_t word;
+      std::memcpy(&word, p + i, 8);
+      if ((word & 0x8080808080808080ull) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    const unsigned char c = p[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    int more;
+    uint32_t code;
+    if (c >= 0xC2 && c <= 0xDF) {
+      more = 1;
+      code = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      more = 2;
+      code = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      more = 3;
+      code = c & 0x07;
+    } else {
+      return false;
+    }
+    for (int k = 1; k <= more; ++k) {
+      if (i + k >= n || (p[i + k] & 0xC0) != 0x80) return false;
+      code = (code << 6) | (p[i + k] & 0x3F);
+    }
+    if ((more == 2 && code < 0x800) || (more == 3 && (code < 0x10000 || code > 0x10FFFF)) ||
+        (code >= 0xD800 && code < 0xE000))
+      return false;
+    i += more + 1;
+  }
+  return true;
+}
+
+// Windows-1252 (its 0x80-0x9F; the rest as Latin-1) into UTF-8.
+std::string FromWindows1252(std::string_view iText) {
+  static constexpr uint16_t k80[32] = {
+      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+  std::string out;
+  out.reserve(iText.size() + iText.size() / 8);
+  for (char ch : iText) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c < 0x80)
+      out += ch;
+    else
+      AppendUtf8(out, c < 0xA0 ? k80[c - 0x80] : c);
+  }
+  return out;
+}
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// With a decimal comma, "1,500" may be 1.5 or 1500 (a thousands separator). The file settles it
+// with a number whose comma can only be decimal ("1,5", "0,500", "1234,5", "1.234,5"); else
+// the first such field is returned (its offset), npos when there is none or the file settles it.
+size_t FirstAmbiguousComma(std::string_view iText, char iDelimiter) {
+  auto boundary = [&](char c) {
+    return c == iDelimiter || c == '\n' || c == '\r' || c == ' ' || c == '\t' || c == '"';
+  };
+  size_t first = std::string_view::npos;
+  for (size_t comma = iText.find(','); comma != std::string_view::npos;
+       comma = iText.find(',', comma + 1)) {
+    size_t before = comma;
+    while (before > 0 && IsDigit(iText[before - 1])) --before;
+    size_t after = comma + 1;
+    while (after < iText.size() && IsDigit(iText[after])) ++after;
+    const size_t intDigits = comma - before, fracDigits = after - comma - 1;
+    if (intDigits == 0 || fracDigits == 0) continue;
+    size_t start = before;
+    if (start > 0 && (iText[start - 1] == '-' || iText[start - 1] == '+')) --start;
+    const bool dotted = start > 1 && iText[start - 1] == '.' && IsDigit(iText[start - 2]);
+    if (!(start == 0 || boundary(iText[start - 1]) || dotted)) continue;
+    if (!(after == iText.size() || boundary(iText[after]) || iText[after] == 'e' ||
+          iText[after] == 'E'))
+      continue;
+    if (dotted || fracDigits != 3 || intDigits > 3 || iText[before] == '0')
+      return std::string_view::npos;  // settled: a decimal comma
+    if (first == std::string_view::npos) first = before;
+  }
+  return first;
+}
+
+}  // namespace
+
 bool ReadDelimited(std::string_view iText, Report& ioReport, TableData& oData,
                    DelimitedPath iPath) try {
+  // UTF-16 after its byte-order mark, and text that is not UTF-8 (Windows-1252), as UTF-8.
+  const bool little = iText.substr(0, 2) == "\xFF\xFE", big = iText.substr(0, 2) == "\xFE\xFF";
+  if (little || big) {
+    ioReport.Information(std::string("the file is UTF-16 text (") +
+                         (little ? "little" : "big") + "-endian)");
+    const std::string text = FromUtf16(iText.substr(2), big);
+    return ReadDelimited(text, ioReport, oData, iPath);
+  }
+  if (!IsUtf8(iText)) {
+    ioReport.Information("the file is not UTF-8: read as Windows-1252 (Latin-1) text");
+    const std::string text = FromWindows1252(iText);
+    return ReadDelimited(text, ioReport, oData, iPath);
+  }
   if (CountLineEnds(iText) > kMaxLineEnds) {
     ioReport.Add(ZORSimTableMessage::Error, 0, 0,
                  "the file has more than " + std::to_string(kMaxLineEnds + 1) + " lines");
@@ -569,6 +732,30 @@ bool ReadDelimited(std::string_view iText, Report& ioReport, TableData& oData,
   }
   const Choice choice = DetectDelimiter(iText);
   const bool decimalComma = choice.delimiter != ',';
+  if (decimalComma) {
+    const size_t at = FirstAmbiguousComma(iText, choice.delimiter);
+    if (at != std::string_view::npos) {
+      const std::string_view head = iText.substr(0, at);
+      const int line = 1 + static_cast<int>(std::count(head.begin(), head.end(), '\n'));
+      const size_t lineStart = head.find_last_of('\n');
+      const std::string_view before =
+          head.substr(lineStart == std::string_view::npos ? 0 : lineStart + 1);
+      const int column = 1 + static_cast<int>(choice.single ? 0
+                                                            : std::count(before.begin(), before.end(),
+                                                                         choice.delimiter));
+      size_t end = at;
+      while (end < iText.size() && (IsDigit(iText[end]) || iText[end] == ',')) ++end;
+      const std::string field(iText.substr(at, end - at));
+      std::string point = field, whole = field;
+      point[point.find(',')] = '.';
+      whole.erase(whole.find(','), 1);
+      ioReport.Add(ZORSimTableMessage::Error, line, column,
+                   "\"" + field + "\" reads as " + point + " with a decimal comma or as " + whole +
+                       " with a thousands separator, and no number of the file tells which");
+      oData = TableData();
+      return false;
+    }
+  }
   if (choice.single)
     ioReport.Information("one column: no delimiter found");
   else

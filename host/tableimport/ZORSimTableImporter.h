@@ -1,11 +1,11 @@
 // Host table importer: tables of numbers from .csv/.txt, .xlsx and .xls files.
 //
-// Reads a table of numbers from a .csv/.txt, .xlsx or .xls file and gives its columns as doubles in
+// Reads a table of numbers from a delimited text, .xlsx or .xls file and gives its columns as doubles in
 // a magnitude's stored (SI) unit, with messages naming file, line and column.
 //
 // Delimited text: the delimiter is detected among comma, semicolon, tab and runs of blanks;
 // fields may be quoted (a quote inside a quoted field is doubled); UTF-8 with or without a byte
-// order mark; LF, CRLF or CR line ends; lines starting with "#" are comments; blank lines are
+// order mark, UTF-16 with one, other text as Windows-1252; LF, CRLF or CR line ends; lines starting with "#" are comments; blank lines are
 // skipped; a decimal comma is accepted when the delimiter is not a comma. Leading lines that do
 // not read as numbers are header lines; the last of them names the columns, "Name (unit)" giving
 // a unit. The placeholders "-" and "NA" in a row of numbers are empty cells. Spreadsheets: the
@@ -56,7 +56,8 @@ using ZORListValZORSimTableMessage_var = ZORListVal<ZORSimTableMessage_var>;
 
 class ZORSimTableImporter {
  public:
-  // The format follows the extension (case-insensitive): .csv, .txt, .xlsx, .xls.
+  // The format follows the content, the extension (case-insensitive) a hint: .csv, .txt, .tsv,
+  // .tab, .dat, .prn (delimited text), .xlsx, .xls.
   // iReportInformation: also report information messages (the delimiter found, the header
   // lines, the unit a unit-less column is read in).
   explicit ZORSimTableImporter(const ZORUnicodeString& iPath,

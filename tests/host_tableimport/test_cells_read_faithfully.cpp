@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -308,6 +309,127 @@ TEST_F(CellRuleTest, Xls) {
     if (!c.names.empty()) {
       EXPECT_EQ(r.names, c.names);
     }
+  }
+}
+
+// UTF-8 to UTF-16 with a byte-order mark.
+std::string Utf16(const std::string& iUtf8, bool iBigEndian) {
+  std::u16string units;
+  for (size_t i = 0; i < iUtf8.size();) {
+    const unsigned char c = static_cast<unsigned char>(iUtf8[i]);
+    int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    uint32_t code = more ? c & (0x3F >> more) : c;
+    for (++i; more > 0; --more, ++i) code = (code << 6) | (iUtf8[i] & 0x3F);
+    if (code >= 0x10000) {
+      units += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+      units += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+    } else {
+      units += static_cast<char16_t>(code);
+    }
+  }
+  std::string out = iBigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char16_t u : units) {
+    const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+    out += iBigEndian ? hi : lo;
+    out += iBigEndian ? lo : hi;
+  }
+  return out;
+}
+
+struct EncodedCase {
+  const char* name;
+  const char* file;
+  std::string bytes;
+  std::vector<Column> columns;
+  std::vector<std::string> names;
+  std::string information;  // expected among the information messages, when given
+};
+
+TEST_F(CellRuleTest, EncodingsAndNames) {
+  const std::string table = "T (\xC2\xB0" "C)\tE \xE2\x82\xAC\r\n20\t1,5\r\n100\t2,25\r\n";
+  const std::vector<Column> columns = {V({20, 100}), V({1.5, 2.25})};
+  const std::vector<std::string> names = {"T", "E \xE2\x82\xAC"};
+  const EncodedCase cases[] = {
+      {"UTF-16 little-endian", "le.txt", Utf16(table, false), columns, names,
+       "the file is UTF-16 text (little-endian)"},
+      {"UTF-16 big-endian", "be.txt", Utf16(table, true), columns, names,
+       "the file is UTF-16 text (big-endian)"},
+      {"UTF-8 with a byte-order mark", "bom.csv", "\xEF\xBB\xBF" + table, columns, names, ""},
+      {"Windows-1252", "latin.csv", "T (\xB0" "C)\tE \x80\n20\t1,5\n100\t2,25\n", columns, names,
+       "the file is not UTF-8: read as Windows-1252 (Latin-1) text"},
+      {"a .tsv", "t.tsv", "a\tb\n1\t2\n", {V({1}), V({2})}, {"a", "b"}, ""},
+      {"a .tab", "t.tab", "a\tb\n1\t2\n", {V({1}), V({2})}, {"a", "b"}, ""},
+      {"a .dat", "t.dat", "1 2\n3 4\n", {V({1, 3}), V({2, 4})}, {"", ""}, ""},
+      {"a .prn", "t.PRN", "a;b\n1;2\n", {V({1}), V({2})}, {"a", "b"}, ""},
+      {"trailing tabs: an empty field between tabs is an empty cell",
+       "trailing.txt",
+       "a\tb\tc\t\n1\t\t3\t\n4\t5\t6\t\n",
+       {V({1, 4}), V({E, 5}), V({3, 6}), V({})},
+       {"a", "b", "c", ""},
+       "fields are separated by tabs; a decimal comma is accepted"},
+      {"trailing tabs without a header",
+       "trailing2.txt",
+       "1\t\t3\t\n4\t5\t6\t\n",
+       {V({1, 4}), V({E, 5}), V({3, 6})},
+       {"", "", ""},
+       "fields are separated by tabs; a decimal comma is accepted"},
+  };
+  for (const EncodedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Read r = ReadAll(Write(c.file, c.bytes));
+    EXPECT_EQ(r.fileFailure, "");
+    EXPECT_EQ(r.columns, c.columns);
+    EXPECT_EQ(r.names, c.names);
+    if (!c.information.empty()) {
+      EXPECT_NE(std::find(r.information.begin(), r.information.end(), c.information),
+                r.information.end())
+          << c.information;
+    }
+  }
+}
+
+TEST_F(CellRuleTest, AWorkbookNamedAsTextIsReadAsAWorkbook) {
+  QELXlsxWriter writer;
+  writer.BeginRow();
+  writer.Number(4);
+  std::string error;
+  const std::string path = Path("book.csv");
+  ASSERT_TRUE(writer.Save(path, error)) << error;
+  const Read r = ReadAll(path);
+  EXPECT_EQ(r.fileFailure, "");
+  EXPECT_EQ(r.columns, (std::vector<Column>{V({4})}));
+  QELXlsWriter xls;
+  xls.BeginRow();
+  xls.Number(5);
+  ASSERT_TRUE(xls.Save(Path("book.xlsx")));
+  EXPECT_EQ(ReadAll(Path("book.xlsx")).columns, (std::vector<Column>{V({5})}));
+}
+
+// With a decimal comma, "1,500" may be 1.5 or 1500: refused unless a number of the file settles
+// that the comma is decimal.
+TEST_F(CellRuleTest, ACommaThatReadsTwoWaysIsRefusedUnlessTheFileSettlesIt) {
+  const TextCase cases[] = {
+      {"semicolons", "a.csv", "a;b\n1;2\n3;1,500\n", {},
+       "3:2: \"1,500\" reads as 1.500 with a decimal comma or as 1500 with a thousands "
+       "separator, and no number of the file tells which"},
+      {"tabs, negative", "b.txt", "-2,250\t1\n", {},
+       "1:1: \"2,250\" reads as 2.250 with a decimal comma or as 2250 with a thousands "
+       "separator, and no number of the file tells which"},
+      {"settled by one or two digits after a comma", "c.csv", "a;b\n1,500;2,5\n",
+       {V({1.5}), V({2.5})}},
+      {"settled by grouped thousands", "d.csv", "a;b\n1.234,5;1,500\n",
+       {V({1234.5}), V({1.5})}},
+      {"settled by a leading zero", "e.csv", "a;b\n0,500;1,500\n", {V({0.5}), V({1.5})}},
+      {"commas as delimiters are not decimal commas", "f.csv", "1,500\n2,250\n",
+       {V({1, 2}), V({500, 250})}},
+      {"a comma in a text column is not a number", "g.csv", "n;v\nSmith, 123;2\n",
+       {F("2:1: text \"Smith, 123\" in a data row"), V({2})}},
+  };
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Read r = ReadAll(Write(c.file, c.text));
+    EXPECT_EQ(r.fileFailure, c.fileFailure);
+    EXPECT_EQ(r.columns, c.columns);
   }
 }
 

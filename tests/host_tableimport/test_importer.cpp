@@ -508,11 +508,11 @@ TEST_F(ImporterTest, FilesThatCannotBeRead) {
       {Path("missing.csv"), "the file does not exist"},
       {Path("folder.csv"), "this is a folder, not a file"},
       {fifo, "this is not a regular file"},
-      {Write("table.dat", "1;2\n"),
-       "unknown file type \".dat\": .csv, .txt, .xlsx and .xls "
+      {Write("table.json", "1;2\n"),
+       "unknown file type \".json\": .csv, .txt, .tsv, .tab, .dat, .prn, .xlsx and .xls "
        "files can be imported"},
       {Write("noext", "1;2\n"),
-       "unknown file type: .csv, .txt, .xlsx and .xls files can be "
+       "unknown file type: .csv, .txt, .tsv, .tab, .dat, .prn, .xlsx and .xls files can be "
        "imported"},
       {Write("empty.csv", ""), "the file is empty"},
       {"", "no file was given"},
