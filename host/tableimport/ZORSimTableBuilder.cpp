@@ -61,55 +61,6 @@ void Report::Information(const std::string& iDescription) {
 }
 
 // ---------------------------------------------------------------------------------------------
-namespace {
-
-constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-// The short decimals most tables hold (at most 15 significant digits, a power of ten within
-// 1e-22..1e22): the integer of the digits and the power of ten are both exact doubles, so one
-// multiplication or division gives the correctly rounded value. False for anything else.
-bool ReadShortDecimal(std::string_view iText, double& oValue) {
-  const char* p = iText.data();
-  const char* const end = p + iText.size();
-  const bool negative = p < end && *p == '-';
-  p += negative;
-  uint64_t digits = 0;
-  int significant = 0, exponent = 0;
-  bool any = false;
-  auto take = [&](bool iFraction) {
-    for (; p < end && *p >= '0' && *p <= '9'; ++p) {
-      if ((digits != 0 || *p != '0') && ++significant > 15) return false;
-      digits = digits * 10 + static_cast<uint64_t>(*p - '0');
-      exponent -= iFraction;
-      any = true;
-    }
-    return true;
-  };
-  if (!take(false)) return false;
-  if (p < end && *p == '.' && (++p, !take(true))) return false;
-  if (!any) return false;
-  if (p < end && (*p == 'e' || *p == 'E')) {
-    ++p;
-    const bool minus = p < end && *p == '-';
-    p += p < end && (*p == '-' || *p == '+');
-    int value = 0, count = 0;
-    for (; p < end && *p >= '0' && *p <= '9' && count < 4; ++p, ++count)
-      value = value * 10 + (*p - '0');
-    if (count == 0) return false;
-    exponent += minus ? -value : value;
-  }
-  if (p != end || exponent < -22 || exponent > 22) return false;
-  const double mantissa = static_cast<double>(digits);
-  const double value =
-      exponent < 0 ? mantissa / kPowersOfTen[-exponent] : mantissa * kPowersOfTen[exponent];
-  oValue = negative ? -value : value;
-  return true;
-}
-
-}  // namespace
-
 NumberRead ReadNumber(std::string_view iText, bool iDecimalComma, double& oValue) {
   std::string_view t = Trim(iText);
   if (!t.empty() && t.front() == '+') t.remove_prefix(1);
@@ -123,8 +74,9 @@ NumberRead ReadNumber(std::string_view iText, bool iDecimalComma, double& oValue
       const size_t digits = dot - (t.front() == '-');
       if (dot > comma || digits < 1 || digits > 3) return NumberRead::Text;
       for (size_t i = dot; i < comma; i += 4)
-        if (t[i] != '.' || i + 4 > comma || !std::all_of(t.begin() + i + 1, t.begin() + i + 4,
-                                                         [](char c) { return c >= '0' && c <= '9'; }))
+        if (t[i] != '.' || i + 4 > comma ||
+            !std::all_of(t.begin() + i + 1, t.begin() + i + 4,
+                         [](char c) { return c >= '0' && c <= '9'; }))
           return NumberRead::Text;
     }
     size_t n = 0;
@@ -150,10 +102,8 @@ NumberRead ReadNumber(std::string_view iText, bool iDecimalComma, double& oValue
     oValue = sign ? -value : value;
     return NumberRead::Number;
   }
-  if (ReadShortDecimal(t, value)) {
-    oValue = value;
-    return NumberRead::Number;
-  }
+  // One pass of std::from_chars (correctly rounded, and as fast as a short-decimal path on
+  // short numbers: reading those first made every long number be read twice).
   const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
   if (end != t.data() + t.size()) return NumberRead::Text;
   if (ec == std::errc::result_out_of_range) return NumberRead::OutOfRange;

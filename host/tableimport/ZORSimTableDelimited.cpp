@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <new>
 #include <thread>
 
@@ -580,33 +581,58 @@ void AppendUtf8(std::string& ioText, uint32_t iCode) {
   }
 }
 
-// UTF-16 after its byte-order mark into UTF-8; a lone surrogate becomes U+FFFD.
-std::string FromUtf16(std::string_view iBytes, bool iBigEndian) {
+// UTF-16 after its byte-order mark into UTF-8; a lone surrogate becomes U+FFFD. Runs of four
+// ASCII characters go a word at a time.
+// oLength: the bytes written into the buffer returned (room for the worst case, not cleared).
+std::unique_ptr<char[]> FromUtf16(std::string_view iBytes, bool iBigEndian, size_t& oLength) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(iBytes.data());
   const size_t units = iBytes.size() / 2;
-  std::string out;
-  out.reserve(units + units / 8);
+  std::unique_ptr<char[]> out(new char[3 * units + 3]);
+  char* o = out.get();
   const int hi = iBigEndian ? 0 : 1, lo = 1 - hi;
-  for (size_t i = 0; i < units; ++i) {
-    uint32_t c = static_cast<uint32_t>(p[2 * i + hi] << 8 | p[2 * i + lo]);
+  auto unit = [&](size_t i) { return static_cast<uint32_t>(p[2 * i + hi] << 8 | p[2 * i + lo]); };
+  const uint64_t notAscii = iBigEndian ? 0x80FF80FF80FF80FFull : 0xFF80FF80FF80FF80ull;
+  auto put = [&](uint32_t c) {
     if (c < 0x80) {
-      out += static_cast<char>(c);
-      continue;
+      *o++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+      *o++ = static_cast<char>(0xC0 | (c >> 6));
+      *o++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      *o++ = static_cast<char>(0xE0 | (c >> 12));
+      *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *o++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      *o++ = static_cast<char>(0xF0 | (c >> 18));
+      *o++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *o++ = static_cast<char>(0x80 | (c & 0x3F));
     }
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < units) {
-      const uint32_t next = static_cast<uint32_t>(p[2 * i + 2 + hi] << 8 | p[2 * i + 2 + lo]);
-      if (next >= 0xDC00 && next < 0xE000) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (next - 0xDC00);
-        ++i;
-      } else {
-        c = 0xFFFD;
+  };
+  for (size_t i = 0; i < units;) {
+    if (std::endian::native == std::endian::little && i + 4 <= units) {
+      uint64_t word;
+      std::memcpy(&word, p + 2 * i, 8);
+      if ((word & notAscii) == 0) {
+        if (iBigEndian) word >>= 8;
+        const uint32_t packed =
+            static_cast<uint32_t>((word & 0xFF) | ((word >> 8) & 0xFF00) |
+                                  ((word >> 16) & 0xFF0000) | ((word >> 24) & 0xFF000000));
+        std::memcpy(o, &packed, 4);
+        o += 4;
+        i += 4;
+        continue;
       }
-    } else if (c >= 0xD800 && c < 0xE000) {
-      c = 0xFFFD;
     }
-    AppendUtf8(out, c);
+    uint32_t c = unit(i++);
+    if (c >= 0xD800 && c < 0xDC00 && i < units && unit(i) >= 0xDC00 && unit(i) < 0xE000)
+      c = 0x10000 + ((c - 0xD800) << 10) + (unit(i++) - 0xDC00);
+    else if (c >= 0xD800 && c < 0xE000)
+      c = 0xFFFD;
+    put(c);
   }
-  if (iBytes.size() % 2) AppendUtf8(out, 0xFFFD);
+  if (iBytes.size() % 2) put(0xFFFD);
+  oLength = static_cast<size_t>(o - out.get());
   return out;
 }
 
@@ -714,10 +740,11 @@ bool ReadDelimited(std::string_view iText, Report& ioReport, TableData& oData,
   // UTF-16 after its byte-order mark, and text that is not UTF-8 (Windows-1252), as UTF-8.
   const bool little = iText.substr(0, 2) == "\xFF\xFE", big = iText.substr(0, 2) == "\xFE\xFF";
   if (little || big) {
-    ioReport.Information(std::string("the file is UTF-16 text (") +
-                         (little ? "little" : "big") + "-endian)");
-    const std::string text = FromUtf16(iText.substr(2), big);
-    return ReadDelimited(text, ioReport, oData, iPath);
+    ioReport.Information(std::string("the file is UTF-16 text (") + (little ? "little" : "big") +
+                         "-endian)");
+    size_t length = 0;
+    const std::unique_ptr<char[]> text = FromUtf16(iText.substr(2), big, length);
+    return ReadDelimited(std::string_view(text.get(), length), ioReport, oData, iPath);
   }
   if (!IsUtf8(iText)) {
     ioReport.Information("the file is not UTF-8: read as Windows-1252 (Latin-1) text");
@@ -740,9 +767,9 @@ bool ReadDelimited(std::string_view iText, Report& ioReport, TableData& oData,
       const size_t lineStart = head.find_last_of('\n');
       const std::string_view before =
           head.substr(lineStart == std::string_view::npos ? 0 : lineStart + 1);
-      const int column = 1 + static_cast<int>(choice.single ? 0
-                                                            : std::count(before.begin(), before.end(),
-                                                                         choice.delimiter));
+      const int column =
+          1 + static_cast<int>(
+                  choice.single ? 0 : std::count(before.begin(), before.end(), choice.delimiter));
       size_t end = at;
       while (end < iText.size() && (IsDigit(iText[end]) || iText[end] == ',')) ++end;
       const std::string field(iText.substr(at, end - at));

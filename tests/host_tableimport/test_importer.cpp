@@ -768,7 +768,7 @@ TEST_F(ImporterTest, AWorkbookThatUpsetsTheXlsLibraryEndsWithAMessage) {
 
 namespace {
 
-// The fast path for short decimals gives exactly what the correctly rounded reading gives.
+// Decimals of up to 17 digits read exactly as the correctly rounded reading gives them.
 TEST(NumberReading, ShortDecimalsReadExactlyAsFromChars) {
   std::mt19937_64 random(42);
   for (int i = 0; i < 200000; ++i) {
