@@ -322,10 +322,12 @@ void TableBuilder::ReportHeaderLines() {
                         std::to_string(_lastHeaderLine));
 }
 
-void TableBuilder::CheckFieldCount(int iFields) {
+// iFilled: the last field that is not empty; empty fields past the expected ones (a trailing
+// delimiter) do not make a row ragged.
+void TableBuilder::CheckFieldCount(int iFields, int iFilled) {
   if (!_checkFieldCounts) return;
   if (_expectedFields == 0) _expectedFields = iFields;
-  if (iFields != _expectedFields)
+  if (iFields < _expectedFields || (iFields > _expectedFields && iFilled > _expectedFields))
     CountedWarning(_ragged, _line,
                    "has " + std::to_string(iFields) + (iFields == 1 ? " field" : " fields") +
                        " where " + std::to_string(_expectedFields) + " were expected",
@@ -363,7 +365,10 @@ bool TableBuilder::Append(int iColumn, double iValue, size_t iRow) try {
 }
 
 void TableBuilder::EndDataRow(std::vector<Cell>& ioCells) {
-  CheckFieldCount(MaxColumn(ioCells));
+  int filled = 0;
+  for (const Cell& c : ioCells)
+    if (c.kind != 0) filled = std::max(filled, c.column);
+  CheckFieldCount(MaxColumn(ioCells), filled);
   const size_t row = static_cast<size_t>(_data.rows);
   for (const Cell& c : ioCells) {
     if (c.kind == 1) {
@@ -410,7 +415,7 @@ bool TableBuilder::AddNumberRow(int iLine, const double* iNumbers, size_t iCount
     return CheckSize();
   }
   const int fields = static_cast<int>(iCount);
-  CheckFieldCount(fields);
+  CheckFieldCount(fields, fields);
   const size_t row = static_cast<size_t>(_data.rows);
   for (int c = 0; c < fields; ++c)
     if (!Append(c + 1, iNumbers[c], row)) return false;

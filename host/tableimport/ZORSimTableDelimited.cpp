@@ -243,7 +243,11 @@ Score ScoreDelimiter(std::string_view iText, char iDelimiter) {
   Score score;
   int headerFields = -1;
   for (int n = 0; n < kSampleRecords && reader.Next(record); ++n) {
-    const int fields = static_cast<int>(record.fields.size());
+    // Trailing empty fields (a delimiter ending the line) are not counted against the header.
+    int fields = static_cast<int>(record.fields.size());
+    while (fields > 1 &&
+           record.fields[fields - 1].find_first_not_of(" \t\r") == std::string_view::npos)
+      --fields;
     const int numeric = NumericRecord(record, iDelimiter != ',');
     if (numeric == 0) {
       if (score.numeric == 0) headerFields = fields;
@@ -252,7 +256,7 @@ Score ScoreDelimiter(std::string_view iText, char iDelimiter) {
     score.clean += numeric == 2;
     ++score.numeric;
     score.agreeing += fields == headerFields;
-    score.multi += fields > 1;
+    score.multi += record.fields.size() > 1;
   }
   return score;
 }

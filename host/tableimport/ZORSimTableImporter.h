@@ -1,18 +1,19 @@
 // Host table importer: tables of numbers from .csv/.txt, .xlsx and .xls files.
 //
-// Reads a table of numbers from a delimited text, .xlsx or .xls file and gives its columns as doubles in
-// a magnitude's stored (SI) unit, with messages naming file, line and column.
+// Reads a table of numbers from a delimited text, .xlsx or .xls file and gives its columns as
+// doubles in a magnitude's stored (SI) unit, with messages naming file, line and column.
 //
 // Delimited text: the delimiter is detected among comma, semicolon, tab and runs of blanks;
 // fields may be quoted (a quote inside a quoted field is doubled); UTF-8 with or without a byte
-// order mark, UTF-16 with one, other text as Windows-1252; LF, CRLF or CR line ends; lines starting with "#" are comments; blank lines are
-// skipped; a decimal comma is accepted when the delimiter is not a comma. Leading lines that do
-// not read as numbers are header lines; the last of them names the columns, "Name (unit)" giving
-// a unit. The placeholders "-" and "NA" in a row of numbers are empty cells. Spreadsheets: the
-// first worksheet; numbers, shared and inline strings, cached formula results and empty cells, with
-// the same header rule. Numbers are read locale-free into the correctly rounded double of their
-// text. In every format a data cell that is not a number (text, boolean, date, error value)
-// refuses its column, named by its cell; columns not asked for may hold anything.
+// order mark, UTF-16 with one, other text as Windows-1252; LF, CRLF or CR line ends; lines starting
+// with "#" are comments; blank lines are skipped; a decimal comma is accepted when the delimiter is
+// not a comma. Leading lines that do not read as numbers are header lines; the last of them names
+// the columns, "Name (unit)" giving a unit. The placeholders "-" and "NA" in a row of numbers are
+// empty cells. Spreadsheets: the first worksheet; numbers, shared and inline strings, cached
+// formula results and empty cells, with the same header rule. Numbers are read locale-free into the
+// correctly rounded double of their text. In every format a data cell that is not a number (text,
+// boolean, date, error value) refuses its column, named by its cell; columns not asked for may hold
+// anything.
 #pragma once
 
 #include <memory>

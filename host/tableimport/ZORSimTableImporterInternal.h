@@ -114,7 +114,7 @@ class TableBuilder {
   void EndDataRow(std::vector<Cell>& ioCells);
   void StartData();
   void RefuseColumn(const Cell& iCell);
-  void CheckFieldCount(int iFields);
+  void CheckFieldCount(int iFields, int iFilled);
   bool Append(int iColumn, double iValue, size_t iRow);
   bool Beyond(int iColumn);
   std::string Held(std::string_view iText);

@@ -41,6 +41,7 @@ struct Read {
   std::vector<std::string> names;
   std::vector<bool> textColumns;
   std::vector<std::string> information;
+  std::vector<std::string> warnings;
 };
 
 std::string Where(const ZORSimTableMessage& m) {
@@ -57,6 +58,7 @@ Read ReadAll(const std::string& iPath) {
     if (!m->IsAcceptable() && out.fileFailure.empty()) out.fileFailure = Where(*m);
     if (m->GetKind() == ZORSimTableMessage::Information)
       out.information.push_back(m->GetDescription().str());
+    if (m->GetKind() == ZORSimTableMessage::Warning) out.warnings.push_back(Where(*m));
   }
   if (FAILED(rc)) return out;
   for (int c = 1; c <= importer.GetNumberOfColumns(); ++c) {
@@ -346,7 +348,9 @@ struct EncodedCase {
 };
 
 TEST_F(CellRuleTest, EncodingsAndNames) {
-  const std::string table = "T (\xC2\xB0" "C)\tE \xE2\x82\xAC\r\n20\t1,5\r\n100\t2,25\r\n";
+  const std::string table =
+      "T (\xC2\xB0"
+      "C)\tE \xE2\x82\xAC\r\n20\t1,5\r\n100\t2,25\r\n";
   const std::vector<Column> columns = {V({20, 100}), V({1.5, 2.25})};
   const std::vector<std::string> names = {"T", "E \xE2\x82\xAC"};
   const EncodedCase cases[] = {
@@ -355,8 +359,10 @@ TEST_F(CellRuleTest, EncodingsAndNames) {
       {"UTF-16 big-endian", "be.txt", Utf16(table, true), columns, names,
        "the file is UTF-16 text (big-endian)"},
       {"UTF-8 with a byte-order mark", "bom.csv", "\xEF\xBB\xBF" + table, columns, names, ""},
-      {"Windows-1252", "latin.csv", "T (\xB0" "C)\tE \x80\n20\t1,5\n100\t2,25\n", columns, names,
-       "the file is not UTF-8: read as Windows-1252 (Latin-1) text"},
+      {"Windows-1252", "latin.csv",
+       "T (\xB0"
+       "C)\tE \x80\n20\t1,5\n100\t2,25\n",
+       columns, names, "the file is not UTF-8: read as Windows-1252 (Latin-1) text"},
       {"a .tsv", "t.tsv", "a\tb\n1\t2\n", {V({1}), V({2})}, {"a", "b"}, ""},
       {"a .tab", "t.tab", "a\tb\n1\t2\n", {V({1}), V({2})}, {"a", "b"}, ""},
       {"a .dat", "t.dat", "1 2\n3 4\n", {V({1, 3}), V({2, 4})}, {"", ""}, ""},
@@ -366,6 +372,12 @@ TEST_F(CellRuleTest, EncodingsAndNames) {
        "a\tb\tc\t\n1\t\t3\t\n4\t5\t6\t\n",
        {V({1, 4}), V({E, 5}), V({3, 6}), V({})},
        {"a", "b", "c", ""},
+       "fields are separated by tabs; a decimal comma is accepted"},
+      {"trailing tabs where the header has none",
+       "trailing3.txt",
+       "a\tb\tc\n1\t\t3\t\n4\t5\t6\t\n",
+       {V({1, 4}), V({E, 5}), V({3, 6})},
+       {"a", "b", "c"},
        "fields are separated by tabs; a decimal comma is accepted"},
       {"trailing tabs without a header",
        "trailing2.txt",
@@ -380,6 +392,7 @@ TEST_F(CellRuleTest, EncodingsAndNames) {
     EXPECT_EQ(r.fileFailure, "");
     EXPECT_EQ(r.columns, c.columns);
     EXPECT_EQ(r.names, c.names);
+    EXPECT_EQ(r.warnings, std::vector<std::string>{});
     if (!c.information.empty()) {
       EXPECT_NE(std::find(r.information.begin(), r.information.end(), c.information),
                 r.information.end())
@@ -409,20 +422,31 @@ TEST_F(CellRuleTest, AWorkbookNamedAsTextIsReadAsAWorkbook) {
 // that the comma is decimal.
 TEST_F(CellRuleTest, ACommaThatReadsTwoWaysIsRefusedUnlessTheFileSettlesIt) {
   const TextCase cases[] = {
-      {"semicolons", "a.csv", "a;b\n1;2\n3;1,500\n", {},
+      {"semicolons",
+       "a.csv",
+       "a;b\n1;2\n3;1,500\n",
+       {},
        "3:2: \"1,500\" reads as 1.500 with a decimal comma or as 1500 with a thousands "
        "separator, and no number of the file tells which"},
-      {"tabs, negative", "b.txt", "-2,250\t1\n", {},
+      {"tabs, negative",
+       "b.txt",
+       "-2,250\t1\n",
+       {},
        "1:1: \"2,250\" reads as 2.250 with a decimal comma or as 2250 with a thousands "
        "separator, and no number of the file tells which"},
-      {"settled by one or two digits after a comma", "c.csv", "a;b\n1,500;2,5\n",
+      {"settled by one or two digits after a comma",
+       "c.csv",
+       "a;b\n1,500;2,5\n",
        {V({1.5}), V({2.5})}},
-      {"settled by grouped thousands", "d.csv", "a;b\n1.234,5;1,500\n",
-       {V({1234.5}), V({1.5})}},
+      {"settled by grouped thousands", "d.csv", "a;b\n1.234,5;1,500\n", {V({1234.5}), V({1.5})}},
       {"settled by a leading zero", "e.csv", "a;b\n0,500;1,500\n", {V({0.5}), V({1.5})}},
-      {"commas as delimiters are not decimal commas", "f.csv", "1,500\n2,250\n",
+      {"commas as delimiters are not decimal commas",
+       "f.csv",
+       "1,500\n2,250\n",
        {V({1, 2}), V({500, 250})}},
-      {"a comma in a text column is not a number", "g.csv", "n;v\nSmith, 123;2\n",
+      {"a comma in a text column is not a number",
+       "g.csv",
+       "n;v\nSmith, 123;2\n",
        {F("2:1: text \"Smith, 123\" in a data row"), V({2})}},
   };
   for (const TextCase& c : cases) {
