@@ -660,12 +660,13 @@ HRESULT QELFeaBCTableFrame::ExportToFile() {
   QELFEA_CHECK(_spBCTable != NULL_var);
   QELFEA_CHECK(_pTableView != NULL);
   ZORUnicodeString path;
-  if (!QELFeaAskForTableFile(false, path)) return S_FALSE;
+  bool exact = false;
+  if (!QELFeaAskForTableFile(false, path, &exact)) return S_FALSE;
   ZORListValZORString names;
   _spBCTable->GetColumnAttributeNames(names);
   QELFEA_CHECK(names.Size() == _spBCTable->GetNumberOfColumns());
   std::string error;
-  if (FAILED(QELFeaWriteTableText(_spBCTable, path, error))) {
+  if (FAILED(QELFeaWriteTableText(_spBCTable, path, error, exact))) {
     ShowMessageBox(this, "ExportError.Title", ZORDlgErrorIcon, ZORUnicodeString(error));
     return E_FAIL;
   }

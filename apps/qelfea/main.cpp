@@ -13,7 +13,9 @@
 //                                  imports FILE (.csv, .txt, .xlsx, .xls) into the table at
 //                                  PATH, prints the importer's messages and the table, and
 //                                  saves the model to OUT when given
-//   qelfea export MODEL PATH FILE  writes the table at PATH to FILE as semicolon text
+//   qelfea export [--exact] MODEL PATH FILE
+//                                  writes the table at PATH to FILE as semicolon text; with
+//                                  --exact each value as the shortest text of its double
 //   qelfea plot MODEL PATH OUT [ABS] [ORD[,ORD...]] [--log-x] [--log-y]
 //               [--range XMIN:XMAX[,YMIN:YMAX]] [--with PATH2[:ABS:ORD]]...
 //                                  the XY plot of column ABS (default 1) against the columns ORD
@@ -203,8 +205,8 @@ ZORFmtVidCtlTableView* TableView(Session& ioSession, const std::string& iPath) {
 
 // Runs a table view's menu entry with iFile queued for its file dialog; prints the windows.
 bool RunTableEntry(Session& ioSession, ZORFmtVidCtlTableView* iView, const char* iEntry,
-                   const std::string& iFile) {
-  ZORDlgDriver::QueuePath(ZORUnicodeString(iFile));
+                   const std::string& iFile, int iFilter = -1) {
+  ZORDlgDriver::QueuePath(ZORUnicodeString(iFile), iFilter);
   const bool ran = ZORVidUser::OpenCellMenu(iView, 0, "Column1") &&
                    ZORVidUser::RunMenuEntry(iView->GetConfiguration().GetMenuLabel(iEntry));
   ioSession.PrintNewWindows();
@@ -238,14 +240,20 @@ int Import(const Invocation& iCall) {
 }
 
 int Export(const Invocation& iCall) {
-  return WithSession(iCall.args[0], ZORString(iCall.args[1]), [&](Session& ioSession) {
-    ZORFmtVidCtlTableView* view = TableView(ioSession, iCall.args[1]);
+  const bool exact = iCall.args.size() == 4;  // "--exact" first (the usage line allows no other)
+  if (exact && iCall.args[0] != "--exact") {
+    std::cerr << "qelfea: export: unknown option '" << iCall.args[0] << "'\n";
+    return 1;
+  }
+  const std::vector<std::string> args(iCall.args.begin() + exact, iCall.args.end());
+  return WithSession(args[0], ZORString(args[1]), [&](Session& ioSession) {
+    ZORFmtVidCtlTableView* view = TableView(ioSession, args[1]);
     if (!view) return 1;
-    // The host offers the export entry.
+    // The host offers the export entry; the dialog's second filter is the full-precision text.
     dynamic_cast<QELFeaBCTableFrame*>(ioSession.GetFrame())->SetExportOptionFlag(TRUE);
-    if (!RunTableEntry(ioSession, view, "ExportToFile", iCall.args[2])) return 1;
+    if (!RunTableEntry(ioSession, view, "ExportToFile", args[2], exact ? 1 : -1)) return 1;
     if (LastBoxWasAnError()) return 1;
-    std::cout << "wrote " << iCall.args[2] << "\n";
+    std::cout << "wrote " << args[2] << "\n";
     return 0;
   });
 }
@@ -331,7 +339,7 @@ const Verb kVerbs[] = {
      &Plot},
     {"check", "MODEL [OUT]", &Check},
     {"import", "MODEL PATH FILE [OUT]", &Import},
-    {"export", "MODEL PATH FILE", &Export},
+    {"export", "[--exact] MODEL PATH FILE", &Export},
 };
 
 // Whether iCount arguments fit the verb's usage line: words outside brackets are required;

@@ -1,4 +1,5 @@
 // Table importer: messages, locale-free number reading and the row-by-row table builder.
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -60,82 +61,86 @@ void Report::Information(const std::string& iDescription) {
 }
 
 // ---------------------------------------------------------------------------------------------
-namespace {
-
-constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-// The short decimals most tables hold (at most 15 significant digits, a power of ten within
-// 1e-22..1e22): the integer of the digits and the power of ten are both exact doubles, so one
-// multiplication or division gives the correctly rounded value. False for anything else.
-bool ReadShortDecimal(std::string_view iText, double& oValue) {
-  const char* p = iText.data();
-  const char* const end = p + iText.size();
-  const bool negative = p < end && *p == '-';
-  p += negative;
-  uint64_t digits = 0;
-  int significant = 0, exponent = 0;
-  bool any = false;
-  auto take = [&](bool iFraction) {
-    for (; p < end && *p >= '0' && *p <= '9'; ++p) {
-      if ((digits != 0 || *p != '0') && ++significant > 15) return false;
-      digits = digits * 10 + static_cast<uint64_t>(*p - '0');
-      exponent -= iFraction;
-      any = true;
-    }
-    return true;
-  };
-  if (!take(false)) return false;
-  if (p < end && *p == '.' && (++p, !take(true))) return false;
-  if (!any) return false;
-  if (p < end && (*p == 'e' || *p == 'E')) {
-    ++p;
-    const bool minus = p < end && *p == '-';
-    p += p < end && (*p == '-' || *p == '+');
-    int value = 0, count = 0;
-    for (; p < end && *p >= '0' && *p <= '9' && count < 4; ++p, ++count)
-      value = value * 10 + (*p - '0');
-    if (count == 0) return false;
-    exponent += minus ? -value : value;
-  }
-  if (p != end || exponent < -22 || exponent > 22) return false;
-  const double mantissa = static_cast<double>(digits);
-  const double value =
-      exponent < 0 ? mantissa / kPowersOfTen[-exponent] : mantissa * kPowersOfTen[exponent];
-  oValue = negative ? -value : value;
-  return true;
-}
-
-}  // namespace
-
 NumberRead ReadNumber(std::string_view iText, bool iDecimalComma, double& oValue) {
   std::string_view t = Trim(iText);
   if (!t.empty() && t.front() == '+') t.remove_prefix(1);
   if (t.empty() || t.front() == '+' || t.size() > 400) return NumberRead::Text;
   char buffer[401];
   if (iDecimalComma && t.find(',') != std::string_view::npos) {
-    if (t.find('.') != std::string_view::npos) return NumberRead::Text;
-    std::memcpy(buffer, t.data(), t.size());
-    for (size_t i = 0; i < t.size(); ++i)
-      if (buffer[i] == ',') buffer[i] = '.';
-    t = std::string_view(buffer, t.size());
+    const size_t comma = t.find(',');
+    const size_t dot = t.find('.');
+    if (dot != std::string_view::npos) {
+      // "1.234,5": points grouping the digits before the decimal comma by three.
+      const size_t digits = dot - (t.front() == '-');
+      if (dot > comma || digits < 1 || digits > 3) return NumberRead::Text;
+      for (size_t i = dot; i < comma; i += 4)
+        if (t[i] != '.' || i + 4 > comma ||
+            !std::all_of(t.begin() + i + 1, t.begin() + i + 4,
+                         [](char c) { return c >= '0' && c <= '9'; }))
+          return NumberRead::Text;
+    }
+    size_t n = 0;
+    for (char c : t)
+      if (c != '.') buffer[n++] = c == ',' ? '.' : c;
+    t = std::string_view(buffer, n);
   }
   // from_chars would take "inf", "nan" and hexadecimal-looking texts only in forms we refuse
   // here: a number starts with a digit, a sign or a point.
   const char first = t.front() == '-' && t.size() > 1 ? t[1] : t.front();
   if (!(first >= '0' && first <= '9') && first != '.') return NumberRead::Text;
   double value = 0.0;
-  if (ReadShortDecimal(t, value)) {
-    oValue = value;
+  const size_t sign = t.front() == '-';
+  if (t.size() > sign + 2 && t[sign] == '0' && (t[sign + 1] == 'x' || t[sign + 1] == 'X') &&
+      t.find_first_of("pP") != std::string_view::npos) {
+    // A hexadecimal number with a binary exponent ("0x1.8p+3", as C's %a writes it): exact.
+    const char* begin = t.data() + sign + 2;
+    const auto [end, ec] =
+        std::from_chars(begin, t.data() + t.size(), value, std::chars_format::hex);
+    if (end != t.data() + t.size() || end == begin || *begin == '-') return NumberRead::Text;
+    if (ec == std::errc::result_out_of_range) return NumberRead::OutOfRange;
+    if (ec != std::errc() || !std::isfinite(value)) return NumberRead::Text;
+    oValue = sign ? -value : value;
     return NumberRead::Number;
   }
+  // One pass of std::from_chars (correctly rounded, and as fast as a short-decimal path on
+  // short numbers: reading those first made every long number be read twice).
   const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
   if (end != t.data() + t.size()) return NumberRead::Text;
   if (ec == std::errc::result_out_of_range) return NumberRead::OutOfRange;
   if (ec != std::errc() || !std::isfinite(value)) return NumberRead::Text;
   oValue = value;
   return NumberRead::Number;
+}
+
+bool IsBuiltInDateFormat(int iId) {
+  return (iId >= 14 && iId <= 22) || (iId >= 27 && iId <= 36) || (iId >= 45 && iId <= 47) ||
+         (iId >= 50 && iId <= 58);
+}
+
+bool IsDateFormatCode(std::string_view iCode) {
+  bool quoted = false, bracket = false;
+  for (size_t i = 0; i < iCode.size(); ++i) {
+    const char c = iCode[i];
+    if (quoted) {
+      quoted = c != '"';
+    } else if (bracket) {
+      if (c == ']') bracket = false;
+      if ((c == 'h' || c == 'H' || c == 'm' || c == 'M' || c == 's' || c == 'S') && i > 0 &&
+          iCode[i - 1] == '[')
+        return true;  // [h], [mm], [ss]: elapsed time
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == '[') {
+      bracket = true;
+    } else if (c == '\\' || c == '_' || c == '*') {
+      ++i;
+    } else if (c == ';') {
+      return false;  // the format of positive numbers decides
+    } else if (std::strchr("dDmMyYhHsS", c)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 void SplitHeader(std::string_view iText, std::string& oName, std::string& oUnit) {
@@ -174,7 +179,7 @@ void TableBuilder::BeginRow(int iLine) {
 // it nothing more is held and the row is refused when it ends.
 std::string TableBuilder::Held(std::string_view iText) {
   _rowTextBytes += iText.size();
-  _textsOverBudget |= _stored + _rowTextBytes / sizeof(double) > _valueBudget;
+  _textsOverBudget |= _stored + (_leadingBytes + _rowTextBytes) / sizeof(double) > _valueBudget;
   return _textsOverBudget ? std::string() : std::string(iText);
 }
 
@@ -207,32 +212,77 @@ void TableBuilder::AddEmpty(int iColumn) {
   _cells.push_back({iColumn, 0, 0.0, {}, {}});
 }
 
+void TableBuilder::AddNonNumber(int iColumn, NonNumber iKind, std::string_view iText,
+                                std::string_view iCell) {
+  if (Beyond(iColumn)) return;
+  const int kind = iKind == NonNumber::Boolean ? 5 : iKind == NonNumber::Date ? 6 : 7;
+  _cells.push_back({iColumn, kind, 0.0, Held(iText.substr(0, 256)), std::string(iCell)});
+}
+
+namespace {
+// Leading rows holding text are kept until a row of numbers only tells where the data starts,
+// at most this many (or this many cells).
+constexpr size_t kLeadingRows = 64;
+constexpr size_t kLeadingCells = size_t(1) << 16;
+}  // namespace
+
 bool TableBuilder::EndRow() {
   if (!CheckSize()) return false;
-  ReadPlaceholdersAsEmpty();
+  ReadPlaceholdersAsEmpty(_cells, _inData);
   bool anyValue = false, anyText = false;
   for (const Cell& c : _cells) {
     anyValue |= c.kind != 0;
-    anyText |= c.kind == 2;
+    anyText |= IsTextLike(c);
   }
   if (!_inData && !anyValue) return true;  // nothing yet: a row of empty fields
   if (!_inData && anyText) {
-    EndHeaderRow();
-    return true;
+    _leadingCells += _cells.size();
+    _leadingBytes += _rowTextBytes;
+    _leading.push_back({_line, std::move(_cells)});
+    _cells.clear();
+    if (_leading.size() >= kLeadingRows || _leadingCells >= kLeadingCells) StartData();
+    return _errors < kMaxErrors;
   }
   if (!anyValue) {
     CountedWarning(_skipped, _line, "holds no value and is skipped", "skipped");
     return true;
   }
-  if (!_inData) ReportHeaderLines();
-  _inData = true;
-  EndDataRow();
+  if (!_inData) StartData();
+  EndDataRow(_cells);
   return _errors < kMaxErrors;
+}
+
+// The leading rows kept up to the last one without a number are header rows, the rest data
+// rows (whose text cells refuse their columns).
+void TableBuilder::StartData() {
+  size_t firstDataRow = 0;
+  for (size_t r = _leading.size(); r-- > 0 && firstDataRow == 0;) {
+    bool anyNumber = false;
+    for (const Cell& c : _leading[r].cells) anyNumber |= c.kind == 1 || c.kind == 3;
+    if (!anyNumber) firstDataRow = r + 1;
+  }
+  const int line = _line;
+  for (size_t r = 0; r < firstDataRow; ++r) {
+    _line = _leading[r].line;
+    EndHeaderRow(_leading[r].cells);
+  }
+  ReportHeaderLines();
+  _inData = true;
+  for (size_t r = firstDataRow; r < _leading.size(); ++r) {
+    _line = _leading[r].line;
+    ReadPlaceholdersAsEmpty(_leading[r].cells, true);
+    EndDataRow(_leading[r].cells);
+  }
+  _line = line;
+  _leading.clear();
+  _leading.shrink_to_fit();
+  _leadingCells = 0;
+  _leadingBytes = 0;
 }
 
 // A placeholder ("-" or "NA") stands for a missing value: in a data row it is an
 // empty cell, and a leading row holding numbers besides placeholders is a data row, not a header.
-void TableBuilder::ReadPlaceholdersAsEmpty() {
+void TableBuilder::ReadPlaceholdersAsEmpty(std::vector<Cell>& ioCells, bool iData) {
   auto isPlaceholder = [](const Cell& c) {
     if (c.kind != 2) return false;
     std::string t(Trim(c.text));
@@ -240,23 +290,23 @@ void TableBuilder::ReadPlaceholdersAsEmpty() {
     return t == "-" || t == "NA";
   };
   bool anyNumber = false, anyOtherText = false;
-  for (const Cell& c : _cells) {
+  for (const Cell& c : ioCells) {
     anyNumber |= c.kind == 1;
     anyOtherText |= c.kind >= 2 && !isPlaceholder(c);
   }
-  if (!_inData && (!anyNumber || anyOtherText)) return;
-  for (Cell& c : _cells)
+  if (!iData && (!anyNumber || anyOtherText)) return;
+  for (Cell& c : ioCells)
     if (isPlaceholder(c)) {
       c.kind = 0;
       c.text.clear();
     }
 }
 
-void TableBuilder::EndHeaderRow() {
+void TableBuilder::EndHeaderRow(const std::vector<Cell>& iCells) {
   if (_headerLines++ == 0) _firstHeaderLine = _line;
   _lastHeaderLine = _line;
-  _headerTexts.assign(MaxColumn(), std::string());
-  for (const Cell& c : _cells) _headerTexts[c.column - 1] = std::string(c.text);
+  _headerTexts.assign(MaxColumn(iCells), std::string());
+  for (const Cell& c : iCells) _headerTexts[c.column - 1] = std::string(c.text);
   _expectedFields = static_cast<int>(_headerTexts.size());
 }
 
@@ -272,10 +322,12 @@ void TableBuilder::ReportHeaderLines() {
                         std::to_string(_lastHeaderLine));
 }
 
-void TableBuilder::CheckFieldCount(int iFields) {
+// iFilled: the last field that is not empty; empty fields past the expected ones (a trailing
+// delimiter) do not make a row ragged.
+void TableBuilder::CheckFieldCount(int iFields, int iFilled) {
   if (!_checkFieldCounts) return;
   if (_expectedFields == 0) _expectedFields = iFields;
-  if (iFields != _expectedFields)
+  if (iFields < _expectedFields || (iFields > _expectedFields && iFilled > _expectedFields))
     CountedWarning(_ragged, _line,
                    "has " + std::to_string(iFields) + (iFields == 1 ? " field" : " fields") +
                        " where " + std::to_string(_expectedFields) + " were expected",
@@ -312,20 +364,47 @@ bool TableBuilder::Append(int iColumn, double iValue, size_t iRow) try {
   return Refuse("the file needs more memory than is available: row " + std::to_string(_line));
 }
 
-void TableBuilder::EndDataRow() {
-  CheckFieldCount(MaxColumn());
+void TableBuilder::EndDataRow(std::vector<Cell>& ioCells) {
+  int filled = 0;
+  for (const Cell& c : ioCells)
+    if (c.kind != 0) filled = std::max(filled, c.column);
+  CheckFieldCount(MaxColumn(ioCells), filled);
   const size_t row = static_cast<size_t>(_data.rows);
-  for (const Cell& c : _cells) {
+  for (const Cell& c : ioCells) {
     if (c.kind == 1) {
       if (!Append(c.column, c.value, row)) return;
-    } else if (c.kind >= 2 && _errors++ < kMaxErrors) {
-      const std::string where = c.cell.empty() ? "" : "cell " + c.cell + ": ";
-      _report.Add(ZORSimTableMessage::Error, _line, c.column,
-                  where + (c.kind == 2 ? "text " + Quote(c.text) + " in a data row"
-                                       : "number " + Quote(c.text) + " out of range"));
+    } else if (c.kind >= 2) {
+      RefuseColumn(c);
     }
   }
   ++_data.rows;
+}
+
+// The first cell of a column that is not a number is kept: the column is refused when read.
+void TableBuilder::RefuseColumn(const Cell& iCell) {
+  auto& refusals = _data.refusals;
+  if (refusals.size() < static_cast<size_t>(iCell.column)) refusals.resize(iCell.column);
+  Refusal& r = refusals[iCell.column - 1];
+  if (r.line != 0) return;
+  const std::string where = iCell.cell.empty() ? "" : "cell " + iCell.cell + ": ";
+  std::string what;
+  switch (iCell.kind) {
+    case 3:
+      what = "number " + Quote(iCell.text) + " out of range";
+      break;
+    case 5:
+      what = "the boolean " + std::string(iCell.text) + " is not a number";
+      break;
+    case 6:
+      what = "a date or time, not a number (the cell holds " + std::string(iCell.text) + ")";
+      break;
+    case 7:
+      what = "the error value " + std::string(iCell.text) + " is not a number";
+      break;
+    default:
+      what = "text " + Quote(iCell.text) + " in a data row";
+  }
+  r = {_line, iCell.column, where + what};
 }
 
 bool TableBuilder::AddNumberRow(int iLine, const double* iNumbers, size_t iCount) {
@@ -336,7 +415,7 @@ bool TableBuilder::AddNumberRow(int iLine, const double* iNumbers, size_t iCount
     return CheckSize();
   }
   const int fields = static_cast<int>(iCount);
-  CheckFieldCount(fields);
+  CheckFieldCount(fields, fields);
   const size_t row = static_cast<size_t>(_data.rows);
   for (int c = 0; c < fields; ++c)
     if (!Append(c + 1, iNumbers[c], row)) return false;
@@ -344,9 +423,9 @@ bool TableBuilder::AddNumberRow(int iLine, const double* iNumbers, size_t iCount
   return true;
 }
 
-int TableBuilder::MaxColumn() const {
+int TableBuilder::MaxColumn(const std::vector<Cell>& iCells) {
   int n = 0;
-  for (const Cell& c : _cells) n = std::max(n, c.column);
+  for (const Cell& c : iCells) n = std::max(n, c.column);
   return n;
 }
 
@@ -381,10 +460,7 @@ void TableBuilder::CountedWarning(int& ioCount, int iLine, const std::string& iW
 }
 
 bool TableBuilder::Finish(TableData& oData) {
-  if (_errors > kMaxErrors && !_sizeRefused)
-    _report.Add(ZORSimTableMessage::Error, 0, 0,
-                std::to_string(_errors) + " cells could not be read; the first " +
-                    std::to_string(kMaxErrors) + " are listed");
+  if (!_inData && !_leading.empty() && _errors < kMaxErrors) StartData();
   if (_errors == 0 && _data.rows == 0)
     _report.Add(ZORSimTableMessage::Error, 0, 0, "the file holds no row of numbers");
   if (_errors > 0 || _data.rows == 0) {
@@ -393,8 +469,9 @@ bool TableBuilder::Finish(TableData& oData) {
   }
   for (auto& column : _data.columns)
     while (!column.empty() && column.back() == kEmpty) column.pop_back();
-  const size_t n = std::max(_data.columns.size(), _headerTexts.size());
+  const size_t n = std::max({_data.columns.size(), _headerTexts.size(), _data.refusals.size()});
   _data.columns.resize(n);
+  _data.refusals.resize(n);
   _data.names.resize(n);
   _data.units.resize(n);
   for (size_t i = 0; i < _headerTexts.size(); ++i)

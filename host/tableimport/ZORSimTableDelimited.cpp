@@ -1,10 +1,12 @@
 // Table importer: delimited text (.csv, .txt): delimiter detection and quote-aware records.
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <new>
 #include <thread>
 
@@ -218,23 +220,21 @@ bool RecordReader::ReadQuoted(std::string_view& oField) {
 // records read as numbers wins, then the one whose data records have as many fields as the
 // last header record, then the one giving more than one field. Ties go to the earlier candidate.
 struct Score {
-  int numeric = 0, agreeing = 0, multi = 0;
+  int clean = 0, numeric = 0, agreeing = 0, multi = 0;
   auto operator<=>(const Score&) const = default;
 };
 
-bool IsNumericRecord(const Record& iRecord, bool iDecimalComma) {
-  bool any = false;
+// 0: a record without numbers; 1: numbers beside text (a text column); 2: numbers only.
+int NumericRecord(const Record& iRecord, bool iDecimalComma) {
+  bool number = false, text = false;
   for (std::string_view f : iRecord.fields) {
     double v;
-    const NumberRead r = ReadNumber(f, iDecimalComma, v);
-    if (r == NumberRead::Text) {
-      for (char c : f)
-        if (c != ' ' && c != '\t' && c != '\r') return false;
-      continue;
-    }
-    any = true;
+    if (ReadNumber(f, iDecimalComma, v) != NumberRead::Text)
+      number = true;
+    else
+      text |= f.find_first_not_of(" \t\r") != std::string_view::npos;
   }
-  return any;
+  return number ? (text ? 1 : 2) : 0;
 }
 
 Score ScoreDelimiter(std::string_view iText, char iDelimiter) {
@@ -243,14 +243,20 @@ Score ScoreDelimiter(std::string_view iText, char iDelimiter) {
   Score score;
   int headerFields = -1;
   for (int n = 0; n < kSampleRecords && reader.Next(record); ++n) {
-    const int fields = static_cast<int>(record.fields.size());
-    if (!IsNumericRecord(record, iDelimiter != ',')) {
+    // Trailing empty fields (a delimiter ending the line) are not counted against the header.
+    int fields = static_cast<int>(record.fields.size());
+    while (fields > 1 &&
+           record.fields[fields - 1].find_first_not_of(" \t\r") == std::string_view::npos)
+      --fields;
+    const int numeric = NumericRecord(record, iDelimiter != ',');
+    if (numeric == 0) {
       if (score.numeric == 0) headerFields = fields;
       continue;
     }
+    score.clean += numeric == 2;
     ++score.numeric;
     score.agreeing += fields == headerFields;
-    score.multi += fields > 1;
+    score.multi += record.fields.size() > 1;
   }
   return score;
 }
@@ -289,7 +295,7 @@ Choice DetectDelimiter(std::string_view iText) {
   static constexpr std::array<char, 4> kCandidates = {'\t', ';', ',', kBlanks};
   const std::string_view sample = RecordSample(iText);
   Choice best{',', true};
-  Score bestScore{-1, -1, -1};
+  Score bestScore{-1, -1, -1, -1};
   for (char d : kCandidates) {
     const Score s = ScoreDelimiter(sample, d);
     if (s > bestScore) {
@@ -559,8 +565,196 @@ bool ReadInParallel(TableBuilder& ioBuilder, std::string_view iText, int iFirstL
 
 }  // namespace
 
+namespace {
+
+void AppendUtf8(std::string& ioText, uint32_t iCode) {
+  if (iCode < 0x80) {
+    ioText += static_cast<char>(iCode);
+  } else if (iCode < 0x800) {
+    ioText += static_cast<char>(0xC0 | (iCode >> 6));
+    ioText += static_cast<char>(0x80 | (iCode & 0x3F));
+  } else if (iCode < 0x10000) {
+    ioText += static_cast<char>(0xE0 | (iCode >> 12));
+    ioText += static_cast<char>(0x80 | ((iCode >> 6) & 0x3F));
+    ioText += static_cast<char>(0x80 | (iCode & 0x3F));
+  } else {
+    ioText += static_cast<char>(0xF0 | (iCode >> 18));
+    ioText += static_cast<char>(0x80 | ((iCode >> 12) & 0x3F));
+    ioText += static_cast<char>(0x80 | ((iCode >> 6) & 0x3F));
+    ioText += static_cast<char>(0x80 | (iCode & 0x3F));
+  }
+}
+
+// UTF-16 after its byte-order mark into UTF-8; a lone surrogate becomes U+FFFD. Runs of four
+// ASCII characters go a word at a time.
+// oLength: the bytes written into the buffer returned (room for the worst case, not cleared).
+std::unique_ptr<char[]> FromUtf16(std::string_view iBytes, bool iBigEndian, size_t& oLength) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(iBytes.data());
+  const size_t units = iBytes.size() / 2;
+  std::unique_ptr<char[]> out(new char[3 * units + 3]);
+  char* o = out.get();
+  const int hi = iBigEndian ? 0 : 1, lo = 1 - hi;
+  auto unit = [&](size_t i) { return static_cast<uint32_t>(p[2 * i + hi] << 8 | p[2 * i + lo]); };
+  const uint64_t notAscii = iBigEndian ? 0x80FF80FF80FF80FFull : 0xFF80FF80FF80FF80ull;
+  auto put = [&](uint32_t c) {
+    if (c < 0x80) {
+      *o++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+      *o++ = static_cast<char>(0xC0 | (c >> 6));
+      *o++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      *o++ = static_cast<char>(0xE0 | (c >> 12));
+      *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *o++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      *o++ = static_cast<char>(0xF0 | (c >> 18));
+      *o++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *o++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+  };
+  for (size_t i = 0; i < units;) {
+    if (std::endian::native == std::endian::little && i + 4 <= units) {
+      uint64_t word;
+      std::memcpy(&word, p + 2 * i, 8);
+      if ((word & notAscii) == 0) {
+        if (iBigEndian) word >>= 8;
+        const uint32_t packed =
+            static_cast<uint32_t>((word & 0xFF) | ((word >> 8) & 0xFF00) |
+                                  ((word >> 16) & 0xFF0000) | ((word >> 24) & 0xFF000000));
+        std::memcpy(o, &packed, 4);
+        o += 4;
+        i += 4;
+        continue;
+      }
+    }
+    uint32_t c = unit(i++);
+    if (c >= 0xD800 && c < 0xDC00 && i < units && unit(i) >= 0xDC00 && unit(i) < 0xE000)
+      c = 0x10000 + ((c - 0xD800) << 10) + (unit(i++) - 0xDC00);
+    else if (c >= 0xD800 && c < 0xE000)
+      c = 0xFFFD;
+    put(c);
+  }
+  if (iBytes.size() % 2) put(0xFFFD);
+  oLength = static_cast<size_t>(o - out.get());
+  return out;
+}
+
+// Whether the text is valid UTF-8 (ASCII a word at a time).
+bool IsUtf8(std::string_view iText) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(iText.data());
+  const size_t n = iText.size();
+  size_t i = 0;
+  while (i < n) {
+    if (i + 8 <= n) {
+      uint64_t word;
+      std::memcpy(&word, p + i, 8);
+      if ((word & 0x8080808080808080ull) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    const unsigned char c = p[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    int more;
+    uint32_t code;
+    if (c >= 0xC2 && c <= 0xDF) {
+      more = 1;
+      code = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      more = 2;
+      code = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      more = 3;
+      code = c & 0x07;
+    } else {
+      return false;
+    }
+    for (int k = 1; k <= more; ++k) {
+      if (i + k >= n || (p[i + k] & 0xC0) != 0x80) return false;
+      code = (code << 6) | (p[i + k] & 0x3F);
+    }
+    if ((more == 2 && code < 0x800) || (more == 3 && (code < 0x10000 || code > 0x10FFFF)) ||
+        (code >= 0xD800 && code < 0xE000))
+      return false;
+    i += more + 1;
+  }
+  return true;
+}
+
+// Windows-1252 (its 0x80-0x9F; the rest as Latin-1) into UTF-8.
+std::string FromWindows1252(std::string_view iText) {
+  static constexpr uint16_t k80[32] = {
+      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+  std::string out;
+  out.reserve(iText.size() + iText.size() / 8);
+  for (char ch : iText) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c < 0x80)
+      out += ch;
+    else
+      AppendUtf8(out, c < 0xA0 ? k80[c - 0x80] : c);
+  }
+  return out;
+}
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// With a decimal comma, "1,500" may be 1.5 or 1500 (a thousands separator). The file settles it
+// with a number whose comma can only be decimal ("1,5", "0,500", "1234,5", "1.234,5"); else
+// the first such field is returned (its offset), npos when there is none or the file settles it.
+size_t FirstAmbiguousComma(std::string_view iText, char iDelimiter) {
+  auto boundary = [&](char c) {
+    return c == iDelimiter || c == '\n' || c == '\r' || c == ' ' || c == '\t' || c == '"';
+  };
+  size_t first = std::string_view::npos;
+  for (size_t comma = iText.find(','); comma != std::string_view::npos;
+       comma = iText.find(',', comma + 1)) {
+    size_t before = comma;
+    while (before > 0 && IsDigit(iText[before - 1])) --before;
+    size_t after = comma + 1;
+    while (after < iText.size() && IsDigit(iText[after])) ++after;
+    const size_t intDigits = comma - before, fracDigits = after - comma - 1;
+    if (intDigits == 0 || fracDigits == 0) continue;
+    size_t start = before;
+    if (start > 0 && (iText[start - 1] == '-' || iText[start - 1] == '+')) --start;
+    const bool dotted = start > 1 && iText[start - 1] == '.' && IsDigit(iText[start - 2]);
+    if (!(start == 0 || boundary(iText[start - 1]) || dotted)) continue;
+    if (!(after == iText.size() || boundary(iText[after]) || iText[after] == 'e' ||
+          iText[after] == 'E'))
+      continue;
+    if (dotted || fracDigits != 3 || intDigits > 3 || iText[before] == '0')
+      return std::string_view::npos;  // settled: a decimal comma
+    if (first == std::string_view::npos) first = before;
+  }
+  return first;
+}
+
+}  // namespace
+
 bool ReadDelimited(std::string_view iText, Report& ioReport, TableData& oData,
                    DelimitedPath iPath) try {
+  // UTF-16 after its byte-order mark, and text that is not UTF-8 (Windows-1252), as UTF-8.
+  const bool little = iText.substr(0, 2) == "\xFF\xFE", big = iText.substr(0, 2) == "\xFE\xFF";
+  if (little || big) {
+    ioReport.Information(std::string("the file is UTF-16 text (") + (little ? "little" : "big") +
+                         "-endian)");
+    size_t length = 0;
+    const std::unique_ptr<char[]> text = FromUtf16(iText.substr(2), big, length);
+    return ReadDelimited(std::string_view(text.get(), length), ioReport, oData, iPath);
+  }
+  if (!IsUtf8(iText)) {
+    ioReport.Information("the file is not UTF-8: read as Windows-1252 (Latin-1) text");
+    const std::string text = FromWindows1252(iText);
+    return ReadDelimited(text, ioReport, oData, iPath);
+  }
   if (CountLineEnds(iText) > kMaxLineEnds) {
     ioReport.Add(ZORSimTableMessage::Error, 0, 0,
                  "the file has more than " + std::to_string(kMaxLineEnds + 1) + " lines");
@@ -569,6 +763,30 @@ bool ReadDelimited(std::string_view iText, Report& ioReport, TableData& oData,
   }
   const Choice choice = DetectDelimiter(iText);
   const bool decimalComma = choice.delimiter != ',';
+  if (decimalComma) {
+    const size_t at = FirstAmbiguousComma(iText, choice.delimiter);
+    if (at != std::string_view::npos) {
+      const std::string_view head = iText.substr(0, at);
+      const int line = 1 + static_cast<int>(std::count(head.begin(), head.end(), '\n'));
+      const size_t lineStart = head.find_last_of('\n');
+      const std::string_view before =
+          head.substr(lineStart == std::string_view::npos ? 0 : lineStart + 1);
+      const int column =
+          1 + static_cast<int>(
+                  choice.single ? 0 : std::count(before.begin(), before.end(), choice.delimiter));
+      size_t end = at;
+      while (end < iText.size() && (IsDigit(iText[end]) || iText[end] == ',')) ++end;
+      const std::string field(iText.substr(at, end - at));
+      std::string point = field, whole = field;
+      point[point.find(',')] = '.';
+      whole.erase(whole.find(','), 1);
+      ioReport.Add(ZORSimTableMessage::Error, line, column,
+                   "\"" + field + "\" reads as " + point + " with a decimal comma or as " + whole +
+                       " with a thousands separator, and no number of the file tells which");
+      oData = TableData();
+      return false;
+    }
+  }
   if (choice.single)
     ioReport.Information("one column: no delimiter found");
   else

@@ -34,7 +34,8 @@ Format FormatOf(const std::string& iPath, std::string& oExtension) {
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
     return Format::Unknown;
   for (char c : iPath.substr(dot)) oExtension += static_cast<char>(std::tolower(c));
-  if (oExtension == ".csv" || oExtension == ".txt") return Format::Delimited;
+  for (const char* text : {".csv", ".txt", ".tsv", ".tab", ".dat", ".prn"})
+    if (oExtension == text) return Format::Delimited;
   if (oExtension == ".xlsx") return Format::Xlsx;
   if (oExtension == ".xls") return Format::Xls;
   return Format::Unknown;
@@ -95,9 +96,23 @@ bool CheckFile(const std::string& iPath, Report& ioReport, Format& oFormat) {
   oFormat = FormatOf(iPath, extension);
   if (oFormat == Format::Unknown)
     return fail("unknown file type" + (extension.empty() ? "" : " \"" + extension + "\"") +
-                ": .csv, .txt, .xlsx and .xls files can be imported");
+                ": .csv, .txt, .tsv, .tab, .dat, .prn, .xlsx and .xls files can be imported");
   if (access(iPath.c_str(), R_OK) != 0) return fail(SystemError("the file cannot be read"));
   if (st.st_size == 0) return fail("the file is empty");
+  // The content decides between the formats, the extension being a hint: a workbook of the
+  // other kind, or a text file named as one.
+  char head[8] = {};
+  Descriptor fd(iPath);
+  const ssize_t n = fd.Get() >= 0 ? read(fd.Get(), head, sizeof head) : -1;
+  const bool zip = n >= 4 && std::memcmp(head, "PK\x03\x04", 4) == 0;
+  const bool compound = n >= 8 && std::memcmp(head, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) == 0;
+  const Format named = oFormat;
+  if (zip) oFormat = Format::Xlsx;
+  if (compound) oFormat = Format::Xls;
+  if (oFormat != named)
+    ioReport.Information(std::string("the file is ") +
+                         (oFormat == Format::Xlsx ? "an .xlsx" : "an .xls") +
+                         " workbook whatever its name says");
   return true;
 }
 
@@ -223,6 +238,12 @@ ZORUnicodeString ZORSimTableImporter::GetColumnName(int iFileColumn) const {
              : ZORUnicodeString();
 }
 
+bool ZORSimTableImporter::IsTextColumn(int iFileColumn) const {
+  const TableData& data = _impl->data;
+  if (iFileColumn < 1 || iFileColumn > static_cast<int>(data.columns.size())) return false;
+  return data.refusals[iFileColumn - 1].line != 0 && data.columns[iFileColumn - 1].empty();
+}
+
 ZORUnicodeString ZORSimTableImporter::GetColumnUnit(int iFileColumn) const {
   const auto& units = _impl->data.units;
   return iFileColumn >= 1 && iFileColumn <= static_cast<int>(units.size())
@@ -250,6 +271,8 @@ HRESULT ZORSimTableImporter::GetColumnData(const ZORString& iMagnitudeName,
     report.Add(ZORSimTableMessage::Error, 0, iFileColumn,
                "column " + std::to_string(iFileColumn) + " was asked for; the file has " +
                    std::to_string(columns) + (columns == 1 ? " column" : " columns"));
+  } else if (const Refusal& refusal = _impl->data.refusals[iFileColumn - 1]; refusal.line != 0) {
+    report.Add(ZORSimTableMessage::Error, refusal.line, refusal.column, refusal.text);
   } else {
     oValues.Items() = _impl->data.columns[iFileColumn - 1];
     if (!ConvertColumn(iMagnitudeName, iUnitOfUnitless, iFileColumn,

@@ -1,17 +1,19 @@
 // Host table importer: tables of numbers from .csv/.txt, .xlsx and .xls files.
 //
-// Reads a table of numbers from a .csv/.txt, .xlsx or .xls file and gives its columns as doubles in
-// a magnitude's stored (SI) unit, with messages naming file, line and column.
+// Reads a table of numbers from a delimited text, .xlsx or .xls file and gives its columns as
+// doubles in a magnitude's stored (SI) unit, with messages naming file, line and column.
 //
 // Delimited text: the delimiter is detected among comma, semicolon, tab and runs of blanks;
 // fields may be quoted (a quote inside a quoted field is doubled); UTF-8 with or without a byte
-// order mark; LF, CRLF or CR line ends; lines starting with "#" are comments; blank lines are
-// skipped; a decimal comma is accepted when the delimiter is not a comma. Leading lines that do
-// not read as numbers are header lines; the last of them names the columns, "Name (unit)" giving
-// a unit. The placeholders "-" and "NA" in a row of numbers are empty cells. Spreadsheets: the
-// first worksheet; numbers, shared and inline strings, cached formula results and empty cells, with
-// the same header rule. Numbers are read locale-free into the correctly rounded double of their
-// text.
+// order mark, UTF-16 with one, other text as Windows-1252; LF, CRLF or CR line ends; lines starting
+// with "#" are comments; blank lines are skipped; a decimal comma is accepted when the delimiter is
+// not a comma. Leading lines that do not read as numbers are header lines; the last of them names
+// the columns, "Name (unit)" giving a unit. The placeholders "-" and "NA" in a row of numbers are
+// empty cells. Spreadsheets: the first worksheet; numbers, shared and inline strings, cached
+// formula results and empty cells, with the same header rule. Numbers are read locale-free into the
+// correctly rounded double of their text. In every format a data cell that is not a number (text,
+// boolean, date, error value) refuses its column, named by its cell; columns not asked for may hold
+// anything.
 #pragma once
 
 #include <memory>
@@ -55,7 +57,8 @@ using ZORListValZORSimTableMessage_var = ZORListVal<ZORSimTableMessage_var>;
 
 class ZORSimTableImporter {
  public:
-  // The format follows the extension (case-insensitive): .csv, .txt, .xlsx, .xls.
+  // The format follows the content, the extension (case-insensitive) a hint: .csv, .txt, .tsv,
+  // .tab, .dat, .prn (delimited text), .xlsx, .xls.
   // iReportInformation: also report information messages (the delimiter found, the header
   // lines, the unit a unit-less column is read in).
   explicit ZORSimTableImporter(const ZORUnicodeString& iPath,
@@ -74,8 +77,9 @@ class ZORSimTableImporter {
   // the magnitude's current unit when that is null, an information message saying which. An
   // empty magnitude name (integer columns) takes the numbers as they stand. Empty cells are
   // ZOREmptyCellValue; trailing empty cells are dropped. E_FAIL with an error message, and no
-  // values, when the file was not read, has no such column, or the header unit is not one of
-  // the magnitude (the message lists the magnitude's units).
+  // values, when the file was not read, has no such column, a cell of the column is not a number
+  // (text, a boolean, a date, an error value: the message names the first), or the header unit
+  // is not one of the magnitude (the message lists the magnitude's units).
   HRESULT GetColumnData(const ZORString& iMagnitudeName, const ZORINveUnit_var& iUnitOfUnitless,
                         int iFileColumn, ZORRawColldouble& oValues,
                         ZORListValZORSimTableMessage_var& ioMessages) const;
@@ -91,6 +95,9 @@ class ZORSimTableImporter {
   int GetNumberOfRows() const;
   ZORUnicodeString GetColumnName(int iFileColumn) const;
   ZORUnicodeString GetColumnUnit(int iFileColumn) const;
+  // The column's data cells hold no number, only text (or other values that are not numbers):
+  // a column of names beside the numbers, which GetColumnData refuses.
+  bool IsTextColumn(int iFileColumn) const;
 
  private:
   struct Impl;

@@ -32,14 +32,27 @@ class Report {
   ZORListValZORSimTableMessage_var _messages;
 };
 
+// The first cell of a column that is not a number (text, a boolean, a date, an error value,
+// a number out of range): the column cannot be imported. Line 0: none.
+struct Refusal {
+  int line = 0;
+  int column = 0;
+  std::string text;  // the message: "cell B5: text \"abc\" in a data row"
+};
+
 // What a read produced: per column its header name and unit and its numbers as written in the
-// file (ZOREmptyCellValue for an empty cell, trailing empty cells dropped).
+// file (ZOREmptyCellValue for an empty cell, trailing empty cells dropped), and the first cell
+// that is not a number.
 struct TableData {
   std::vector<std::string> names;
   std::vector<std::string> units;
   std::vector<std::vector<double>> columns;
+  std::vector<Refusal> refusals;
   int rows = 0;
 };
+
+// Spreadsheet values that are not numbers, whatever a spreadsheet shows for them.
+enum class NonNumber { Boolean, Date, Error };
 
 enum class NumberRead { Number, Text, OutOfRange };
 // The whole of iText (blanks around it allowed, a leading '+' too) read as a finite number;
@@ -50,7 +63,9 @@ NumberRead ReadNumber(std::string_view iText, bool iDecimalComma, double& oValue
 void SplitHeader(std::string_view iText, std::string& oName, std::string& oUnit);
 
 // Builds the table row by row. A row is a list of cells; leading rows holding text are header
-// rows, the last one naming the columns; once data rows started, a text cell is an error.
+// rows, the last one naming the columns, up to the first row of numbers only (or, when none
+// comes within the first rows, up to the last row without a number: a text column beside the
+// numbers). In data rows a cell that is not a number refuses its column, not the file.
 class TableBuilder {
  public:
   // iCheckFieldCounts: rows whose number of fields differs from the header's (or the first
@@ -63,6 +78,8 @@ class TableBuilder {
   void AddText(int iColumn, std::string_view iText, std::string_view iCell = {});
   void AddOutOfRange(int iColumn, std::string_view iText, std::string_view iCell = {});
   void AddEmpty(int iColumn);
+  // A boolean, date or error value; iText as a spreadsheet shows it ("TRUE", "#N/A").
+  void AddNonNumber(int iColumn, NonNumber iKind, std::string_view iText, std::string_view iCell);
   // Ends the row; false once so many errors were reported that reading should stop.
   bool EndRow();
   // How many rows the reader expects (room is made for them as columns appear).
@@ -80,28 +97,39 @@ class TableBuilder {
  private:
   struct Cell {
     int column;
-    int kind;  // 0 empty, 1 number, 2 text, 3 out of range, 4 text beyond kMaxCellBytes
+    // 0 empty, 1 number, 2 text, 3 out of range, 4 text beyond kMaxCellBytes, 5 boolean,
+    // 6 date, 7 error value
+    int kind;
     double value;
     std::string text;  // as written; for numbers only before the data rows
     std::string cell;  // the spreadsheet cell ("B7"), empty for text files
   };
-  void ReadPlaceholdersAsEmpty();
-  void EndHeaderRow();
-  void EndDataRow();
-  void CheckFieldCount(int iFields);
+  struct Row {
+    int line;
+    std::vector<Cell> cells;
+  };
+  static bool IsTextLike(const Cell& iCell) { return iCell.kind == 2 || iCell.kind >= 5; }
+  void ReadPlaceholdersAsEmpty(std::vector<Cell>& ioCells, bool iData);
+  void EndHeaderRow(const std::vector<Cell>& iCells);
+  void EndDataRow(std::vector<Cell>& ioCells);
+  void StartData();
+  void RefuseColumn(const Cell& iCell);
+  void CheckFieldCount(int iFields, int iFilled);
   bool Append(int iColumn, double iValue, size_t iRow);
   bool Beyond(int iColumn);
   std::string Held(std::string_view iText);
   bool Refuse(const std::string& iWhy, int iColumn = 0);
   void CountedWarning(int& ioCount, int iLine, const std::string& iWhat, const char* iMore);
   void ReportHeaderLines();
-  int MaxColumn() const;
+  static int MaxColumn(const std::vector<Cell>& iCells);
   bool CheckSize();
 
   Report& _report;
   bool _checkFieldCounts;
   int _line = 0;
   std::vector<Cell> _cells;
+  std::vector<Row> _leading;  // leading rows holding text, header or data not yet known
+  size_t _leadingCells = 0, _leadingBytes = 0;
   bool _inData = false;
   int _headerLines = 0, _firstHeaderLine = 0, _lastHeaderLine = 0;
   std::vector<std::string> _headerTexts;
@@ -127,10 +155,20 @@ bool ReadDelimited(std::string_view iText, Report& ioReport, TableData& oData,
 // An .xlsx workbook from a file, or from bytes in memory.
 bool ReadXlsxFile(const std::string& iPath, Report& ioReport, TableData& oData);
 bool ReadXlsxBytes(const void* iBytes, std::size_t iSize, Report& ioReport, TableData& oData);
-// An .xls workbook (BIFF, through libfreexl, which reads from a path), read in a child process.
+// An .xls workbook: BIFF8 read here (ReadBiffBytes), older versions through libfreexl, both in
+// a child process.
 bool ReadXlsFile(const std::string& iPath, Report& ioReport, TableData& oData);
 // The same read in the calling process, which a crafted file may crash (the fuzz target).
 bool ReadXlsFileInProcess(const std::string& iPath, Report& ioReport, TableData& oData);
+// A BIFF8 workbook in a compound file, from bytes in memory. NotBiff8: no message added, the
+// bytes are not a compound file holding a BIFF8 workbook stream.
+enum class BiffRead { Read, Failed, NotBiff8 };
+BiffRead ReadBiffBytes(const void* iBytes, std::size_t iSize, Report& ioReport, TableData& oData);
+
+// Number formats that show dates or times: the built-in ones (14-22, 27-36, 45-47, 50-58) and
+// format codes with date or time fields outside quoted texts, escapes and brackets ([h] counts).
+bool IsBuiltInDateFormat(int iId);
+bool IsDateFormatCode(std::string_view iCode);
 
 // Limits on a table: columns, bytes in one cell, cells held (gaps of short columns included),
 // and the cells held per byte of input beyond a floor.

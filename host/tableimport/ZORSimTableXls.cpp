@@ -1,5 +1,6 @@
-// Table importer: .xls workbooks (BIFF), the first worksheet read through libfreexl in a child
-// process, so that a crafted file that upsets the library cannot touch the application.
+// Table importer: .xls workbooks, the first worksheet read in a child process (BIFF8 by our own
+// reader, older versions through libfreexl), so that a crafted file that upsets the library
+// cannot touch the application.
 #include <freexl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -8,6 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "ZORSimTableImporterInternal.h"
 
@@ -43,6 +46,7 @@ void AddCell(TableBuilder& ioBuilder, unsigned iRow, unsigned iColumn,
       if (text.find_first_not_of(" \t\r\n") == std::string_view::npos)
         return ioBuilder.AddEmpty(column);
       const std::string cell = CellName(iRow, iColumn);
+      if (!isText) return ioBuilder.AddNonNumber(column, NonNumber::Date, text, cell);
       if (read == NumberRead::OutOfRange) return ioBuilder.AddOutOfRange(column, text, cell);
       return ioBuilder.AddText(column, text, cell);
     }
@@ -122,6 +126,9 @@ std::string Pack(bool iOk, Report& iReport, const TableData& iData) {
     p.Put<uint64_t>(iData.columns[c].size());
     p.bytes.append(reinterpret_cast<const char*>(iData.columns[c].data()),
                    iData.columns[c].size() * sizeof(double));
+    p.Put<int32_t>(iData.refusals[c].line);
+    p.Put<int32_t>(iData.refusals[c].column);
+    p.Put(iData.refusals[c].text);
   }
   return p.bytes;
 }
@@ -144,8 +151,13 @@ bool Unpack(std::string_view iBytes, Report& ioReport, TableData& oData, bool& o
   oData.names.resize(count);
   oData.units.resize(count);
   oData.columns.resize(count);
-  for (uint64_t c = 0; c < count; ++c)
-    if (!u.Get(oData.names[c]) || !u.Get(oData.units[c]) || !u.Get(oData.columns[c])) return false;
+  oData.refusals.resize(count);
+  for (uint64_t c = 0; c < count; ++c) {
+    Refusal& r = oData.refusals[c];
+    if (!u.Get(oData.names[c]) || !u.Get(oData.units[c]) || !u.Get(oData.columns[c]) ||
+        !u.Get(r.line) || !u.Get(r.column) || !u.Get(r.text))
+      return false;
+  }
   oOk = ok != 0;
   return true;
 }
@@ -219,6 +231,12 @@ bool ReadXlsFileInProcess(const std::string& iPath, Report& ioReport, TableData&
 namespace {
 
 bool ReadXlsHere(const std::string& iPath, Report& ioReport, TableData& oData) {
+  {
+    std::ifstream in(iPath, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    const BiffRead read = ReadBiffBytes(bytes.data(), bytes.size(), ioReport, oData);
+    if (read != BiffRead::NotBiff8) return read == BiffRead::Read;
+  }
   Closer xls;
   int rc = freexl_open(iPath.c_str(), &xls.handle);
   if (rc != FREEXL_OK) {

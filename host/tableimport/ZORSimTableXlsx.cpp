@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -260,12 +261,48 @@ class SharedStrings : public XmlHandler {
   bool _inText = false;
 };
 
+// Which cell styles show a date or time: the number format of each style (cellXfs), a date
+// format being a built-in one of dates and times or a format code with date or time fields.
+class Styles : public XmlHandler {
+ public:
+  void Start(std::string_view iName, const XML_Char** iAtts) override {
+    if (iName == "numFmt") {
+      const char* id = Attribute(iAtts, "numFmtId");
+      const char* code = Attribute(iAtts, "formatCode");
+      if (id && code) _dateFormats.push_back({std::atoi(id), IsDateFormatCode(code)});
+    } else if (iName == "cellXfs") {
+      _inCellXfs = true;
+    } else if (iName == "xf" && _inCellXfs) {
+      const char* id = Attribute(iAtts, "numFmtId");
+      dates.push_back(id && IsDateFormat(std::atoi(id)));
+    }
+  }
+  void End(std::string_view iName) override {
+    if (iName == "cellXfs") _inCellXfs = false;
+  }
+  bool IsDate(const char* iStyle) const {
+    if (!iStyle) return false;
+    const long s = std::atol(iStyle);
+    return s >= 0 && static_cast<size_t>(s) < dates.size() && dates[s];
+  }
+  std::vector<bool> dates;  // per cell style
+
+ private:
+  bool IsDateFormat(int iId) const {
+    for (const auto& [id, date] : _dateFormats)
+      if (id == iId) return date;
+    return IsBuiltInDateFormat(iId);
+  }
+  std::vector<std::pair<int, bool>> _dateFormats;
+  bool _inCellXfs = false;
+};
+
 // ---------------------------------------------------------------------------------------------
 // The worksheet's rows fed to the builder as they stream by.
 class Sheet : public XmlHandler {
  public:
-  Sheet(TableBuilder& ioBuilder, const std::vector<std::string>& iStrings)
-      : _builder(ioBuilder), _strings(iStrings) {}
+  Sheet(TableBuilder& ioBuilder, const std::vector<std::string>& iStrings, const Styles& iStyles)
+      : _builder(ioBuilder), _strings(iStrings), _styles(iStyles) {}
   void Start(std::string_view iName, const XML_Char** iAtts) override;
   void End(std::string_view iName) override;
   void Text(const XML_Char* s, int len) override {
@@ -280,6 +317,8 @@ class Sheet : public XmlHandler {
 
   TableBuilder& _builder;
   const std::vector<std::string>& _strings;
+  const Styles& _styles;
+  bool _date = false;  // the cell's style shows a date or time
   bool _inRow = false, _inCell = false, _inInline = false, _collect = false, _hasValue = false;
   long long _row = 0;  // never beyond INT_MAX
   int _column = 0;
@@ -332,6 +371,7 @@ void Sheet::Start(std::string_view iName, const XML_Char** iAtts) {
     _column = column > _column ? column : _column + 1;
     const char* t = Attribute(iAtts, "t");
     std::snprintf(_type, sizeof _type, "%s", t ? t : "n");
+    _date = _styles.IsDate(Attribute(iAtts, "s"));
     _reference = r ? r : "";
     _text.clear();
     _inCell = true;
@@ -375,9 +415,16 @@ void Sheet::EndCell() {
     }
     text = _strings[index];
   }
+  if (type == "b")
+    return _builder.AddNonNumber(_column, NonNumber::Boolean, text == "0" ? "FALSE" : "TRUE",
+                                 _reference);
+  if (type == "e") return _builder.AddNonNumber(_column, NonNumber::Error, text, _reference);
+  if (type == "d") return _builder.AddNonNumber(_column, NonNumber::Date, text, _reference);
   double value;
   const NumberRead read = ReadNumber(text, false, value);
-  if (read == NumberRead::Number && type != "b" && type != "e")
+  if (read == NumberRead::Number && type == "n" && _date)
+    _builder.AddNonNumber(_column, NonNumber::Date, text, _reference);
+  else if (read == NumberRead::Number)
     _builder.AddNumber(_column, value, text);
   else if (read == NumberRead::OutOfRange)
     _builder.AddOutOfRange(_column, text, _reference);
@@ -388,7 +435,8 @@ void Sheet::EndCell() {
 }
 
 // ---------------------------------------------------------------------------------------------
-std::string FirstSheetOf(const Archive& iArchive, std::string& oStringsPart) {
+std::string FirstSheetOf(const Archive& iArchive, std::string& oStringsPart,
+                         std::string& oStylesPart) {
   Relationships root;
   iArchive.Parse("_rels/.rels", kMaxPartBytes, root);
   const std::string* workbookTarget = root.ByType("officeDocument");
@@ -403,6 +451,8 @@ std::string FirstSheetOf(const Archive& iArchive, std::string& oStringsPart) {
   if (!sheetTarget) throw XlsxError{"the workbook's first sheet has no part"};
   const std::string* strings = rels.ByType("sharedStrings");
   oStringsPart = strings ? Resolve(Folder(workbookPart), *strings) : std::string();
+  const std::string* styles = rels.ByType("styles");
+  oStylesPart = styles ? Resolve(Folder(workbookPart), *styles) : std::string();
   return Resolve(Folder(workbookPart), *sheetTarget);
 }
 
@@ -410,12 +460,15 @@ bool ReadArchive(zip_t* iZip, size_t iBytes, Report& ioReport, TableData& oData)
   Archive archive(iZip, iBytes);
   TableBuilder builder(ioReport, false);
   try {
-    std::string stringsPart;
-    const std::string sheetPart = FirstSheetOf(archive, stringsPart);
+    std::string stringsPart, stylesPart;
+    const std::string sheetPart = FirstSheetOf(archive, stringsPart, stylesPart);
     SharedStrings strings;
     if (!stringsPart.empty() && archive.Has(stringsPart))
       archive.Parse(stringsPart, kMaxPartBytes, strings);
-    Sheet sheet(builder, strings.strings);
+    Styles styles;
+    if (!stylesPart.empty() && archive.Has(stylesPart))
+      archive.Parse(stylesPart, kMaxPartBytes, styles);
+    Sheet sheet(builder, strings.strings, styles);
     archive.Parse(sheetPart, kMaxSheetBytes, sheet);
   } catch (const XlsxError& e) {
     ioReport.Add(ZORSimTableMessage::Fatal, 0, 0, "corrupt workbook: " + e.text);

@@ -70,7 +70,7 @@ TEST(QelfeaMessages, AnUnknownVerbIsNamedWithTheNearestAndHelpExitsZero) {
       {"frobnicate", 1, {"qelfea: unknown verb 'frobnicate'\n", "usage:"}, {"did you mean"}},
       {"--help", 0, {"usage: qelfea\n", "qelfea run MODEL PATH SCRIPT\n"}, {"unknown"}},
       {"-h", 0, {"qelfea features [MODEL]\n"}},
-      {"help", 0, {"qelfea export MODEL PATH FILE\n"}},
+      {"help", 0, {"qelfea export [--exact] MODEL PATH FILE\n"}},
       {"run " + Quoted(Example()),
        1,
        {"qelfea: run: PATH and SCRIPT are missing\nusage: qelfea run MODEL PATH SCRIPT\n"}},

@@ -103,6 +103,26 @@ TEST(QelfeaTables, ExportWritesTheSemicolonFileThatImportsBack) {
   ExpectAll(out, {"2: \"2\" \"100\" \"205000\" \"0.3\" \"0.0000125\""});
 }
 
+// --exact writes the shortest text of each double under the same header (these short values
+// read the same either way); an unknown option is refused.
+TEST(QelfeaTables, ExportExactWritesTheSameHeaderAndTheShortestTexts) {
+  Scratch files;
+  std::string out;
+  ASSERT_EQ(0, Qel("export --exact '" + Example("static_case.json") + "' " + kSteel + " '" +
+                       files.stem + ".csv'",
+                   out))
+      << out;
+  EXPECT_EQ(Read(files.stem + ".csv"),
+            "Temperature (degC);YoungModulus (MPa);PoissonRatio;Expansion (1/K)\n"
+            "20;210000;0.3;1.2e-05\n100;205000;0.3;1.25e-05\n200;197000;0.3;1.3e-05\n"
+            "300;188000;0.3;1.35e-05\n");
+  out.clear();
+  EXPECT_EQ(1, Qel("export --fast '" + Example("static_case.json") + "' " + kSteel + " '" +
+                       files.stem + ".csv'",
+                   out));
+  ExpectAll(out, {"unknown option '--fast'"});
+}
+
 TEST(QelfeaTables, ScriptsAnswerFileDialogsAndRunMenuEntries) {
   Scratch files;
   std::ofstream(files.stem + ".qel") << "open StaticCase\\Steel\\ElasticProperties\n"

@@ -45,6 +45,11 @@ Outcome ImportHere(const std::string& iPath) {
   ZORListValZORSimTableMessage_var messages;
   Outcome out;
   out.ok = SUCCEEDED(importer.ReadFile(messages));
+  // A cell that is not a number refuses its column when the column is read.
+  for (int c = 1; out.ok && c <= importer.GetNumberOfColumns(); ++c) {
+    ZORRawColldouble values;
+    out.ok = SUCCEEDED(importer.GetColumnData(ZORString(), c, values, messages));
+  }
   for (const ZORSimTableMessage_var& m : messages)
     if (!m->IsAcceptable() && out.failure.empty())
       out.failure = std::to_string(m->GetLine()) + ":" + std::to_string(m->GetColumn()) + ": " +

@@ -508,11 +508,11 @@ TEST_F(ImporterTest, FilesThatCannotBeRead) {
       {Path("missing.csv"), "the file does not exist"},
       {Path("folder.csv"), "this is a folder, not a file"},
       {fifo, "this is not a regular file"},
-      {Write("table.dat", "1;2\n"),
-       "unknown file type \".dat\": .csv, .txt, .xlsx and .xls "
+      {Write("table.json", "1;2\n"),
+       "unknown file type \".json\": .csv, .txt, .tsv, .tab, .dat, .prn, .xlsx and .xls "
        "files can be imported"},
       {Write("noext", "1;2\n"),
-       "unknown file type: .csv, .txt, .xlsx and .xls files can be "
+       "unknown file type: .csv, .txt, .tsv, .tab, .dat, .prn, .xlsx and .xls files can be "
        "imported"},
       {Write("empty.csv", ""), "the file is empty"},
       {"", "no file was given"},
@@ -585,7 +585,7 @@ std::vector<XlsxCase> XlsxCases() {
        {},
        {},
        {},
-       "cell B2: text \"1\" in a data row"},
+       "cell B2: the boolean TRUE is not a number"},
       {"the sheet elsewhere, reached through the relationships",
        [&](QELXlsxWriter& w) {
          w.BeginRow();
@@ -768,7 +768,7 @@ TEST_F(ImporterTest, AWorkbookThatUpsetsTheXlsLibraryEndsWithAMessage) {
 
 namespace {
 
-// The fast path for short decimals gives exactly what the correctly rounded reading gives.
+// Decimals of up to 17 digits read exactly as the correctly rounded reading gives them.
 TEST(NumberReading, ShortDecimalsReadExactlyAsFromChars) {
   std::mt19937_64 random(42);
   for (int i = 0; i < 200000; ++i) {

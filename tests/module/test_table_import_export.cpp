@@ -7,9 +7,13 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "QELFeaBCTableFrame.h"
 #include "QELXlsxWriter.h"
@@ -100,8 +104,8 @@ struct ImportExportTest : ::testing::Test {
     ZORDlgDriver::QueuePath(ZORUnicodeString(iPath));
     return frame->ImportFile();
   }
-  HRESULT Export(const std::string& iPath) {
-    ZORDlgDriver::QueuePath(ZORUnicodeString(iPath));
+  HRESULT Export(const std::string& iPath, int iFilter = -1) {
+    ZORDlgDriver::QueuePath(ZORUnicodeString(iPath), iFilter);
     return frame->ExportToFile();
   }
 
@@ -135,8 +139,11 @@ TEST_F(ImportExportTest, TheDialogsAskWithTheirNameStyleAndFilters) {
     EXPECT_EQ(r.filterPosition, 0);
     EXPECT_TRUE(r.cancelled);
   }
-  EXPECT_EQ(records[0].filters, (ZORListValZORUnicodeString{"*.xls;*.xlsx", "*.txt", "*.csv"}));
-  EXPECT_EQ(records[1].filters, (ZORListValZORUnicodeString{"*.csv"}));
+  // Every format read first, then each; the semicolon text, then the full-precision one.
+  EXPECT_EQ(records[0].filters,
+            (ZORListValZORUnicodeString{"*.xls;*.xlsx;*.csv;*.txt;*.tsv;*.tab;*.dat;*.prn",
+                                        "*.xls;*.xlsx", "*.txt", "*.csv"}));
+  EXPECT_EQ(records[1].filters, (ZORListValZORUnicodeString{"*.csv", "*.csv"}));
 }
 
 TEST_F(ImportExportTest, ACancelledImportRebuildsTheModelWithOneNotification) {
@@ -336,6 +343,24 @@ TEST_F(ImportExportTest, HeaderNamesThatMatchTheColumnsMapThemByName) {
        {3},
        ": the columns are taken by their names\n"},
       {"the same order", "Time;Pressure;Count\n1;2;3\n", {1}, {2e6}, {3}, ""},
+      {"a column of names the table does not show",
+       "Species;Time;Pressure;Count\nsetosa;1;2;3\n",
+       {1},
+       {2e6},
+       {3},
+       ""},
+      {"a column of names beyond the shown ones, by position",
+       "A;B;C;Species\n1;2;3;setosa\n",
+       {1},
+       {2e6},
+       {3},
+       ""},
+      {"a text in a shown column names its cell",
+       "Time;Pressure;Count\n1;x;3\n",
+       {},
+       {},
+       {},
+       ":2:2: text \"x\" in a data row\n"},
       {"no name matches: by position", "A;B;C\n1;2;3\n", {1}, {2e6}, {3}, ""},
       {"one name matches no column",
        "Time;Depth;Count\n1;2;3\n",
@@ -492,6 +517,58 @@ TEST_F(ImportExportTest, ExportThenImportGivesBackTheValuesInEveryUnit) {
       EXPECT_EQ(Values(2), (std::vector<double>{1, 2}));
     }
   }
+}
+
+// The full-precision export (the dialog's second filter) gives back every double identically
+// with the header of the semicolon text. In a scaled unit (MPa) the shown double is chosen to
+// convert back to the stored one; the few no double of the unit reaches come back within one
+// unit in the last place.
+TEST_F(ImportExportTest, AFullPrecisionExportGivesBackTheIdenticalDoubles) {
+  std::mt19937_64 random(27);
+  std::vector<double> bits, pressures;
+  while (bits.size() < 100000) {
+    const uint64_t b = random();
+    double v;
+    std::memcpy(&v, &b, sizeof v);
+    if (std::isfinite(v) && v != E) bits.push_back(v);
+  }
+  std::uniform_real_distribution<double> exponent(-3, 12);
+  for (size_t i = 0; i < 100000; ++i)
+    pressures.push_back((i % 2 ? -1 : 1) * std::pow(10.0, exponent(random)));
+  Build({{"Time", "TIME", "s", bits}, {"Pressure", "PRESSURE", "MPa", pressures}});
+  const std::string path = (dir / "exact.csv").string();
+  ASSERT_EQ(Export(path, 1), S_OK);
+  const std::string text = Read(path);
+  EXPECT_EQ(text.substr(0, text.find('\n') + 1), "Time (s);Pressure (MPa)\n");
+  table->DeleteAllValues();
+  ASSERT_EQ(Import(path), S_OK) << (Boxes().empty() ? "" : Boxes()[0].second);
+  const std::vector<double> time = Values(1), pressure = Values(2);
+  ASSERT_EQ(time.size(), bits.size());
+  ASSERT_EQ(pressure.size(), pressures.size());
+  EXPECT_EQ(std::memcmp(time.data(), bits.data(), bits.size() * sizeof(double)), 0);
+  ZORINveUnit_var mpa = ZORParmDictionary::FindMagnitude("PRESSURE")->FindUnit("MPa");
+  size_t unreachable = 0;
+  for (size_t i = 0; i < pressures.size(); ++i) {
+    const double p = pressures[i], shown = mpa->Convert(p);
+    bool reachable = false;
+    for (double u = std::nextafter(shown, -HUGE_VAL), k = 0; k < 3;
+         ++k, u = std::nextafter(u, HUGE_VAL))
+      reachable |= mpa->ConvertToStored(u) == p;
+    unreachable += !reachable;
+    if (reachable)
+      EXPECT_EQ(pressure[i], p) << i;
+    else
+      EXPECT_TRUE(pressure[i] == std::nextafter(p, HUGE_VAL) ||
+                  pressure[i] == std::nextafter(p, -HUGE_VAL))
+          << i;
+  }
+  EXPECT_LT(unreachable, pressures.size() / 10);
+  // The semicolon text keeps its six digits.
+  ASSERT_EQ(Export(path), S_OK);
+  const std::string plain = Read(path);
+  char first[64];
+  std::snprintf(first, sizeof first, "\n%g;%g\n", bits[0], pressures[0] / 1e6);
+  EXPECT_EQ(plain.substr(plain.find('\n'), std::strlen(first)), first);
 }
 
 }  // namespace

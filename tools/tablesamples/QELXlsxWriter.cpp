@@ -65,9 +65,10 @@ void QELXlsxWriter::EndRow() {
   _inRow = false;
 }
 
-void QELXlsxWriter::Cell(const char* iType, const std::string& iInner) {
+void QELXlsxWriter::Cell(const char* iType, const std::string& iInner, const char* iStyle) {
   ++_column;
   _sheet += "<c r=\"" + ColumnLetters(_column) + std::to_string(_row) + "\"";
+  if (*iStyle) _sheet += std::string(" s=\"") + iStyle + "\"";
   if (*iType) _sheet += std::string(" t=\"") + iType + "\"";
   _sheet += ">" + iInner + "</c>";
 }
@@ -96,6 +97,14 @@ void QELXlsxWriter::FormulaText(const std::string& iFormula, const std::string& 
 
 void QELXlsxWriter::Boolean(bool iValue) {
   Cell("b", iValue ? "<v>1</v>" : "<v>0</v>");
+}
+
+void QELXlsxWriter::Error(const std::string& iValue) {
+  Cell("e", "<v>" + Escape(iValue) + "</v>");
+}
+
+void QELXlsxWriter::Date(double iSerial) {
+  Cell("", "<v>" + ShortestText(iSerial) + "</v>", "1");
 }
 
 void QELXlsxWriter::Skip() {
@@ -145,9 +154,16 @@ bool QELXlsxWriter::Save(const std::string& iPath, std::string& oError) {
       "<Relationship Id=\"rId2\" Type=\"" +
       kRel +
       "/sharedStrings\" Target=\"sharedStrings.xml\"/>"
+      "<Relationship Id=\"rId3\" Type=\"" +
+      kRel +
+      "/styles\" Target=\"styles.xml\"/>"
       "<Relationship Id=\"rId7\" Type=\"" +
       kRel + "/worksheet\" Target=\"" + sheetTarget + "\"/></Relationships>";
   parts["xl/sharedStrings.xml"] = BuildSharedStrings();
+  // Style 0 plain, style 1 a date.
+  parts["xl/styles.xml"] = std::string(kXmlHead) + "<styleSheet xmlns=\"" + kMain +
+                           "\"><cellXfs count=\"2\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\" "
+                           "applyNumberFormat=\"1\"/></cellXfs></styleSheet>";
   parts[_sheetPart] = std::string(kXmlHead) + "<worksheet xmlns=\"" + kMain + "\"><sheetData>" +
                       _sheet + "</sheetData></worksheet>";
   for (const auto& [name, text] : _overrides) parts[name] = text;

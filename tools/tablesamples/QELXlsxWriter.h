@@ -20,7 +20,9 @@ class QELXlsxWriter {
   void Formula(const std::string& iFormula, double iCachedValue);
   void FormulaText(const std::string& iFormula, const std::string& iCachedText);
   void Boolean(bool iValue);
-  void Skip();  // leaves the next cell out
+  void Error(const std::string& iValue);  // "#N/A", "#DIV/0!"
+  void Date(double iSerial);              // a day number shown as a date (built-in format 14)
+  void Skip();                            // leaves the next cell out
 
   // Replaces (or adds) a part of the archive with this text.
   void SetPart(const std::string& iName, const std::string& iText);
@@ -28,7 +30,7 @@ class QELXlsxWriter {
   bool Save(const std::string& iPath, std::string& oError);
 
  private:
-  void Cell(const char* iType, const std::string& iInner);
+  void Cell(const char* iType, const std::string& iInner, const char* iStyle = "");
   void EndRow();
   std::string BuildSharedStrings() const;
 

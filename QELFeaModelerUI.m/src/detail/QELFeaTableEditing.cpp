@@ -52,20 +52,23 @@ HRESULT QELFeaInsertTableRowCopy(ZORISimBCTable* iTable, int iRow) {
   return S_OK;
 }
 
-bool QELFeaAskForTableFile(bool iImport, ZORUnicodeString& oPath) {
+bool QELFeaAskForTableFile(bool iImport, ZORUnicodeString& oPath, bool* oExact) {
   ZORUnicodeString name;
   ZORFmtVidCfg("QELFeaBCTableFrame").GetNLSText("FileOpenLabel", name);
   auto* pDialog = new ZORDlgStdFile(ZORApplication::GetCurrentLayout(), name.ConvertToString(),
                                     ZORDlgStdFile::FileOpen);
-  static const ZORUnicodeString kImportPatterns[] = {"*.xls;*.xlsx", "*.txt", "*.csv"};
-  static const ZORUnicodeString kExportPatterns[] = {"*.csv"};
+  static const ZORUnicodeString kImportPatterns[] = {
+      "*.xls;*.xlsx;*.csv;*.txt;*.tsv;*.tab;*.dat;*.prn", "*.xls;*.xlsx", "*.txt", "*.csv"};
+  static const ZORUnicodeString kExportLabels[] = {"*.csv", "CSV, full precision"};
+  static const ZORUnicodeString kExportPatterns[] = {"*.csv", "*.csv"};
   if (iImport)
-    pDialog->SetFilterStrings(kImportPatterns, kImportPatterns, 3);
+    pDialog->SetFilterStrings(kImportPatterns, kImportPatterns, 4);
   else
-    pDialog->SetFilterStrings(kExportPatterns, kExportPatterns, 1);
+    pDialog->SetFilterStrings(kExportLabels, kExportPatterns, 2);
   pDialog->SetFilterPosition(0);
   const bool chosen = pDialog->ShowModal() == 1;
   if (chosen) oPath = pDialog->GetSelection();
+  if (oExact) *oExact = chosen && pDialog->GetFilterPosition() == 1;
   ZORCommandDeletion(pDialog);
   return chosen;
 }

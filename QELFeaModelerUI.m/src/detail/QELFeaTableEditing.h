@@ -19,4 +19,6 @@ HRESULT QELFeaInsertTableRowCopy(ZORISimBCTable* iTable, int iRow);
 
 // The import (iImport) or export file dialog, parented to the current layout and named with
 // the text of "FileOpenLabel"; true with the chosen path, false when the user cancelled.
-bool QELFeaAskForTableFile(bool iImport, ZORUnicodeString& oPath);
+// Import offers every format read first, then each; export the semicolon text, then the
+// full-precision one (oExact when chosen).
+bool QELFeaAskForTableFile(bool iImport, ZORUnicodeString& oPath, bool* oExact = nullptr);

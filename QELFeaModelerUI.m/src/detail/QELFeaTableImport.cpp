@@ -137,6 +137,8 @@ class ImportSession {
     for (int c = 1; c <= fileColumns; ++c) {
       const int k = MatchingTarget(c);
       if (k < 0) {
+        // A column of names beside the numbers is not for the table.
+        if (_importer.IsTextColumn(c)) continue;
         if (!_importer.GetColumnName(c).IsEmpty() || HoldsValues(c)) {
           unmatched += (unmatched.empty() ? "" : ", ") + FileColumn(c);
           ++unmatchedCount;

@@ -2,6 +2,7 @@
 #include "QELFeaTableText.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "ZORSystem.h"
 
@@ -40,12 +41,32 @@ std::string Header(ZORISimBCTable* iTable, const ZORListValZORString& iNames) {
   return header;
 }
 
-void AppendValue(std::string& ioText, const ExportColumn& iColumn, int iRow) {
+// The value in the column's unit that converts back to iStored: the converted value or one of
+// its nearest neighbours (a conversion rounds twice); the converted value when none does.
+double ExactInUnit(const ZORINveUnit& iUnit, double iStored) {
+  const double shown = iUnit.Convert(iStored);
+  double up = shown, down = shown;
+  for (int step = 0; step < 4; ++step) {
+    if (iUnit.ConvertToStored(up) == iStored) return up;
+    if (iUnit.ConvertToStored(down) == iStored) return down;
+    up = std::nextafter(up, HUGE_VAL);
+    down = std::nextafter(down, -HUGE_VAL);
+  }
+  return shown;
+}
+
+void AppendValue(std::string& ioText, const ExportColumn& iColumn, int iRow, bool iExact) {
   if (iRow > iColumn.values.Size()) return;
   double value = iColumn.values.Items()[iRow - 1];
   if (value == ZOREmptyCellValue) return;
-  if (iColumn.unit) value = iColumn.unit->Convert(value);
   char buffer[32];
+  if (iExact) {
+    if (iColumn.unit) value = ExactInUnit(*iColumn.unit, value);
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);  // shortest round trip
+    ioText.append(buffer, r.ptr);
+    return;
+  }
+  if (iColumn.unit) value = iColumn.unit->Convert(value);
   const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general,
                                6);  // exactly printf's "%g"
   ioText.append(buffer, r.ptr);
@@ -54,7 +75,7 @@ void AppendValue(std::string& ioText, const ExportColumn& iColumn, int iRow) {
 }  // namespace
 
 HRESULT QELFeaWriteTableText(ZORISimBCTable* iTable, const ZORUnicodeString& iPath,
-                             std::string& oError) {
+                             std::string& oError, bool iExact) {
   ZORListValZORString names;
   const int n = iTable ? iTable->GetNumberOfColumns() : 0;
   if (!iTable || FAILED(iTable->GetColumnAttributeNames(names)) || names.Size() != n) {
@@ -78,7 +99,7 @@ HRESULT QELFeaWriteTableText(ZORISimBCTable* iTable, const ZORUnicodeString& iPa
   text.reserve(kChunk + 4096);
   for (int r = 1; r <= rows; ++r) {
     for (int c = 1; c <= n; ++c) {
-      AppendValue(text, columns[c - 1], r);
+      AppendValue(text, columns[c - 1], r, iExact);
       text += c < n ? ';' : '\n';
     }
     if (text.size() >= kChunk) {

@@ -12,5 +12,7 @@
 // is written unconverted; empty cells and rows past a column's end are empty fields. E_FAIL
 // with a reason when the table is inconsistent (names and columns differ in number) or the
 // file cannot be written.
+// iExact: each value as the shortest text that reads back to the same double (in the column's
+// unit, the text whose conversion back gives the stored double when one does), same header.
 HRESULT QELFeaWriteTableText(ZORISimBCTable* iTable, const ZORUnicodeString& iPath,
-                             std::string& oError);
+                             std::string& oError, bool iExact = false);
