@@ -9,7 +9,8 @@
 namespace {
 
 // A crafted 5.5 KB workbook (found by the fuzz target) declaring 1,597,984,866 rows and no
-// column: the reader walked every declared row, for minutes. It is refused at once.
+// column: the reader walked every declared row, for minutes. It is refused at once (by the
+// workbook reader, which reads the cells there are, or by the check of the declared size).
 TEST(XlsDimensions, AWorksheetDeclaringMoreRowsThanAWorkbookHoldsIsRefusedAtOnce) {
   const std::string path =
       std::string(QEL_SOURCE_DIR) + "/tests/host_tableimport/data/huge_dimensions.xls";
@@ -21,8 +22,10 @@ TEST(XlsDimensions, AWorksheetDeclaringMoreRowsThanAWorkbookHoldsIsRefusedAtOnce
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_LT(seconds, 2.0);
   ASSERT_GE(messages.Size(), 1);
-  EXPECT_NE(messages[1]->GetText().str().find("corrupt workbook"), std::string::npos)
-      << messages[1]->GetText().str();
+  const std::string text = messages[1]->GetText().str();
+  EXPECT_TRUE(text.find("corrupt workbook") != std::string::npos ||
+              text.find("no row of numbers") != std::string::npos)
+      << text;
 }
 
 }  // namespace
