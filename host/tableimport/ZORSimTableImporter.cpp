@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -178,8 +180,22 @@ bool ConvertColumn(const ZORString& iMagnitudeName, const ZORINveUnit_var& iUnit
       ioReport.Add(ZORSimTableMessage::Information, 0, iFileColumn,
                    column + " has no unit: read in " + symbol);
   }
-  for (double& v : ioValues.Items())
-    if (v != ZOREmptyCellValue) v = unit->ConvertToStored(v);
+  // A value in range as written may leave the range of a double once in the stored unit.
+  std::vector<double>& values = ioValues.Items();
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (values[i] == ZOREmptyCellValue) continue;
+    const double stored = unit->ConvertToStored(values[i]);
+    if (!std::isfinite(stored)) {
+      char text[32];
+      const std::string written(text, std::to_chars(text, text + sizeof text, values[i]).ptr);
+      ioReport.Add(ZORSimTableMessage::Error, 0, iFileColumn,
+                   column + ", row " + std::to_string(i + 1) + ": " + written + " " +
+                       unit->GetSymbol().str() + " is beyond the range of a number once in " +
+                       "the stored unit");
+      return false;
+    }
+    values[i] = stored;
+  }
   return true;
 }
 

@@ -440,6 +440,9 @@ TEST_F(ImporterTest, HeaderUnitsInCommonSpellingsOrOfAnotherMagnitude) {
       {"PRESSURE", "furlong", 1, 0,
        "column 1 (X): \"furlong\" is not a unit of PRESSURE; its units are Pa, kPa, MPa, GPa, "
        "N/mm2, bar, psi"},
+      {"PRESSURE", "MPa", 1e308, 0,
+       "column 1 (X), row 1: 1e+308 MPa is beyond the range of a number once in the stored "
+       "unit"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.magnitude) + " in " + c.header);

@@ -253,7 +253,7 @@ TEST_F(ImportExportTest, AValueAColumnCannotHoldRefusesTheWholeImport) {
        "column 3, row 3: 2.5 is not a whole number, and the column holds integers"},
       {"a fraction beyond the rounding", "1;2;2.0011\n", "row 1: 2.0011 is not a whole number"},
       {"out of range once converted", "Time (s);Pressure (GPa);Count\n1;1e300;1\n",
-       "column 2 (Pressure), row 1: the value is out of range"},
+       "column 2 (Pressure), row 1: 1e+300 GPa is beyond the range of a number"},
   };
   Build(kHistory);
   for (const auto& c : cases) {
