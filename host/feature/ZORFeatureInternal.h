@@ -213,4 +213,5 @@ namespace zorfeature {
 bool ParseDouble(std::string_view iText, double& oValue, size_t& oUsed);
 bool ParseInt(std::string_view iText, long long& oValue);
 std::string_view Trim(std::string_view iText);
+void ResetUnitSystems();
 }  // namespace zorfeature

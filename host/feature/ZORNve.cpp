@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <numbers>
 #include <set>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -111,6 +112,12 @@ struct Dictionary {
     m.AddUnit("Inch", "in", 0.0254);
     m.AddUnit("Foot", "ft", 0.3048);
   }
+  static void Energies(ZORNveMagnitudeImpl& m) {
+    m.AddUnit("Joule", "J", 1.0);
+    m.AddUnit("Millijoule", "mJ", 1e-3);
+    m.AddUnit("Kilojoule", "kJ", 1e3);
+    m.AddUnit("InchPoundForce", "in.lbf", 0.0254 * 4.4482216152605);
+  }
   static void Pressures(ZORNveMagnitudeImpl& m) {
     m.AddUnit("Pascal", "Pa", 1.0);
     m.AddUnit("Kilopascal", "kPa", 1e3);
@@ -119,6 +126,7 @@ struct Dictionary {
     m.AddUnit("NewtonPerSquareMillimeter", "N/mm2", 1e6);
     m.AddUnit("Bar", "bar", 1e5);
     m.AddUnit("PoundPerSquareInch", "psi", 6894.757293168361);
+    m.AddUnit("KilopoundPerSquareInch", "ksi", 6894757.293168361);
   }
 
   Dictionary() {
@@ -148,10 +156,12 @@ struct Dictionary {
     mass.AddUnit("Gram", "g", 1e-3);
     mass.AddUnit("Tonne", "t", 1e3);
     mass.AddUnit("Pound", "lb", 0.45359237);
+    mass.AddUnit("PoundMass", "lbm", 0.45359237);
     ZORNveMagnitudeImpl& density = Add("DENSITY");
     density.AddUnit("KilogramPerCubicMeter", "kg/m3", 1.0);
     density.AddUnit("GramPerCubicCentimeter", "g/cm3", 1e3);
     density.AddUnit("TonnePerCubicMillimeter", "t/mm3", 1e12);
+    density.AddUnit("PoundMassPerCubicInch", "lbm/in3", 0.45359237 / (0.0254 * 0.0254 * 0.0254));
     ZORNveMagnitudeImpl& frequency = Add("FREQUENCY");
     frequency.AddUnit("Hertz", "Hz", 1.0);
     frequency.AddUnit("Kilohertz", "kHz", 1e3);
@@ -160,13 +170,16 @@ struct Dictionary {
     ZORNveMagnitudeImpl& area = Add("AREA");
     area.AddUnit("SquareMeter", "m2", 1.0);
     area.AddUnit("SquareMillimeter", "mm2", 1e-6);
+    area.AddUnit("SquareInch", "in2", 0.0254 * 0.0254);
     ZORNveMagnitudeImpl& moment = Add("MOMENT");
     moment.AddUnit("NewtonMeter", "N.m", 1.0);
     moment.AddUnit("NewtonMillimeter", "N.mm", 1e-3);
+    moment.AddUnit("PoundForceInch", "lbf.in", 4.4482216152605 * 0.0254);
     ZORNveMagnitudeImpl& expansion = Add("THERMAL_EXPANSION");
     expansion.AddUnit("PerKelvin", "1/K", 1.0);
     expansion.AddUnit("PerDegreeCelsius", "1/degC", 1.0);
     expansion.AddUnit("PerDegreeFahrenheit", "1/degF", 1.8);
+    Energies(Add("ENERGY"));
 
     types["Real"] = ZORINveType_var::Adopt(new ZORNveTypeImpl(
         "Real", ZORNveTypeImpl::Real, ZORINveMagnitude_var(magnitudes["DIMENSIONLESS"].get())));
@@ -228,6 +241,7 @@ const ZORNveVolatileFactory& ZORParmDictionary::GetVolatileFactory() {
 
 void ZORParmDictionary::ResetCurrentUnits() {
   for (auto& [name, m] : Dict().magnitudes) m->ResetCurrentUnits();
+  zorfeature::ResetUnitSystems();
 }
 
 ZORNveScale ZORParmDictionary::GetScaleOfObject(ZORBaseUnknown* iObject) {
@@ -251,7 +265,8 @@ bool ZORParmDictionary::ParseQuantity(const std::string& iText, const ZORINveMag
     return true;
   }
   if (!iMagnitude) return false;
-  ZORINveUnit_var unit = iMagnitude->FindUnit(ZORUnicodeString(std::string(symbol)));
+  ZORINveUnit_var unit =
+      ZORParmDictionary::FindUnitSpelled(iMagnitude, ZORUnicodeString(std::string(symbol)));
   if (!unit) return false;
   oStoredValue = unit->ConvertToStored(value);
   return true;
@@ -266,7 +281,7 @@ constexpr std::pair<std::string_view, std::string_view> kSpelledPieces[] = {
     {"\u00b3", "3"},    {"^2", "2"},        {"^3", "3"},       {"\u00b5", "u"},
     {"\u03bc", "u"},    {"\u00b7", "."},    {"*", "."}};
 constexpr std::pair<std::string_view, std::string_view> kSpelledSymbols[] = {
-    {"degK", "K"}, {"Nm", "N.m"}, {"Nmm", "N.mm"}};
+    {"degK", "K"}, {"Nm", "N.m"}, {"Nmm", "N.mm"}, {"sec", "s"}, {"tonne", "t"}};
 
 std::string RespellUnit(std::string_view iText) {
   std::string out;
@@ -298,6 +313,25 @@ ZORINveUnit_var ZORParmDictionary::FindUnitSpelled(const ZORINveMagnitude* iMagn
   if (ZORINveUnit_var unit = iMagnitude->FindUnit(ZORUnicodeString(std::string(text)))) return unit;
   const std::string respelled = RespellUnit(text);
   return respelled == text ? nullptr : iMagnitude->FindUnit(ZORUnicodeString(respelled));
+}
+
+std::string ZORParmDictionary::DescribeUnits(const ZORINveMagnitude* iMagnitude) {
+  std::string text;
+  if (!iMagnitude) return text;
+  ZORListValZORINveUnit_var units;
+  iMagnitude->ListUnits(units);
+  for (int i = 1; i <= units.Size(); ++i) {
+    if (!text.empty()) text += ", ";
+    text += units[i]->GetSymbol().str();
+  }
+  return text;
+}
+
+std::string ZORParmDictionary::RefuseUnit(const std::string& iText,
+                                          const ZORINveMagnitude* iMagnitude) {
+  if (!iMagnitude) return "\"" + iText + "\" follows the number, which takes no unit";
+  return "\"" + iText + "\" is not a unit of " + iMagnitude->GetName().str() + " (" +
+         DescribeUnits(iMagnitude) + ")";
 }
 
 ZORINveParm_var ZORNveVolatileFactory::CreateParm(const ZORUnicodeString& iName,
@@ -345,6 +379,54 @@ ZORUnicodeString ZORNveNumbersDisplay::DoubleToStringForceUnit(double iValue,
     if (iBlank) text += ZORUnicodeString(" ");
     text += iUnit->GetSymbol();
   }
+  return text;
+}
+
+std::string ZORNveNumbersDisplay::ShowDigits(double iValue) {
+  if (iValue == 0.0) return "0";
+  char buffer[40];
+  auto [end, ec] =
+      std::to_chars(buffer, buffer + sizeof buffer, iValue, std::chars_format::general, 15);
+  if (ec != std::errc()) return RoundTrip(iValue);
+  std::string text(buffer, end);
+  // Plain notation up to 15 integer digits and down to 1e-5, as RoundTrip writes.
+  if (text.find('e') != std::string::npos) {
+    const double magnitude = std::fabs(iValue);
+    if (magnitude >= 1e-5 && magnitude < 1e15) {
+      auto [fend, fec] =
+          std::to_chars(buffer, buffer + sizeof buffer, std::stod(text), std::chars_format::fixed);
+      if (fec == std::errc()) text.assign(buffer, fend);
+    }
+  }
+  return text;
+}
+
+ZORUnicodeString ZORNveNumbersDisplay::ShowInUnit(double iStored, const ZORINveUnit* iUnit) {
+  if (!iUnit) return ZORUnicodeString(ShowDigits(iStored));
+  std::string text = ShowDigits(iUnit->Convert(iStored));
+  if (!iUnit->GetSymbol().IsEmpty()) text += " " + iUnit->GetSymbol().str();
+  return ZORUnicodeString(text);
+}
+
+std::string ZORNveNumbersDisplay::SaveInUnit(double iStored, const ZORINveUnit* iUnit) {
+  if (!iUnit || iUnit->GetSymbol().IsEmpty() || !std::isfinite(iStored)) return RoundTrip(iStored);
+  const double inUnit = iUnit->Convert(iStored);
+  auto readsBack = [&](const std::string& iNumber) {
+    double value = 0.0;
+    size_t used = 0;
+    return zorfeature::ParseDouble(iNumber, value, used) && used == iNumber.size() &&
+           iUnit->ConvertToStored(value) == iStored;
+  };
+  // Fifteen digits, the shortest exact digits of the converted value, then of its neighbours.
+  std::string candidates[] = {ShowDigits(inUnit), RoundTrip(inUnit),
+                              RoundTrip(std::nextafter(inUnit, -HUGE_VAL)),
+                              RoundTrip(std::nextafter(inUnit, HUGE_VAL))};
+  for (const std::string& number : candidates)
+    if (std::isfinite(inUnit) && readsBack(number)) return number + " " + iUnit->GetSymbol().str();
+  std::string text = RoundTrip(iStored);
+  if (ZORINveMagnitude_var m = ZORParmDictionary::FindMagnitude(iUnit->GetMagnitudeName()))
+    if (ZORINveUnit_var si = m->GetSIUnit())
+      if (!si->GetSymbol().IsEmpty()) text += " " + si->GetSymbol().str();
   return text;
 }
 

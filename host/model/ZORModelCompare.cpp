@@ -180,8 +180,8 @@ class Comparer {
       ZORUnicodeString ua, ub;
       iA.GetColumnMagnitudeName(c, ma);
       iB.GetColumnMagnitudeName(c, mb);
-      iA.GetColumnUnit(c, ua);
-      iB.GetColumnUnit(c, ub);
+      iA.GetDeclaredColumnUnit(c, ua);
+      iB.GetDeclaredColumnUnit(c, ub);
       const std::string what = "column " + std::to_string(c);
       Same(iWhere, what + " magnitude", ma.str(), mb.str());
       Same(iWhere, what + " unit", ua.str(), ub.str());

@@ -42,6 +42,8 @@ class Writer {
   std::string Text() {
     _out = "{\n";
     if (!_model.GetName().empty()) _out += "  \"model\": " + Str(_model.GetName()) + ",\n";
+    if (!_model.GetUnitSystem().empty())
+      _out += "  \"units\": " + Str(_model.GetUnitSystem()) + ",\n";
     if (_model.GetScale() != ZORNveScaleNormal)
       _out += "  \"scale\": " + std::to_string(_model.GetScale()) + ",\n";
     Types();
@@ -301,7 +303,7 @@ class Writer {
       ZORString magnitude;
       ZORUnicodeString unit;
       iTable.GetColumnMagnitudeName(c, magnitude);
-      iTable.GetColumnUnit(c, unit);
+      iTable.GetDeclaredColumnUnit(c, unit);
       _out += (c > 1 ? ",\n" : "\n") + iIndent + "    { \"name\": " + Str(names[c].str());
       if (!magnitude.IsEmpty()) _out += ", \"magnitude\": " + Str(magnitude.str());
       if (!unit.IsEmpty()) _out += ", \"unit\": " + Str(unit.str());
