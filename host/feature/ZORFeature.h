@@ -490,6 +490,11 @@ class ZORSpecObject : public virtual ZORISpecObject,
   HRESULT GetScalarParm(const ZORString& iName, ZORINveParm_var& oParm) const;
   HRESULT GetDouble(const ZORString& iName, double& oValue) const;
   HRESULT SetDouble(const ZORString& iName, double iValue);
+  // A double with the text it was read from ("12mm"), kept (GetDoubleText) until the value
+  // changes, so that a model file writes back what its user wrote.
+  HRESULT SetDoubleFromText(const ZORString& iName, double iValue, const std::string& iText);
+  // The source text of a double that has not changed since it was read; empty otherwise.
+  std::string GetDoubleText(const ZORString& iName) const;
   HRESULT GetInteger(const ZORString& iName, int& oValue) const;  // integers and booleans
   HRESULT SetInteger(const ZORString& iName, int iValue);         // enumerated: 0..N
   HRESULT GetBoolean(const ZORString& iName, bool& oValue) const;

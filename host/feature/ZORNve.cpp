@@ -418,11 +418,18 @@ std::string ZORNveNumbersDisplay::SaveInUnit(double iStored, const ZORINveUnit* 
            iUnit->ConvertToStored(value) == iStored;
   };
   // Fifteen digits, the shortest exact digits of the converted value, then of its neighbours.
-  std::string candidates[] = {ShowDigits(inUnit), RoundTrip(inUnit),
-                              RoundTrip(std::nextafter(inUnit, -HUGE_VAL)),
-                              RoundTrip(std::nextafter(inUnit, HUGE_VAL))};
-  for (const std::string& number : candidates)
-    if (std::isfinite(inUnit) && readsBack(number)) return number + " " + iUnit->GetSymbol().str();
+  if (std::isfinite(inUnit)) {
+    const std::string symbol = " " + iUnit->GetSymbol().str();
+    if (std::string shown = ShowDigits(inUnit); readsBack(shown)) return shown + symbol;
+    double below = inUnit, above = inUnit;
+    if (std::string exact = RoundTrip(inUnit); readsBack(exact)) return exact + symbol;
+    for (int step = 0; step < 4; ++step) {
+      below = std::nextafter(below, -HUGE_VAL);
+      above = std::nextafter(above, HUGE_VAL);
+      if (std::string text = RoundTrip(below); readsBack(text)) return text + symbol;
+      if (std::string text = RoundTrip(above); readsBack(text)) return text + symbol;
+    }
+  }
   std::string text = RoundTrip(iStored);
   if (ZORINveMagnitude_var m = ZORParmDictionary::FindMagnitude(iUnit->GetMagnitudeName()))
     if (ZORINveUnit_var si = m->GetSIUnit())
@@ -453,6 +460,14 @@ ZORNveParmImpl::ZORNveParmImpl(ZORINveType_var iType, ZORUnicodeString iName)
 const std::string& ZORNveParmImpl::GetText() const {
   static const std::string kNone;
   return _text ? *_text : kNone;
+}
+
+void ZORNveParmImpl::SetSourceText(std::string iText) {
+  if (GetFamily() != ZORNveTypeImpl::Real) return;
+  if (iText.empty())
+    _text.reset();
+  else
+    SetText(std::move(iText));
 }
 
 void ZORNveParmImpl::SetText(std::string iText) {
@@ -507,6 +522,7 @@ HRESULT ZORNveParmImpl::Valuate(double iValue) {
     case ZORNveTypeImpl::Real:
       if (iValue == _number) return S_OK;
       _number = iValue;
+      if (GetFamily() == ZORNveTypeImpl::Real) _text.reset();  // the source text is stale
       break;
   }
   Changed();

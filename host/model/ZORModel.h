@@ -116,6 +116,10 @@ class ZORFeatureBuilder {
   // iMagnitude: "Real" or a magnitude name; iValue in SI.
   ZORFeatureBuilder& Double(const ZORString& iName, const ZORString& iMagnitude, double iValue,
                             bool iFormula = false);
+  // The same, read from iText ("12mm"), which a saved model writes back while the value is
+  // unchanged.
+  ZORFeatureBuilder& DoubleText(const ZORString& iName, const ZORString& iMagnitude, double iValue,
+                                const std::string& iText, bool iFormula = false);
   ZORFeatureBuilder& Integer(const ZORString& iName, int iValue, bool iFormula = false);
   // An enumerated integer valued by value name or by 1-based position.
   ZORFeatureBuilder& Enum(const ZORString& iName, const ZORString& iEnumeration,

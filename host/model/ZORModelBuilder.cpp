@@ -341,6 +341,14 @@ ZORFeatureBuilder& ZORFeatureBuilder::Double(const ZORString& iName, const ZORSt
   return *this;
 }
 
+ZORFeatureBuilder& ZORFeatureBuilder::DoubleText(const ZORString& iName,
+                                                 const ZORString& iMagnitude, double iValue,
+                                                 const std::string& iText, bool iFormula) {
+  Double(iName, iMagnitude, iValue, iFormula);
+  _feature->SetDoubleFromText(iName, iValue, iText);
+  return *this;
+}
+
 ZORFeatureBuilder& ZORFeatureBuilder::Integer(const ZORString& iName, int iValue, bool iFormula) {
   Declare({iName, tk_integer, tk_unknown, ZORString(), nullptr});
   Check(_feature->SetInteger(iName, iValue),

@@ -19,6 +19,7 @@ class Comparer {
   std::vector<std::string> Run() {
     Same("the model", "name", _a.GetName(), _b.GetName());
     Same("the model", "scale", std::to_string(_a.GetScale()), std::to_string(_b.GetScale()));
+    Same("the model", "unit system", _a.GetUnitSystem(), _b.GetUnitSystem());
     Declarations();
     Messages();
     Features("startup", _a.GetCatalog()->GetStartups(), _b.GetCatalog()->GetStartups(), "");

@@ -678,7 +678,10 @@ void AttributeContext::Apply(Kind iKind, const Token& iValue) {
         Fail(_magnitude.at, "unknown magnitude " + Quote(magnitude.str()));
       const double stored = QuantityOf(iValue, magnitude == "Real" ? ZORString() : magnitude,
                                        [this] { return What(); });
-      _feature.Double(name, magnitude, stored, _formula);
+      if (iValue.kind == Token::String)
+        _feature.DoubleText(name, magnitude, stored, std::string(iValue.text), _formula);
+      else
+        _feature.Double(name, magnitude, stored, _formula);
       return;
     }
     case Kind::Integer:

@@ -98,6 +98,22 @@ class Writer {
     if (!std::isfinite(iValue)) throw ZORModelError("a value is not a finite number" + Where());
     return ZORNveNumbersDisplay::RoundTrip(iValue);
   }
+  // A double as the user wrote it (iText, while it reads back to iValue), else in the unit
+  // the model's unit system gives its magnitude ("12 mm"), else in SI as a number.
+  std::string Quantity(double iValue, const ZORString& iMagnitude, const std::string& iText) const {
+    const std::string number = Num(iValue);
+    ZORINveMagnitude_var magnitude =
+        iMagnitude == "Real" ? nullptr : ZORParmDictionary::FindMagnitude(iMagnitude);
+    double back = 0.0;
+    if (!iText.empty() && ZORParmDictionary::ParseQuantity(iText, magnitude.get(), back) &&
+        back == iValue)
+      return Str(iText);
+    if (_model.GetUnitSystem().empty() || !magnitude) return number;
+    ZORINveUnit_var unit =
+        ZORNveUnitSystems::GetUnit(ZORString(_model.GetUnitSystem()), magnitude->GetName());
+    if (!unit || unit->GetSymbol().IsEmpty()) return number;
+    return Str(ZORNveNumbersDisplay::SaveInUnit(iValue, unit.get()));
+  }
   std::string Where() const {
     return _feature ? " (feature " + Quote(_model.GetPath(_feature).str()) + ")" : std::string();
   }
@@ -230,7 +246,7 @@ class Writer {
       case tk_double: {
         double v = 0.0;
         iFeature.GetDouble(iName, v);
-        _out += Num(v);
+        _out += Quantity(v, iKey.GetParmTypeName(), iFeature.GetDoubleText(iName));
         return;
       }
       case tk_integer: {
@@ -308,6 +324,16 @@ class Writer {
       if (!magnitude.IsEmpty()) _out += ", \"magnitude\": " + Str(magnitude.str());
       if (!unit.IsEmpty()) _out += ", \"unit\": " + Str(unit.str());
       _out += ", \"values\": [";
+      // In a model that names its unit system, values are written in the unit the column
+      // declares, else in the system's unit ("20 degC"); otherwise as SI numbers.
+      ZORINveUnit_var shown;
+      if (!_model.GetUnitSystem().empty() && !magnitude.IsEmpty()) {
+        ZORINveMagnitude_var m = ZORParmDictionary::FindMagnitude(magnitude);
+        shown = unit.IsEmpty()
+                    ? ZORNveUnitSystems::GetUnit(ZORString(_model.GetUnitSystem()), magnitude)
+                    : ZORParmDictionary::FindUnitSpelled(m.get(), unit);
+        if (shown && shown->GetSymbol().IsEmpty()) shown = nullptr;
+      }
       bool first = true;
       for (double v : *iTable.GetStoredColumn(c)) {
         if (!first) _out += ", ";
@@ -316,6 +342,8 @@ class Writer {
           _out += "null";
         else if (magnitude.IsEmpty())
           _out += std::to_string(static_cast<long long>(v));
+        else if (shown && std::isfinite(v))
+          _out += Str(ZORNveNumbersDisplay::SaveInUnit(v, shown.get()));
         else
           _out += Num(v);
       }

@@ -258,7 +258,9 @@ TEST(QelfeaPanel, TableActionsEditTheLoadHistoryAndTheEditsAreSaved) {
   // Saved in SI (0.01 MPa), whatever the layout of the file.
   std::string saved = Read(files.saved);
   std::erase_if(saved, [](char c) { return c == ' ' || c == '\n'; });
-  ExpectAll(saved, {"\"PRESSURE\",\"unit\":\"MPa\",\"values\":[0,10000,75000,"});
+  // The model names its unit system: the table is saved in the column's unit.
+  ExpectAll(saved,
+            {"\"PRESSURE\",\"unit\":\"MPa\",\"values\":[\"0MPa\",\"0.01MPa\",\"0.075MPa\","});
 
   Files bad("rows HistoryFrameTableView 1 x\n");
   out.clear();
