@@ -145,6 +145,7 @@ void QELFeaStudioWindow::BuildMenus() {
   file->addSeparator();
   file->addAction("&Quit", QKeySequence::Quit, this, [this] { close(); });
   FillRecentMenu();
+  BuildUnitsMenu();
 }
 
 // --- model files -------------------------------------------------------------------------
@@ -157,6 +158,8 @@ bool QELFeaStudioWindow::OpenModel(const QString& iPath) {
   }
   ClosePanel();
   _model = std::move(model);
+  _model->ApplyUnitSystem();
+  ShowUnits();
   _path = QFileInfo(iPath).absoluteFilePath();
   setWindowTitle(QFileInfo(_path).fileName() + " - qelfea-studio");
   BuildTree();

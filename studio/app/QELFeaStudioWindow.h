@@ -56,6 +56,10 @@ class QELFeaStudioWindow : public QMainWindow {
   ZORVidQtBackend& GetBackend() const { return *_backend; }
   ZORVidQtViewerWidget* GetView() const { return _view; }
   QString GetStatusText() const;
+  // The Units menu: iName a unit system ("SI", "mm-N-MPa", "US"), or empty for the one the
+  // model file names; remembered in the settings. The status line shows the system in use.
+  void ChooseUnits(const QString& iName);
+  QString GetUnitsText() const;
 
  private:
   void BuildMenus();
@@ -70,6 +74,8 @@ class QELFeaStudioWindow : public QMainWindow {
   void FillRecentMenu();
   void ShowError(const QString& iTitle, const QString& iText);
   void SetStatus(const QString& iText);
+  void BuildUnitsMenu();
+  void ShowUnits();
 
   std::unique_ptr<ZORApplication, void (*)(ZORApplication*)> _application;
   std::unique_ptr<ZORVidQtBackend> _backend;
@@ -85,4 +91,6 @@ class QELFeaStudioWindow : public QMainWindow {
   ZORVidQtViewerWidget* _view = nullptr;
   QLabel* _status = nullptr;
   QMenu* _recentMenu = nullptr;
+  QMenu* _unitsMenu = nullptr;
+  QLabel* _unitsStatus = nullptr;
 };

@@ -5,6 +5,7 @@
 // losing anything.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFile>
@@ -89,17 +90,46 @@ TEST_F(Studio, TypingAPressureWritesItInSIAndTheStatusLineShowsTheChange) {
   ASSERT_NE(window->GetPanelFrame(), nullptr);
   QLineEdit* edit = LiteralEdit("PressureEditor");
   ASSERT_NE(edit, nullptr);
-  EXPECT_EQ(edit->text(), "250000 Pa");
+  EXPECT_EQ(edit->text(), "0.25 MPa");  // the example's unit system
   TypeInto(edit, "3 bar");
   EXPECT_DOUBLE_EQ(Value(kPressure, "Pressure"), 300000.0);
-  EXPECT_EQ(edit->text(), "300000 Pa");
+  EXPECT_EQ(edit->text(), "0.3 MPa");
   EXPECT_EQ(window->GetStatusText(),
-            "Value changed in PressureValuesFrame: PressureEditor = 300000 Pa");
+            "Value changed in PressureValuesFrame: PressureEditor = 0.3 MPa");
 
   // Text that does not read as a pressure is refused: nothing written, the value shown again.
   TypeInto(edit, "three bar");
   EXPECT_DOUBLE_EQ(Value(kPressure, "Pressure"), 300000.0);
-  EXPECT_EQ(edit->text(), "300000 Pa");
+  EXPECT_EQ(edit->text(), "0.3 MPa");
+}
+
+TEST_F(Studio, TheUnitsMenuChoosesTheSystemShownAndItIsRemembered) {
+  EXPECT_EQ(window->GetUnitsText(), "Units: mm-N-MPa");
+  ASSERT_TRUE(window->SelectFeature(kPressure));
+  window->ChooseUnits("US");
+  EXPECT_EQ(window->GetUnitsText(), "Units: US");
+  QLineEdit* depth = LiteralEdit("DepthEditor");
+  ASSERT_NE(depth, nullptr);
+  EXPECT_EQ(depth->text(), "0.47244094488189 in");
+  TypeInto(depth, "1");  // a bare number is in the unit shown
+  EXPECT_DOUBLE_EQ(Value(kPressure, "Depth"), 0.0254);
+  QMenu* menu = window->findChild<QMenu*>("UnitsMenu");
+  ASSERT_NE(menu, nullptr);
+  QStringList checked;
+  for (QAction* action : menu->actions())
+    if (action->isChecked()) checked << action->text();
+  EXPECT_EQ(checked, QStringList{"US"});
+  {
+    QELFeaStudioWindow again(dir.filePath("settings.ini"));
+    ASSERT_TRUE(again.OpenModel(kExample));
+    EXPECT_EQ(again.GetUnitsText(), "Units: US") << "remembered between runs";
+  }
+  window->ChooseUnits("");  // back to the model file's system
+  EXPECT_EQ(window->GetUnitsText(), "Units: mm-N-MPa");
+  EXPECT_EQ(LiteralEdit("DepthEditor")->text(), "25.4 mm");
+  QELFeaStudioWindow third(dir.filePath("settings.ini"));
+  ASSERT_TRUE(third.OpenModel(kExample));
+  EXPECT_EQ(third.GetUnitsText(), "Units: mm-N-MPa");
 }
 
 TEST_F(Studio, TheTreeListsFeaturesAndAComponentWithoutProviderSaysSo) {
@@ -130,7 +160,7 @@ TEST_F(Studio, AFormulaDrivenFieldIsReadOnlyInQtToo) {
   EXPECT_FALSE(LiteralEdit("RampTimeEditor")->isReadOnly());
   TypeInto(edit, "3 bar");
   EXPECT_DOUBLE_EQ(Value(kPressure, "Pressure"), 250000.0);
-  EXPECT_EQ(edit->text(), "250000 Pa");
+  EXPECT_EQ(edit->text(), "0.25 MPa");
   unsetenv("QEL_KW_FORMULAS");
 }
 
