@@ -382,30 +382,51 @@ ZORUnicodeString ZORNveNumbersDisplay::DoubleToStringForceUnit(double iValue,
   return text;
 }
 
-std::string ZORNveNumbersDisplay::ShowDigits(double iValue) {
-  if (iValue == 0.0) return "0";
-  char buffer[40];
-  auto [end, ec] =
-      std::to_chars(buffer, buffer + sizeof buffer, iValue, std::chars_format::general, 15);
-  if (ec != std::errc()) return RoundTrip(iValue);
-  std::string text(buffer, end);
-  // Plain notation up to 15 integer digits and down to 1e-5, as RoundTrip writes.
-  if (text.find('e') != std::string::npos) {
-    const double magnitude = std::fabs(iValue);
-    if (magnitude >= 1e-5 && magnitude < 1e15) {
-      auto [fend, fec] =
-          std::to_chars(buffer, buffer + sizeof buffer, std::stod(text), std::chars_format::fixed);
-      if (fec == std::errc()) text.assign(buffer, fend);
-    }
+namespace {
+// At most 15 significant digits into oBuffer (48 bytes); answers the length.
+size_t FormatDigits(double iValue, char* oBuffer) {
+  if (iValue == 0.0) {
+    oBuffer[0] = '0';
+    return 1;
   }
-  return text;
+  char* const end = oBuffer + 48;
+  auto [last, ec] = std::to_chars(oBuffer, end, iValue, std::chars_format::general, 15);
+  if (ec != std::errc()) {
+    const std::string exact = ZORNveNumbersDisplay::RoundTrip(iValue);
+    return exact.copy(oBuffer, 47);
+  }
+  const size_t length = static_cast<size_t>(last - oBuffer);
+  // Plain notation up to 15 integer digits and down to 1e-5, as RoundTrip writes.
+  const double magnitude = std::fabs(iValue);
+  if (magnitude < 1e-4 && magnitude >= 1e-5 &&
+      std::string_view(oBuffer, length).find('e') != std::string_view::npos) {
+    double rounded = 0.0;
+    std::from_chars(oBuffer, last, rounded);
+    auto [fixedEnd, fec] = std::to_chars(oBuffer, end, rounded, std::chars_format::fixed);
+    if (fec == std::errc()) return static_cast<size_t>(fixedEnd - oBuffer);
+  }
+  return length;
+}
+}  // namespace
+
+std::string ZORNveNumbersDisplay::ShowDigits(double iValue) {
+  char buffer[48];
+  return std::string(buffer, FormatDigits(iValue, buffer));
 }
 
 ZORUnicodeString ZORNveNumbersDisplay::ShowInUnit(double iStored, const ZORINveUnit* iUnit) {
-  if (!iUnit) return ZORUnicodeString(ShowDigits(iStored));
-  std::string text = ShowDigits(iUnit->Convert(iStored));
-  if (!iUnit->GetSymbol().IsEmpty()) text += " " + iUnit->GetSymbol().str();
-  return ZORUnicodeString(text);
+  char buffer[80];
+  size_t length = FormatDigits(iUnit ? iUnit->Convert(iStored) : iStored, buffer);
+  if (iUnit) {
+    const std::string& symbol = iUnit->GetSymbol().str();
+    if (!symbol.empty() && length + 1 + symbol.size() <= sizeof buffer) {
+      buffer[length++] = ' ';
+      length += symbol.copy(buffer + length, symbol.size());
+    } else if (!symbol.empty()) {
+      return ZORUnicodeString(std::string(buffer, length) + " " + symbol);
+    }
+  }
+  return ZORUnicodeString(std::string(buffer, length));
 }
 
 std::string ZORNveNumbersDisplay::SaveInUnit(double iStored, const ZORINveUnit* iUnit) {
