@@ -358,6 +358,8 @@ void PrintUsage(std::ostream& oOut) {
     oOut << (first ? "usage: " : "       ") << UsageLine(v) << "\n";
     first = false;
   }
+  oOut << "       qelfea --units NAME VERB ... (NAME: " << ZORNveUnitSystems::DescribeNames()
+       << ")\n";
 }
 
 // The usage, asked for: on standard output, exit 0.

@@ -40,6 +40,10 @@ TEST(QelfeaUnits, TheExampleShowsItsUnitSystemAndUnitsOverridesIt) {
 }
 
 TEST(QelfeaUnits, AnUnknownOrMissingSystemIsRefusedWithTheKnownOnes) {
+  std::string help;
+  ASSERT_EQ(Qel("--help", help), 0) << help;
+  EXPECT_NE(help.find("qelfea --units NAME VERB ... (NAME: SI, mm-N-MPa, US)\n"), std::string::npos)
+      << help;
   for (const char* args : {"--units imperial show", "--units", "--units si show"}) {
     std::string out;
     EXPECT_EQ(Qel(args, out), 1) << args;
