@@ -24,6 +24,7 @@ struct QELFeaTablePlotter::Column {
   ZORRawColldouble values;
   ZORUnicodeString title;
   ZORString magnitudeName;
+  ZORUnicodeString shownUnit;  // the unit text the table shows the column in
   ZORINveMagnitude_var magnitude;
   ZORINveUnit_var unit;
 };
@@ -70,17 +71,24 @@ HRESULT QELFeaTablePlotter::ReadColumn(int iIndex, const ZORString& iName,
                                         ZORSimBCNlsServices::GetResourceNamePrefix(spColumn),
                                         oColumn.title);
   QELFEA_CALL(_spBCDataTable->GetColumnMagnitudeName(iIndex, oColumn.magnitudeName));
+  QELFEA_CALL(_spBCDataTable->GetColumnUnit(iIndex, oColumn.shownUnit));
   return S_OK;
 }
 
-// Converts the values into the magnitude's current unit; the first empty cell met (when none
-// was found before) gives ioEmptyRow, and with iStopAtEmptyCell the scan ends there.
+// Converts the values into the unit the table shows the column in (a unit text the magnitude
+// does not know: SI, as the table shows it; no text: the magnitude's current unit); the first
+// empty cell met (when none was found before) gives ioEmptyRow, and with iStopAtEmptyCell the
+// scan ends there.
 HRESULT QELFeaTablePlotter::ConvertColumn(Column& ioColumn, bool iStopAtEmptyCell,
                                           int& ioEmptyRow) {
   ioColumn.magnitude = ZORParmDictionary::FindMagnitude(ioColumn.magnitudeName);
   QELFEA_CHECK(NULL_var != ioColumn.magnitude);
-  ioColumn.unit =
-      ioColumn.magnitude->GetCurrentUnit(ZORParmDictionary::GetScaleOfObject(_spBCDataTable.get()));
+  if (ioColumn.shownUnit.IsEmpty())
+    ioColumn.unit = ioColumn.magnitude->GetCurrentUnit(
+        ZORParmDictionary::GetScaleOfObject(_spBCDataTable.get()));
+  else if (!(ioColumn.unit =
+                 ZORParmDictionary::FindUnitSpelled(ioColumn.magnitude.get(), ioColumn.shownUnit)))
+    ioColumn.unit = ioColumn.magnitude->GetSIUnit();
   QELFEA_CHECK(NULL_var != ioColumn.unit);
   const ZORINveUnit* unit = ioColumn.unit.get();
   std::vector<double>& values = ioColumn.values.Items();

@@ -18,10 +18,7 @@ std::string Quantity(const ZORINveParm& iParm, ZORNveScale iScale) {
   ZORINveMagnitude_var magnitude = iParm.GetType()->GetMagnitude();
   ZORINveUnit_var unit = magnitude ? magnitude->GetCurrentUnit(iScale) : nullptr;
   if (!unit) return iParm.Show().str();
-  return ZORNveNumbersDisplay::DoubleToStringForceUnit(unit->Convert(iParm.GetValue()), unit.get(),
-                                                       ZORNveNumbersDisplay::DropTrailingZeros,
-                                                       true, magnitude.get())
-      .str();
+  return ZORNveNumbersDisplay::ShowInUnit(iParm.GetValue(), unit.get()).str();
 }
 
 void PrintFeature(const ZORModel& iModel, const ZORSpecObject& iFeature, int iDepth,

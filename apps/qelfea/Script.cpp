@@ -308,7 +308,8 @@ bool TypeCell(Session& ioSession, const Line& iLine, std::string& oError) {
       view->GetCellText(row - 1, position).str() != text)
     ioSession.Refuse("\"" + text + "\" is not a value of column \"" +
                      view->GetColumnTitle(position).str() +
-                     "\": a cell takes a number in the column's unit");
+                     "\": a cell takes a number in the column's unit, or followed by a unit of its "
+                     "quantity");
   return true;
 }
 

@@ -58,8 +58,23 @@ std::string BundledFile(const char* iArgv0, const char* iName) {
 std::unique_ptr<ZORModel> LoadModel(const std::string& iPath) {
   std::string error;
   std::unique_ptr<ZORModel> model = ZORModel::Load(iPath, error);
-  if (!model) std::cerr << "qelfea: " << error << "\n";
+  if (!model)
+    std::cerr << "qelfea: " << error << "\n";
+  else
+    model->ApplyUnitSystem();
   return model;
+}
+
+bool ChooseUnits(std::vector<std::string>& ioArgs) {
+  const std::string name = ioArgs.size() > 1 ? ioArgs[1] : std::string();
+  if (FAILED(ZORNveUnitSystems::SetChosen(ZORString(name))) || name.empty()) {
+    std::cerr << "qelfea: --units: "
+              << (name.empty() ? "a unit system is missing" : "unknown unit system '" + name + "'")
+              << " (known: " << ZORNveUnitSystems::DescribeNames() << ")\n";
+    return false;
+  }
+  ioArgs.erase(ioArgs.begin(), ioArgs.begin() + 2);
+  return true;
 }
 
 namespace {
@@ -512,6 +527,14 @@ void Session::StopWatchingWrites() {
   _listeners.clear();
 }
 
+std::string ShowParm(ZORINveParm& iParm) {
+  ZORINveType_var type = iParm.GetType();
+  ZORINveMagnitude_var magnitude = type && type->IsRealType() ? type->GetMagnitude() : nullptr;
+  if (!magnitude) return iParm.Show().str();
+  ZORINveUnit_var unit = magnitude->GetCurrentUnit(ZORParmDictionary::GetScaleOfObject(&iParm));
+  return ZORNveNumbersDisplay::ShowInUnit(iParm.GetValue(), unit.get()).str();
+}
+
 // Every scalar attribute of the component and of the features it holds reports its writes.
 void Session::WatchWrites(ZORSpecObject* iFeature) {
   if (!iFeature) return;
@@ -525,7 +548,7 @@ void Session::WatchWrites(ZORSpecObject* iFeature) {
     ZORINveParm* raw = parm.get();
     const std::string label = featurePath + "\\" + name.str();
     const int cookie = raw->AddModifyListener(
-        [this, raw, label] { _out << "  write " << label << " = " << raw->Show() << "\n"; });
+        [this, raw, label] { _out << "  write " << label << " = " << ShowParm(*raw) << "\n"; });
     _listeners.emplace_back(parm, cookie);
   }
   for (ZORSpecObject* owned : iFeature->GetOwnedFeatures()) WatchWrites(owned);

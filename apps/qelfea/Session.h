@@ -25,6 +25,12 @@ std::string BundledFile(const char* iArgv0, const char* iName);
 
 // The model at iPath, or null with the reason printed to stderr.
 std::unique_ptr<ZORModel> LoadModel(const std::string& iPath);
+// "--units NAME" at the front of ioArgs: chooses the unit system the run shows values in and
+// removes both words; false (told on stderr, with the known names) for a missing or unknown
+// name.
+bool ChooseUnits(std::vector<std::string>& ioArgs);
+// A parameter's value as the user sees it: a real in its magnitude's current unit ("20 mm").
+std::string ShowParm(ZORINveParm& iParm);
 
 // Why iPath names no feature of iModel: the first name that is not found, the names at that
 // level, and a hint when the path is written with slashes or lost its backslashes.

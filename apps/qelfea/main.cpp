@@ -24,6 +24,8 @@
 //                                  and the curves of other tables of the same magnitudes
 //   qelfea check MODEL [OUT]       saves MODEL (to OUT, or to a temporary file), loads the saved
 //                                  file and compares; exit 0 only when the model round-trips
+//   qelfea --units NAME VERB ...   the verb with values shown in the unit system NAME (SI,
+//                                  mm-N-MPa, US) instead of the one the model file names
 //
 // MODEL defaults to the bundled example, PATH (when MODEL is left out too) to its pressure load's
 // values; `show MODEL` lists the paths of MODEL's features instead. PATH names a
@@ -368,6 +370,8 @@ void PrintUsage(std::ostream& oOut) {
     oOut << (first ? "usage: " : "       ") << UsageLine(v) << "\n";
     first = false;
   }
+  oOut << "       qelfea --units NAME VERB ... (NAME: " << ZORNveUnitSystems::DescribeNames()
+       << ")\n";
 }
 
 // The usage, asked for: on standard output, exit 0.
@@ -413,7 +417,8 @@ int UnknownVerb(const std::string& iVerb) {
 }  // namespace
 
 static int Main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && args[0] == "--units" && !ChooseUnits(args)) return 1;
   std::string verb = args.empty() ? "" : args[0];
   if (verb == "-h" || verb == "help") verb = "--help";
   for (const Verb& v : kVerbs) {

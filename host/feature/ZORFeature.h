@@ -104,6 +104,40 @@ class ZORNveNumbersDisplay {
   static int GetSignificantDigits() { return 6; }
   // Shortest text that reads back as exactly iValue ("0.1", "1e+300").
   static std::string RoundTrip(double iValue);
+  // A converted value for the user: at most 15 significant digits, which drop the noise of
+  // the conversion ("-253.15", not "-253.14999999999998"); no negative zero.
+  static std::string ShowDigits(double iValue);
+  // iStored shown in iUnit with its symbol after a blank ("12 mm"); the number alone for a
+  // null unit or an empty symbol.
+  static ZORUnicodeString ShowInUnit(double iStored, const ZORINveUnit* iUnit);
+  // iStored as a model file keeps it in iUnit ("12 mm"): the shortest number that reads back
+  // to exactly iStored, else the stored value in SI with the SI symbol; the number alone for a
+  // null unit or an empty symbol.
+  static std::string SaveInUnit(double iStored, const ZORINveUnit* iUnit);
+};
+
+// Unit systems: named sets of current units, one unit per magnitude ("SI", "mm-N-MPa", "US").
+// Applying one sets the current unit of every magnitude for a scale; single magnitudes may then
+// be changed with ZORINveMagnitude::SetCurrentUnit.
+class ZORNveUnitSystems {
+ public:
+  static void ListNames(ZORListValZORString& oNames);
+  // "SI, mm-N-MPa, US": for messages.
+  static std::string DescribeNames();
+  static bool IsKnown(const ZORString& iName);
+  // The unit iSystem shows iMagnitude in; null for an unknown system or magnitude.
+  static ZORINveUnit_var GetUnit(const ZORString& iSystem, const ZORString& iMagnitude);
+  // E_INVALIDARG (nothing changed) for an unknown name.
+  static HRESULT Apply(const ZORString& iName, ZORNveScale iScale = ZORNveScaleNormal);
+  // The system last applied to the scale ("SI" until one is).
+  static ZORString GetActive(ZORNveScale iScale = ZORNveScaleNormal);
+  // The user's choice for the session (a command-line option, a preference): it wins over the
+  // system a model file names. Empty: none. E_INVALIDARG for an unknown name.
+  static HRESULT SetChosen(const ZORString& iName);
+  static ZORString GetChosen();
+  // The system a model naming iFileSystem (possibly empty) is shown in: the choice, else the
+  // file's system, else "SI".
+  static ZORString Resolve(const ZORString& iFileSystem);
 };
 
 // =============================================================================================
@@ -183,7 +217,7 @@ class ZORParmDictionary {
   // Parameter type by name; null for an unknown name.
   static ZORINveType_var FindType(const ZORString& iName);
   static const ZORNveVolatileFactory& GetVolatileFactory();
-  // Every magnitude back to its SI current unit for every scale.
+  // Every magnitude back to its SI current unit for every scale (and no unit system chosen).
   static void ResetCurrentUnits();
   // The scale of the model that holds iObject (a feature or a parameter of one); the normal
   // scale when it cannot be told.
@@ -194,9 +228,14 @@ class ZORParmDictionary {
   static bool ParseQuantity(const std::string& iText, const ZORINveMagnitude* iMagnitude,
                             double& oStoredValue);
   // The unit of iMagnitude written as iText: its exact symbol, or a common spelling of it
-  // ("°C" and "℃" for degC, "N/mm²" and "N/mm^2" for N/mm2, "1/°C", "µm", "N·m"). Null otherwise.
+  // ("°C" and "℃" for degC, "N/mm²" and "N/mm^2" for N/mm2, "1/°C", "µm", "N·m", "sec",
+  // "tonne"). Null otherwise.
   static ZORINveUnit_var FindUnitSpelled(const ZORINveMagnitude* iMagnitude,
                                          const ZORUnicodeString& iText);
+  // The symbols of iMagnitude's units, comma-separated ("m, mm, cm, ...").
+  static std::string DescribeUnits(const ZORINveMagnitude* iMagnitude);
+  // "\"X\" is not a unit of LENGTH (m, mm, ...)".
+  static std::string RefuseUnit(const std::string& iText, const ZORINveMagnitude* iMagnitude);
   // For tests: an unavailable magnitude is not found by name (FindMagnitude answers null)
   // until it is made available again; parameters and units keep working.
   static void SetMagnitudeAvailable(const ZORString& iName, bool iAvailable);
@@ -460,6 +499,11 @@ class ZORSpecObject : public virtual ZORISpecObject,
   HRESULT GetScalarParm(const ZORString& iName, ZORINveParm_var& oParm) const;
   HRESULT GetDouble(const ZORString& iName, double& oValue) const;
   HRESULT SetDouble(const ZORString& iName, double iValue);
+  // A double with the text it was read from ("12mm"), kept (GetDoubleText) until the value
+  // changes, so that a model file writes back what its user wrote.
+  HRESULT SetDoubleFromText(const ZORString& iName, double iValue, const std::string& iText);
+  // The source text of a double that has not changed since it was read; empty otherwise.
+  std::string GetDoubleText(const ZORString& iName) const;
   HRESULT GetInteger(const ZORString& iName, int& oValue) const;  // integers and booleans
   HRESULT SetInteger(const ZORString& iName, int iValue);         // enumerated: 0..N
   HRESULT GetBoolean(const ZORString& iName, bool& oValue) const;
@@ -584,11 +628,16 @@ class ZORBCTableComponent : public ZORBasicComponent, public virtual ZORISimBCTa
 
   // Declares a column: a magnitude name and unit text, or an integer column (empty
   // magnitude). False with a reason on a duplicate name, an unknown magnitude or a unit on an
-  // integer column. A unit text that is no symbol of the magnitude is kept as the column's
-  // unit text, its values then read and write in SI.
+  // integer column. A unit text that is no unit of the magnitude is kept as the column's
+  // unit text, its values then read and write in SI. A column declaring no unit shows and
+  // reads its texts in the magnitude's current unit; a text may name any unit of the
+  // magnitude ("175 GPa").
   bool DeclareColumn(const ZORString& iName, const ZORString& iMagnitude,
                      const ZORUnicodeString& iUnit, std::string& oError);
   bool IsIntegerColumn(int iColumn) const;
+  // The unit text the column was declared with (GetColumnUnit answers the unit it shows: this
+  // one, or the current unit of its magnitude when it declares none).
+  HRESULT GetDeclaredColumnUnit(int iColumn, ZORUnicodeString& oUnit) const;
   // Raw stored values of a column (SI; ZOREmptyCellValue for an empty cell).
   const std::vector<double>* GetStoredColumn(int iColumn) const;
   bool SetStoredColumn(int iColumn, std::vector<double> iValues, std::string& oError);
@@ -619,7 +668,8 @@ class ZORBCTableComponent : public ZORBasicComponent, public virtual ZORISimBCTa
     ZORString name;
     ZORString magnitudeName;  // empty: integer column
     ZORUnicodeString unitText;
-    ZORINveUnit_var unit;  // the unit texts are expressed in, null: SI / integers
+    ZORINveUnit_var unit;            // the declared unit, null: none, unknown or an integer column
+    ZORINveMagnitude_var magnitude;  // null: integer column
     std::vector<double> values;
   };
   const Column* GetColumn(int iColumn) const;
@@ -632,6 +682,9 @@ class ZORBCTableComponent : public ZORBasicComponent, public virtual ZORISimBCTa
                      const std::string& iText);
   void RecordDeletedRows(std::vector<int> iRows, std::vector<std::vector<double>> iValues);
   void RecordColumnWrite(int iColumn, std::vector<double> iOld);
+  // The unit texts are shown and read in: the declared one, else the magnitude's current unit
+  // for the model's scale; null: SI (an unknown declared unit) or an integer column.
+  ZORINveUnit_var ShownUnit(const Column& iColumn) const;
 
   std::vector<Column> _columns;
 };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <map>
 
 #include "ZORFeature.h"
@@ -16,23 +17,37 @@ class ZORNveUnitImpl : public virtual ZORINveUnit {
         _name(std::move(iName)),
         _symbol(std::move(iSymbol)),
         _factor(iFactor),
-        _offset(iOffset) {}
+        _offset(iOffset),
+        _divisor(DivisorOf(iFactor)) {}
   const ZORString& GetName() const override { return _name; }
   const ZORUnicodeString& GetSymbol() const override { return _symbol; }
   double Convert(double iStoredValue) const override {
     if (iStoredValue == ZOREmptyCellValue) return ZOREmptyCellValue;
+    if (_divisor != 0.0) return (iStoredValue - _offset) * _divisor;
     return (iStoredValue - _offset) / _factor;
   }
   double ConvertToStored(double iValueInUnit) const override {
     if (iValueInUnit == ZOREmptyCellValue) return ZOREmptyCellValue;
+    if (_divisor != 0.0) return iValueInUnit / _divisor + _offset;
     return iValueInUnit * _factor + _offset;
   }
   const ZORString& GetMagnitudeName() const override { return _magnitude; }
 
  private:
+  // A factor that is the inverse of a whole number (1e-3 for mm) converts by dividing by that
+  // number, which is exact where the factor itself is not: "12mm" is the double nearest 0.012.
+  static double DivisorOf(double iFactor) {
+    if (iFactor <= 0.0 || iFactor >= 1.0) return 0.0;
+    const double inverse = std::round(1.0 / iFactor);
+    return inverse < 9007199254740992.0 && std::fabs(1.0 / inverse - iFactor) <= 1e-15 * iFactor
+               ? inverse
+               : 0.0;
+  }
+
   ZORString _magnitude, _name;
   ZORUnicodeString _symbol;
   double _factor, _offset;
+  double _divisor;  // non-zero: values convert to stored by dividing by it
 };
 
 class ZORNveMagnitudeImpl : public virtual ZORINveMagnitude {
@@ -94,6 +109,9 @@ class ZORNveParmImpl : public virtual ZORINveParm {
   void RemoveModifyListener(int iCookie) override;
 
   const std::string& GetText() const;
+  // Reals: the text the value was read from ("12mm"), kept until the value changes; empty
+  // when there is none.
+  void SetSourceText(std::string iText);
   // The parameter of iOwner's attribute of the parameter's name.
   void Bind(ZORSpecObject* iOwner);
   ZORSpecObject* GetOwner() const;
@@ -124,7 +142,7 @@ class ZORNveParmImpl : public virtual ZORINveParm {
   bool _formula = false;
   ZORUnicodeString _name;
   double _number = 0.0;                // reals, integers, booleans
-  std::unique_ptr<std::string> _text;  // strings, once set: most parameters hold numbers
+  std::unique_ptr<std::string> _text;  // strings, once set; reals: their source text, if any
   std::unique_ptr<Listeners> _listeners;
   ZORBaseUnknown_WR _owner;
   ZORSpecObject* _ownerObject = nullptr;  // valid while _owner is set
@@ -221,4 +239,5 @@ namespace zorfeature {
 bool ParseDouble(std::string_view iText, double& oValue, size_t& oUsed);
 bool ParseInt(std::string_view iText, long long& oValue);
 std::string_view Trim(std::string_view iText);
+void ResetUnitSystems();
 }  // namespace zorfeature

@@ -506,6 +506,23 @@ HRESULT ZORSpecObject::SetDouble(const ZORString& iName, double iValue) {
   return a->parm->Valuate(iValue);
 }
 
+HRESULT ZORSpecObject::SetDoubleFromText(const ZORString& iName, double iValue,
+                                         const std::string& iText) {
+  Attr* a = FindAttr(iName);
+  if (!a || a->Decl().kind != tk_double) return E_INVALIDARG;
+  HRESULT hr = a->parm->Valuate(iValue);
+  if (SUCCEEDED(hr))
+    if (auto* parm = dynamic_cast<ZORNveParmImpl*>(a->parm->GetImpl())) parm->SetSourceText(iText);
+  return hr;
+}
+
+std::string ZORSpecObject::GetDoubleText(const ZORString& iName) const {
+  Attr* a = FindAttr(iName);
+  if (!a || a->Decl().kind != tk_double) return std::string();
+  auto* parm = dynamic_cast<ZORNveParmImpl*>(a->parm->GetImpl());
+  return parm ? parm->GetText() : std::string();
+}
+
 HRESULT ZORSpecObject::GetInteger(const ZORString& iName, int& oValue) const {
   Attr* a = FindAttr(iName);
   if (!a || (a->Decl().kind != tk_integer && a->Decl().kind != tk_boolean)) return E_INVALIDARG;

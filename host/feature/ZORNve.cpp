@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <numbers>
 #include <set>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -111,6 +112,12 @@ struct Dictionary {
     m.AddUnit("Inch", "in", 0.0254);
     m.AddUnit("Foot", "ft", 0.3048);
   }
+  static void Energies(ZORNveMagnitudeImpl& m) {
+    m.AddUnit("Joule", "J", 1.0);
+    m.AddUnit("Millijoule", "mJ", 1e-3);
+    m.AddUnit("Kilojoule", "kJ", 1e3);
+    m.AddUnit("InchPoundForce", "in.lbf", 0.0254 * 4.4482216152605);
+  }
   static void Pressures(ZORNveMagnitudeImpl& m) {
     m.AddUnit("Pascal", "Pa", 1.0);
     m.AddUnit("Kilopascal", "kPa", 1e3);
@@ -119,6 +126,7 @@ struct Dictionary {
     m.AddUnit("NewtonPerSquareMillimeter", "N/mm2", 1e6);
     m.AddUnit("Bar", "bar", 1e5);
     m.AddUnit("PoundPerSquareInch", "psi", 6894.757293168361);
+    m.AddUnit("KilopoundPerSquareInch", "ksi", 6894757.293168361);
   }
 
   Dictionary() {
@@ -148,10 +156,12 @@ struct Dictionary {
     mass.AddUnit("Gram", "g", 1e-3);
     mass.AddUnit("Tonne", "t", 1e3);
     mass.AddUnit("Pound", "lb", 0.45359237);
+    mass.AddUnit("PoundMass", "lbm", 0.45359237);
     ZORNveMagnitudeImpl& density = Add("DENSITY");
     density.AddUnit("KilogramPerCubicMeter", "kg/m3", 1.0);
     density.AddUnit("GramPerCubicCentimeter", "g/cm3", 1e3);
     density.AddUnit("TonnePerCubicMillimeter", "t/mm3", 1e12);
+    density.AddUnit("PoundMassPerCubicInch", "lbm/in3", 0.45359237 / (0.0254 * 0.0254 * 0.0254));
     ZORNveMagnitudeImpl& frequency = Add("FREQUENCY");
     frequency.AddUnit("Hertz", "Hz", 1.0);
     frequency.AddUnit("Kilohertz", "kHz", 1e3);
@@ -160,13 +170,16 @@ struct Dictionary {
     ZORNveMagnitudeImpl& area = Add("AREA");
     area.AddUnit("SquareMeter", "m2", 1.0);
     area.AddUnit("SquareMillimeter", "mm2", 1e-6);
+    area.AddUnit("SquareInch", "in2", 0.0254 * 0.0254);
     ZORNveMagnitudeImpl& moment = Add("MOMENT");
     moment.AddUnit("NewtonMeter", "N.m", 1.0);
     moment.AddUnit("NewtonMillimeter", "N.mm", 1e-3);
+    moment.AddUnit("PoundForceInch", "lbf.in", 4.4482216152605 * 0.0254);
     ZORNveMagnitudeImpl& expansion = Add("THERMAL_EXPANSION");
     expansion.AddUnit("PerKelvin", "1/K", 1.0);
     expansion.AddUnit("PerDegreeCelsius", "1/degC", 1.0);
     expansion.AddUnit("PerDegreeFahrenheit", "1/degF", 1.8);
+    Energies(Add("ENERGY"));
 
     types["Real"] = ZORINveType_var::Adopt(new ZORNveTypeImpl(
         "Real", ZORNveTypeImpl::Real, ZORINveMagnitude_var(magnitudes["DIMENSIONLESS"].get())));
@@ -228,6 +241,7 @@ const ZORNveVolatileFactory& ZORParmDictionary::GetVolatileFactory() {
 
 void ZORParmDictionary::ResetCurrentUnits() {
   for (auto& [name, m] : Dict().magnitudes) m->ResetCurrentUnits();
+  zorfeature::ResetUnitSystems();
 }
 
 ZORNveScale ZORParmDictionary::GetScaleOfObject(ZORBaseUnknown* iObject) {
@@ -251,7 +265,8 @@ bool ZORParmDictionary::ParseQuantity(const std::string& iText, const ZORINveMag
     return true;
   }
   if (!iMagnitude) return false;
-  ZORINveUnit_var unit = iMagnitude->FindUnit(ZORUnicodeString(std::string(symbol)));
+  ZORINveUnit_var unit =
+      ZORParmDictionary::FindUnitSpelled(iMagnitude, ZORUnicodeString(std::string(symbol)));
   if (!unit) return false;
   const double stored = unit->ConvertToStored(value);
   if (!std::isfinite(stored)) return false;  // in range as written, not once in SI
@@ -268,7 +283,7 @@ constexpr std::pair<std::string_view, std::string_view> kSpelledPieces[] = {
     {"\u00b3", "3"},    {"^2", "2"},        {"^3", "3"},       {"\u00b5", "u"},
     {"\u03bc", "u"},    {"\u00b7", "."},    {"*", "."}};
 constexpr std::pair<std::string_view, std::string_view> kSpelledSymbols[] = {
-    {"degK", "K"}, {"Nm", "N.m"}, {"Nmm", "N.mm"}};
+    {"degK", "K"}, {"Nm", "N.m"}, {"Nmm", "N.mm"}, {"sec", "s"}, {"tonne", "t"}};
 
 std::string RespellUnit(std::string_view iText) {
   std::string out;
@@ -300,6 +315,25 @@ ZORINveUnit_var ZORParmDictionary::FindUnitSpelled(const ZORINveMagnitude* iMagn
   if (ZORINveUnit_var unit = iMagnitude->FindUnit(ZORUnicodeString(std::string(text)))) return unit;
   const std::string respelled = RespellUnit(text);
   return respelled == text ? nullptr : iMagnitude->FindUnit(ZORUnicodeString(respelled));
+}
+
+std::string ZORParmDictionary::DescribeUnits(const ZORINveMagnitude* iMagnitude) {
+  std::string text;
+  if (!iMagnitude) return text;
+  ZORListValZORINveUnit_var units;
+  iMagnitude->ListUnits(units);
+  for (int i = 1; i <= units.Size(); ++i) {
+    if (!text.empty()) text += ", ";
+    text += units[i]->GetSymbol().str();
+  }
+  return text;
+}
+
+std::string ZORParmDictionary::RefuseUnit(const std::string& iText,
+                                          const ZORINveMagnitude* iMagnitude) {
+  if (!iMagnitude) return "\"" + iText + "\" follows the number, which takes no unit";
+  return "\"" + iText + "\" is not a unit of " + iMagnitude->GetName().str() + " (" +
+         DescribeUnits(iMagnitude) + ")";
 }
 
 ZORINveParm_var ZORNveVolatileFactory::CreateParm(const ZORUnicodeString& iName,
@@ -350,6 +384,82 @@ ZORUnicodeString ZORNveNumbersDisplay::DoubleToStringForceUnit(double iValue,
   return text;
 }
 
+namespace {
+// At most 15 significant digits into oBuffer (48 bytes); answers the length.
+size_t FormatDigits(double iValue, char* oBuffer) {
+  if (iValue == 0.0) {
+    oBuffer[0] = '0';
+    return 1;
+  }
+  char* const end = oBuffer + 48;
+  auto [last, ec] = std::to_chars(oBuffer, end, iValue, std::chars_format::general, 15);
+  if (ec != std::errc()) {
+    const std::string exact = ZORNveNumbersDisplay::RoundTrip(iValue);
+    return exact.copy(oBuffer, 47);
+  }
+  const size_t length = static_cast<size_t>(last - oBuffer);
+  // Plain notation up to 15 integer digits and down to 1e-5, as RoundTrip writes.
+  const double magnitude = std::fabs(iValue);
+  if (magnitude < 1e-4 && magnitude >= 1e-5 &&
+      std::string_view(oBuffer, length).find('e') != std::string_view::npos) {
+    double rounded = 0.0;
+    std::from_chars(oBuffer, last, rounded);
+    auto [fixedEnd, fec] = std::to_chars(oBuffer, end, rounded, std::chars_format::fixed);
+    if (fec == std::errc()) return static_cast<size_t>(fixedEnd - oBuffer);
+  }
+  return length;
+}
+}  // namespace
+
+std::string ZORNveNumbersDisplay::ShowDigits(double iValue) {
+  char buffer[48];
+  return std::string(buffer, FormatDigits(iValue, buffer));
+}
+
+ZORUnicodeString ZORNveNumbersDisplay::ShowInUnit(double iStored, const ZORINveUnit* iUnit) {
+  char buffer[80];
+  size_t length = FormatDigits(iUnit ? iUnit->Convert(iStored) : iStored, buffer);
+  if (iUnit) {
+    const std::string& symbol = iUnit->GetSymbol().str();
+    if (!symbol.empty() && length + 1 + symbol.size() <= sizeof buffer) {
+      buffer[length++] = ' ';
+      length += symbol.copy(buffer + length, symbol.size());
+    } else if (!symbol.empty()) {
+      return ZORUnicodeString(std::string(buffer, length) + " " + symbol);
+    }
+  }
+  return ZORUnicodeString(std::string(buffer, length));
+}
+
+std::string ZORNveNumbersDisplay::SaveInUnit(double iStored, const ZORINveUnit* iUnit) {
+  if (!iUnit || iUnit->GetSymbol().IsEmpty() || !std::isfinite(iStored)) return RoundTrip(iStored);
+  const double inUnit = iUnit->Convert(iStored);
+  auto readsBack = [&](const std::string& iNumber) {
+    double value = 0.0;
+    size_t used = 0;
+    return zorfeature::ParseDouble(iNumber, value, used) && used == iNumber.size() &&
+           iUnit->ConvertToStored(value) == iStored;
+  };
+  // Fifteen digits, the shortest exact digits of the converted value, then of its neighbours.
+  if (std::isfinite(inUnit)) {
+    const std::string symbol = " " + iUnit->GetSymbol().str();
+    if (std::string shown = ShowDigits(inUnit); readsBack(shown)) return shown + symbol;
+    double below = inUnit, above = inUnit;
+    if (std::string exact = RoundTrip(inUnit); readsBack(exact)) return exact + symbol;
+    for (int step = 0; step < 4; ++step) {
+      below = std::nextafter(below, -HUGE_VAL);
+      above = std::nextafter(above, HUGE_VAL);
+      if (std::string text = RoundTrip(below); readsBack(text)) return text + symbol;
+      if (std::string text = RoundTrip(above); readsBack(text)) return text + symbol;
+    }
+  }
+  std::string text = RoundTrip(iStored);
+  if (ZORINveMagnitude_var m = ZORParmDictionary::FindMagnitude(iUnit->GetMagnitudeName()))
+    if (ZORINveUnit_var si = m->GetSIUnit())
+      if (!si->GetSymbol().IsEmpty()) text += " " + si->GetSymbol().str();
+  return text;
+}
+
 unsigned char ZORNveNumbersDisplay::GetShowTrailingZerosProperty() {
   return gShowTrailingZeros;
 }
@@ -373,6 +483,14 @@ ZORNveParmImpl::ZORNveParmImpl(ZORINveType_var iType, ZORUnicodeString iName)
 const std::string& ZORNveParmImpl::GetText() const {
   static const std::string kNone;
   return _text ? *_text : kNone;
+}
+
+void ZORNveParmImpl::SetSourceText(std::string iText) {
+  if (GetFamily() != ZORNveTypeImpl::Real) return;
+  if (iText.empty())
+    _text.reset();
+  else
+    SetText(std::move(iText));
 }
 
 void ZORNveParmImpl::SetText(std::string iText) {
@@ -436,6 +554,7 @@ HRESULT ZORNveParmImpl::Valuate(double iValue) {
       _number = iValue;
       if (history)
         RecordChange(history, old, _text ? std::make_unique<std::string>(*_text) : nullptr);
+      if (GetFamily() == ZORNveTypeImpl::Real) _text.reset();  // the source text is stale
       break;
     }
   }

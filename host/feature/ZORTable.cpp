@@ -49,7 +49,8 @@ bool ZORBCTableComponent::DeclareColumn(const ZORString& iName, const ZORString&
       return false;
     }
     // A unit text the magnitude does not know is kept as a text; values then read in SI.
-    if (!iUnit.IsEmpty()) column.unit = magnitude->FindUnit(iUnit);
+    if (!iUnit.IsEmpty()) column.unit = ZORParmDictionary::FindUnitSpelled(magnitude.get(), iUnit);
+    column.magnitude = magnitude;
   } else if (!iUnit.IsEmpty()) {
     oError = "integer column '" + iName.str() + "' cannot have a unit";
     return false;
@@ -110,7 +111,8 @@ bool ZORBCTableComponent::SetStoredColumn(int iColumn, std::vector<double> iValu
 std::string ZORBCTableComponent::ToText(const Column& iColumn, double iStored) const {
   if (IsEmptyCell(iStored)) return std::string();
   if (iColumn.magnitudeName.IsEmpty()) return std::to_string(static_cast<long long>(iStored));
-  const double value = iColumn.unit ? iColumn.unit->Convert(iStored) : iStored;
+  ZORINveUnit_var unit = ShownUnit(iColumn);
+  const double value = unit ? unit->Convert(iStored) : iStored;
   // The shortest exact text, unless it needs more than 15 digits: then 15 digits hide the
   // conversion noise ("100", not "99.99999999999997") when they still read back as the value.
   std::string exact = ZORNveNumbersDisplay::RoundTrip(value);
@@ -138,13 +140,24 @@ bool ZORBCTableComponent::FromText(const Column& iColumn, const std::string& iTe
   }
   double value = 0.0;
   size_t used = 0;
-  if (!zorfeature::ParseDouble(text, value, used) || used != text.size()) return false;
+  if (!zorfeature::ParseDouble(text, value, used)) return false;
   if (iColumn.magnitudeName.IsEmpty()) {
-    if (value != std::trunc(value) || std::fabs(value) > kIntMax) return false;
+    if (used != text.size() || value != std::trunc(value) || std::fabs(value) > kIntMax)
+      return false;
     oStored = value;
     return true;
   }
-  oStored = iColumn.unit ? iColumn.unit->ConvertToStored(value) : value;
+  // A bare number is in the unit the column shows; any unit of its magnitude may follow.
+  ZORINveUnit_var unit;
+  if (used == text.size()) {
+    unit = ShownUnit(iColumn);
+  } else {
+    unit = ZORParmDictionary::FindUnitSpelled(
+        iColumn.magnitude.get(),
+        ZORUnicodeString(std::string(zorfeature::Trim(text.substr(used)))));
+    if (!unit) return false;
+  }
+  oStored = unit ? unit->ConvertToStored(value) : value;
   return std::isfinite(oStored);
 }
 
@@ -167,10 +180,28 @@ HRESULT ZORBCTableComponent::GetColumnMagnitudeName(int iColumn, ZORString& oNam
   return S_OK;
 }
 
-HRESULT ZORBCTableComponent::GetColumnUnit(int iColumn, ZORUnicodeString& oUnit) const {
+ZORINveUnit_var ZORBCTableComponent::ShownUnit(const Column& iColumn) const {
+  if (!iColumn.unitText.IsEmpty() || !iColumn.magnitude) return iColumn.unit;
+  return iColumn.magnitude->GetCurrentUnit(GetCatalog() ? GetCatalog()->GetScale()
+                                                        : ZORNveScaleNormal);
+}
+
+HRESULT ZORBCTableComponent::GetDeclaredColumnUnit(int iColumn, ZORUnicodeString& oUnit) const {
   const Column* c = GetColumn(iColumn);
   if (!c) return E_INVALIDARG;
   oUnit = c->unitText;
+  return S_OK;
+}
+
+HRESULT ZORBCTableComponent::GetColumnUnit(int iColumn, ZORUnicodeString& oUnit) const {
+  const Column* c = GetColumn(iColumn);
+  if (!c) return E_INVALIDARG;
+  if (!c->unitText.IsEmpty() || !c->magnitude) {
+    oUnit = c->unitText;
+    return S_OK;
+  }
+  ZORINveUnit_var unit = ShownUnit(*c);
+  oUnit = unit ? unit->GetSymbol() : ZORUnicodeString();
   return S_OK;
 }
 

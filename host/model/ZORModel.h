@@ -66,6 +66,13 @@ class ZORModel {
   const std::vector<ZORModelMessage>& GetMessages() const { return _messages; }
   // The model's name (the "model" field of its file; may be empty).
   const std::string& GetName() const { return _name; }
+  // The unit system the file names ("units": "mm-N-MPa"; empty when it names none), and the
+  // one the model is shown in: the user's choice (ZORNveUnitSystems::SetChosen), else the
+  // file's, else SI.
+  const std::string& GetUnitSystem() const { return _units; }
+  ZORString GetShownUnitSystem() const;
+  // Sets the current units of the model's scale to the system it is shown in.
+  void ApplyUnitSystem() const;
 
   // Reading: null with the message in oError: "file:line: what is wrong", or "file: reason"
   // when the file cannot be read (the system's reason). iDefineMessages false leaves the
@@ -93,6 +100,7 @@ class ZORModel {
   std::vector<ZORVar<ZORSpecObject>> _roots;
   std::vector<ZORModelMessage> _messages;
   std::string _name;
+  std::string _units;
 };
 
 class ZORModelBuilder;
@@ -108,6 +116,10 @@ class ZORFeatureBuilder {
   // iMagnitude: "Real" or a magnitude name; iValue in SI.
   ZORFeatureBuilder& Double(const ZORString& iName, const ZORString& iMagnitude, double iValue,
                             bool iFormula = false);
+  // The same, read from iText ("12mm"), which a saved model writes back while the value is
+  // unchanged.
+  ZORFeatureBuilder& DoubleText(const ZORString& iName, const ZORString& iMagnitude, double iValue,
+                                const std::string& iText, bool iFormula = false);
   ZORFeatureBuilder& Integer(const ZORString& iName, int iValue, bool iFormula = false);
   // An enumerated integer valued by value name or by 1-based position.
   ZORFeatureBuilder& Enum(const ZORString& iName, const ZORString& iEnumeration,
@@ -175,6 +187,8 @@ class ZORModelBuilder {
                            const ZORUnicodeString& iText);
   ZORModelBuilder& Scale(ZORNveScale iScale);
   ZORModelBuilder& Name(const std::string& iName);
+  // The model's unit system; fails on a name ZORNveUnitSystems does not know.
+  ZORModelBuilder& Units(const std::string& iName);
   // A top feature of the model, and a startup (a template instances are made from).
   ZORFeatureBuilder Feature(const ZORString& iType, const ZORUnicodeString& iName);
   ZORFeatureBuilder Startup(const ZORString& iType, const ZORUnicodeString& iName);

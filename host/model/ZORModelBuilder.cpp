@@ -34,6 +34,14 @@ std::vector<std::string> SplitPath(const std::string& iPath) {
 // =============================================================================================
 ZORModel::ZORModel() : _catalog(ZORFeatureCatalog::Create()) {}
 
+ZORString ZORModel::GetShownUnitSystem() const {
+  return ZORNveUnitSystems::Resolve(ZORString(_units));
+}
+
+void ZORModel::ApplyUnitSystem() const {
+  ZORNveUnitSystems::Apply(GetShownUnitSystem(), GetScale());
+}
+
 ZORModel::~ZORModel() {
   _roots.clear();
   _catalog->ReleaseStartups();
@@ -109,6 +117,13 @@ ZORModelBuilder& ZORModelBuilder::Message(const ZORString& iCatalog, const ZORSt
 
 ZORModelBuilder& ZORModelBuilder::Name(const std::string& iName) {
   _model->_name = iName;
+  return *this;
+}
+
+ZORModelBuilder& ZORModelBuilder::Units(const std::string& iName) {
+  if (!ZORNveUnitSystems::IsKnown(ZORString(iName)))
+    Fail("unknown unit system " + Quote(iName) + " (" + ZORNveUnitSystems::DescribeNames() + ")");
+  _model->_units = iName;
   return *this;
 }
 
@@ -325,6 +340,14 @@ ZORFeatureBuilder& ZORFeatureBuilder::Double(const ZORString& iName, const ZORSt
   Check(_feature->SetDouble(iName, iValue),
         [&] { return "bad value of attribute " + Quote(iName); });
   MarkFormula(iName, iFormula);
+  return *this;
+}
+
+ZORFeatureBuilder& ZORFeatureBuilder::DoubleText(const ZORString& iName,
+                                                 const ZORString& iMagnitude, double iValue,
+                                                 const std::string& iText, bool iFormula) {
+  Double(iName, iMagnitude, iValue, iFormula);
+  _feature->SetDoubleFromText(iName, iValue, iText);
   return *this;
 }
 

@@ -19,6 +19,7 @@ class Comparer {
   std::vector<std::string> Run() {
     Same("the model", "name", _a.GetName(), _b.GetName());
     Same("the model", "scale", std::to_string(_a.GetScale()), std::to_string(_b.GetScale()));
+    Same("the model", "unit system", _a.GetUnitSystem(), _b.GetUnitSystem());
     Declarations();
     Messages();
     Features("startup", _a.GetCatalog()->GetStartups(), _b.GetCatalog()->GetStartups(), "");
@@ -180,8 +181,8 @@ class Comparer {
       ZORUnicodeString ua, ub;
       iA.GetColumnMagnitudeName(c, ma);
       iB.GetColumnMagnitudeName(c, mb);
-      iA.GetColumnUnit(c, ua);
-      iB.GetColumnUnit(c, ub);
+      iA.GetDeclaredColumnUnit(c, ua);
+      iB.GetDeclaredColumnUnit(c, ub);
       const std::string what = "column " + std::to_string(c);
       Same(iWhere, what + " magnitude", ma.str(), mb.str());
       Same(iWhere, what + " unit", ua.str(), ub.str());

@@ -678,7 +678,10 @@ void AttributeContext::Apply(Kind iKind, const Token& iValue) {
         Fail(_magnitude.at, "unknown magnitude " + Quote(magnitude.str()));
       const double stored = QuantityOf(iValue, magnitude == "Real" ? ZORString() : magnitude,
                                        [this] { return What(); });
-      _feature.Double(name, magnitude, stored, _formula);
+      if (iValue.kind == Token::String)
+        _feature.DoubleText(name, magnitude, stored, std::string(iValue.text), _formula);
+      else
+        _feature.Double(name, magnitude, stored, _formula);
       return;
     }
     case Kind::Integer:
@@ -803,9 +806,11 @@ class ColumnContext : public ObjectContext {
   void CheckUnit(const ZORString& iMagnitude) const {
     ZORINveMagnitude_var magnitude = ZORParmDictionary::FindMagnitude(iMagnitude);
     if (!magnitude) Fail(_magnitude.at, "unknown magnitude " + Quote(iMagnitude.str()));
-    if (_unit.set && !_unit.text.empty() && !magnitude->FindUnit(ZORUnicodeString(_unit.text)))
+    if (_unit.set && !_unit.text.empty() &&
+        !ZORParmDictionary::FindUnitSpelled(magnitude.get(), ZORUnicodeString(_unit.text)))
       Fail(_unit.at, "unknown unit " + Quote(_unit.text) + " of magnitude " +
-                         Quote(iMagnitude.str()) + " (column " + Quote(_name.text) + ")");
+                         Quote(iMagnitude.str()) + " (column " + Quote(_name.text) +
+                         "); its units are " + ZORParmDictionary::DescribeUnits(magnitude.get()));
   }
 
   ZORFeatureBuilder _feature;
@@ -1061,17 +1066,23 @@ class CatalogContext : public ObjectContext {
 const ObjectContext::Field kModelFields[] = {{"model", "a string"},    {"scale", "an integer"},
                                              {"types", "an array"},    {"enumerations", "an array"},
                                              {"catalogs", "an array"}, {"startups", "an array"},
-                                             {"features", "an array"}};
+                                             {"features", "an array"}, {"units", "a string"}};
 
 class ModelContext : public ObjectContext {
  public:
-  enum { Model, Scale, Types, Enumerations, Catalogs, Startups, Features };
+  enum { Model, Scale, Types, Enumerations, Catalogs, Startups, Features, Units };
   ModelContext(Env& iEnv, size_t iStart)
-      : ObjectContext(iEnv, "the model", kModelFields, 7, iStart) {}
+      : ObjectContext(iEnv, "the model", kModelFields, 8, iStart) {}
 
   void OnScalar(int iField, const Token& iToken) override {
     if (iField == Model) {
       _env.builder.Name(std::string(TextOf(iToken, "model")));
+      return;
+    }
+    if (iField == Units) {
+      const std::string name(TextOf(iToken, "units"));
+      At(iToken.at);
+      _env.builder.Units(name);
       return;
     }
     int scale = 0;
@@ -1081,7 +1092,7 @@ class ModelContext : public ObjectContext {
     _env.builder.Scale(scale);
   }
   Context* OnOpen(int iField, bool iObject, size_t iAt) override {
-    if (iObject || iField == Model || iField == Scale) Refuse(iField, iAt);
+    if (iObject || iField == Model || iField == Scale || iField == Units) Refuse(iField, iAt);
     Env& env = _env;
     switch (iField) {
       case Types:

@@ -42,6 +42,8 @@ class Writer {
   std::string Text() {
     _out = "{\n";
     if (!_model.GetName().empty()) _out += "  \"model\": " + Str(_model.GetName()) + ",\n";
+    if (!_model.GetUnitSystem().empty())
+      _out += "  \"units\": " + Str(_model.GetUnitSystem()) + ",\n";
     if (_model.GetScale() != ZORNveScaleNormal)
       _out += "  \"scale\": " + std::to_string(_model.GetScale()) + ",\n";
     Types();
@@ -95,6 +97,22 @@ class Writer {
   std::string Num(double iValue) const {
     if (!std::isfinite(iValue)) throw ZORModelError("a value is not a finite number" + Where());
     return ZORNveNumbersDisplay::RoundTrip(iValue);
+  }
+  // A double as the user wrote it (iText, while it reads back to iValue), else in the unit
+  // the model's unit system gives its magnitude ("12 mm"), else in SI as a number.
+  std::string Quantity(double iValue, const ZORString& iMagnitude, const std::string& iText) const {
+    const std::string number = Num(iValue);
+    ZORINveMagnitude_var magnitude =
+        iMagnitude == "Real" ? nullptr : ZORParmDictionary::FindMagnitude(iMagnitude);
+    double back = 0.0;
+    if (!iText.empty() && ZORParmDictionary::ParseQuantity(iText, magnitude.get(), back) &&
+        back == iValue)
+      return Str(iText);
+    if (_model.GetUnitSystem().empty() || !magnitude) return number;
+    ZORINveUnit_var unit =
+        ZORNveUnitSystems::GetUnit(ZORString(_model.GetUnitSystem()), magnitude->GetName());
+    if (!unit || unit->GetSymbol().IsEmpty()) return number;
+    return Str(ZORNveNumbersDisplay::SaveInUnit(iValue, unit.get()));
   }
   std::string Where() const {
     return _feature ? " (feature " + Quote(_model.GetPath(_feature).str()) + ")" : std::string();
@@ -228,7 +246,7 @@ class Writer {
       case tk_double: {
         double v = 0.0;
         iFeature.GetDouble(iName, v);
-        _out += Num(v);
+        _out += Quantity(v, iKey.GetParmTypeName(), iFeature.GetDoubleText(iName));
         return;
       }
       case tk_integer: {
@@ -301,11 +319,21 @@ class Writer {
       ZORString magnitude;
       ZORUnicodeString unit;
       iTable.GetColumnMagnitudeName(c, magnitude);
-      iTable.GetColumnUnit(c, unit);
+      iTable.GetDeclaredColumnUnit(c, unit);
       _out += (c > 1 ? ",\n" : "\n") + iIndent + "    { \"name\": " + Str(names[c].str());
       if (!magnitude.IsEmpty()) _out += ", \"magnitude\": " + Str(magnitude.str());
       if (!unit.IsEmpty()) _out += ", \"unit\": " + Str(unit.str());
       _out += ", \"values\": [";
+      // In a model that names its unit system, values are written in the unit the column
+      // declares, else in the system's unit ("20 degC"); otherwise as SI numbers.
+      ZORINveUnit_var shown;
+      if (!_model.GetUnitSystem().empty() && !magnitude.IsEmpty()) {
+        ZORINveMagnitude_var m = ZORParmDictionary::FindMagnitude(magnitude);
+        shown = unit.IsEmpty()
+                    ? ZORNveUnitSystems::GetUnit(ZORString(_model.GetUnitSystem()), magnitude)
+                    : ZORParmDictionary::FindUnitSpelled(m.get(), unit);
+        if (shown && shown->GetSymbol().IsEmpty()) shown = nullptr;
+      }
       bool first = true;
       for (double v : *iTable.GetStoredColumn(c)) {
         if (!first) _out += ", ";
@@ -314,6 +342,8 @@ class Writer {
           _out += "null";
         else if (magnitude.IsEmpty())
           _out += std::to_string(static_cast<long long>(v));
+        else if (shown && std::isfinite(v))
+          _out += Str(ZORNveNumbersDisplay::SaveInUnit(v, shown.get()));
         else
           _out += Num(v);
       }

@@ -166,16 +166,8 @@ ZORUnicodeString QELExsVidLiteral::GetText() const {
 void QELExsVidLiteral::Refresh() {
   ZORVidCtlLineEditor* editor = GetLineEditor();
   if (!editor) return;
-  ZORINveMagnitude_var magnitude = GetMagnitude();
   ZORINveUnit_var unit = GetCurrentUnit();
-  double value = GetValue();
-  if (unit)
-    editor->SetText(ZORNveNumbersDisplay::DoubleToStringForceUnit(
-        unit->Convert(value), unit.get(), ZORNveNumbersDisplay::DropTrailingZeros, true,
-        magnitude.get()));
-  else
-    editor->SetText(
-        ZORNveNumbersDisplay::DoubleToString(value, ZORNveNumbersDisplay::DropTrailingZeros));
+  editor->SetText(ZORNveNumbersDisplay::ShowInUnit(GetValue(), unit.get()));
 }
 
 void QELExsVidLiteral::ShowStored() {
@@ -226,14 +218,13 @@ bool QELExsVidLiteral::ReadText(const ZORUnicodeString& iText, double& oValue,
   if (symbol.empty()) {
     unit = GetCurrentUnit();
   } else if (magnitude) {
-    unit = magnitude->FindUnit(ZORUnicodeString(symbol));
+    unit = ZORParmDictionary::FindUnitSpelled(magnitude.get(), ZORUnicodeString(symbol));
     if (!unit) {
-      oError =
-          ZORUnicodeString("\"" + symbol + "\" is not a unit of " + magnitude->GetName().str());
+      oError = ZORUnicodeString(ZORParmDictionary::RefuseUnit(symbol, magnitude.get()));
       return false;
     }
   } else {
-    oError = ZORUnicodeString("\"" + symbol + "\" follows the number, which takes no unit");
+    oError = ZORUnicodeString(ZORParmDictionary::RefuseUnit(symbol, nullptr));
     return false;
   }
   oValue = unit ? unit->ConvertToStored(number) : number;
@@ -249,7 +240,13 @@ void QELExsVidLiteral::OnEditorModify() {
   if (!editor) return;
   double value = 0.0;
   ZORUnicodeString error;
-  bool accepted = ReadText(editor->GetText(), value, error);
+  // The text as shown, committed unchanged, keeps the value: 15 digits may not read back to
+  // every bit of it.
+  ZORINveUnit_var unit = GetCurrentUnit();
+  const bool unchanged = Trim(editor->GetText().str()) ==
+                         ZORNveNumbersDisplay::ShowInUnit(GetValue(), unit.get()).str();
+  if (unchanged) value = GetValue();
+  bool accepted = unchanged || ReadText(editor->GetText(), value, error);
   _unreadable = !accepted;
   if (accepted && _parm) {
     if (FAILED(_parm->Valuate(value))) {

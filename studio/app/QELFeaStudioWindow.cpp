@@ -364,6 +364,7 @@ void QELFeaStudioWindow::BuildMenus() {
   shown->setChecked(true);
   shown->setShortcut(QKeySequence(Qt::Key_F3));
   connect(shown, &QAction::toggled, this, [this](bool on) { _view->setVisible(on); });
+  BuildUnitsMenu();
 
   QMenu* help = menuBar()->addMenu("&Help");
   help->setObjectName("HelpMenu");
@@ -422,6 +423,8 @@ bool QELFeaStudioWindow::OpenModel(const QString& iPath) {
   StopWatchingHistory();
   ClosePanel();
   _model = std::move(model);
+  _model->ApplyUnitSystem();
+  ShowUnits();
   _path = QFileInfo(iPath).absoluteFilePath();
   _fileDiffers = restored;
   WatchHistory();

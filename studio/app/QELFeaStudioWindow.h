@@ -78,6 +78,10 @@ class QELFeaStudioWindow : public QMainWindow {
   // The search box over the panel.
   QLineEdit* GetSearchBox() const { return _search; }
   QString GetStatusText() const;
+  // The Units menu: iName a unit system ("SI", "mm-N-MPa", "US"), or empty for the one the
+  // model file names; remembered in the settings. The status line shows the system in use.
+  void ChooseUnits(const QString& iName);
+  QString GetUnitsText() const;
 
   // Edit history (QELFeaStudioEditing.cpp). Undo and redo take back or replay the model's
   // latest step and refresh the panel shown; false when there is none.
@@ -137,6 +141,8 @@ class QELFeaStudioWindow : public QMainWindow {
   void SetStatus(const QString& iText);
   void FilterPanel();
   void FollowMeasurement();
+  void BuildUnitsMenu();
+  void ShowUnits();
 
   std::unique_ptr<ZORApplication, void (*)(ZORApplication*)> _application;
   std::unique_ptr<ZORVidQtBackend> _backend;
@@ -169,4 +175,6 @@ class QELFeaStudioWindow : public QMainWindow {
   ZORINveParm_var _measured;  // the length a running measurement writes
   double _measuredBefore = 0.0;
   ZORNveScale _measuredScale = ZORNveScaleNormal;
+  QMenu* _unitsMenu = nullptr;
+  QLabel* _unitsStatus = nullptr;
 };

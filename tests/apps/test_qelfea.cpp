@@ -14,7 +14,7 @@ TEST(Qelfea, PrintsTheFeaturesOfTheBundledExample) {
   std::string out;
   ASSERT_EQ(RunCommand("'" + Qelfea() + "' features", out), 0) << out;
   for (const char* expected :
-       {"StaticCase <StaticCase>", "PressureLoad <PressureLoad> entity", "Depth = 0.012 m [LENGTH]",
+       {"StaticCase <StaticCase>", "PressureLoad <PressureLoad> entity", "Depth = 12 mm [LENGTH]",
         "Direction = Normal [PressureDirection 1/2]", "from startup ConstantDisplacement",
         "column Temperature [TEMPERATURE, degC]: 20 100 200 300"})
     EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << out;

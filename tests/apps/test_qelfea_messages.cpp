@@ -174,13 +174,13 @@ TEST(QelfeaMessages, RefusedValuesArePrintedAndTheRunExitsOneAfterTheScript) {
       {values,
        "type PressureEditor 200 GPA\ntype DepthEditor 3mm\n",
        1,
-       {"  refused: \"GPA\" is not a unit of PRESSURE\n",
-        "write StaticCase\\PressureLoad\\PressureValues\\Depth = 0.003m", refused}},
+       {"  refused: \"GPA\" is not a unit of PRESSURE (Pa, kPa, MPa, GPa, N/mm2, bar, psi, ksi)\n",
+        "write StaticCase\\PressureLoad\\PressureValues\\Depth = 3 mm", refused}},
       {table,
-       "cell ElasticPropertiesFrameTableView 1 1 752 degF\n",
+       "cell ElasticPropertiesFrameTableView 1 1 752 degX\n",
        1,
-       {"  refused: \"752 degF\" is not a value of column \"Temperature (degC)\": a cell takes a "
-        "number in the column's unit\n",
+       {"  refused: \"752 degX\" is not a value of column \"Temperature (degC)\": a cell takes a "
+        "number in the column's unit, or followed by a unit of its quantity\n",
         refused}},
       {table,
        "cell ElasticPropertiesFrameTableView 5 3 abc\ncell ElasticPropertiesFrameTableView 2 2 "
@@ -194,6 +194,13 @@ TEST(QelfeaMessages, RefusedValuesArePrintedAndTheRunExitsOneAfterTheScript) {
        "400\ncell ElasticPropertiesFrameTableView 5 1 \n",
        0,
        {"    2: \"2\" \"100\" \"210000\""}},
+      // A cell takes any unit of its column's quantity; a bare number is in the column's unit.
+      {table,
+       "cell ElasticPropertiesFrameTableView 1 1 752 \u00b0F\ncell ElasticPropertiesFrameTableView "
+       "1 "
+       "2 175 GPa\n",
+       0,
+       {"    1: \"1\" \"400\" \"175000\""}},
   };
   for (const ScriptCase& c : cases) {
     files.Script(c.script + "show\nsave " + files.saved + "\n");

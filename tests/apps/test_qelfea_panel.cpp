@@ -97,7 +97,7 @@ TEST(QelfeaPanel, RunOnAWholeFeatureRenamesSwitchesDataAndReportsSelection) {
                   "notification FocusIn command=DisplacementCmd frame=ConstantDisplacementFrame "
                   "widget=DisplacementEditor",
                   "write StaticCase\\FixedEdge\\Displacement\\ConstantDisplacement\\Displacement = "
-                  "0.001m",
+                  "1 mm",
                   "notification ValueChanged command=- frame=ConstantDisplacementFrame "
                   "widget=DisplacementEditor",
                   "  selection off DisplacementCmd\n",
@@ -131,20 +131,20 @@ TEST(QelfeaPanel, RunPerformsTheScriptAndReportsWhatReachesTheTop) {
   const std::string before = Read(files.model);
   std::string out;
   ASSERT_EQ(0, Qel("run '" + files.model + "' " + kValues + " '" + files.script + "'", out)) << out;
-  ExpectAll(
-      out, {"> type DepthEditor 20mm\n"
-            "  notification FocusIn command=- frame=PressureValuesFrame widget=DepthEditor\n"
-            "  write StaticCase\\PressureLoad\\PressureValues\\Depth = 0.02m\n"
-            "  notification ValueChanged command=- frame=PressureValuesFrame widget=DepthEditor\n"
-            "  notification FocusOut command=- frame=PressureValuesFrame widget=DepthEditor\n"
-            "> type DepthEditor 20mm\n"
-            "  notification FocusIn command=- frame=PressureValuesFrame widget=DepthEditor\n"
-            "  notification FocusOut command=- frame=PressureValuesFrame widget=DepthEditor\n"
-            "> select",
-            "write StaticCase\\PressureLoad\\PressureValues\\Direction = 2",
-            "ValueChanged command=- frame=PressureValuesFrame widget=DirectionCombo",
-            "write StaticCase\\PressureLoad\\PressureValues\\UseRamp = true",
-            "widget=UseRampButton", "Comment = checked", "saved ", "select=1", "value=\"0.02 m\""});
+  ExpectAll(out,
+            {"> type DepthEditor 20mm\n"
+             "  notification FocusIn command=- frame=PressureValuesFrame widget=DepthEditor\n"
+             "  write StaticCase\\PressureLoad\\PressureValues\\Depth = 20 mm\n"
+             "  notification ValueChanged command=- frame=PressureValuesFrame widget=DepthEditor\n"
+             "  notification FocusOut command=- frame=PressureValuesFrame widget=DepthEditor\n"
+             "> type DepthEditor 20mm\n"
+             "  notification FocusIn command=- frame=PressureValuesFrame widget=DepthEditor\n"
+             "  notification FocusOut command=- frame=PressureValuesFrame widget=DepthEditor\n"
+             "> select",
+             "write StaticCase\\PressureLoad\\PressureValues\\Direction = 2",
+             "ValueChanged command=- frame=PressureValuesFrame widget=DirectionCombo",
+             "write StaticCase\\PressureLoad\\PressureValues\\UseRamp = true",
+             "widget=UseRampButton", "Comment = checked", "saved ", "select=1", "value=\"20 mm\""});
   EXPECT_EQ(before, Read(files.model));  // the model file is not overwritten
   const std::string saved = Read(files.saved);
   ExpectAll(saved, {"\"checked\""});
@@ -205,24 +205,24 @@ TEST(QelfeaPanel, OptionalDeclaresACombinedAttributeAndRebuildsThePanel) {
       << out;
   ExpectAll(out, {"RampOuterFrame (ZORVidLayGrid)",
                   "write StaticCase\\PressureLoad\\PressureValues\\UseRamp = true",
-                  "write StaticCase\\PressureLoad\\PressureValues\\RampTime = 5s",
+                  "write StaticCase\\PressureLoad\\PressureValues\\RampTime = 5 s",
                   "RampTimeEditor (QELFeaVidLiteral) cell=1,0 attach=LRT value=\"5 s\""});
 }
 
 TEST(QelfeaPanel, WithoutArgumentsRunsTheBundledSession) {
   std::string out;
   ASSERT_EQ(0, Qel("", out)) << out;
-  ExpectAll(
-      out, {"session session.qel", "== panel StaticCase\\PressureLoad\\PressureValues",
-            "> type PressureEditor", "notification ValueChanged", "> check UseRampButton on",
-            "write StaticCase\\PressureLoad\\PressureValues\\UseRamp = true", "value=\"300000 Pa\"",
-            "RampTimeEditor (QELFeaVidLiteral) cell=1,0 attach=LRT value=\"2 s\" "
-            "magnitude=TIME readonly\n",
-            "RampTimeEditor (QELFeaVidLiteral) cell=1,0 attach=LRT value=\"2 s\" "
-            "magnitude=TIME\n",
-            "> open StaticCase\\FixedEdge\n", "== panel StaticCase\\FixedEdge",
-            "write StaticCase\\FixedEdge\\Displacement\\Values = 3",
-            "lines=[\"Free\",\"Constant value\",\"Time table\"] select=2"});
+  ExpectAll(out,
+            {"session session.qel", "== panel StaticCase\\PressureLoad\\PressureValues",
+             "> type PressureEditor", "notification ValueChanged", "> check UseRampButton on",
+             "write StaticCase\\PressureLoad\\PressureValues\\UseRamp = true", "value=\"0.3 MPa\"",
+             "RampTimeEditor (QELFeaVidLiteral) cell=1,0 attach=LRT value=\"2 s\" "
+             "magnitude=TIME readonly\n",
+             "RampTimeEditor (QELFeaVidLiteral) cell=1,0 attach=LRT value=\"2 s\" "
+             "magnitude=TIME\n",
+             "> open StaticCase\\FixedEdge\n", "== panel StaticCase\\FixedEdge",
+             "write StaticCase\\FixedEdge\\Displacement\\Values = 3",
+             "lines=[\"Free\",\"Constant value\",\"Time table\"] select=2"});
 }
 
 TEST(QelfeaPanel, TableActionsEditTheLoadHistoryAndTheEditsAreSaved) {
@@ -258,7 +258,9 @@ TEST(QelfeaPanel, TableActionsEditTheLoadHistoryAndTheEditsAreSaved) {
   // Saved in SI (0.01 MPa), whatever the layout of the file.
   std::string saved = Read(files.saved);
   std::erase_if(saved, [](char c) { return c == ' ' || c == '\n'; });
-  ExpectAll(saved, {"\"PRESSURE\",\"unit\":\"MPa\",\"values\":[0,10000,75000,"});
+  // The model names its unit system: the table is saved in the column's unit.
+  ExpectAll(saved,
+            {"\"PRESSURE\",\"unit\":\"MPa\",\"values\":[\"0MPa\",\"0.01MPa\",\"0.075MPa\","});
 
   Files bad("rows HistoryFrameTableView 1 x\n");
   out.clear();

@@ -30,8 +30,8 @@ TEST(QelfeaPlot, WritesTheMaterialCurveAsSvgAndPng) {
   ASSERT_EQ(Plot(std::string(kSteel) + " '" + svg + "'", out), 0) << out;
   EXPECT_NE(out.find("plot \"Steel\" written to"), std::string::npos) << out;
   const std::string picture = Read(svg);
-  for (const char* expected : {">Steel</text>", ">Temperature (K)</text>",
-                               ">Young's modulus (Pa)</text>", "stroke=\"#005aaa\""})
+  for (const char* expected : {">Steel</text>", ">Temperature (degC)</text>",
+                               ">Young's modulus (MPa)</text>", "stroke=\"#005aaa\""})
     EXPECT_NE(picture.find(expected), std::string::npos) << expected;
   ASSERT_EQ(Plot(std::string(kSteel) + " '" + png + "' 1 3", out), 0) << out;
   EXPECT_EQ(Read(png).substr(1, 3), "PNG");
@@ -121,12 +121,13 @@ TEST(QelfeaPlot, SeveralCurvesLogAxesAViewAndAComparedTable) {
       {"'StaticCase\\CompositePly\\OrthotropicProperties' {} 1 2,3,5",
        {">Temperature - Modulus E1 curve</text>", ">Temperature - Modulus E2 curve</text>",
         ">Temperature - Shear modulus G12 curve</text>", "stroke=\"#c80000\"", "stroke=\"#008200\"",
-        ">(Pa)</text>"}},
-      // A log ordinate ticks powers of ten.
+        ">(MPa)</text>"}},
+      // A log ordinate ticks powers of ten (in MPa, the unit the table shows).
       {"'StaticCase\\CompositePly\\OrthotropicProperties' {} 1 2,3,5 --log-y",
-       {">1e+10</text>", ">1e+11</text>"}},
-      // A view range is shown exactly: its bounds are tick labels.
-      {std::string(kSteel) + " {} --range 300:500,1.9e11:2.1e11", {">300</text>", ">500</text>"}},
+       {">10000</text>", ">100000</text>"}},
+      // A view range, in the shown units, is shown exactly: its bounds are tick labels.
+      {std::string(kSteel) + " {} --range 100:300,190000:210000",
+       {">100</text>", ">300</text>", ">190000</text>", ">210000</text>"}},
       // Two tables of the same magnitudes: named by their features.
       {std::string(kSteel) + " {} --with 'StaticCase\\CompositePly\\OrthotropicProperties:1:2'",
        {">Steel: Temperature - Young's modulus curve</text>",

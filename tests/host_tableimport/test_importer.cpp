@@ -434,12 +434,12 @@ TEST_F(ImporterTest, HeaderUnitsInCommonSpellingsOrOfAnotherMagnitude) {
       {"MOMENT", "N\u00b7m", 2, 2},
       {"PRESSURE", "mm", 1, 0,
        "column 1 (X): \"mm\" is not a unit of PRESSURE; its units are Pa, kPa, MPa, GPa, N/mm2, "
-       "bar, psi"},
+       "bar, psi, ksi"},
       {"TEMPERATURE", "\u00b0", 1, 0,
        "column 1 (X): \"\u00b0\" is not a unit of TEMPERATURE; its units are K, degC, degF"},
       {"PRESSURE", "furlong", 1, 0,
        "column 1 (X): \"furlong\" is not a unit of PRESSURE; its units are Pa, kPa, MPa, GPa, "
-       "N/mm2, bar, psi"},
+       "N/mm2, bar, psi, ksi"},
       {"PRESSURE", "MPa", 1e308, 0,
        "column 1 (X), row 1: 1e+308 MPa is beyond the range of a number once in the stored "
        "unit"},

@@ -219,3 +219,24 @@ TEST_F(VidLiteralTest, CustomMenuItemsShowInTheContextMenu) {
   literal->SetReadOnlyFlag(1);
   EXPECT_FALSE(ZORVidUser::OpenContextMenu(literal));
 }
+
+TEST_F(VidLiteralTest, ShownTextsHaveFifteenDigitsAndCommittedUnchangedKeepTheValue) {
+  ZORINveMagnitude_var length = ZORParmDictionary::FindMagnitude("LENGTH");
+  length->SetCurrentUnit(length->FindUnit("in"));
+  auto* literal = new QELExsVidLiteral(root, "Editor");
+  literal->SetNveParm(parm);
+  literal->SetValue(0.1);
+  EXPECT_EQ(literal->GetText(), "3.93700787401575 in");
+  // "3.93700787401575 in" reads back as 0.10000000000000005 m: the shown text keeps 0.1.
+  EXPECT_TRUE(ZORVidUser::Type(literal, "3.93700787401575 in"));
+  EXPECT_EQ(parm->GetValue(), 0.1);
+  EXPECT_TRUE(ZORVidUser::Type(literal, "2"));
+  EXPECT_DOUBLE_EQ(parm->GetValue(), 0.0508);
+  // Common spellings are units; a refusal lists the units the magnitude takes.
+  auto* duration = new QELExsVidLiteral(root, "Duration");
+  duration->SetMagnitude("TIME");
+  EXPECT_TRUE(ZORVidUser::Type(duration, "90 sec"));
+  EXPECT_EQ(duration->GetValue(), 90.0);
+  ZORVidUser::Type(duration, "3 days");
+  EXPECT_EQ(duration->GetInputError(), "\"days\" is not a unit of TIME (s, ms, min, h)");
+}

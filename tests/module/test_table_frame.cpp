@@ -244,7 +244,8 @@ TEST_F(TableFrameTest, VisibleAttributesChooseAndOrderTheDataColumns) {
   MakeModel({{0, 1}, {1e6, 2e6}, {0.5, 0.25}});
   Build(TRUE, {"Extra", "Time"});
   ASSERT_EQ(3, view->GetColumnCount());
-  EXPECT_EQ(view->GetColumnTitle(2), "Extra");  // no title text: its name, no unit
+  // No title text: its name; no declared unit: the current unit.
+  EXPECT_EQ(view->GetColumnTitle(2), "Extra (m)");
   EXPECT_EQ(view->GetColumnTitle(3), "Time (s)");
   EXPECT_EQ(view->GetCellText(1, 2), "0.25");
   EXPECT_EQ(view->GetCellText(1, 3), "1");

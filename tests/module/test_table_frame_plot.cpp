@@ -102,7 +102,7 @@ TEST_F(TableFramePlotTest, TheChosenVisibleColumnsAreTheAxes) {
   curve->GetCurveData(data);
   float x = 0;
   data->GetAbscissa(3, x);
-  EXPECT_EQ(x, 3e5f);  // pressure along the abscissa, in the current unit (Pa)
+  EXPECT_EQ(x, 0.3f);  // pressure along the abscissa, in the unit its column shows (MPa)
   // Positions no visible column has fall back to the first two columns.
   frame->SetXYPlotAbsOrdColIndex(7, 9);
   ASSERT_TRUE(Plot());

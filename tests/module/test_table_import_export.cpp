@@ -322,7 +322,7 @@ TEST_F(ImportExportTest, AHeaderUnitOfAnotherMagnitudeRefusesTheImport) {
   EXPECT_EQ(Boxes()[0].first, ZORDlgErrorIcon);
   EXPECT_NE(Boxes()[0].second.find(path + ": column 2 (Displacement): \"mm\" is not a unit of "
                                           "PRESSURE; its units are Pa, kPa, MPa, GPa, N/mm2, "
-                                          "bar, psi\n"),
+                                          "bar, psi, ksi\n"),
             std::string::npos)
       << Boxes()[0].second;
 }
@@ -422,13 +422,16 @@ TEST_F(ImportExportTest, ExportWritesTheHeaderAndConvertedValues) {
       {"columns of lengths 3 and 1",
        {{"Time", "TIME", "s", {1, 2.5, 3}}, {"Pressure", "PRESSURE", "MPa", {1e6}}},
        "Time (s);Pressure (MPa)\n1;1\n2.5;\n3;\n"},
-      {"no values", {{"X", "LENGTH", "", {}}, {"Y", "LENGTH", "", {}}}, "X;Y\n"},
-      {"empty unit: no parentheses, unconverted",
+      {"no values", {{"X", "LENGTH", "", {}}, {"Y", "LENGTH", "", {}}}, "X (m);Y (m)\n"},
+      {"no declared unit: the current unit (SI here)",
        {{"X", "LENGTH", "", {1, 2.5}}, {"Y", "LENGTH", "", {0.001}}},
-       "X;Y\n1;0.001\n2.5;\n"},
+       "X (m);Y (m)\n1;0.001\n2.5;\n"},
       {"unknown unit: unconverted, the others converted",
        {{"Gap", "LENGTH", "furlong", {0.5}}, {"Depth", "LENGTH", "mm", {0.5}}},
        "Gap (furlong);Depth (mm)\n0.5;500\n"},
+      {"a common spelling of a unit converts as its symbol",
+       {{"T", "TEMPERATURE", "\u00b0C", {293.15}}, {"S", "STRESS", "N/mm\u00b2", {2e6}}},
+       "T (\u00b0C);S (N/mm\u00b2)\n20;2\n"},
       {"integer column, empty cells",
        {{"N", "", "", {1, E, 3}}, {"T", "TIME", "min", {120}}},
        "N;T (min)\n1;2\n;\n3;\n"},

@@ -130,7 +130,8 @@ TEST_F(TablePlotter, CurveDataInDisplayUnitsWithTitlesAndLegend) {
       ZORParmDictionary::FindMagnitude("FORCE")->FindUnit("kN"));
   QELFeaTablePlotter plotter(_table);
   ASSERT_EQ(plotter.CreatePlotCurveData(1, 2), S_OK);
-  EXPECT_EQ(Ordinates(plotter), (std::vector<float>{0, 1.5f, 3}));
+  // The column declares N: the plot shows what the table shows, whatever the current unit.
+  EXPECT_EQ(Ordinates(plotter), (std::vector<float>{0, 1500, 3000}));
   ZORIPltCurveData_var data;
   plotter.GetPlotCurveData(data);
   ZORUnicodeString legend, title;
@@ -140,7 +141,7 @@ TEST_F(TablePlotter, CurveDataInDisplayUnitsWithTitlesAndLegend) {
   ZORINveUnit_var unit;
   data->GetOrdinateQuantityType(magnitude, unit, title);
   EXPECT_EQ(title, "Force");
-  EXPECT_EQ(unit->GetSymbol(), "kN");
+  EXPECT_EQ(unit->GetSymbol(), "N");
   EXPECT_EQ(magnitude->GetName(), "FORCE");
   float lo = 0, hi = 0;
   data->GetAbscissaRange(lo, hi);

@@ -5,6 +5,7 @@
 // losing anything.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFile>
@@ -94,11 +95,11 @@ TEST_F(Studio, TypingAPressureWritesItInSIAndTheStatusLineShowsTheChange) {
   ASSERT_NE(window->GetPanelFrame(), nullptr);
   QLineEdit* edit = LiteralEdit("PressureEditor");
   ASSERT_NE(edit, nullptr);
-  EXPECT_EQ(edit->text(), "250000 Pa");
+  EXPECT_EQ(edit->text(), "0.25 MPa");  // the example's unit system
   TypeInto(edit, "3 bar");
   EXPECT_DOUBLE_EQ(Value(kPressure, "Pressure"), 300000.0);
-  EXPECT_EQ(edit->text(), "300000 Pa");
-  EXPECT_EQ(window->GetStatusText(), "Pressure = 300000 Pa");
+  EXPECT_EQ(edit->text(), "0.3 MPa");
+  EXPECT_EQ(window->GetStatusText(), "Pressure = 0.3 MPa");
   EXPECT_EQ(window->GetStatusText().indexOf(QString(QEL_SOURCE_DIR)), -1);
 }
 
@@ -107,7 +108,7 @@ TEST_F(Studio, ARefusedFieldKeepsItsTextMarkedWithTheReasonUntilEscape) {
   QLineEdit* edit = LiteralEdit("PressureEditor");
   ASSERT_NE(edit, nullptr);
   const QString help = edit->toolTip();
-  EXPECT_NE(help.indexOf("pressure in Pa (units: Pa kPa MPa"), -1) << help.toStdString();
+  EXPECT_NE(help.indexOf("pressure in MPa (units: Pa kPa MPa"), -1) << help.toStdString();
   EXPECT_TRUE(edit->styleSheet().isEmpty());
   TypeInto(edit, "200 GPA");
   // Nothing written; the typed text stays, marked, with the reason and the units taken.
@@ -122,7 +123,7 @@ TEST_F(Studio, ARefusedFieldKeepsItsTextMarkedWithTheReasonUntilEscape) {
 
   // Escape shows the stored value again and drops the mark.
   QTest::keyClick(edit, Qt::Key_Escape);
-  EXPECT_EQ(edit->text(), "250000 Pa");
+  EXPECT_EQ(edit->text(), "0.25 MPa");
   EXPECT_TRUE(edit->styleSheet().isEmpty());
   EXPECT_EQ(edit->toolTip(), help);
 
@@ -132,9 +133,38 @@ TEST_F(Studio, ARefusedFieldKeepsItsTextMarkedWithTheReasonUntilEscape) {
   EXPECT_FALSE(edit->styleSheet().isEmpty());
   TypeInto(edit, "0.3 MPa");
   EXPECT_DOUBLE_EQ(Value(kPressure, "Pressure"), 300000.0);
-  EXPECT_EQ(edit->text(), "300000 Pa");
+  EXPECT_EQ(edit->text(), "0.3 MPa");
   EXPECT_TRUE(edit->styleSheet().isEmpty());
-  EXPECT_EQ(window->GetStatusText(), "Pressure = 300000 Pa");
+  EXPECT_EQ(window->GetStatusText(), "Pressure = 0.3 MPa");
+}
+
+TEST_F(Studio, TheUnitsMenuChoosesTheSystemShownAndItIsRemembered) {
+  EXPECT_EQ(window->GetUnitsText(), "Units: mm-N-MPa");
+  ASSERT_TRUE(window->SelectFeature(kPressure));
+  window->ChooseUnits("US");
+  EXPECT_EQ(window->GetUnitsText(), "Units: US");
+  QLineEdit* depth = LiteralEdit("DepthEditor");
+  ASSERT_NE(depth, nullptr);
+  EXPECT_EQ(depth->text(), "0.47244094488189 in");
+  TypeInto(depth, "1");  // a bare number is in the unit shown
+  EXPECT_DOUBLE_EQ(Value(kPressure, "Depth"), 0.0254);
+  QMenu* menu = window->findChild<QMenu*>("UnitsMenu");
+  ASSERT_NE(menu, nullptr);
+  QStringList checked;
+  for (QAction* action : menu->actions())
+    if (action->isChecked()) checked << action->text();
+  EXPECT_EQ(checked, QStringList{"US"});
+  {
+    QELFeaStudioWindow again(dir.filePath("settings.ini"));
+    ASSERT_TRUE(again.OpenModel(kExample));
+    EXPECT_EQ(again.GetUnitsText(), "Units: US") << "remembered between runs";
+  }
+  window->ChooseUnits("");  // back to the model file's system
+  EXPECT_EQ(window->GetUnitsText(), "Units: mm-N-MPa");
+  EXPECT_EQ(LiteralEdit("DepthEditor")->text(), "25.4 mm");
+  QELFeaStudioWindow third(dir.filePath("settings.ini"));
+  ASSERT_TRUE(third.OpenModel(kExample));
+  EXPECT_EQ(third.GetUnitsText(), "Units: mm-N-MPa");
 }
 
 TEST_F(Studio, TheTreeListsFeaturesAndAComponentWithoutProviderSaysSo) {
@@ -165,7 +195,7 @@ TEST_F(Studio, AFormulaDrivenFieldIsReadOnlyInQtToo) {
   EXPECT_FALSE(LiteralEdit("RampTimeEditor")->isReadOnly());
   TypeInto(edit, "3 bar");
   EXPECT_DOUBLE_EQ(Value(kPressure, "Pressure"), 250000.0);
-  EXPECT_EQ(edit->text(), "250000 Pa");
+  EXPECT_EQ(edit->text(), "0.25 MPa");
   unsetenv("QEL_KW_FORMULAS");
 }
 

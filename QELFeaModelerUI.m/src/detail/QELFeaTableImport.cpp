@@ -184,7 +184,7 @@ class ImportSession {
       }
       if (!magnitudeName.IsEmpty() && !unitText.IsEmpty())
         if (ZORINveMagnitude_var spMagnitude = ZORParmDictionary::FindMagnitude(magnitudeName)) {
-          shownUnit = spMagnitude->FindUnit(unitText);
+          shownUnit = ZORParmDictionary::FindUnitSpelled(spMagnitude.get(), unitText);
           if (!shownUnit) shownUnit = spMagnitude->GetSIUnit();
         }
       _importer.GetColumnData(magnitudeName, shownUnit, iFileColumns[k], _values[k], _messages);

@@ -13,7 +13,7 @@ struct ExportColumn {
   ZORRawColldouble values;
 };
 
-// The first unit of the column's magnitude whose symbol is exactly the column's unit text.
+// The unit of the column's magnitude its unit text names (its symbol or a common spelling).
 ZORINveUnit_var UnitOf(ZORISimBCTable* iTable, int iColumn) {
   ZORString magnitudeName;
   ZORUnicodeString unitText;
@@ -22,11 +22,7 @@ ZORINveUnit_var UnitOf(ZORISimBCTable* iTable, int iColumn) {
     return nullptr;
   ZORINveMagnitude_var magnitude = ZORParmDictionary::FindMagnitude(magnitudeName);
   if (!magnitude) return nullptr;
-  ZORListValZORINveUnit_var units;
-  magnitude->ListUnits(units);
-  for (const ZORINveUnit_var& unit : units)
-    if (unit && unit->GetSymbol() == unitText) return unit;
-  return nullptr;
+  return ZORParmDictionary::FindUnitSpelled(magnitude.get(), unitText);
 }
 
 std::string Header(ZORISimBCTable* iTable, const ZORListValZORString& iNames) {
