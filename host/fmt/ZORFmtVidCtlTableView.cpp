@@ -306,6 +306,7 @@ bool ZORFmtVidCtlTableView::UserTypeCell(int iRow, const ZORString& iColumn,
   const auto* object = std::get_if<ZORBaseUnknown_var>(&value);
   auto* parm = object ? ZORCast<ZORINveParm>(object->get()) : nullptr;
   if (!parm) return false;
+  const std::string before = GetCellText(iRow, column).str();
   if (FAILED(parm->ValuateFromString(iText))) {
     MarkRefused(true, iRow, column, iText);
     return false;
@@ -314,11 +315,12 @@ bool ZORFmtVidCtlTableView::UserTypeCell(int iRow, const ZORString& iColumn,
   compound->Append(ZORFmtAdvEventArgs_var::Adopt(new ZORFmtAdvEventArgs(element, iColumn, this)));
   _screen.MarkStale();
   Fire(_itemEvent, compound.get());
-  // The handler stores the text; a cell that does not show it (as typed or as the same
-  // number) was refused.
+  // The handler stores the value; a cell that shows neither the text typed (as typed or as the
+  // same number) nor a new value (the text read in another unit: "175 GPa" shows "175000") was
+  // refused.
   const bool inModel = _model && iRow < _model->GetRowCount() && LocateColumn(iColumn) == column;
-  MarkRefused(inModel && !ShowsTyped(GetCellText(iRow, column).str(), iText.str()), iRow, column,
-              iText);
+  const std::string now = inModel ? GetCellText(iRow, column).str() : before;
+  MarkRefused(inModel && now == before && !ShowsTyped(now, iText.str()), iRow, column, iText);
   return true;
 }
 
@@ -336,7 +338,7 @@ void ZORFmtVidCtlTableView::MarkRefused(bool iRefused, int iRow, int iColumn,
                                : std::string();
   std::string reason = ReadsAsNumber(iText.str()) ? "the table did not take \"" + iText.str() + "\""
                                                   : "\"" + iText.str() + "\" is not a number";
-  if (!unit.empty()) reason += "; type a number in " + unit + ", without unit";
+  if (!unit.empty()) reason += "; type a number in " + unit + ", or a number and its unit";
   _refused.reason = ZORUnicodeString(reason);
   NotifyChanged("Refused");
 }

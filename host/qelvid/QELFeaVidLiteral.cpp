@@ -182,8 +182,13 @@ void QELExsVidLiteral::RestoreValue() {
 }
 
 ZORUnicodeString QELExsVidLiteral::GetInputErrorAndUnits() const {
-  const std::string units = _unreadable ? GetAcceptedUnits().str() : std::string();
+  std::string units = _unreadable ? GetAcceptedUnits().str() : std::string();
   if (_inputError.IsEmpty() || units.empty()) return _inputError;
+  // A unit refused already lists those the magnitude has, as "(m, mm, ...)".
+  std::string listed = units;
+  for (size_t at = listed.find(' '); at != std::string::npos; at = listed.find(' ', at + 2))
+    listed.replace(at, 1, ", ");
+  if (_inputError.str().find("(" + listed + ")") != std::string::npos) return _inputError;
   return ZORUnicodeString(_inputError.str() + " (units: " + units + ")");
 }
 

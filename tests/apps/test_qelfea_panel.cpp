@@ -290,7 +290,8 @@ TEST(QelfeaPanel, ShowPrintsARefusedFieldWithItsTextAndReason) {
   Qel("run '" + files.model + "' 'StaticCase\\PressureLoad\\PressureValues' '" + files.script + "'",
       out);  // the exit status of a refusal is not what this test is about
   ExpectAll(out, {"PressureEditor (QELFeaVidLiteral) cell=1,1 attach=LRT value=\"200 GPA\" "
-                  "magnitude=PRESSURE refused=\"\\\"GPA\\\" is not a unit of PRESSURE\"\n"});
+                  "magnitude=PRESSURE refused=\"\\\"GPA\\\" is not a unit of PRESSURE (Pa, kPa, "
+                  "MPa, GPa, N/mm2, bar, psi, ksi)\"\n"});
 }
 
 TEST(QelfeaPanel, ShowPrintsARefusedCellWithItsTextAndReason) {
@@ -299,7 +300,7 @@ TEST(QelfeaPanel, ShowPrintsARefusedCellWithItsTextAndReason) {
   Qel("run '" + files.model + "' 'StaticCase\\LoadHistory\\History' '" + files.script + "'",
       out);  // the exit status of a refusal is not what this test is about
   ExpectAll(out, {"    refused: row 2 Column1=\"later\": \"later\" is not a number; type a number "
-                  "in s, without unit\n"});
+                  "in s, or a number and its unit\n"});
 }
 
 TEST(QelfeaPanel, CheckSavesLoadsAndComparesTheModel) {

@@ -50,10 +50,10 @@ TEST(QelfeaUndo, UndoAndRedoRefreshTheValuesPanel) {
                          "undo\ntype PressureEditor 0.3MPa\nundo\nshow\nredo\nshow\nredo\n", out))
       << out;
   EXPECT_NE(After(out, "> undo", 1).find("nothing to undo"), std::string::npos) << out;
-  EXPECT_NE(After(out, "> undo", 2).find("undone: Pressure = 300000 Pa"), std::string::npos) << out;
-  EXPECT_NE(After(out, "> show", 1).find("value=\"250000 Pa\""), std::string::npos) << out;
-  EXPECT_NE(After(out, "> redo", 1).find("redone: Pressure = 300000 Pa"), std::string::npos) << out;
-  EXPECT_NE(After(out, "> show", 2).find("value=\"300000 Pa\""), std::string::npos) << out;
+  EXPECT_NE(After(out, "> undo", 2).find("undone: Pressure = 0.3 MPa"), std::string::npos) << out;
+  EXPECT_NE(After(out, "> show", 1).find("value=\"0.25 MPa\""), std::string::npos) << out;
+  EXPECT_NE(After(out, "> redo", 1).find("redone: Pressure = 0.3 MPa"), std::string::npos) << out;
+  EXPECT_NE(After(out, "> show", 2).find("value=\"0.3 MPa\""), std::string::npos) << out;
   EXPECT_NE(After(out, "> redo", 2).find("nothing to redo"), std::string::npos) << out;
 }
 
@@ -67,8 +67,8 @@ TEST(QelfeaUndo, UndoingASwitcherChoiceShowsTheRestoredChoiceAndData) {
   EXPECT_NE(After(out, "> show", 1).find("select=2"), std::string::npos) << out;
   const std::string restored = After(out, "> show", 2);
   EXPECT_NE(restored.find("select=1"), std::string::npos) << out;
-  EXPECT_NE(restored.find("value=\"0.002 m\""), std::string::npos) << out;
-  EXPECT_NE(After(out, "> show", 3).find("value=\"0.0005 m\""), std::string::npos) << out;
+  EXPECT_NE(restored.find("value=\"2 mm\""), std::string::npos) << out;
+  EXPECT_NE(After(out, "> show", 3).find("value=\"0.5 mm\""), std::string::npos) << out;
 }
 
 TEST(QelfeaUndo, AWrongImportIsUndoneAndRedone) {

@@ -310,7 +310,8 @@ TEST_F(TableViewTest, ARefusedCellKeepsTheTypedTextAndTheReasonUntilAnAcceptedOn
     EXPECT_EQ(refused.column, "Column1");
     EXPECT_EQ(refused.text, c.typed);
     EXPECT_EQ(refused.reason,
-              "\"" + std::string(c.typed) + "\" is not a number; type a number in m, without unit");
+              "\"" + std::string(c.typed) +
+                  "\" is not a number; type a number in m, or a number and its unit");
     const std::string dump = ZORVidDumpTree(view);
     EXPECT_NE(dump.find("refused: row 2 Column1=\"" + std::string(c.typed) + "\""),
               std::string::npos)

@@ -70,7 +70,7 @@ TEST_F(VidLiteralTest, RefusedTextStaysWithItsReasonAndKeepsTheValue) {
     const char* reason;
   } cases[] = {
       {"abc", "\"abc\" is not a number (units: m"},
-      {"5 kg", "\"kg\" is not a unit of LENGTH (units: m"},
+      {"5 kg", "\"kg\" is not a unit of LENGTH (m, mm"},
       {"", "\"\" is not a number"},
       {"1e999", "\"1e999\" is not a number"},
   };

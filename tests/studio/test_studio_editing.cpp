@@ -87,14 +87,14 @@ TEST_F(StudioEditing, UndoAndRedoNameTheStepRestoreThePanelAndTheTitleMarksChang
             (QList<QKeySequence>{QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}));
   TypePressure(*window, "3 bar");
   EXPECT_EQ(window->windowTitle(), "*case.json - qelfea-studio");
-  EXPECT_EQ(window->GetUndoAction()->text(), "&Undo Pressure = 300000 Pa");
+  EXPECT_EQ(window->GetUndoAction()->text(), "&Undo Pressure = 0.3 MPa");
   window->GetUndoAction()->trigger();
   EXPECT_DOUBLE_EQ(Pressure(*window), 250000.0);
-  EXPECT_EQ(PressureEdit(*window)->text(), "250000 Pa");
+  EXPECT_EQ(PressureEdit(*window)->text(), "0.25 MPa");
   EXPECT_EQ(window->windowTitle(), "case.json - qelfea-studio");  // back to the file
-  EXPECT_EQ(window->GetRedoAction()->text(), "&Redo Pressure = 300000 Pa");
+  EXPECT_EQ(window->GetRedoAction()->text(), "&Redo Pressure = 0.3 MPa");
   window->GetRedoAction()->trigger();
-  EXPECT_EQ(PressureEdit(*window)->text(), "300000 Pa");
+  EXPECT_EQ(PressureEdit(*window)->text(), "0.3 MPa");
   EXPECT_EQ(window->windowTitle(), "*case.json - qelfea-studio");
   // Saved: the file holds the model; undo then makes it differ again.
   ASSERT_TRUE(window->SaveModel());

@@ -115,7 +115,7 @@ TEST_F(Studio, ARefusedFieldKeepsItsTextMarkedWithTheReasonUntilEscape) {
   EXPECT_DOUBLE_EQ(Value(kPressure, "Pressure"), 250000.0);
   EXPECT_EQ(edit->text(), "200 GPA");
   EXPECT_FALSE(edit->styleSheet().isEmpty());
-  const QString reason = "\"GPA\" is not a unit of PRESSURE (units: Pa kPa MPa GPa";
+  const QString reason = "\"GPA\" is not a unit of PRESSURE (Pa, kPa, MPa, GPa";
   EXPECT_EQ(edit->toolTip().indexOf(reason), 0) << edit->toolTip().toStdString();
   EXPECT_EQ(window->GetStatusText().indexOf("Pressure: " + reason), 0)
       << window->GetStatusText().toStdString();
@@ -237,7 +237,11 @@ TEST_F(Studio, ATwoPointMeasurementWithTheMouseWritesTheLength) {
   EXPECT_EQ(viewer->GetRepCount(), shown);
   EXPECT_EQ(ZORDialogEngine::Get().GetActiveCommand(), nullptr);
   EXPECT_EQ(edit->text().toStdString(), Find<QELFeaVidLiteral>("DepthEditor")->GetText().str());
-  EXPECT_EQ(window->GetStatusText(), "Length = " + edit->text());
+  // The status line says the length in the field's unit, in six digits.
+  const QString status = window->GetStatusText();
+  ASSERT_TRUE(status.startsWith("Length = ") && status.endsWith(" mm")) << status.toStdString();
+  EXPECT_NEAR(status.mid(9, status.size() - 12).toDouble(), expected * 1000,
+              expected * 1000 * 1e-5);
 }
 
 TEST_F(Studio, AnUnreadableModelIsReportedAndTheModelShownStays) {
@@ -434,7 +438,7 @@ TEST_F(Studio, ARefusedCellKeepsItsTextMarkedWithTheReasonUntilEscape) {
   auto* editor = table->viewport()->findChild<QLineEdit*>();
   ASSERT_NE(editor, nullptr);
   editor->selectAll();
-  QTest::keyClicks(editor, "752 degF");
+  QTest::keyClicks(editor, "752 degX");
   QTest::keyClick(editor, Qt::Key_Return);
   ProcessQtEvents();
   ZORListValZORUnicodeString texts;
@@ -442,10 +446,10 @@ TEST_F(Studio, ARefusedCellKeepsItsTextMarkedWithTheReasonUntilEscape) {
       window->GetModel()->FindFeatureObject(ZORString(path.toStdString())));
   component->GetColumnValues(1, texts);
   EXPECT_EQ(QString::fromStdString(texts[1].str()), stored);  // the table is unchanged
-  EXPECT_EQ(cell.data().toString(), "752 degF");
+  EXPECT_EQ(cell.data().toString(), "752 degX");
   EXPECT_TRUE(cell.data(Qt::BackgroundRole).isValid());
   EXPECT_TRUE(cell.data(Qt::DecorationRole).isValid());  // seen in a selected row too
-  const QString reason = "\"752 degF\" is not a number; type a number in degC, without unit";
+  const QString reason = "\"752 degX\" is not a number; type a number in degC, without unit";
   EXPECT_EQ(cell.data(Qt::ToolTipRole).toString(), reason);
   EXPECT_EQ(window->GetStatusText(), "Row 1, Temperature (degC): " + reason);
 
@@ -640,7 +644,7 @@ TEST_F(Studio, AFieldsToolTipTellsItsHelpMagnitudeAndUnits) {
   ASSERT_TRUE(window->SelectFeature(kPressure));
   QLineEdit* edit = LiteralEdit("PressureEditor");
   ASSERT_NE(edit, nullptr);
-  EXPECT_EQ(edit->toolTip().indexOf("Uniform pressure on the face\npressure in Pa (units: Pa "), 0)
+  EXPECT_EQ(edit->toolTip().indexOf("Uniform pressure on the face\npressure in MPa (units: Pa "), 0)
       << edit->toolTip().toStdString();
   auto* label = window->GetBackend().GetPeer(Find("PressureLabel"));
   ASSERT_NE(label, nullptr);
