@@ -449,7 +449,7 @@ TEST_F(Studio, ARefusedCellKeepsItsTextMarkedWithTheReasonUntilEscape) {
   EXPECT_EQ(cell.data().toString(), "752 degX");
   EXPECT_TRUE(cell.data(Qt::BackgroundRole).isValid());
   EXPECT_TRUE(cell.data(Qt::DecorationRole).isValid());  // seen in a selected row too
-  const QString reason = "\"752 degX\" is not a number; type a number in degC, without unit";
+  const QString reason = "\"752 degX\" is not a number; type a number in degC, or a number and its unit";
   EXPECT_EQ(cell.data(Qt::ToolTipRole).toString(), reason);
   EXPECT_EQ(window->GetStatusText(), "Row 1, Temperature (degC): " + reason);
 
