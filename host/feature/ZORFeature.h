@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -471,7 +472,8 @@ class ZORSpecObject : public virtual ZORISpecObject,
 
   // The sub-features this feature owns (component attributes, then lists), in attribute order.
   std::vector<ZORSpecObject*> GetOwnedFeatures() const;
-  // An owned sub-feature by name, or null.
+  // An owned sub-feature by name (the first in attribute order), or null. A feature of many
+  // sub-features keeps them indexed by name from the first look-up until they change.
   ZORSpecObject* FindOwnedFeature(const ZORUnicodeString& iName) const;
   // The feature a component or spec-object attribute owns; null when it is empty or refers to
   // a feature held elsewhere (even one held by another attribute of this feature).
@@ -523,6 +525,9 @@ class ZORSpecObject : public virtual ZORISpecObject,
   bool _entity = false;
   std::vector<Attr> _attrs;
   std::unique_ptr<std::unordered_map<std::string, size_t>> _attrIndex;  // many attributes only
+  // Owned sub-features by name (many of them only), dropped when one joins, leaves or is
+  // renamed (Adopt, Disown, SetAlias).
+  mutable std::unique_ptr<std::unordered_map<std::string_view, ZORSpecObject*>> _ownedIndex;
 };
 
 // A basic component; components of "ZORSimBCDataSwitcher" (or a derived type) replace their

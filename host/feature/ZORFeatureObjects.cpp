@@ -367,6 +367,7 @@ HRESULT ZORSpecObject::SetAlias(const ZORUnicodeString& iName, ZORUnicodeString&
             "'" + father->GetNameRef().str() + "' already holds a feature named '" + name + "'";
         return E_INVALIDARG;
       }
+  if (ZORSpecObject* father = GetFatherObject()) father->_ownedIndex.reset();
   _name = iName;
   return S_OK;
 }
@@ -557,10 +558,12 @@ HRESULT ZORSpecObject::GetSpecObject(const ZORString& iName, ZORISpecObject_var&
 
 void ZORSpecObject::Adopt(ZORSpecObject* iChild) {
   iChild->_father = static_cast<ZORISpecObject*>(this);
+  _ownedIndex.reset();
 }
 
 void ZORSpecObject::Disown(ZORSpecObject* iChild) {
   if (iChild && iChild->GetFatherObject() == this) iChild->_father = nullptr;
+  _ownedIndex.reset();
 }
 
 HRESULT ZORSpecObject::SetSpecObject(const ZORString& iName, ZORSpecObject* iObject) {
@@ -590,6 +593,7 @@ HRESULT ZORSpecObject::SetSpecObject(const ZORString& iName, ZORSpecObject* iObj
   ZORVar<ZORSpecObject> keep(iObject);
   a->owned = nullptr;
   a->referenced = nullptr;
+  _ownedIndex.reset();
   if (previous && previous.get() != iObject) Disown(previous.get());
   if (iObject) {
     if (own) {
@@ -650,6 +654,23 @@ std::vector<ZORSpecObject*> ZORSpecObject::GetOwnedFeatures() const {
 }
 
 ZORSpecObject* ZORSpecObject::FindOwnedFeature(const ZORUnicodeString& iName) const {
+  // Below this many, a scan costs less than an index.
+  constexpr size_t kIndexedFeatures = 16;
+  if (!_ownedIndex) {
+    size_t count = 0;
+    for (const Attr& a : _attrs) count += (a.owned ? 1 : 0) + (a.list ? a.list->objects.size() : 0);
+    if (count >= kIndexedFeatures) {
+      auto index = std::make_unique<std::unordered_map<std::string_view, ZORSpecObject*>>();
+      index->reserve(count);
+      for (ZORSpecObject* owned : GetOwnedFeatures())
+        index->emplace(owned->GetNameRef().str(), owned);  // the first of a name stays
+      _ownedIndex = std::move(index);
+    }
+  }
+  if (_ownedIndex) {
+    auto found = _ownedIndex->find(iName.str());
+    return found == _ownedIndex->end() ? nullptr : found->second;
+  }
   for (const Attr& a : _attrs) {
     if (a.owned && a.owned->GetFatherObject() == this && a.owned->GetNameRef() == iName)
       return a.owned.get();
