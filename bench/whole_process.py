@@ -4,7 +4,7 @@
 # Usage: /usr/bin/python3 bench/whole_process.py BUILD_BIN_DIR [--quick] [--only NAME,...]
 #
 # How it measures. Every input file is written once into a temporary folder. Each command runs
-# as a child process kRepetitions times, the repetitions of a measure interleaved with those of
+# as a child process pinned to one core, kRepetitions times (twice as many for the run figure), the repetitions of a measure interleaved with those of
 # its baseline; its cost is its CPU time (user + system, from wait4), so that other work on the
 # machine skews the ratios less, and its peak memory the child's maximum resident size. A ratio
 # is taken between the fastest repetitions of both sides (noise only ever adds time). Figures:
@@ -27,6 +27,7 @@ import tempfile
 
 kRepetitions = 7
 kFloor = 0.005  # seconds: the noise of a whole process's CPU time here
+kCore = max(os.sched_getaffinity(0))  # every child runs on this one core
 PY = "/usr/bin/python3"
 
 
@@ -37,6 +38,7 @@ def run(argv, cwd=None):
         try:
             if cwd:
                 os.chdir(cwd)
+            os.sched_setaffinity(0, {kCore})
             fd = os.open(os.devnull, os.O_WRONLY)
             os.dup2(fd, 1)
             os.dup2(fd, 2)
@@ -126,7 +128,7 @@ def main():
             f.write("# nothing\n")
         cmds = [[qelfea, "run", F("values%d.json" % n), "Big", F(s)]
                 for n in (100, 10000) for s in ("edits.qel", "empty.qel")]
-        t, _ = fastest(cmds, reps)
+        t, _ = fastest(cmds, 2 * reps)
         # A net below kFloor is within the noise of the two runs it is the difference of.
         small, big = t[0] - t[1], t[2] - t[3]
         print("run: 300 edits net, 100 attrs %.3f s, 10,000 attrs %.3f s, ratio %.2f (bar 2; "

@@ -473,7 +473,7 @@ class ZORSpecObject : public virtual ZORISpecObject,
   // The sub-features this feature owns (component attributes, then lists), in attribute order.
   std::vector<ZORSpecObject*> GetOwnedFeatures() const;
   // An owned sub-feature by name (the first in attribute order), or null. A feature of many
-  // sub-features keeps them indexed by name from the first look-up until they change.
+  // sub-features looked up a few times keeps them indexed by name until they change.
   ZORSpecObject* FindOwnedFeature(const ZORUnicodeString& iName) const;
   // The feature a component or spec-object attribute owns; null when it is empty or refers to
   // a feature held elsewhere (even one held by another attribute of this feature).
@@ -523,10 +523,11 @@ class ZORSpecObject : public virtual ZORISpecObject,
   Extras& Extra();
   std::unique_ptr<Extras> _extras;
   bool _entity = false;
+  mutable unsigned char _ownedScans = 0;  // look-ups by scanning since the sub-features changed
   std::vector<Attr> _attrs;
   std::unique_ptr<std::unordered_map<std::string, size_t>> _attrIndex;  // many attributes only
-  // Owned sub-features by name (many of them only), dropped when one joins, leaves or is
-  // renamed (Adopt, Disown, SetAlias).
+  // Owned sub-features by name (many of them, looked up again and again), dropped when one
+  // joins, leaves or is renamed (Adopt, Disown, SetAlias).
   mutable std::unique_ptr<std::unordered_map<std::string_view, ZORSpecObject*>> _ownedIndex;
 };
 

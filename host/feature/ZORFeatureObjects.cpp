@@ -367,7 +367,10 @@ HRESULT ZORSpecObject::SetAlias(const ZORUnicodeString& iName, ZORUnicodeString&
             "'" + father->GetNameRef().str() + "' already holds a feature named '" + name + "'";
         return E_INVALIDARG;
       }
-  if (ZORSpecObject* father = GetFatherObject()) father->_ownedIndex.reset();
+  if (ZORSpecObject* father = GetFatherObject()) {
+    father->_ownedIndex.reset();
+    father->_ownedScans = 0;
+  }
   _name = iName;
   return S_OK;
 }
@@ -559,11 +562,13 @@ HRESULT ZORSpecObject::GetSpecObject(const ZORString& iName, ZORISpecObject_var&
 void ZORSpecObject::Adopt(ZORSpecObject* iChild) {
   iChild->_father = static_cast<ZORISpecObject*>(this);
   _ownedIndex.reset();
+  _ownedScans = 0;
 }
 
 void ZORSpecObject::Disown(ZORSpecObject* iChild) {
   if (iChild && iChild->GetFatherObject() == this) iChild->_father = nullptr;
   _ownedIndex.reset();
+  _ownedScans = 0;
 }
 
 HRESULT ZORSpecObject::SetSpecObject(const ZORString& iName, ZORSpecObject* iObject) {
@@ -594,6 +599,7 @@ HRESULT ZORSpecObject::SetSpecObject(const ZORString& iName, ZORSpecObject* iObj
   a->owned = nullptr;
   a->referenced = nullptr;
   _ownedIndex.reset();
+  _ownedScans = 0;
   if (previous && previous.get() != iObject) Disown(previous.get());
   if (iObject) {
     if (own) {
@@ -654,9 +660,13 @@ std::vector<ZORSpecObject*> ZORSpecObject::GetOwnedFeatures() const {
 }
 
 ZORSpecObject* ZORSpecObject::FindOwnedFeature(const ZORUnicodeString& iName) const {
-  // Below this many, a scan costs less than an index.
+  // Below this many sub-features, or this many look-ups since they changed, a scan costs less
+  // than making an index.
   constexpr size_t kIndexedFeatures = 16;
-  if (!_ownedIndex) {
+  constexpr unsigned char kScansBeforeIndex = 3;
+  if (!_ownedIndex && _ownedScans < kScansBeforeIndex) {
+    ++_ownedScans;
+  } else if (!_ownedIndex) {
     size_t count = 0;
     for (const Attr& a : _attrs) count += (a.owned ? 1 : 0) + (a.list ? a.list->objects.size() : 0);
     if (count >= kIndexedFeatures) {
