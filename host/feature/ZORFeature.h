@@ -17,7 +17,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -527,8 +526,9 @@ class ZORSpecObject : public virtual ZORISpecObject,
   std::vector<Attr> _attrs;
   std::unique_ptr<std::unordered_map<std::string, size_t>> _attrIndex;  // many attributes only
   // Owned sub-features by name (many of them, looked up again and again), dropped when one
-  // joins, leaves or is renamed (Adopt, Disown, SetAlias).
-  mutable std::unique_ptr<std::unordered_map<std::string_view, ZORSpecObject*>> _ownedIndex;
+  // joins, leaves or is renamed (Adopt, Disown, SetAlias); a hit is checked against the
+  // feature, a miss scans.
+  mutable std::unique_ptr<std::unordered_map<std::string, ZORSpecObject*>> _ownedIndex;
 };
 
 // A basic component; components of "ZORSimBCDataSwitcher" (or a derived type) replace their

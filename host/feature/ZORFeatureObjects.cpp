@@ -670,7 +670,7 @@ ZORSpecObject* ZORSpecObject::FindOwnedFeature(const ZORUnicodeString& iName) co
     size_t count = 0;
     for (const Attr& a : _attrs) count += (a.owned ? 1 : 0) + (a.list ? a.list->objects.size() : 0);
     if (count >= kIndexedFeatures) {
-      auto index = std::make_unique<std::unordered_map<std::string_view, ZORSpecObject*>>();
+      auto index = std::make_unique<std::unordered_map<std::string, ZORSpecObject*>>();
       index->reserve(count);
       for (ZORSpecObject* owned : GetOwnedFeatures())
         index->emplace(owned->GetNameRef().str(), owned);  // the first of a name stays
@@ -678,17 +678,32 @@ ZORSpecObject* ZORSpecObject::FindOwnedFeature(const ZORUnicodeString& iName) co
     }
   }
   if (_ownedIndex) {
-    auto found = _ownedIndex->find(iName.str());
-    return found == _ownedIndex->end() ? nullptr : found->second;
+    // A hit is checked against the feature itself; a miss, or a hit on a feature that has
+    // since changed name or holder, is answered by the scan below.
+    auto hit = _ownedIndex->find(iName.str());
+    if (hit != _ownedIndex->end() && hit->second->GetNameRef() == iName &&
+        hit->second->GetFatherObject() == this)
+      return hit->second;
   }
+  ZORSpecObject* found = nullptr;
   for (const Attr& a : _attrs) {
-    if (a.owned && a.owned->GetFatherObject() == this && a.owned->GetNameRef() == iName)
-      return a.owned.get();
+    if (a.owned && a.owned->GetFatherObject() == this && a.owned->GetNameRef() == iName) {
+      found = a.owned.get();
+      break;
+    }
     if (a.list)
       for (const auto& o : a.list->objects)
-        if (o->GetNameRef() == iName) return o.get();
+        if (o->GetNameRef() == iName) {
+          found = o.get();
+          break;
+        }
+    if (found) break;
   }
-  return nullptr;
+  if (found && _ownedIndex) {  // the index missed a change: made again when looked up again
+    _ownedIndex.reset();
+    _ownedScans = 0;
+  }
+  return found;
 }
 
 ZORSpecObject* ZORSpecObject::GetHeldObject(const ZORString& iName) const {
