@@ -9,8 +9,9 @@
 # machine skews the ratios less, and its peak memory the child's maximum resident size. A ratio
 # is taken between the fastest repetitions of both sides (noise only ever adds time). Figures:
 # - run: `qelfea run` of 300 typed edits on a values panel of 10,000 attributes against the same
-#   on 100 attributes, each net of a run of an empty script on the same panel (bar 2; a net
-#   below 5 ms, the noise of the difference, counts as 5 ms);
+#   on 100 attributes, each net of a run of an empty script on the same panel (bar 2). The 300
+#   edits are typed 10 times over and the nets divided by 10, so that they stand above the
+#   noise of the panel's build; a net below 5 ms still counts as 5 ms;
 # - load: `qelfea show MODEL Root\P0` (a model of N three-attribute features, the panel of the
 #   first) against `python3 -c 'import json; json.load(open(F))'` at 10,000 and 100,000
 #   features, each net of its own start-up (the same on a model of one feature, python3 -c
@@ -28,6 +29,7 @@ import tempfile
 kRepetitions = 7
 kFloor = 0.005  # seconds: the noise of a whole process's CPU time here
 kCore = max(os.sched_getaffinity(0))  # every child runs on this one core
+kEditRounds = 10  # the 300 edits are typed this many times over, the nets divided by it
 PY = "/usr/bin/python3"
 
 
@@ -123,14 +125,15 @@ def main():
         for n in (100, 10000):
             values_model(F("values%d.json" % n), n)
         with open(F("edits.qel"), "w") as f:
-            f.writelines("type A%dEditor %dmm\n" % (1 + i % 100, i + 2) for i in range(300))
+            f.writelines("type A%dEditor %dmm\n" % (1 + i % 100, i + 2)
+                         for i in range(300 * kEditRounds))
         with open(F("empty.qel"), "w") as f:
             f.write("# nothing\n")
         cmds = [[qelfea, "run", F("values%d.json" % n), "Big", F(s)]
                 for n in (100, 10000) for s in ("edits.qel", "empty.qel")]
         t, _ = fastest(cmds, 2 * reps)
         # A net below kFloor is within the noise of the two runs it is the difference of.
-        small, big = t[0] - t[1], t[2] - t[3]
+        small, big = (t[0] - t[1]) / kEditRounds, (t[2] - t[3]) / kEditRounds
         print("run: 300 edits net, 100 attrs %.3f s, 10,000 attrs %.3f s, ratio %.2f (bar 2; "
               "nets below %.3f s count as %.3f s)"
               % (small, big, max(big, kFloor) / max(small, kFloor), kFloor, kFloor))
