@@ -22,7 +22,7 @@
 # - panel: `qelfea show` of a values panel, 100,000 attributes against 10,000 (bar 11).
 import json
 import os
-import subprocess
+import shutil
 import sys
 import tempfile
 
@@ -119,6 +119,13 @@ def main():
         only = set(sys.argv[sys.argv.index("--only") + 1].split(","))
     reps = 3 if quick else kRepetitions
     tmp = tempfile.mkdtemp(prefix="qelfea-bench-")
+    try:
+        measure(qelfea, only, reps, quick, tmp)
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
+
+
+def measure(qelfea, only, reps, quick, tmp):
     F = lambda name: os.path.join(tmp, name)
 
     if not only or "run" in only:
