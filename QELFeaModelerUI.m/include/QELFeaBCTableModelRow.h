@@ -40,7 +40,7 @@ class QELFeaBCTableModelRow : public ZORFmtVidTableItemBase {
 
   //@{
   // The shown id and the row number.
-  ZORUnicodeString GetId() const { return _id; }
+  ZORUnicodeString GetId() const;
   int GetIndex() const { return _index; }
   //@}
   // The shown id; when it reads as one decimal integer it also becomes the row number and the
@@ -88,7 +88,8 @@ class QELFeaBCTableModelRow : public ZORFmtVidTableItemBase {
   ZORISimBCTable_var _spBCTable;
   int _maxNumCols = 0;
   int _index = 0;
-  ZORUnicodeString _id;
+  ZORUnicodeString _id;  // the shown id when it was set as a text, else the row number
+  bool _idIsText = false;
   std::vector<Cell> _cells;
 };
 ZOR_DECLARE_VAR(QELFeaBCTableModelRow)

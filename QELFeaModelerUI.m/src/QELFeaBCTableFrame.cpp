@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <typeinfo>
 
 #include "QELFeaBCTableModelRow.h"
 #include "QELFeaMaterialTableRow.h"
@@ -255,9 +256,17 @@ HRESULT QELFeaBCTableFrame::UpdateTableModelRowIds(int iStartRowIndex, int iEndR
   QELFEA_CHECK(iStartRowIndex <= numRows);
   QELFEA_CHECK(iEndRowIndex <= numRows);
   const int end = iEndRowIndex == -1 ? numRows : iEndRowIndex;
-  for (int r = std::max(1, iStartRowIndex); r <= end; ++r)
-    if (auto* pRow = ZORCast<QELFeaBCTableModelRow>(_pTableModel->GetItem(r - 1)))
-      pRow->UpdateIndex(iShift);
+  // A shift reaches every row below an edit: the cast is checked once per item class.
+  const std::type_info* rowClass = nullptr;
+  for (int r = std::max(1, iStartRowIndex); r <= end; ++r) {
+    ZORFmtVidTableItemBase* pItem = _pTableModel->GetItem(r - 1);
+    if (!pItem) continue;
+    if (typeid(*pItem) != (rowClass ? *rowClass : typeid(void))) {
+      if (!dynamic_cast<QELFeaBCTableModelRow*>(pItem)) continue;
+      rowClass = &typeid(*pItem);
+    }
+    static_cast<QELFeaBCTableModelRow*>(pItem)->UpdateIndex(iShift);
+  }
   return S_OK;
 }
 

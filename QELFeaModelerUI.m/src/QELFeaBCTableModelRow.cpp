@@ -34,11 +34,18 @@ QELFeaBCTableModelRow::~QELFeaBCTableModelRow() {
 
 void QELFeaBCTableModelRow::SetId(const ZORUnicodeString& iId) {
   QELFEA_TRACE_SCOPE("QELFeaBCTableModelRow::SetId");
-  _id = iId;
   int index = 0;
-  if (!ReadInteger(iId.str(), index)) return;
+  const bool isNumber = ReadInteger(iId.str(), index);
+  // An id that is the row number's own text is not kept: GetId makes it from the number.
+  _idIsText = !isNumber || iId.str() != std::to_string(index);
+  _id = _idIsText ? iId : ZORUnicodeString();
+  if (!isNumber) return;
   _index = index;
   NotifyPropertyChanged("Id");
+}
+
+ZORUnicodeString QELFeaBCTableModelRow::GetId() const {
+  return _idIsText ? _id : ZORUnicodeString(std::to_string(_index));
 }
 
 HRESULT QELFeaBCTableModelRow::UpdateIndex(int iShift) {
@@ -46,7 +53,11 @@ HRESULT QELFeaBCTableModelRow::UpdateIndex(int iShift) {
   const long long tempId = static_cast<long long>(_index) + iShift;
   QELFEA_CHECK(tempId >= 1);
   _index = static_cast<int>(tempId);
-  _id = ZORUnicodeString(std::to_string(_index));
+  // The id text is made when read: a shift moves the rows below an edit, most never shown.
+  if (_idIsText) {
+    _id = ZORUnicodeString();
+    _idIsText = false;
+  }
   NotifyPropertyChanged("Id");
   return S_OK;
 }

@@ -265,16 +265,26 @@ bool Session::OpenPath(const ZORString& iPath, std::string& oError) {
 }
 
 std::vector<std::pair<ZORBaseUnknown_WR, bool>> Session::ReadSelections() const {
-  std::vector<std::pair<ZORBaseUnknown_WR, bool>> states;
-  std::vector<ZORCommand*> pending{_top};
-  while (!pending.empty()) {
-    ZORCommand* command = pending.back();
-    pending.pop_back();
-    if (QELIFeaFeatureEditingCommand_var editing{command})
-      states.emplace_back(command, editing->IsSelectionEnabled() != 0);
-    const auto& children = command->GetChildren();
-    pending.insert(pending.end(), children.rbegin(), children.rend());
+  // A script action seldom makes or destroys commands: the walk of the whole tree (every
+  // widget of a large panel) is done again only when the tree changed.
+  if (!_editingKnown || _editingRevision != ZORCommand::GetTreeRevision()) {
+    _editingCommands.clear();
+    std::vector<ZORCommand*> pending{_top};
+    while (!pending.empty()) {
+      ZORCommand* command = pending.back();
+      pending.pop_back();
+      if (QELIFeaFeatureEditingCommand_var editing{command}) _editingCommands.emplace_back(command);
+      const auto& children = command->GetChildren();
+      pending.insert(pending.end(), children.rbegin(), children.rend());
+    }
+    _editingRevision = ZORCommand::GetTreeRevision();
+    _editingKnown = true;
   }
+  std::vector<std::pair<ZORBaseUnknown_WR, bool>> states;
+  states.reserve(_editingCommands.size());
+  for (const ZORBaseUnknown_WR& command : _editingCommands)
+    if (QELIFeaFeatureEditingCommand_var editing{command.Peek()})
+      states.emplace_back(command, editing->IsSelectionEnabled() != 0);
   return states;
 }
 

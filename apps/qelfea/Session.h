@@ -118,4 +118,9 @@ class Session {
   size_t _valueChanges = 0;
   std::vector<std::pair<ZORINveParm_var, int>> _listeners;
   std::vector<std::pair<ZORBaseUnknown_WR, bool>> _selections;
+  // The editing commands of the panel in tree order, found again only when the command tree
+  // changed (ZORCommand::GetTreeRevision).
+  mutable std::vector<ZORBaseUnknown_WR> _editingCommands;
+  mutable unsigned long _editingRevision = 0;
+  mutable bool _editingKnown = false;
 };

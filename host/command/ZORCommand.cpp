@@ -21,16 +21,24 @@ PendingWork& Pending() {
   static PendingWork pending;
   return pending;
 }
+
+unsigned long treeRevision = 0;
 }  // namespace
+
+unsigned long ZORCommand::GetTreeRevision() {
+  return treeRevision;
+}
 
 ZORCommand::ZORCommand(ZORCommand* iFather, const ZORString& iName) : _name(iName) {
   if (iFather) {
     _father = iFather;
     iFather->_children.push_back(this);
+    ++treeRevision;
   }
 }
 
 ZORCommand::~ZORCommand() {
+  if (_father || !_children.empty()) ++treeRevision;
   // Children are owned by this command: detach each and drop its ownership reference.
   while (!_children.empty()) {
     ZORCommand* child = _children.back();
@@ -47,6 +55,7 @@ ZORCommand::~ZORCommand() {
 
 void ZORCommand::Detach() {
   if (!_father) return;
+  ++treeRevision;
   auto& siblings = _father->_children;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   _father = nullptr;
@@ -61,6 +70,7 @@ void ZORCommand::SetFather(ZORCommand* iFather) {
   if (iFather) {
     _father = iFather;
     iFather->_children.push_back(this);
+    ++treeRevision;
   }
   OnFatherChanged(old);
 }

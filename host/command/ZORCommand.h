@@ -64,6 +64,9 @@ class ZORCommand : public virtual ZORBaseUnknown {
   const std::vector<ZORCommand*>& GetChildren() const { return _children; }
   // First descendant (depth first, this one included) with that name, or null.
   ZORCommand* FindCommand(const ZORString& iName);
+  // A process-wide count that moves whenever a command joins or leaves a father: a walk of a
+  // tree stays valid while it has not moved.
+  static unsigned long GetTreeRevision();
 
   // Sends iNotification from this command to iReceiver (see the delivery rule above).
   void SendNotification(ZORCommand* iReceiver, ZORNotification* iNotification);

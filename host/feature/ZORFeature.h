@@ -524,7 +524,8 @@ class ZORSpecObject : public virtual ZORISpecObject,
 
   // The sub-features this feature owns (component attributes, then lists), in attribute order.
   std::vector<ZORSpecObject*> GetOwnedFeatures() const;
-  // An owned sub-feature by name, or null.
+  // An owned sub-feature by name (the first in attribute order), or null. A feature of many
+  // sub-features looked up a few times keeps them indexed by name until they change.
   ZORSpecObject* FindOwnedFeature(const ZORUnicodeString& iName) const;
   // The feature a component or spec-object attribute owns; null when it is empty or refers to
   // a feature held elsewhere (even one held by another attribute of this feature).
@@ -587,8 +588,13 @@ class ZORSpecObject : public virtual ZORISpecObject,
   Extras& Extra();
   std::unique_ptr<Extras> _extras;
   bool _entity = false;
+  mutable unsigned char _ownedScans = 0;  // look-ups by scanning since the sub-features changed
   std::vector<Attr> _attrs;
   std::unique_ptr<std::unordered_map<std::string, size_t>> _attrIndex;  // many attributes only
+  // Owned sub-features by name (many of them, looked up again and again), dropped when one
+  // joins, leaves or is renamed (Adopt, Disown, SetAlias); a hit is checked against the
+  // feature, a miss scans.
+  mutable std::unique_ptr<std::unordered_map<std::string, ZORSpecObject*>> _ownedIndex;
 };
 
 // A basic component; components of "ZORSimBCDataSwitcher" (or a derived type) replace their

@@ -371,6 +371,10 @@ HRESULT ZORSpecObject::SetAlias(const ZORUnicodeString& iName, ZORUnicodeString&
       }
   if (iName == _name) return S_OK;
   ZORUnicodeString old = std::move(_name);
+  if (ZORSpecObject* father = GetFatherObject()) {
+    father->_ownedIndex.reset();
+    father->_ownedScans = 0;
+  }
   _name = iName;
   RecordRename(old);
   return S_OK;
@@ -579,10 +583,14 @@ HRESULT ZORSpecObject::GetSpecObject(const ZORString& iName, ZORISpecObject_var&
 
 void ZORSpecObject::Adopt(ZORSpecObject* iChild) {
   iChild->_father = static_cast<ZORISpecObject*>(this);
+  _ownedIndex.reset();
+  _ownedScans = 0;
 }
 
 void ZORSpecObject::Disown(ZORSpecObject* iChild) {
   if (iChild && iChild->GetFatherObject() == this) iChild->_father = nullptr;
+  _ownedIndex.reset();
+  _ownedScans = 0;
 }
 
 HRESULT ZORSpecObject::SetSpecObject(const ZORString& iName, ZORSpecObject* iObject) {
@@ -613,6 +621,8 @@ HRESULT ZORSpecObject::SetSpecObject(const ZORString& iName, ZORSpecObject* iObj
   ZORVar<ZORSpecObject> keep(iObject);
   a->owned = nullptr;
   a->referenced = nullptr;
+  _ownedIndex.reset();
+  _ownedScans = 0;
   if (previous && previous.get() != iObject) Disown(previous.get());
   if (iObject) {
     if (own) {
@@ -679,14 +689,50 @@ std::vector<ZORSpecObject*> ZORSpecObject::GetOwnedFeatures() const {
 }
 
 ZORSpecObject* ZORSpecObject::FindOwnedFeature(const ZORUnicodeString& iName) const {
+  // Below this many sub-features, or this many look-ups since they changed, a scan costs less
+  // than making an index.
+  constexpr size_t kIndexedFeatures = 16;
+  constexpr unsigned char kScansBeforeIndex = 3;
+  if (!_ownedIndex && _ownedScans < kScansBeforeIndex) {
+    ++_ownedScans;
+  } else if (!_ownedIndex) {
+    size_t count = 0;
+    for (const Attr& a : _attrs) count += (a.owned ? 1 : 0) + (a.list ? a.list->objects.size() : 0);
+    if (count >= kIndexedFeatures) {
+      auto index = std::make_unique<std::unordered_map<std::string, ZORSpecObject*>>();
+      index->reserve(count);
+      for (ZORSpecObject* owned : GetOwnedFeatures())
+        index->emplace(owned->GetNameRef().str(), owned);  // the first of a name stays
+      _ownedIndex = std::move(index);
+    }
+  }
+  if (_ownedIndex) {
+    // A hit is checked against the feature itself; a miss, or a hit on a feature that has
+    // since changed name or holder, is answered by the scan below.
+    auto hit = _ownedIndex->find(iName.str());
+    if (hit != _ownedIndex->end() && hit->second->GetNameRef() == iName &&
+        hit->second->GetFatherObject() == this)
+      return hit->second;
+  }
+  ZORSpecObject* found = nullptr;
   for (const Attr& a : _attrs) {
-    if (a.owned && a.owned->GetFatherObject() == this && a.owned->GetNameRef() == iName)
-      return a.owned.get();
+    if (a.owned && a.owned->GetFatherObject() == this && a.owned->GetNameRef() == iName) {
+      found = a.owned.get();
+      break;
+    }
     if (a.list)
       for (const auto& o : a.list->objects)
-        if (o->GetNameRef() == iName) return o.get();
+        if (o->GetNameRef() == iName) {
+          found = o.get();
+          break;
+        }
+    if (found) break;
   }
-  return nullptr;
+  if (found && _ownedIndex) {  // the index missed a change: made again when looked up again
+    _ownedIndex.reset();
+    _ownedScans = 0;
+  }
+  return found;
 }
 
 ZORSpecObject* ZORSpecObject::GetHeldObject(const ZORString& iName) const {

@@ -118,4 +118,33 @@ TEST(Ownership, FatherOwnsChildrenAndDelayedDestructionRunsInTheLoop) {
   EXPECT_TRUE(weakMoved.IsEmpty());
 }
 
+// The tree revision moves with every command that joins or leaves a father, and only then.
+TEST(Ownership, TheTreeRevisionMovesWhenTheTreeChanges) {
+  Tree tree;
+  unsigned long seen = ZORCommand::GetTreeRevision();
+  const auto moved = [&seen] {
+    const unsigned long now = ZORCommand::GetTreeRevision();
+    const bool changed = now != seen;
+    seen = now;
+    return changed;
+  };
+  tree.leaf->SendNotification(tree.root, tree.note);
+  tree.middle->SetName("renamed");
+  EXPECT_FALSE(moved()) << "deliveries and names leave the tree as it is";
+  auto* loose = new ZORCommand(nullptr, "loose");
+  EXPECT_FALSE(moved()) << "a command without a father is in no tree";
+  loose->SetFather(tree.leaf);
+  EXPECT_TRUE(moved());
+  loose->SetFather(tree.root);
+  EXPECT_TRUE(moved());
+  ZORCommandDeletion(loose);
+  EXPECT_TRUE(moved());
+  new ZORCommand(tree.middle, "child");
+  EXPECT_TRUE(moved());
+  tree.middle->RequestDelayedDestruction();
+  EXPECT_FALSE(moved());
+  EXPECT_EQ(1, ZOREventLoop::ProcessPendingEvents());
+  EXPECT_TRUE(moved());
+}
+
 }  // namespace

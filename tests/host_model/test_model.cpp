@@ -236,4 +236,46 @@ TEST(Model, NamesAndReferencesHoldAcrossManyFeatures) {
   }
 }
 
+// Paths among many siblings (looked up through an index of the names once looked up a few
+// times) find what a scan of the sub-features finds after each change: a rename, an appended
+// feature, a replaced component.
+TEST(Model, PathsAmongManySiblingsFollowRenamesAndNewFeatures) {
+  ZORModelBuilder b;
+  b.Type("Case");
+  ZORFeatureBuilder root = b.Feature("Case", "Root");
+  root.Component("Inner", "Case", "Held");
+  for (int i = 0; i < 100; ++i) root.Child("SonsList", "Case", "F" + std::to_string(i));
+  std::unique_ptr<ZORModel> model = b.Build();
+  // Looked up several times, so that the index is made before the next change.
+  const auto find = [&model](const char* iPath) {
+    ZORSpecObject* found = model->FindFeatureObject(iPath);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(model->FindFeatureObject(iPath), found) << iPath;
+    return found;
+  };
+  ZORSpecObject* f7 = find("Root\\F7");
+  ASSERT_NE(f7, nullptr);
+  EXPECT_EQ(find("Root\\F100"), nullptr);
+
+  ASSERT_EQ(f7->SetAlias("Seven"), S_OK);
+  EXPECT_EQ(find("Root\\F7"), nullptr);
+  EXPECT_EQ(find("Root\\Seven"), f7);
+  ZORUnicodeString reason;
+  EXPECT_EQ(f7->SetAlias("F8", reason), E_INVALIDARG) << "the name of a sibling";
+  EXPECT_EQ(find("Root\\Seven"), f7);
+
+  ZORSpecObject* rootFeature = find("Root");
+  ZORVar<ZORSpecObject> added = rootFeature->GetCatalog()->CreateFeature("Case", "F7");
+  ASSERT_EQ(rootFeature->AppendListObject("SonsList", added.get()), S_OK);
+  EXPECT_EQ(find("Root\\F7"), added.get());
+
+  ZORSpecObject* held = find("Root\\Held");
+  ASSERT_NE(held, nullptr);
+  ZORVar<ZORSpecObject> other = rootFeature->GetCatalog()->CreateFeature("Case", "Other");
+  ASSERT_EQ(rootFeature->SetSpecObject("Inner", other.get()), S_OK);
+  EXPECT_EQ(find("Root\\Held"), nullptr);
+  EXPECT_EQ(find("Root\\Other"), other.get());
+  ASSERT_EQ(rootFeature->SetSpecObject("Inner", nullptr), S_OK);
+  EXPECT_EQ(find("Root\\Other"), nullptr);
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include "ZORCatalog.h"
 #include "ZORDlg.h"
 #include "ZORModel.h"
+#include "detail/QELFeaTableEditing.h"
 
 namespace {
 
@@ -415,6 +416,36 @@ TEST_F(TableFrameTest, AddingCopiesTheClickedRowBelowItAndRenumbersTheRest) {
   EXPECT_EQ(view->GetCellText(2, 2), "2");
   EXPECT_EQ(view->GetCellText(3, 2), "3");
   EXPECT_EQ(1, changes);
+}
+
+// The added row is a copy of the stored values: exact doubles in a column with a unit,
+// integers, and empty cells of an integer column (which only texts carry), every other value
+// kept as it was.
+TEST(TableRowCopy, AddedRowsCopyTheStoredValuesOfEveryKindOfColumn) {
+  ZORModelBuilder b;
+  b.Type("Tab", "ZORSimBCDataTable");
+  const double third = 1.0 / 3.0;
+  b.Feature("Tab", "T")
+      .Column("Length", "LENGTH", "mm", {0.1 + 0.2, third, E})
+      .IntegerColumn("Count", {7, 8, 9})
+      .IntegerColumn("Gaps", {E, 2, E})
+      .Column("Short", "LENGTH", "mm", {1e-3});
+  std::unique_ptr<ZORModel> model = b.Build();
+  ZORISimBCTable_var table(model->FindFeature("T"));
+  ASSERT_EQ(S_OK, QELFeaInsertTableRowCopy(table, 2));
+  const auto stored = [&](int iColumn) {
+    ZORRawColldouble values;
+    table->GetColumnDoubleValues(iColumn, values);
+    return values.Items();
+  };
+  EXPECT_EQ(stored(1), (std::vector<double>{0.1 + 0.2, third, third, E}));
+  EXPECT_EQ(stored(2), (std::vector<double>{7, 8, 8, 9}));
+  EXPECT_EQ(stored(3), (std::vector<double>{E, 2, 2, E}));
+  EXPECT_EQ(stored(4), (std::vector<double>{1e-3, E, E}));
+  ASSERT_EQ(S_OK, QELFeaInsertTableRowCopy(table, 1));
+  EXPECT_EQ(stored(3), (std::vector<double>{E, E, 2, 2, E}));
+  EXPECT_EQ(stored(4), (std::vector<double>{1e-3, 1e-3, E, E}));
+  EXPECT_NE(S_OK, QELFeaInsertTableRowCopy(table, 0));
 }
 
 TEST_F(TableFrameTest, AddingOnARowPastAShortColumnPadsIt) {

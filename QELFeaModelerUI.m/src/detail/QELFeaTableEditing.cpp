@@ -1,6 +1,9 @@
 // Column titles, the table change of an added row, and the import and export file dialog.
 #include "QELFeaTableEditing.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "QELFeaSibling.h"
 #include "ZORDlg.h"
 #include "ZORFmt.h"
@@ -38,16 +41,36 @@ ZORUnicodeString QELFeaTableColumnTitle(ZORISimBCTable* iTable, const ZORString&
 HRESULT QELFeaInsertTableRowCopy(ZORISimBCTable* iTable, int iRow) {
   QELFEA_TRACE_SCOPE("QELFeaInsertTableRowCopy");
   QELFEA_CHECK(iTable != NULL);
+  QELFEA_CHECK(iRow >= 1);
   for (int c = 1; c <= iTable->GetNumberOfColumns(); ++c) {
     const int n = iTable->GetNumberOfValues(c);
     if (n < iRow) {
       for (int k = n; k <= iRow; ++k) QELFEA_CALL(iTable->AppendValue(c, ZORUnicodeString()));
       continue;
     }
-    ZORListValZORUnicodeString values;
-    QELFEA_CALL(iTable->GetColumnValues(c, values));
-    values.InsertAt(iRow + 1, values[iRow]);
-    QELFEA_CALL(iTable->SetColumnValues(c, values));
+    // The stored values move as they are (a copy through text costs a conversion per cell).
+    ZORRawColldouble values;
+    QELFEA_CALL(iTable->GetColumnDoubleValues(c, values));
+    std::vector<double>& items = values.Items();
+    const double copied = items[static_cast<size_t>(iRow) - 1];
+    items.insert(items.begin() + iRow, copied);
+    ZORString magnitude;
+    QELFEA_CALL(iTable->GetColumnMagnitudeName(c, magnitude));
+    if (!magnitude.IsEmpty()) {
+      QELFEA_CALL(iTable->SetColumnDoubleValues(c, values));
+      continue;
+    }
+    // An integer column: set as integers unless it holds empty cells, which only texts carry.
+    if (std::none_of(items.begin(), items.end(), [](double v) { return v == ZOREmptyCellValue; })) {
+      ZORRawCollint integers;
+      integers.Items().assign(items.begin(), items.end());
+      QELFEA_CALL(iTable->SetColumnIntegerValues(c, integers));
+      continue;
+    }
+    ZORListValZORUnicodeString texts;
+    QELFEA_CALL(iTable->GetColumnValues(c, texts));
+    texts.InsertAt(iRow + 1, texts[iRow]);
+    QELFEA_CALL(iTable->SetColumnValues(c, texts));
   }
   return S_OK;
 }
