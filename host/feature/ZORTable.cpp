@@ -158,7 +158,11 @@ bool ZORBCTableComponent::FromText(const Column& iColumn, const std::string& iTe
     if (!unit) return false;
   }
   oStored = unit ? unit->ConvertToStored(value) : value;
-  return std::isfinite(oStored);
+  if (!std::isfinite(oStored)) return false;
+  // The cell shows the value in its column's unit: that text must read back ("1e308 m" in a
+  // millimetre column would show as a number beyond range).
+  const ZORINveUnit_var shown = ShownUnit(iColumn);
+  return !shown || std::isfinite(shown->Convert(oStored));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -115,7 +115,8 @@ TEST_F(ModelUnits, CellsTakeAnyUnitOfTheirQuantityAndBareNumbersInTheShownUnit) 
   ZORUnicodeString unit;
   table->GetColumnUnit(2, unit);
   EXPECT_EQ(unit.str(), "mm");
-  for (const char* refused : {"3 MPa", "3 furlong", "3,5 mm", "mm"})
+  // A value the column could not show back ("1e308 m" is beyond range in millimetres).
+  for (const char* refused : {"3 MPa", "3 furlong", "3,5 mm", "mm", "1e308 m"})
     EXPECT_LT(table->SetValue(1, 2, refused), 0) << refused;
 }
 
