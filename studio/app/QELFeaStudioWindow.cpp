@@ -227,6 +227,7 @@ QELFeaStudioWindow::QELFeaStudioWindow(const QString& iSettingsFile, QWidget* iP
                   .arg(ToQt(table->GetColumnTitle(table->LocateColumn(cell.column))));
     }
     SetStatus(where.isEmpty() ? reason : where + ": " + reason);
+    _refusalShown = true;  // about a field of this panel only
   });
   _search = new QLineEdit;
   _search->setObjectName("PanelSearch");
@@ -638,7 +639,8 @@ void QELFeaStudioWindow::OnFaceClicked(int iFaceId) {
 
 void QELFeaStudioWindow::ShowPanel(QTreeWidgetItem* iItem) {
   ClosePanel();
-  FollowMeasurement();  // one cancelled meanwhile says so
+  if (_refusalShown) SetStatus(QString());  // the refused field has gone with its panel
+  FollowMeasurement();                      // one cancelled meanwhile says so
   ShowSelectionInView(iItem);
   if (!iItem || !_model) {
     auto* hint = new QLabel(_model ? "Choose a feature in the tree to edit it."
@@ -874,6 +876,7 @@ void QELFeaStudioWindow::OnNotification(ZORCommand*, const ZORNotification* iNot
 }
 
 void QELFeaStudioWindow::SetStatus(const QString& iText) {
+  _refusalShown = false;
   _status->setText(iText);
 }
 

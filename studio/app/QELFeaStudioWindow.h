@@ -157,6 +157,7 @@ class QELFeaStudioWindow : public QMainWindow {
   QScrollArea* _panelArea = nullptr;
   ZORVidQtViewerWidget* _view = nullptr;
   QLabel* _status = nullptr;
+  bool _refusalShown = false;  // the status line tells a refusal of the panel shown
   QMenu* _recentMenu = nullptr;
   QAction* _undoAction = nullptr;
   QAction* _redoAction = nullptr;

@@ -121,6 +121,14 @@ TEST_F(Studio, ARefusedFieldKeepsItsTextMarkedWithTheReasonUntilEscape) {
       << window->GetStatusText().toStdString();
   EXPECT_EQ(Find<QELFeaVidLiteral>("PressureEditor")->GetText(), "200 GPA");
 
+  // Another panel takes the refusal away from the status line; back to the field.
+  ASSERT_TRUE(window->SelectFeature("StaticCase\\Steel\\ElasticProperties"));
+  EXPECT_EQ(window->GetStatusText().indexOf(reason), -1) << window->GetStatusText().toStdString();
+  ASSERT_TRUE(window->SelectFeature(kPressure));
+  edit = LiteralEdit("PressureEditor");
+  ASSERT_NE(edit, nullptr);
+  TypeInto(edit, "200 GPA");
+
   // Escape shows the stored value again and drops the mark.
   QTest::keyClick(edit, Qt::Key_Escape);
   EXPECT_EQ(edit->text(), "0.25 MPa");
@@ -449,7 +457,8 @@ TEST_F(Studio, ARefusedCellKeepsItsTextMarkedWithTheReasonUntilEscape) {
   EXPECT_EQ(cell.data().toString(), "752 degX");
   EXPECT_TRUE(cell.data(Qt::BackgroundRole).isValid());
   EXPECT_TRUE(cell.data(Qt::DecorationRole).isValid());  // seen in a selected row too
-  const QString reason = "\"752 degX\" is not a number; type a number in degC, or a number and its unit";
+  const QString reason =
+      "\"752 degX\" is not a number; type a number in degC, or a number and its unit";
   EXPECT_EQ(cell.data(Qt::ToolTipRole).toString(), reason);
   EXPECT_EQ(window->GetStatusText(), "Row 1, Temperature (degC): " + reason);
 
