@@ -134,25 +134,14 @@ void QELFeaStudioWindow::RefreshPanel(const std::vector<ZOREditChange>& iChanges
 }
 
 bool QELFeaStudioWindow::UndoStep() {
-  ZOREditHistory* history = HistoryOf(_model.get());
-  if (!history) return false;
-  std::vector<ZOREditChange> changes;
-  const int cookie =
-      history->AddListener([&](ZOREditHistory::Event, const std::vector<ZOREditChange>& c) {
-        changes.insert(changes.end(), c.begin(), c.end());
-      });
-  std::string text;
-  const bool done = history->Undo(&text);
-  history->RemoveListener(cookie);
-  if (!done) return false;
-  RefreshPanel(changes);
-  _backend->Flush();
-  SetStatus("Undone: " + QString::fromStdString(text));
-  UpdateEditState();
-  return true;
+  return StepHistory(true);
 }
 
 bool QELFeaStudioWindow::RedoStep() {
+  return StepHistory(false);
+}
+
+bool QELFeaStudioWindow::StepHistory(bool iUndo) {
   ZOREditHistory* history = HistoryOf(_model.get());
   if (!history) return false;
   std::vector<ZOREditChange> changes;
@@ -161,12 +150,12 @@ bool QELFeaStudioWindow::RedoStep() {
         changes.insert(changes.end(), c.begin(), c.end());
       });
   std::string text;
-  const bool done = history->Redo(&text);
+  const bool done = iUndo ? history->Undo(&text) : history->Redo(&text);
   history->RemoveListener(cookie);
   if (!done) return false;
   RefreshPanel(changes);
   _backend->Flush();
-  SetStatus("Redone: " + QString::fromStdString(text));
+  SetStatus((iUndo ? "Undone: " : "Redone: ") + QString::fromStdString(text));
   UpdateEditState();
   return true;
 }

@@ -108,6 +108,8 @@ class QELFeaStudioWindow : public QMainWindow {
 
  private:
   void BuildEditMenu();
+  // Takes back (iUndo) or replays the model's latest step and refreshes the panel.
+  bool StepHistory(bool iUndo);
   void WatchHistory();
   void StopWatchingHistory();
   void UpdateEditState();
