@@ -5,20 +5,13 @@
 #include <functional>
 #include <string>
 
+#include "ZORVid.h"
+
 namespace ZORFmtInternal {
 
-// The text in double quotes, with '"', '\\' and line feeds escaped.
+// The text in double quotes, with '"', '\\' and line feeds escaped, as the widget dumps.
 inline std::string Quote(const std::string& iText) {
-  std::string quoted = "\"";
-  for (char c : iText) {
-    if (c == '"' || c == '\\') quoted += '\\';
-    if (c == '\n') {
-      quoted += "\\n";
-      continue;
-    }
-    quoted += c;
-  }
-  return quoted + "\"";
+  return ZORVidDumpQuote(iText);
 }
 
 // Calls iDumpRow for every row when there are at most 24, otherwise for the first and last

@@ -20,18 +20,9 @@ std::string Trim(const std::string& iText) {
   return iText.substr(begin, end - begin + 1);
 }
 
-// A dump's text: in double quotes, with \" \\ and \n escaped.
+// A dump's text, quoted as the toolkit's dumps quote.
 std::string Quote(const std::string& iText) {
-  std::string quoted = "\"";
-  for (char c : iText) {
-    if (c == '"' || c == '\\') quoted += '\\';
-    if (c == '\n') {
-      quoted += "\\n";
-      continue;
-    }
-    quoted += c;
-  }
-  return quoted + "\"";
+  return ZORVidDumpQuote(iText);
 }
 }  // namespace
 

@@ -27,24 +27,6 @@ uint32_t U32(const uint8_t* p) {
          (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-void AppendUtf8(std::string& ioText, uint32_t iCode) {
-  if (iCode < 0x80) {
-    ioText += static_cast<char>(iCode);
-  } else if (iCode < 0x800) {
-    ioText += static_cast<char>(0xC0 | (iCode >> 6));
-    ioText += static_cast<char>(0x80 | (iCode & 0x3F));
-  } else if (iCode < 0x10000) {
-    ioText += static_cast<char>(0xE0 | (iCode >> 12));
-    ioText += static_cast<char>(0x80 | ((iCode >> 6) & 0x3F));
-    ioText += static_cast<char>(0x80 | (iCode & 0x3F));
-  } else {
-    ioText += static_cast<char>(0xF0 | (iCode >> 18));
-    ioText += static_cast<char>(0x80 | ((iCode >> 12) & 0x3F));
-    ioText += static_cast<char>(0x80 | ((iCode >> 6) & 0x3F));
-    ioText += static_cast<char>(0x80 | (iCode & 0x3F));
-  }
-}
-
 // ---------------------------------------------------------------------------------------------
 // The compound file: sectors chained by the allocation table, the directory, and a stream by
 // name (from the mini stream when it is short).

@@ -565,8 +565,6 @@ bool ReadInParallel(TableBuilder& ioBuilder, std::string_view iText, int iFirstL
 
 }  // namespace
 
-namespace {
-
 void AppendUtf8(std::string& ioText, uint32_t iCode) {
   if (iCode < 0x80) {
     ioText += static_cast<char>(iCode);
@@ -584,6 +582,8 @@ void AppendUtf8(std::string& ioText, uint32_t iCode) {
     ioText += static_cast<char>(0x80 | (iCode & 0x3F));
   }
 }
+
+namespace {
 
 // UTF-16 after its byte-order mark into UTF-8; a lone surrogate becomes U+FFFD. Runs of four
 // ASCII characters go a word at a time.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -168,6 +169,8 @@ BiffRead ReadBiffBytes(const void* iBytes, std::size_t iSize, Report& ioReport, 
 // Number formats that show dates or times: the built-in ones (14-22, 27-36, 45-47, 50-58) and
 // format codes with date or time fields outside quoted texts, escapes and brackets ([h] counts).
 bool IsBuiltInDateFormat(int iId);
+// Appends the UTF-8 bytes of the code point iCode (the text readers' one encoder).
+void AppendUtf8(std::string& ioText, uint32_t iCode);
 bool IsDateFormatCode(std::string_view iCode);
 
 // Limits on a table: columns, bytes in one cell, cells held (gaps of short columns included),

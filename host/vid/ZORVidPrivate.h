@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "ZORVid.h"
+
 namespace zorvid {
 
 // Shortest text of a number ("%g").
@@ -15,18 +17,7 @@ inline std::string FormatNumber(double iValue) {
 
 // iText in double quotes with \" \\ and \n escaped.
 inline std::string Quote(const std::string& iText) {
-  std::string quoted = "\"";
-  for (char c : iText) {
-    if (c == '"' || c == '\\') {
-      quoted += '\\';
-      quoted += c;
-    } else if (c == '\n') {
-      quoted += "\\n";
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "\"";
+  return ZORVidDumpQuote(iText);
 }
 
 // Stores iValue into a 0/1 flag (any non-zero as 1); true when that changed the flag.
