@@ -340,12 +340,26 @@ class ZORFeatureEdit {
     ZORUnicodeString _name;
   };
 
-  class HeldObject : public ZOREditHistory::Entry {
+  // An entry that changes one attribute of a feature.
+  class AttrEntry : public ZOREditHistory::Entry {
+   public:
+    AttrEntry(ZORSpecObject* iFeature, ZORString iAttr)
+        : _feature(iFeature), _attr(std::move(iAttr)) {}
+    void ListChanges(std::vector<ZOREditChange>& oChanges) const override {
+      oChanges.push_back({_feature.get(), _attr});
+    }
+
+   protected:
+    size_t AttrBytes() const { return HeapBytes(_attr.str()); }
+    ZORVar<ZORSpecObject> _feature;
+    ZORString _attr;
+  };
+
+  class HeldObject : public AttrEntry {
    public:
     HeldObject(ZORSpecObject* iFeature, ZORString iAttr, ZORVar<ZORSpecObject> iOwned,
                ZORBaseUnknown_WR iReferenced)
-        : _feature(iFeature),
-          _attr(std::move(iAttr)),
+        : AttrEntry(iFeature, std::move(iAttr)),
           _owned(std::move(iOwned)),
           _referenced(std::move(iReferenced)) {}
     void Swap() override {
@@ -360,22 +374,17 @@ class ZORFeatureEdit {
       _owned = owned;
       _referenced = referenced;
     }
-    size_t GetBytes() const override { return sizeof(*this) + HeapBytes(_attr.str()); }
-    void ListChanges(std::vector<ZOREditChange>& oChanges) const override {
-      oChanges.push_back({_feature.get(), _attr});
-    }
+    size_t GetBytes() const override { return sizeof(*this) + AttrBytes(); }
 
    private:
-    ZORVar<ZORSpecObject> _feature;
-    ZORString _attr;
     ZORVar<ZORSpecObject> _owned;  // held: its father is the feature while it is in place
     ZORBaseUnknown_WR _referenced;
   };
 
-  class Strings : public ZOREditHistory::Entry {
+  class Strings : public AttrEntry {
    public:
     Strings(ZORSpecObject* iFeature, ZORString iAttr, std::vector<ZORString> iValues)
-        : _feature(iFeature), _attr(std::move(iAttr)), _values(std::move(iValues)) {}
+        : AttrEntry(iFeature, std::move(iAttr)), _values(std::move(iValues)) {}
     void Swap() override {
       if (ZORSpecObject::Attr* a = _feature->FindAttr(_attr); a && a->list)
         std::swap(a->list->strings, _values);
@@ -385,21 +394,15 @@ class ZORFeatureEdit {
       for (const ZORString& v : _values) n += HeapBytes(v.str());
       return n;
     }
-    void ListChanges(std::vector<ZOREditChange>& oChanges) const override {
-      oChanges.push_back({_feature.get(), _attr});
-    }
 
    private:
-    ZORVar<ZORSpecObject> _feature;
-    ZORString _attr;
     std::vector<ZORString> _values;
   };
 
   // An element appended to a list: undo takes it out (kept here), redo puts it back.
-  class Appended : public ZOREditHistory::Entry {
+  class Appended : public AttrEntry {
    public:
-    Appended(ZORSpecObject* iFeature, ZORString iAttr)
-        : _feature(iFeature), _attr(std::move(iAttr)) {}
+    Appended(ZORSpecObject* iFeature, ZORString iAttr) : AttrEntry(iFeature, std::move(iAttr)) {}
     void Swap() override {
       ZORSpecObject::Attr* a = _feature->FindAttr(_attr);
       if (!a || !a->list) return;
@@ -414,14 +417,9 @@ class ZORFeatureEdit {
         _feature->Disown(_removed.get());
       }
     }
-    size_t GetBytes() const override { return sizeof(*this) + HeapBytes(_attr.str()); }
-    void ListChanges(std::vector<ZOREditChange>& oChanges) const override {
-      oChanges.push_back({_feature.get(), _attr});
-    }
+    size_t GetBytes() const override { return sizeof(*this) + AttrBytes(); }
 
    private:
-    ZORVar<ZORSpecObject> _feature;
-    ZORString _attr;
     ZORVar<ZORSpecObject> _removed;
   };
 
