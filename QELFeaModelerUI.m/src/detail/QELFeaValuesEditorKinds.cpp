@@ -434,6 +434,18 @@ HRESULT NarrowCombo(Row& ioRow, const ZORBaseUnknown_var& iValue, const ZORStrin
 
 // ---- Nested frame (sub-component)
 
+// The row follows the focus and the changes of a nested command or frame (iSender), whose
+// editing interface (iEditing) answers the three notifications.
+template <class Sender, class Editing>
+void ConnectNested(Site& ioSite, Row& ioRow, Sender* iSender, Editing& iEditing) {
+  ioRow.focusInCookie =
+      Connect(ioSite, ioRow, iSender, iEditing.GetFocusInNotification(), Event::ComponentFocusIn);
+  ioRow.focusOutCookie =
+      Connect(ioSite, ioRow, iSender, iEditing.GetFocusOutNotification(), Event::ComponentFocusOut);
+  ioRow.valueChangedCookies[0] = Connect(
+      ioSite, ioRow, iSender, iEditing.GetValueChangedNotification(), Event::ComponentValueChanged);
+}
+
 // The frame of the sub-component through the command its provider offers; the command is the
 // row's. rc is that of the command's GetFrame, E_FAIL when the command edits no frame.
 HRESULT NestedThroughCommand(Site& ioSite, Row& ioRow, ZORStateCommand* ipCommand,
@@ -448,13 +460,7 @@ HRESULT NestedThroughCommand(Site& ioSite, Row& ioRow, ZORStateCommand* ipComman
   }
   const HRESULT rc = spEditCommand->GetFrame(ioRow.name + "Frame", *iPlace.lastNames,
                                              *iPlace.exclLastNames, oFrame);
-  ioRow.focusInCookie = Connect(ioSite, ioRow, ipCommand, spEditCommand->GetFocusInNotification(),
-                                Event::ComponentFocusIn);
-  ioRow.focusOutCookie = Connect(ioSite, ioRow, ipCommand, spEditCommand->GetFocusOutNotification(),
-                                 Event::ComponentFocusOut);
-  ioRow.valueChangedCookies[0] =
-      Connect(ioSite, ioRow, ipCommand, spEditCommand->GetValueChangedNotification(),
-              Event::ComponentValueChanged);
+  ConnectNested(ioSite, ioRow, ipCommand, *spEditCommand);
   return rc;
 }
 
@@ -465,13 +471,7 @@ HRESULT NestedFrame(Site& ioSite, Row& ioRow, QELIFeaUIProvider* ipProvider, con
                                           *iPlace.exclLastNames, oFrame);
   QELIFeaFeatureEditingFrame_var spEditFrame(oFrame);
   if (FAILED(rc) || NULL_var == spEditFrame) return rc;
-  ioRow.focusInCookie = Connect(ioSite, ioRow, oFrame, spEditFrame->GetFocusInNotification(),
-                                Event::ComponentFocusIn);
-  ioRow.focusOutCookie = Connect(ioSite, ioRow, oFrame, spEditFrame->GetFocusOutNotification(),
-                                 Event::ComponentFocusOut);
-  ioRow.valueChangedCookies[0] =
-      Connect(ioSite, ioRow, oFrame, spEditFrame->GetValueChangedNotification(),
-              Event::ComponentValueChanged);
+  ConnectNested(ioSite, ioRow, oFrame, *spEditFrame);
   return rc;
 }
 
