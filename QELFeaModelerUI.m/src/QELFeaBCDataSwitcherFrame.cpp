@@ -14,6 +14,7 @@
 #include "detail/QELFeaAttributePath.h"
 #include "detail/QELFeaCallbackRows.h"
 #include "detail/QELFeaHandlerChecks.h"
+#include "detail/QELFeaNestedFrame.h"
 
 ZOR_IMPLEMENT_CLASS(QELFeaBCDataSwitcherFrame, QELFeaBaseEditFrame)
 
@@ -482,21 +483,12 @@ void QELFeaBCDataSwitcherFrame::GetDataObjectFrame(const ZORISpecObject_var& isp
                                                    ZORStateCommand*& oCommand) {
   QELIFeaUIProvider_var spProvider(ispData);
   if (NULL_var == spProvider) return;
-  const ZORString dataName = ispData->GetName().ConvertToString();
-  const ZORListValZORString& subNames = _subAttributes[iChoice];
-  const ZORListValZORString& exclNames = _subExclAttributes[iChoice];
-  spProvider->SetResourceFile(GetResourceFile());
-  HRESULT rc = E_FAIL;
-  if (SUCCEEDED(spProvider->GetCommand(dataName + "Cmd", 0, ZORCommandModeShared, oCommand)) &&
-      oCommand) {
-    oCommand->SetFather(this);
-    if (QELIFeaFeatureEditingCommand_var spEditCommand(oCommand); NULL_var != spEditCommand)
-      rc = spEditCommand->GetFrame(dataName + "Frame", subNames, exclNames, oFrame);
-  } else {
-    oCommand = nullptr;
-    rc = spProvider->GetFrame(_pContainerFrame, dataName + "Frame", subNames, exclNames, oFrame);
-  }
-  if (FAILED(rc)) oFrame = nullptr;
+  QELFeaNestedFrame nested;
+  QELFeaAskNestedFrame(spProvider, GetResourceFile(), this, _pContainerFrame,
+                       ispData->GetName().ConvertToString(), _subAttributes[iChoice],
+                       _subExclAttributes[iChoice], nullptr, nested);
+  oFrame = nested.frame;
+  oCommand = nested.command;
 }
 
 void QELFeaBCDataSwitcherFrame::ConnectDataFrame(ZORVidLayGrid* ipFrame, int iNewSelection) {

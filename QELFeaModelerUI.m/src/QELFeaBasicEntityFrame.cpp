@@ -16,6 +16,7 @@
 #include "ZORDialog.h"
 #include "detail/QELFeaAttributePath.h"
 #include "detail/QELFeaCallbackRows.h"
+#include "detail/QELFeaNestedFrame.h"
 
 ZOR_IMPLEMENT_CLASS(QELFeaBasicEntityFrame, QELFeaBaseEditFrame)
 
@@ -188,7 +189,6 @@ HRESULT QELFeaBasicEntityFrame::CreateSubComponentRow(const ZORString& iName,
     _subFrames.Append(nullptr);
     return S_OK;
   }
-  spProvider->SetResourceFile(GetResourceFile());
   const int number = iPosition - 1;
   ZORVidLayGrid* pFrame = nullptr;
   ZORStateCommand* pCommand = nullptr;
@@ -221,32 +221,26 @@ HRESULT QELFeaBasicEntityFrame::GetSubComponentFrame(QELIFeaUIProvider* ipProvid
                                                      int iNumber, ZORVidLayGrid*& oFrame,
                                                      ZORStateCommand*& oCommand) {
   QELFEA_TRACE_SCOPE("QELFeaBasicEntityFrame::GetSubComponentFrame");
-  ZORStateCommand* pCommand = nullptr;
-  if (SUCCEEDED(ipProvider->GetCommand(iName + "Cmd", 0, ZORCommandModeShared, pCommand)) &&
-      pCommand) {
-    oCommand = pCommand;
-    pCommand->SetFather(this);
-    HRESULT rc = E_FAIL;
-    QELIFeaFeatureEditingCommand_var spEditCommand(pCommand);
-    if (NULL_var != spEditCommand) {
-      rc = spEditCommand->GetFrame(iName + "Frame", iLastNames, iExclLastNames, oFrame);
-      Connect(FocusInKind, iNumber, pCommand, spEditCommand->GetFocusInNotification(),
-              &QELFeaBasicEntityFrame::OnFocusIn);
-      Connect(FocusOutKind, iNumber, pCommand, spEditCommand->GetFocusOutNotification(),
-              &QELFeaBasicEntityFrame::OnFocusOut);
-      Connect(ValueChangedKind, iNumber, pCommand, spEditCommand->GetValueChangedNotification(),
-              &QELFeaBasicEntityFrame::OnValueChanged);
-      Connect(ReloadResourcesKind, iNumber, pCommand,
-              spEditCommand->GetReloadResourcesNotification(),
-              &QELFeaBasicEntityFrame::OnReloadResources);
-    }
-    AppendAttributeStateCommand(pCommand);
-    AppendCommandToDeletionList(pCommand);
-    return rc;
+  QELFeaNestedFrame nested;
+  const HRESULT rc =
+      QELFeaAskNestedFrame(ipProvider, GetResourceFile(), this, this, iName, iLastNames,
+                           iExclLastNames, GetAttributePathInfo(), nested);
+  oFrame = nested.frame;
+  oCommand = nested.command;
+  if (!oCommand) return rc;
+  if (QELIFeaFeatureEditingCommand* pEdit = nested.editCommand.get()) {
+    Connect(FocusInKind, iNumber, oCommand, pEdit->GetFocusInNotification(),
+            &QELFeaBasicEntityFrame::OnFocusIn);
+    Connect(FocusOutKind, iNumber, oCommand, pEdit->GetFocusOutNotification(),
+            &QELFeaBasicEntityFrame::OnFocusOut);
+    Connect(ValueChangedKind, iNumber, oCommand, pEdit->GetValueChangedNotification(),
+            &QELFeaBasicEntityFrame::OnValueChanged);
+    Connect(ReloadResourcesKind, iNumber, oCommand, pEdit->GetReloadResourcesNotification(),
+            &QELFeaBasicEntityFrame::OnReloadResources);
   }
-  if (ZORPathElement* pPath = GetAttributePathInfo())
-    return ipProvider->GetFrame(this, iName + "Frame", iLastNames, iExclLastNames, *pPath, oFrame);
-  return ipProvider->GetFrame(this, iName + "Frame", iLastNames, iExclLastNames, oFrame);
+  AppendAttributeStateCommand(oCommand);
+  AppendCommandToDeletionList(oCommand);
+  return rc;
 }
 
 void QELFeaBasicEntityFrame::ConnectNestedFrame(const ZORString& iName, ZORVidLayGrid* ipFrame,
