@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "QELFeaBaseEditCommand.h"
 #include "ZORBase.h"
@@ -11,6 +12,7 @@
 #include "ZORFeature.h"
 
 class QELFeaBCDataSwitcherFrame;
+class QELFeaConnections;
 
 class QELFeaBCDataSwitcherCmd : public QELFeaBaseEditCommand {
   ZOR_DECLARE_CLASS(QELFeaBCDataSwitcherCmd)
@@ -71,7 +73,6 @@ class QELFeaBCDataSwitcherCmd : public QELFeaBaseEditCommand {
   // Drops the sub-command agents and their accepted pairs, then wires the frame's current
   // sub-commands.
   void RewireSubCommands();
-  void SendToFather(ZORNotification* ipOut, ZORNotification* ipIn);
 
   ZORISamBasicComponent_var _spBasicComponent;
   // Weak: the frame belongs to the widget tree.
@@ -81,7 +82,11 @@ class QELFeaBCDataSwitcherCmd : public QELFeaBaseEditCommand {
   ZORDialogAgent* _pComponentFrameAgent = nullptr;
   ZORDialogAgent* _pComponentCmdAgent = nullptr;
   int _nbFixedAgents = 0;
+  // The cookies of the frame's three callbacks (0 = none): mirrors of _frameCallbacks, written
+  // where the callbacks are connected and read by nothing.
   int _frameFocusInCB = 0;
   int _frameFocusOutCB = 0;
   int _frameValueChangedCB = 0;
+  // The frame's callbacks, removed with the command.
+  std::unique_ptr<QELFeaConnections> _frameCallbacks;
 };

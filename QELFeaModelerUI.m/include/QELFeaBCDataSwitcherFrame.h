@@ -4,6 +4,9 @@
 // notifies the parent.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "QELFeaBaseEditFrame.h"
 #include "QELFeaSibling.h"
 #include "QELFeaVid.h"
@@ -116,9 +119,15 @@ class QELFeaBCDataSwitcherFrame : public QELFeaBaseEditFrame {
   void ConnectDataFrame(ZORVidLayGrid* ipFrame, int iNewSelection);
   void ReplaceStateCommands(ZORStateCommand* ipCommand, ZORVidLayGrid* ipFrame);
   void ShowDataFrame(ZORVidLayGrid* ipFrame, const ZORISpecObject_var& ispData);
-  void Relay(ZORNotification* ipOut, ZORNotification* ipIn);
+  // The combo lines: the enumeration position each line (0-based) stands for, in line order.
+  void SetLines(std::vector<int> iPositions);
+  // Makes iCount empty callback rows, after removing every callback.
+  void ResetCallbackRows(int iCount);
+
+  struct Impl;
 
   ZORISamBasicComponent_var _spBasicComponent;
+  // Mirrors of the lines (enumeration position to line and back), written by SetLines alone.
   QELFeaMapOfIntToInt _enumToComboMapping;
   QELFeaMapOfIntToInt _comboToEnumMapping;
   int _selectionIndex = -1;
@@ -133,10 +142,14 @@ class QELFeaBCDataSwitcherFrame : public QELFeaBaseEditFrame {
   ZORBaseUnknown_WR _dataFrame;
   // Weak: the data object the data frame was built for (null when it had none).
   ZORBaseUnknown_WR _shownData;
+  // The callback tables by row (0 = none; row 0 the combo's, row k the data frame of line k-1):
+  // mirrors of the callbacks the rows hold, written by the rows alone.
   int _nbCallbackSlots = 0;
-  int* _focusInCallbacks = nullptr;
-  int* _focusOutCallbacks = nullptr;
-  int* _valueChangedCallbacks = nullptr;
+  std::vector<int> _focusInCallbacks;
+  std::vector<int> _focusOutCallbacks;
+  std::vector<int> _valueChangedCallbacks;
   bool _horizontalLayout = false;
   QELFeaMapOfStringToString _enumToStartupMap;
+  // Declared last: the rows write the tables above until they go.
+  std::unique_ptr<Impl> _impl;
 };

@@ -165,6 +165,9 @@ class QELFeaBaseEditFrame : public ZORVidLayGrid, public QELIFeaFeatureEditingFr
   HRESULT PackageAndSendNotification(ZORCommand* ipNotifReceiver,
                                      ZORNotification* iopOutNotification, ZORVidWidget* ipWidget);
   //@}
+  // Relays ipIn to the father as this frame's ipOut, which keeps ipIn's deepest originators;
+  // without a father nothing is sent. A failure is recorded: handlers return nothing.
+  void RelayToFather(ZORNotification* ipOut, ZORNotification* ipIn);
   // Names this frame and ipWidget as the originators of iOutNotif.
   HRESULT SetNotificationData(QELFeaUINotification& iOutNotif, ZORVidWidget* ipWidget);
   // Empties the originators of iOutNotif.

@@ -4,9 +4,7 @@
 // command that owns the focused field. Subclasses replace rows through the hooks.
 #pragma once
 
-#include <optional>
-#include <string>
-#include <unordered_map>
+#include <memory>
 #include <vector>
 
 #include "QELFeaBaseEditFrame.h"
@@ -131,24 +129,22 @@ class QELFeaBasicEntityFrame : public QELFeaBaseEditFrame {
   HRESULT FindOriginCommands(QELFeaBaseEditFrame* ipSenderFrame,
                              QELFeaUIFocusInNotification* ipNotification,
                              ZORListPtrZORBaseUnknown& ioFocused);
-  void Relay(ZORNotification* ipOut, ZORNotification* ipIn);
   // Indexes the container list by name, for the lookups of one build.
   void IndexSubComponents();
 
-  using SubComponentIndex = std::unordered_map<std::string, ZORISpecObject_var>;
+  struct Impl;
 
   ZORISpecObject_var _spFeature;
   QELFeaVidEditor* _pAliasEditor = nullptr;
   ZORListPtrZORBaseUnknown _subFrames;
   unsigned char _resizeForName = FALSE;
+  // The callback tables by callback number (0 = none): mirrors of the callbacks the rows hold,
+  // written by the rows alone.
   int _numCallbacks = 0;
-  int* _focusInCallbacks = nullptr;
-  int* _focusOutCallbacks = nullptr;
-  int* _valueChangedCallbacks = nullptr;
-  int* _reloadResourcesCallbacks = nullptr;
-  // Cookies whose table entry was taken already (two rows with the same number), or whose
-  // number lies outside the tables: removed with the tables.
-  std::vector<int> _extraCallbacks;
-  // The container list by name during BuildWidgets; empty otherwise.
-  std::optional<SubComponentIndex> _subComponentIndex;
+  std::vector<int> _focusInCallbacks;
+  std::vector<int> _focusOutCallbacks;
+  std::vector<int> _valueChangedCallbacks;
+  std::vector<int> _reloadResourcesCallbacks;
+  // Declared last: the rows write the tables above until they go.
+  std::unique_ptr<Impl> _impl;
 };

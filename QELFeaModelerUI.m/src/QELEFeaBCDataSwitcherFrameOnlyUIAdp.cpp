@@ -11,9 +11,8 @@ HRESULT QELEFeaBCDataSwitcherFrameOnlyUIAdp::GetFrame(ZORCommand* iFather, const
                                                       const ZORListValZORString& iExclAttrPathNames,
                                                       ZORVidLayGrid*& oFrame) {
   QELFEA_TRACE_SCOPE("QELEFeaBCDataSwitcherFrameOnlyUIAdp::GetFrame");
-  QELFEA_CALL(QELFeaBuildDataSwitcherFrame(GetExtendedObject(), GetResourceFile(), iFather, iName,
-                                           iAttrNames, iExclAttrPathNames, oFrame));
-  return S_OK;
+  return QELFeaBuildDataSwitcherFrame(GetExtendedObject(), GetResourceFile(), iFather, iName,
+                                      iAttrNames, iExclAttrPathNames, oFrame);
 }
 
 HRESULT QELEFeaBCDataSwitcherFrameOnlyUIAdp::GetCommand(const ZORString&, std::uint64_t,

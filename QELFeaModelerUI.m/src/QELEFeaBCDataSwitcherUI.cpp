@@ -13,9 +13,8 @@ HRESULT QELEFeaBCDataSwitcherUI::GetFrame(ZORCommand* iFather, const ZORString& 
                                           const ZORListValZORString& iExclAttrPathNames,
                                           ZORVidLayGrid*& oFrame) {
   QELFEA_TRACE_SCOPE("QELEFeaBCDataSwitcherUI::GetFrame");
-  QELFEA_CALL(QELFeaBuildDataSwitcherFrame(GetExtendedObject(), GetResourceFile(), iFather, iName,
-                                           iAttrNames, iExclAttrPathNames, oFrame));
-  return S_OK;
+  return QELFeaBuildDataSwitcherFrame(GetExtendedObject(), GetResourceFile(), iFather, iName,
+                                      iAttrNames, iExclAttrPathNames, oFrame);
 }
 
 HRESULT QELEFeaBCDataSwitcherUI::GetCommand(const ZORString& iName, std::uint64_t iFlags,

@@ -6,7 +6,7 @@
 #include "QELFeaBCTableFrame.h"
 #include "QELFeaSibling.h"
 #include "ZORFeature.h"
-#include "detail/QELFeaUnbuiltFrame.h"
+#include "detail/QELFeaProviderFrame.h"
 
 ZOR_IMPLEMENT_CLASS(QELEFeaBCDataTableUI, QELEFeaUIProviderAdaptor)
 
@@ -27,17 +27,9 @@ HRESULT QELEFeaBCDataTableUI::GetFrame(ZORCommand* iFather, const ZORString& iNa
     pFrame = new QELFeaBCDataTableFrame(spBasicComp, iFather, iName, TRUE, FALSE);
   else
     pFrame = new QELFeaBCTableFrame(spBasicComp, iFather, iName, TRUE, FALSE);
-  // A frame that could not be configured or built is not left in the father's tree.
-  auto discard = [&](HRESULT iRc) { return QELFeaDiscardUnbuiltFrame(pFrame, iFather, iRc); };
   const ZORString resourceFile =
       older || GetResourceFile().IsEmpty() ? spBCSpec->GetResourceName() : GetResourceFile();
-  if (HRESULT rc = QELFEA_TRY_CALL(pFrame->SetResourceFile(resourceFile)); FAILED(rc))
-    return discard(rc);
-  if (HRESULT rc = QELFEA_TRY_CALL(pFrame->SetVisibleAttributes(iAttrNames)); FAILED(rc))
-    return discard(rc);
-  if (HRESULT rc = QELFEA_TRY_CALL(pFrame->SetExcludedAttributes(iExclAttrPathNames)); FAILED(rc))
-    return discard(rc);
-  if (HRESULT rc = QELFEA_TRY_CALL(pFrame->BuildWidgets()); FAILED(rc)) return discard(rc);
-  oFrame = pFrame;
-  return S_OK;
+  // The failing step is recorded where it fails.
+  return QELFeaConfigureAndBuildFrame(pFrame, iFather, resourceFile, iAttrNames, iExclAttrPathNames,
+                                      oFrame);
 }

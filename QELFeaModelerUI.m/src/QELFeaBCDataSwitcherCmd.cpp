@@ -5,6 +5,8 @@
 #include "QELFeaBCDataSwitcherFrame.h"
 #include "QELFeaSibling.h"
 #include "QELIFea.h"
+#include "detail/QELFeaCallbackRows.h"
+#include "detail/QELFeaConnections.h"
 
 ZOR_IMPLEMENT_CLASS(QELFeaBCDataSwitcherCmd, QELFeaBaseEditCommand)
 
@@ -20,15 +22,17 @@ void DeleteAgent(ZORDialogAgent*& ioAgent) {
 QELFeaBCDataSwitcherCmd::QELFeaBCDataSwitcherCmd(const ZORISamBasicComponent_var& iComponent,
                                                  const ZORString& iName, std::uint64_t iBehavior,
                                                  ZORCommandMode iMode)
-    : QELFeaBaseEditCommand(iName, iBehavior, iMode), _spBasicComponent(iComponent) {}
+    : QELFeaBaseEditCommand(iName, iBehavior, iMode),
+      _spBasicComponent(iComponent),
+      _frameCallbacks(std::make_unique<QELFeaConnections>(this)) {}
 
 QELFeaBCDataSwitcherCmd::~QELFeaBCDataSwitcherCmd() {
   _dataSwitcherFrame = nullptr;
   DeleteAgent(_pSelectFocusAgent);
   DeleteAgent(_pComponentFrameAgent);
   DeleteAgent(_pComponentCmdAgent);
-  for (int* cookie : {&_frameFocusInCB, &_frameFocusOutCB, &_frameValueChangedCB})
-    if (*cookie) RemoveAnalyseNotificationCB(std::exchange(*cookie, 0));
+  _frameCallbacks->DisconnectAll();
+  _frameFocusInCB = _frameFocusOutCB = _frameValueChangedCB = 0;
   _pModifyState = nullptr;
 }
 
@@ -67,15 +71,16 @@ HRESULT QELFeaBCDataSwitcherCmd::GetFrame(const ZORString& iName,
   QELFEA_CALL(pDataSwitcherFrame->SetExcludedAttributes(iExclAttrPathNames));
   QELFEA_CALL(pDataSwitcherFrame->BuildWidgets());
   QELIFeaFeatureEditingFrame* pEditFrame = pDataSwitcherFrame;
+  QELFeaConnections& callbacks = *_frameCallbacks;
   _frameFocusInCB =
-      AddAnalyseNotificationCB(pDataSwitcherFrame, pEditFrame->GetFocusInNotification(),
-                               &QELFeaBCDataSwitcherCmd::OnFieldFocusIn);
+      callbacks.Connect(pDataSwitcherFrame, pEditFrame->GetFocusInNotification(),
+                        QELFeaHandlerOf(this, &QELFeaBCDataSwitcherCmd::OnFieldFocusIn));
   _frameFocusOutCB =
-      AddAnalyseNotificationCB(pDataSwitcherFrame, pEditFrame->GetFocusOutNotification(),
-                               &QELFeaBCDataSwitcherCmd::OnFieldFocusOut);
+      callbacks.Connect(pDataSwitcherFrame, pEditFrame->GetFocusOutNotification(),
+                        QELFeaHandlerOf(this, &QELFeaBCDataSwitcherCmd::OnFieldFocusOut));
   _frameValueChangedCB =
-      AddAnalyseNotificationCB(pDataSwitcherFrame, pEditFrame->GetValueChangedNotification(),
-                               &QELFeaBCDataSwitcherCmd::OnFieldValueChanged);
+      callbacks.Connect(pDataSwitcherFrame, pEditFrame->GetValueChangedNotification(),
+                        QELFeaHandlerOf(this, &QELFeaBCDataSwitcherCmd::OnFieldValueChanged));
   SetEditFrame(pDataSwitcherFrame);
   oFrame = pDataSwitcherFrame;
   return S_OK;
@@ -168,7 +173,7 @@ bool QELFeaBCDataSwitcherCmd::OnFocusChanged(void*) {
       spCommand->DisableSelection();
     }
   }
-  SendToFather(GetFocusInNotification(), pCurrentNotif);
+  RelayToFather(GetFocusInNotification(), pCurrentNotif);
   _pSelectFocusAgent->InitializeAcquisition();
   return true;
 }
@@ -180,7 +185,7 @@ bool QELFeaBCDataSwitcherCmd::OnComponentValueChanged(void*) {
     RewireSubCommands();
     // The frame's value-changed callback has reported this change already; without it the
     // transition is the only report.
-    if (!_frameValueChangedCB) SendToFather(GetValueChangedNotification(), spHeld.get());
+    if (_frameCallbacks->IsEmpty()) RelayToFather(GetValueChangedNotification(), spHeld.get());
   }
   _pComponentFrameAgent->InitializeAcquisition();
   return true;
@@ -201,7 +206,7 @@ bool QELFeaBCDataSwitcherCmd::InitializeSupportAgent(void* iData) {
   QELFEA_TRACE_SCOPE("QELFeaBCDataSwitcherCmd::InitializeSupportAgent");
   auto* pCommand = static_cast<ZORStateCommand*>(iData);
   ZORNotification_var spHeld(pCommand->GetCurrentNotification());
-  SendToFather(GetValueChangedNotification(), spHeld.get());
+  RelayToFather(GetValueChangedNotification(), spHeld.get());
   pCommand->InitializeAcquisition();
   return true;
 }
@@ -209,15 +214,11 @@ bool QELFeaBCDataSwitcherCmd::InitializeSupportAgent(void* iData) {
 // ---------------------------------------------------------------------------------------------
 // Frame callbacks and selection
 
-void QELFeaBCDataSwitcherCmd::SendToFather(ZORNotification* ipOut, ZORNotification* ipIn) {
-  QELFEA_TRY_CALL(PackageAndSendNotification(GetFather(), ipOut, ipIn));
-}
-
 void QELFeaBCDataSwitcherCmd::OnFieldFocusIn(ZORCommand*, ZORNotification* ipNotification,
                                              ZORCallbackData) {
   QELFEA_TRACE_SCOPE("QELFeaBCDataSwitcherCmd::OnFieldFocusIn");
   EnableSelection();
-  SendToFather(GetFocusInNotification(), ipNotification);
+  RelayToFather(GetFocusInNotification(), ipNotification);
 }
 
 void QELFeaBCDataSwitcherCmd::OnFieldFocusOut(ZORCommand*, ZORNotification* ipNotification,
@@ -226,13 +227,13 @@ void QELFeaBCDataSwitcherCmd::OnFieldFocusOut(ZORCommand*, ZORNotification* ipNo
   unsigned char visible = FALSE;
   IsFrameVisible(visible);
   if (!visible) DisableSelection();
-  SendToFather(GetFocusOutNotification(), ipNotification);
+  RelayToFather(GetFocusOutNotification(), ipNotification);
 }
 
 void QELFeaBCDataSwitcherCmd::OnFieldValueChanged(ZORCommand*, ZORNotification* ipNotification,
                                                   ZORCallbackData) {
   QELFEA_TRACE_SCOPE("QELFeaBCDataSwitcherCmd::OnFieldValueChanged");
-  SendToFather(GetValueChangedNotification(), ipNotification);
+  RelayToFather(GetValueChangedNotification(), ipNotification);
 }
 
 HRESULT QELFeaBCDataSwitcherCmd::EnableSelection() {

@@ -12,13 +12,18 @@
 #include "QELIFea.h"
 #include "ZORCatalog.h"
 #include "detail/QELFeaAttributePath.h"
+#include "detail/QELFeaCallbackRows.h"
 #include "detail/QELFeaHandlerChecks.h"
+#include "detail/QELFeaNestedFrame.h"
 
 ZOR_IMPLEMENT_CLASS(QELFeaBCDataSwitcherFrame, QELFeaBaseEditFrame)
 
 namespace {
 constexpr int kBuckets = 12;
 constexpr double kLoad = 0.75;
+
+// The kinds of callback of a row, in the order of the frame's tables.
+enum CallbackKind { FocusInKind, FocusOutKind, ValueChangedKind };
 
 using Cell = ZORVidLayGridConstraints;
 
@@ -29,6 +34,35 @@ void ReplaceAll(std::string& ioText, const std::string& iFrom, const std::string
 }
 }  // namespace
 
+struct QELFeaBCDataSwitcherFrame::Impl {
+  explicit Impl(QELFeaBCDataSwitcherFrame& ioFrame)
+      : rows(&ioFrame, {&ioFrame._focusInCallbacks, &ioFrame._focusOutCallbacks,
+                        &ioFrame._valueChangedCallbacks}) {}
+
+  // The line (0-based) standing for enumeration position iPosition, or -1.
+  int LineOf(int iPosition) const {
+    const auto at = std::find(linePositions.begin(), linePositions.end(), iPosition);
+    return at == linePositions.end() ? -1 : static_cast<int>(at - linePositions.begin());
+  }
+  // The enumeration position line iLine stands for, or 0.
+  int PositionOf(int iLine) const {
+    return iLine >= 0 && iLine < static_cast<int>(linePositions.size())
+               ? linePositions[static_cast<size_t>(iLine)]
+               : 0;
+  }
+
+  // The callbacks by row, in the order of CallbackKind.
+  QELFeaCallbackRows rows;
+  // The enumeration position each line stands for: lines and choices, both ways.
+  std::vector<int> linePositions;
+  // The row holding the callbacks of the data frame shown, or -1.
+  int dataRow = -1;
+
+  // The data frame shown goes: its callbacks go with it, so that none is left for a sender that
+  // no longer exists (a later frame may take its address).
+  void DropDataRow() { rows.Clear(std::exchange(dataRow, -1)); }
+};
+
 QELFeaBCDataSwitcherFrame::QELFeaBCDataSwitcherFrame(const ZORISamBasicComponent_var& iComponent,
                                                      ZORCommand* iParent,
                                                      const ZORString& iFrameName)
@@ -36,7 +70,8 @@ QELFeaBCDataSwitcherFrame::QELFeaBCDataSwitcherFrame(const ZORISamBasicComponent
       _spBasicComponent(iComponent),
       _enumToComboMapping(kBuckets, kLoad),
       _comboToEnumMapping(kBuckets, kLoad),
-      _enumToStartupMap(kBuckets, kLoad) {}
+      _enumToStartupMap(kBuckets, kLoad),
+      _impl(std::make_unique<Impl>(*this)) {}
 
 QELFeaBCDataSwitcherFrame::~QELFeaBCDataSwitcherFrame() {
   ClearCallbackData(-1);
@@ -214,13 +249,8 @@ HRESULT QELFeaBCDataSwitcherFrame::BuildWidgets() {
     _horizontalLayout = layout == "TRUE" || layout == "T";
 
   ClearDataFrame();
-  ClearCallbackData(-1);
-  _enumToComboMapping.Clear(kBuckets, kLoad);
-  _comboToEnumMapping.Clear(kBuckets, kLoad);
-  _nbCallbackSlots = _firstAttributes.Size() + 1;
-  _focusInCallbacks = new int[_nbCallbackSlots]();
-  _focusOutCallbacks = new int[_nbCallbackSlots]();
-  _valueChangedCallbacks = new int[_nbCallbackSlots]();
+  SetLines({});
+  ResetCallbackRows(_firstAttributes.Size() + 1);
   SetCellSpacing(needCombo ? GetDefaultCellSpacing() : 0);
 
   int weightedColumn = -1;
@@ -255,15 +285,15 @@ HRESULT QELFeaBCDataSwitcherFrame::BuildCombo(const ZORListValZORString& iEnumNa
       QELFeaVidWidgetFactory::CreateComboBox(pParent, "ValuesCombo", Cell(1, 0, 1, 1, 1, 0, 1, 1));
   QELFEA_CALL(AppendValuesAttributeToMap());
   if (_pValuesCombo) {
+    std::vector<int> positions;
     for (int k = 1; k <= _firstAttributes.Size(); ++k) {
       const int position = iEnumNames.Locate(_firstAttributes[k]);
-      const int line = _pValuesCombo->AddLine(iTexts[position]);
-      _enumToComboMapping.Put(position, line);
-      _comboToEnumMapping.Put(line, position);
+      _pValuesCombo->AddLine(iTexts[position]);
+      positions.push_back(position);
     }
-    _valueChangedCallbacks[0] =
-        AddAnalyseNotificationCB(_pValuesCombo, _pValuesCombo->GetSelectNotification(),
-                                 &QELFeaBCDataSwitcherFrame::OnComboValueChanged);
+    SetLines(std::move(positions));
+    _impl->rows.Connect(0, ValueChangedKind, _pValuesCombo, _pValuesCombo->GetSelectNotification(),
+                        QELFeaHandlerOf(this, &QELFeaBCDataSwitcherFrame::OnComboValueChanged));
   }
   if (_pValuesLabel) {
     ZORUnicodeString label;
@@ -286,9 +316,18 @@ HRESULT QELFeaBCDataSwitcherFrame::SelectSingleChoice(const ZORListValZORString&
   int target = current;
   if (_firstAttributes.Size() == 1) target = iEnumNames.Locate(_firstAttributes[1]);
   if (target != current) _spBasicComponent->SetIntegerValue(target, GetValuesString());
-  _enumToComboMapping.Put(target, 0);
-  _comboToEnumMapping.Put(0, target);
+  SetLines({target});
   return S_OK;
+}
+
+void QELFeaBCDataSwitcherFrame::SetLines(std::vector<int> iPositions) {
+  _impl->linePositions = std::move(iPositions);
+  _enumToComboMapping.Clear(kBuckets, kLoad);
+  _comboToEnumMapping.Clear(kBuckets, kLoad);
+  for (size_t line = 0; line < _impl->linePositions.size(); ++line) {
+    _enumToComboMapping.Put(_impl->linePositions[line], static_cast<int>(line));
+    _comboToEnumMapping.Put(static_cast<int>(line), _impl->linePositions[line]);
+  }
 }
 
 void QELFeaBCDataSwitcherFrame::BuildContainer() {
@@ -357,10 +396,9 @@ HRESULT QELFeaBCDataSwitcherFrame::UpdateFrame(const ZORListValZORString& iAttrN
   const int shown = GetCurrentSelectionIndex();
   int curValue = 0;
   QELFEA_CALL(GetCurrentDataSelection(curValue));
-  int newSelection = 0;
+  const int newSelection = _impl->LineOf(curValue);
   // The active choice is not listed (the owner shows other choices): no line, no data.
-  if (!QELFEA_TRY_CHECK(SUCCEEDED(_enumToComboMapping.Get(curValue, newSelection))))
-    return ShowNoChoice();
+  if (!QELFEA_TRY_CHECK(newSelection >= 0)) return ShowNoChoice();
   if (_pValuesCombo && newSelection != shown) _pValuesCombo->SetSelect(newSelection);
   // Each write of the choice makes a new data object, even when the line ends where it was.
   if (_pContainerFrame) {
@@ -415,6 +453,8 @@ HRESULT QELFeaBCDataSwitcherFrame::UpdateSwitcherContents(int iNewSelection) {
   ShowDataFrame(pDataFrame, spData);
   if (ZORVidLayGrid* pStill = GetDataFrame(); pStill && pStill != pDataFrame)
     pStill->RequestDelayedDestruction();
+  if (_impl->dataRow != iNewSelection + 1) _impl->DropDataRow();
+  _impl->dataRow = pDataFrame ? iNewSelection + 1 : -1;
   _dataFrame = pDataFrame;
   _shownData = spData ? spData->GetImpl() : nullptr;
   if (!_pValuesCombo) _selectionIndex = 0;
@@ -443,21 +483,12 @@ void QELFeaBCDataSwitcherFrame::GetDataObjectFrame(const ZORISpecObject_var& isp
                                                    ZORStateCommand*& oCommand) {
   QELIFeaUIProvider_var spProvider(ispData);
   if (NULL_var == spProvider) return;
-  const ZORString dataName = ispData->GetName().ConvertToString();
-  const ZORListValZORString& subNames = _subAttributes[iChoice];
-  const ZORListValZORString& exclNames = _subExclAttributes[iChoice];
-  spProvider->SetResourceFile(GetResourceFile());
-  HRESULT rc = E_FAIL;
-  if (SUCCEEDED(spProvider->GetCommand(dataName + "Cmd", 0, ZORCommandModeShared, oCommand)) &&
-      oCommand) {
-    oCommand->SetFather(this);
-    if (QELIFeaFeatureEditingCommand_var spEditCommand(oCommand); NULL_var != spEditCommand)
-      rc = spEditCommand->GetFrame(dataName + "Frame", subNames, exclNames, oFrame);
-  } else {
-    oCommand = nullptr;
-    rc = spProvider->GetFrame(_pContainerFrame, dataName + "Frame", subNames, exclNames, oFrame);
-  }
-  if (FAILED(rc)) oFrame = nullptr;
+  QELFeaNestedFrame nested;
+  QELFeaAskNestedFrame(spProvider, GetResourceFile(), this, _pContainerFrame,
+                       ispData->GetName().ConvertToString(), _subAttributes[iChoice],
+                       _subExclAttributes[iChoice], nullptr, nested);
+  oFrame = nested.frame;
+  oCommand = nested.command;
 }
 
 void QELFeaBCDataSwitcherFrame::ConnectDataFrame(ZORVidLayGrid* ipFrame, int iNewSelection) {
@@ -465,15 +496,13 @@ void QELFeaBCDataSwitcherFrame::ConnectDataFrame(ZORVidLayGrid* ipFrame, int iNe
   if (NULL_var == spEditFrame) return;
   const int row = iNewSelection + 1;
   auto* data = reinterpret_cast<ZORCallbackData>(static_cast<std::intptr_t>(iNewSelection));
-  _focusInCallbacks[row] =
-      AddAnalyseNotificationCB(ipFrame, spEditFrame->GetFocusInNotification(),
-                               &QELFeaBCDataSwitcherFrame::OnComponentFocusIn, data);
-  _focusOutCallbacks[row] =
-      AddAnalyseNotificationCB(ipFrame, spEditFrame->GetFocusOutNotification(),
-                               &QELFeaBCDataSwitcherFrame::OnComponentFocusOut, data);
-  _valueChangedCallbacks[row] =
-      AddAnalyseNotificationCB(ipFrame, spEditFrame->GetValueChangedNotification(),
-                               &QELFeaBCDataSwitcherFrame::OnComponentValueChanged, data);
+  QELFeaCallbackRows& rows = _impl->rows;
+  rows.Connect(row, FocusInKind, ipFrame, spEditFrame->GetFocusInNotification(),
+               QELFeaHandlerOf(this, &QELFeaBCDataSwitcherFrame::OnComponentFocusIn), data);
+  rows.Connect(row, FocusOutKind, ipFrame, spEditFrame->GetFocusOutNotification(),
+               QELFeaHandlerOf(this, &QELFeaBCDataSwitcherFrame::OnComponentFocusOut), data);
+  rows.Connect(row, ValueChangedKind, ipFrame, spEditFrame->GetValueChangedNotification(),
+               QELFeaHandlerOf(this, &QELFeaBCDataSwitcherFrame::OnComponentValueChanged), data);
 }
 
 void QELFeaBCDataSwitcherFrame::ReplaceStateCommands(ZORStateCommand* ipCommand,
@@ -533,6 +562,7 @@ void QELFeaBCDataSwitcherFrame::ClearDataFrame() {
     QELFEA_TRY_CALL(MapWidgets(nullptr, ZORString()));
     pFrame->RequestDelayedDestruction();
   }
+  _impl->DropDataRow();
   _dataFrame = nullptr;
   _shownData = nullptr;
 }
@@ -551,8 +581,8 @@ void QELFeaBCDataSwitcherFrame::ComboValueChangedAdp(ZORCommand*, ZORNotificatio
   QELFEA_TRACE_SCOPE("QELFeaBCDataSwitcherFrame::ComboValueChangedAdp");
   QELFEA_HANDLER_CHECK(NULL != _pValuesCombo);
   const int newSelection = _pValuesCombo->GetSelect();
-  int newValue = 0;
-  QELFEA_HANDLER_CHECK(SUCCEEDED(_comboToEnumMapping.Get(newSelection, newValue)));
+  const int newValue = _impl->PositionOf(newSelection);
+  QELFEA_HANDLER_CHECK(newValue != 0);
   int curValue = 0;
   if (FAILED(GetCurrentDataSelection(curValue)) || newValue == curValue) return;
   QELFEA_HANDLER_CALL(_spBasicComponent->SetIntegerValue(newValue));
@@ -585,20 +615,16 @@ HRESULT QELFeaBCDataSwitcherFrame::SetReadOnlyState(unsigned char iReadOnly,
   return S_OK;
 }
 
-void QELFeaBCDataSwitcherFrame::Relay(ZORNotification* ipOut, ZORNotification* ipIn) {
-  QELFEA_TRY_CALL(PackageAndSendNotification(GetFather(), ipOut, ipIn));
-}
-
 void QELFeaBCDataSwitcherFrame::OnComponentFocusIn(ZORCommand*, ZORNotification* ipNotification,
                                                    ZORCallbackData) {
   QELFEA_TRACE_SCOPE("QELFeaBCDataSwitcherFrame::OnComponentFocusIn");
-  Relay(GetFocusInNotification(), ipNotification);
+  RelayToFather(GetFocusInNotification(), ipNotification);
 }
 
 void QELFeaBCDataSwitcherFrame::OnComponentFocusOut(ZORCommand*, ZORNotification* ipNotification,
                                                     ZORCallbackData) {
   QELFEA_TRACE_SCOPE("QELFeaBCDataSwitcherFrame::OnComponentFocusOut");
-  Relay(GetFocusOutNotification(), ipNotification);
+  RelayToFather(GetFocusOutNotification(), ipNotification);
 }
 
 void QELFeaBCDataSwitcherFrame::OnComponentValueChanged(ZORCommand*,
@@ -606,24 +632,19 @@ void QELFeaBCDataSwitcherFrame::OnComponentValueChanged(ZORCommand*,
                                                         ZORCallbackData) {
   QELFEA_TRACE_SCOPE("QELFeaBCDataSwitcherFrame::OnComponentValueChanged");
   if (FAILED(QELFEA_TRY_CALL(SetWidgetsState()))) return;
-  Relay(GetValueChangedNotification(), ipNotification);
+  RelayToFather(GetValueChangedNotification(), ipNotification);
 }
 
 HRESULT QELFeaBCDataSwitcherFrame::ClearCallbackData(int iRow) {
   QELFEA_TRACE_SCOPE("QELFeaBCDataSwitcherFrame::ClearCallbackData");
-  if (!_focusInCallbacks) return S_OK;
-  if (iRow != -1 && (iRow < 0 || iRow >= _nbCallbackSlots)) return S_OK;
-  const int from = iRow == -1 ? 0 : iRow;
-  const int to = iRow == -1 ? _nbCallbackSlots : iRow + 1;
-  for (int* table : {_focusInCallbacks, _focusOutCallbacks, _valueChangedCallbacks})
-    for (int row = from; row < to; ++row)
-      if (table[row]) RemoveAnalyseNotificationCB(std::exchange(table[row], 0));
-  if (iRow == -1) {
-    for (int** table : {&_focusInCallbacks, &_focusOutCallbacks, &_valueChangedCallbacks}) {
-      delete[] * table;
-      *table = nullptr;
-    }
-    _nbCallbackSlots = 0;
-  }
+  if (iRow == -1)
+    ResetCallbackRows(0);
+  else
+    _impl->rows.Clear(iRow);
   return S_OK;
+}
+
+void QELFeaBCDataSwitcherFrame::ResetCallbackRows(int iCount) {
+  _impl->rows.Reset(iCount);
+  _nbCallbackSlots = _impl->rows.Size();
 }

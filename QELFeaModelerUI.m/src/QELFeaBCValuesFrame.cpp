@@ -857,7 +857,7 @@ void QELFeaBCValuesFrame::OnComponentValueChanged(ZORCommand*, ZORNotification* 
                                                   ZORCallbackData) {
   QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::OnComponentValueChanged");
   QELFEA_HANDLER_CALL(SetWidgetsState());
-  QELFEA_TRY_CALL(PackageAndSendNotification(this, GetValueChangedNotification(), ipNotification));
+  RelayToFather(GetValueChangedNotification(), ipNotification);
 }
 
 void QELFeaBCValuesFrame::OnFocusIn(ZORCommand* ipCommand, ZORNotification*, ZORCallbackData) {
@@ -875,13 +875,11 @@ void QELFeaBCValuesFrame::OnFocusOut(ZORCommand* ipCommand, ZORNotification*, ZO
 void QELFeaBCValuesFrame::OnComponentFocusIn(ZORCommand*, ZORNotification* ipNotification,
                                              ZORCallbackData) {
   QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::OnComponentFocusIn");
-  QELFEA_TRY_CALL(
-      PackageAndSendNotification(GetFather(), GetFocusInNotification(), ipNotification));
+  RelayToFather(GetFocusInNotification(), ipNotification);
 }
 
 void QELFeaBCValuesFrame::OnComponentFocusOut(ZORCommand*, ZORNotification* ipNotification,
                                               ZORCallbackData) {
   QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::OnComponentFocusOut");
-  QELFEA_TRY_CALL(
-      PackageAndSendNotification(GetFather(), GetFocusOutNotification(), ipNotification));
+  RelayToFather(GetFocusOutNotification(), ipNotification);
 }

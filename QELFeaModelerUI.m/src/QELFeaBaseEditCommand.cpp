@@ -155,6 +155,12 @@ HRESULT QELFeaBaseEditCommand::PackageAndSendNotification(ZORCommand* ipNotifRec
   return S_OK;
 }
 
+void QELFeaBaseEditCommand::RelayToFather(ZORNotification* ipOut, ZORNotification* ipIn) {
+  QELFEA_TRACE_SCOPE("QELFeaBaseEditCommand::RelayToFather");
+  if (ZORCommand* pFather = GetFather())
+    QELFEA_TRY_CALL(PackageAndSendNotification(pFather, ipOut, ipIn));
+}
+
 HRESULT QELFeaBaseEditCommand::SetNotificationData(QELFeaUINotification& iOutNotif,
                                                    QELFeaUINotification* ipInNotif) {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditCommand::SetNotificationData");

@@ -203,6 +203,12 @@ HRESULT QELFeaBaseEditFrame::PackageAndSendNotification(ZORCommand* ipNotifRecei
   return S_OK;
 }
 
+void QELFeaBaseEditFrame::RelayToFather(ZORNotification* ipOut, ZORNotification* ipIn) {
+  QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::RelayToFather");
+  if (ZORCommand* pFather = GetFather())
+    QELFEA_TRY_CALL(PackageAndSendNotification(pFather, ipOut, ipIn));
+}
+
 HRESULT QELFeaBaseEditFrame::SetNotificationData(QELFeaUINotification& iOutNotif,
                                                  QELFeaUINotification* ipInNotif) {
   QELFEA_TRACE_SCOPE("QELFeaBaseEditFrame::SetNotificationData");

@@ -15,8 +15,21 @@
 #include "QELIFea.h"
 #include "ZORDialog.h"
 #include "detail/QELFeaAttributePath.h"
+#include "detail/QELFeaCallbackRows.h"
+#include "detail/QELFeaNestedFrame.h"
 
 ZOR_IMPLEMENT_CLASS(QELFeaBasicEntityFrame, QELFeaBaseEditFrame)
+
+struct QELFeaBasicEntityFrame::Impl {
+  explicit Impl(QELFeaBasicEntityFrame& ioFrame)
+      : rows(&ioFrame, {&ioFrame._focusInCallbacks, &ioFrame._focusOutCallbacks,
+                        &ioFrame._valueChangedCallbacks, &ioFrame._reloadResourcesCallbacks}) {}
+
+  // The rows' callbacks by callback number, in the order of CallbackKind.
+  QELFeaCallbackRows rows;
+  // The container list by name during BuildWidgets; empty otherwise.
+  std::optional<std::unordered_map<std::string, ZORISpecObject_var>> subComponents;
+};
 
 namespace {
 constexpr const char* kCatalog = "QELFeaBasicEntityFrame";
@@ -33,7 +46,9 @@ bool IsAxisSystemCommand(ZORBaseUnknown* ipObject) {
 
 QELFeaBasicEntityFrame::QELFeaBasicEntityFrame(const ZORISpecObject_var& iFeature,
                                                ZORCommand* iFather, const ZORString& iName)
-    : QELFeaBaseEditFrame(iFather, iName), _spFeature(iFeature) {}
+    : QELFeaBaseEditFrame(iFather, iName),
+      _spFeature(iFeature),
+      _impl(std::make_unique<Impl>(*this)) {}
 
 QELFeaBasicEntityFrame::~QELFeaBasicEntityFrame() {
   QELFeaIndentedTraceManager::PrintDebugIndent(2);
@@ -80,9 +95,9 @@ HRESULT QELFeaBasicEntityFrame::GetSubComponent(const ZORString& iCompName,
                                                 ZORISpecObject_var& oSubComp) const {
   QELFEA_TRACE_SCOPE("QELFeaBasicEntityFrame::GetSubComponent");
   oSubComp = ZORISpecObject_var();
-  if (_subComponentIndex) {
-    const auto found = _subComponentIndex->find(iCompName.str());
-    QELFEA_CHECK(found != _subComponentIndex->end());
+  if (const auto& index = _impl->subComponents) {
+    const auto found = index->find(iCompName.str());
+    QELFEA_CHECK(found != index->end());
     oSubComp = found->second;
     return S_OK;
   }
@@ -94,16 +109,16 @@ HRESULT QELFeaBasicEntityFrame::GetSubComponent(const ZORString& iCompName,
 }
 
 void QELFeaBasicEntityFrame::IndexSubComponents() {
-  _subComponentIndex.reset();
+  auto& index = _impl->subComponents;
+  index.reset();
   ZORListValZORISpecObject_var objects;
   // Without the list every lookup searches (and fails) as before.
   if (FAILED(QELFeaObjectAccess(_spFeature).GetListSpecObjects(GetContainerListName(), objects)))
     return;
-  SubComponentIndex index;
+  index.emplace();
   // The first of equal names wins, as in a search of the list.
   for (const ZORISpecObject_var& spObject : objects)
-    if (spObject) index.try_emplace(spObject->GetName().str(), spObject);
-  _subComponentIndex = std::move(index);
+    if (spObject) index->try_emplace(spObject->GetName().str(), spObject);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -120,9 +135,9 @@ HRESULT QELFeaBasicEntityFrame::BuildWidgets() {
   // Sub-components are looked up by name once per row: through an index while building.
   IndexSubComponents();
   struct DropIndex {
-    std::optional<SubComponentIndex>& index;
-    ~DropIndex() { index.reset(); }
-  } dropIndex{_subComponentIndex};
+    Impl& impl;
+    ~DropIndex() { impl.subComponents.reset(); }
+  } dropIndex{*_impl};
 
   int row = 0;
   unsigned char addFiller = TRUE;
@@ -174,7 +189,6 @@ HRESULT QELFeaBasicEntityFrame::CreateSubComponentRow(const ZORString& iName,
     _subFrames.Append(nullptr);
     return S_OK;
   }
-  spProvider->SetResourceFile(GetResourceFile());
   const int number = iPosition - 1;
   ZORVidLayGrid* pFrame = nullptr;
   ZORStateCommand* pCommand = nullptr;
@@ -207,32 +221,26 @@ HRESULT QELFeaBasicEntityFrame::GetSubComponentFrame(QELIFeaUIProvider* ipProvid
                                                      int iNumber, ZORVidLayGrid*& oFrame,
                                                      ZORStateCommand*& oCommand) {
   QELFEA_TRACE_SCOPE("QELFeaBasicEntityFrame::GetSubComponentFrame");
-  ZORStateCommand* pCommand = nullptr;
-  if (SUCCEEDED(ipProvider->GetCommand(iName + "Cmd", 0, ZORCommandModeShared, pCommand)) &&
-      pCommand) {
-    oCommand = pCommand;
-    pCommand->SetFather(this);
-    HRESULT rc = E_FAIL;
-    QELIFeaFeatureEditingCommand_var spEditCommand(pCommand);
-    if (NULL_var != spEditCommand) {
-      rc = spEditCommand->GetFrame(iName + "Frame", iLastNames, iExclLastNames, oFrame);
-      Connect(FocusInKind, iNumber, pCommand, spEditCommand->GetFocusInNotification(),
-              &QELFeaBasicEntityFrame::OnFocusIn);
-      Connect(FocusOutKind, iNumber, pCommand, spEditCommand->GetFocusOutNotification(),
-              &QELFeaBasicEntityFrame::OnFocusOut);
-      Connect(ValueChangedKind, iNumber, pCommand, spEditCommand->GetValueChangedNotification(),
-              &QELFeaBasicEntityFrame::OnValueChanged);
-      Connect(ReloadResourcesKind, iNumber, pCommand,
-              spEditCommand->GetReloadResourcesNotification(),
-              &QELFeaBasicEntityFrame::OnReloadResources);
-    }
-    AppendAttributeStateCommand(pCommand);
-    AppendCommandToDeletionList(pCommand);
-    return rc;
+  QELFeaNestedFrame nested;
+  const HRESULT rc =
+      QELFeaAskNestedFrame(ipProvider, GetResourceFile(), this, this, iName, iLastNames,
+                           iExclLastNames, GetAttributePathInfo(), nested);
+  oFrame = nested.frame;
+  oCommand = nested.command;
+  if (!oCommand) return rc;
+  if (QELIFeaFeatureEditingCommand* pEdit = nested.editCommand.get()) {
+    Connect(FocusInKind, iNumber, oCommand, pEdit->GetFocusInNotification(),
+            &QELFeaBasicEntityFrame::OnFocusIn);
+    Connect(FocusOutKind, iNumber, oCommand, pEdit->GetFocusOutNotification(),
+            &QELFeaBasicEntityFrame::OnFocusOut);
+    Connect(ValueChangedKind, iNumber, oCommand, pEdit->GetValueChangedNotification(),
+            &QELFeaBasicEntityFrame::OnValueChanged);
+    Connect(ReloadResourcesKind, iNumber, oCommand, pEdit->GetReloadResourcesNotification(),
+            &QELFeaBasicEntityFrame::OnReloadResources);
   }
-  if (ZORPathElement* pPath = GetAttributePathInfo())
-    return ipProvider->GetFrame(this, iName + "Frame", iLastNames, iExclLastNames, *pPath, oFrame);
-  return ipProvider->GetFrame(this, iName + "Frame", iLastNames, iExclLastNames, oFrame);
+  AppendAttributeStateCommand(oCommand);
+  AppendCommandToDeletionList(oCommand);
+  return rc;
 }
 
 void QELFeaBasicEntityFrame::ConnectNestedFrame(const ZORString& iName, ZORVidLayGrid* ipFrame,
@@ -455,35 +463,31 @@ HRESULT QELFeaBasicEntityFrame::FindOriginCommands(QELFeaBaseEditFrame* ipSender
   return S_OK;
 }
 
-void QELFeaBasicEntityFrame::Relay(ZORNotification* ipOut, ZORNotification* ipIn) {
-  QELFEA_TRY_CALL(PackageAndSendNotification(this, ipOut, ipIn));
-}
-
 void QELFeaBasicEntityFrame::OnFocusIn(ZORCommand* ipSender, ZORNotification* ipNotification,
                                        ZORCallbackData) {
   QELFEA_TRACE_SCOPE("QELFeaBasicEntityFrame::OnFocusIn");
   int count = 0;
   if (FAILED(QELFEA_TRY_CALL(ManageCommandSelectionFocus(ipSender, ipNotification, count)))) return;
-  Relay(GetFocusInNotification(), ipNotification);
+  RelayToFather(GetFocusInNotification(), ipNotification);
 }
 
 void QELFeaBasicEntityFrame::OnFocusOut(ZORCommand*, ZORNotification* ipNotification,
                                         ZORCallbackData) {
   QELFEA_TRACE_SCOPE("QELFeaBasicEntityFrame::OnFocusOut");
-  Relay(GetFocusOutNotification(), ipNotification);
+  RelayToFather(GetFocusOutNotification(), ipNotification);
 }
 
 void QELFeaBasicEntityFrame::OnValueChanged(ZORCommand*, ZORNotification* ipNotification,
                                             ZORCallbackData) {
   QELFEA_TRACE_SCOPE("QELFeaBasicEntityFrame::OnValueChanged");
   if (FAILED(QELFEA_TRY_CALL(SetWidgetsState()))) return;
-  Relay(GetValueChangedNotification(), ipNotification);
+  RelayToFather(GetValueChangedNotification(), ipNotification);
 }
 
 void QELFeaBasicEntityFrame::OnReloadResources(ZORCommand*, ZORNotification* ipNotification,
                                                ZORCallbackData) {
   QELFEA_TRACE_SCOPE("QELFeaBasicEntityFrame::OnReloadResources");
-  Relay(GetReloadResourcesNotification(), ipNotification);
+  RelayToFather(GetReloadResourcesNotification(), ipNotification);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -492,18 +496,9 @@ void QELFeaBasicEntityFrame::OnReloadResources(ZORCommand*, ZORNotification* ipN
 void QELFeaBasicEntityFrame::Connect(
     CallbackKind iKind, int iNumber, ZORCommand* ipSender, ZORNotification* ipNotification,
     void (QELFeaBasicEntityFrame::*iHandler)(ZORCommand*, ZORNotification*, ZORCallbackData)) {
-  if (!ipSender || !ipNotification) return;
-  const int cookie = AddAnalyseNotificationCB(ipSender, ipNotification, iHandler);
-  if (!cookie) return;
-  int* tables[] = {_focusInCallbacks, _focusOutCallbacks, _valueChangedCallbacks,
-                   _reloadResourcesCallbacks};
-  int* table = tables[iKind];
-  // A number outside the tables, or one taken by an earlier row (rows ordered so that the
-  // name or support row shares a sub-component's number), keeps its cookie aside.
-  if (table && iNumber >= 0 && iNumber < _numCallbacks && table[iNumber] == 0)
-    table[iNumber] = cookie;
-  else
-    _extraCallbacks.push_back(cookie);
+  // A number taken by an earlier row (an owner's order that puts a sub-component before the
+  // name row) shares that row; the table keeps the first cookie.
+  _impl->rows.Connect(iNumber, iKind, ipSender, ipNotification, QELFeaHandlerOf(this, iHandler));
 }
 
 HRESULT QELFeaBasicEntityFrame::InitializeCallbackData(int iNumCallbacks) {
@@ -511,12 +506,7 @@ HRESULT QELFeaBasicEntityFrame::InitializeCallbackData(int iNumCallbacks) {
   QELFEA_CHECK(iNumCallbacks >= 0);
   QELFEA_CALL(DeleteCallbackData());
   _numCallbacks = iNumCallbacks;
-  if (_numCallbacks > 0) {
-    _focusInCallbacks = new int[_numCallbacks]();
-    _focusOutCallbacks = new int[_numCallbacks]();
-    _valueChangedCallbacks = new int[_numCallbacks]();
-    _reloadResourcesCallbacks = new int[_numCallbacks]();
-  }
+  _impl->rows.Reset(iNumCallbacks);
   return S_OK;
 }
 
@@ -526,15 +516,6 @@ HRESULT QELFeaBasicEntityFrame::DeleteCallbackData() {
   QELFeaTraceManager::_Debug.Print(
       "!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!Entity frame this: %d, numCBs=%d\n",
       static_cast<int>(reinterpret_cast<std::intptr_t>(this)), _numCallbacks);
-  for (int** table : {&_focusInCallbacks, &_focusOutCallbacks, &_valueChangedCallbacks,
-                      &_reloadResourcesCallbacks}) {
-    if (!*table) continue;
-    for (int n = 0; n < _numCallbacks; ++n)
-      if ((*table)[n]) RemoveAnalyseNotificationCB(std::exchange((*table)[n], 0));
-    delete[] * table;
-    *table = nullptr;
-  }
-  for (int cookie : _extraCallbacks) RemoveAnalyseNotificationCB(cookie);
-  _extraCallbacks.clear();
+  _impl->rows.Release();
   return S_OK;
 }

@@ -304,7 +304,8 @@ QELFeaVidLiteral::QELFeaVidLiteral(ZORCommand* iParent, const ZORString& iName,
   relay(literal->GetExitEditModeNotification(), _exitEditMode);
   // A refusal of the inner literal is one of this control's.
   literal->AddChangeListener([this](ZORVidWidget*, const ZORString& iWhat) {
-    if (iWhat.str() == "InputError") NotifyChanged("InputError");
+    const char* inputError = ZORVidChangeName(ZORVidChange::InputError);
+    if (iWhat.str() == inputError) NotifyChanged(inputError);
   });
 }
 

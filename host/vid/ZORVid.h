@@ -51,6 +51,43 @@ ZOR_DECLARE_VAR(ZORVidNotification)
 // widget's destructor runs; only its address may be used.
 using ZORVidChangeListener = std::function<void(ZORVidWidget* iWidget, const ZORString& iWhat)>;
 
+// The states a change names, for listeners that act on some of them; Other stands for a name
+// of none listed here.
+enum class ZORVidChange {
+  Other,
+  Visible,
+  Enable,
+  ReadOnly,
+  Title,
+  Text,
+  Value,
+  Check,
+  Lines,
+  Select,
+  Layout,
+  Expanded,
+  Pages,
+  Menu,
+  Focus,
+  Help,
+  Icon,
+  Type,
+  Stretch,
+  Filter,
+  InputError,
+  Refused,
+  Children,
+  Destroyed,
+  Rows,
+  Model,
+  Columns,
+  Cells,
+};
+// The name a listener receives for iChange ("" for Other).
+const char* ZORVidChangeName(ZORVidChange iChange);
+// The change that iWhat names.
+ZORVidChange ZORVidChangeOf(const ZORString& iWhat);
+
 // The kinds of user action a widget may accept (see ZORVidUser).
 enum class ZORVidUserAction { Focus, Type, Click, Select, Step };
 

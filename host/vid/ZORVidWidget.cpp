@@ -1,5 +1,6 @@
 // Widgets, layouts (collections, grids, layers), spacers, layout iteration and actions.
 #include <algorithm>
+#include <iterator>
 
 #include "ZORVid.h"
 #include "ZORVidPrivate.h"
@@ -175,6 +176,28 @@ int ZORVidWidget::AddChangeListener(ZORVidChangeListener iListener) {
 
 void ZORVidWidget::RemoveChangeListener(int iCookie) {
   std::erase_if(_listeners, [iCookie](const Listener& l) { return l.cookie == iCookie; });
+}
+
+namespace {
+// By ZORVidChange.
+constexpr const char* kChangeNames[] = {
+    "",        "Visible",  "Enable",    "ReadOnly", "Title",    "Text",    "Value",
+    "Check",   "Lines",    "Select",    "Layout",   "Expanded", "Pages",   "Menu",
+    "Focus",   "Help",     "Icon",      "Type",     "Stretch",  "Filter",  "InputError",
+    "Refused", "Children", "Destroyed", "Rows",     "Model",    "Columns", "Cells",
+};
+static_assert(std::size(kChangeNames) == static_cast<size_t>(ZORVidChange::Cells) + 1);
+}  // namespace
+
+const char* ZORVidChangeName(ZORVidChange iChange) {
+  const auto at = static_cast<size_t>(iChange);
+  return at < std::size(kChangeNames) ? kChangeNames[at] : "";
+}
+
+ZORVidChange ZORVidChangeOf(const ZORString& iWhat) {
+  for (size_t at = 1; at < std::size(kChangeNames); ++at)
+    if (iWhat.str() == kChangeNames[at]) return static_cast<ZORVidChange>(at);
+  return ZORVidChange::Other;
 }
 
 void ZORVidWidget::NotifyChanged(const ZORString& iWhat) {

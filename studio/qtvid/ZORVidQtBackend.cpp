@@ -172,7 +172,7 @@ struct ZORVidQtBackend::Impl {
     peer.qt->installEventFilter(filter.get());
     peer.qt->setObjectName(QString::fromStdString(iWidget->GetName().str()));
     peer.cookie = iWidget->AddChangeListener(
-        [this](ZORVidWidget* w, const ZORString& what) { OnChange(w, what.str()); });
+        [this](ZORVidWidget* w, const ZORString& what) { OnChange(w, ZORVidChangeOf(what)); });
     if (ZORVidCtlEditor* inner = zorvidqt::CompositeEditor(iWidget)) {
       peer.proxy = inner;
       const ZORVidWidget* key = iWidget;
@@ -616,31 +616,35 @@ struct ZORVidQtBackend::Impl {
   }
 
   // --- state -----------------------------------------------------------------------------
-  void OnChange(ZORVidWidget* iWidget, const std::string& iWhat) {
-    if (iWhat == "Destroyed") return Drop(iWidget);
+  void OnChange(ZORVidWidget* iWidget, ZORVidChange iWhat) {
+    using Change = ZORVidChange;
+    if (iWhat == Change::Destroyed) return Drop(iWidget);
     Peer* peer = Find(iWidget);
     if (!peer) return;
-    if (iWhat == "Children" || iWhat == "Pages") return MarkDirty(iWidget);
-    if (peer->table && (iWhat == "Rows" || iWhat == "Model" || iWhat == "Columns")) {
+    if (iWhat == Change::Children || iWhat == Change::Pages) return MarkDirty(iWidget);
+    if (peer->table &&
+        (iWhat == Change::Rows || iWhat == Change::Model || iWhat == Change::Columns)) {
       ++updating;
       peer->table->Reset();
-      if (iWhat != "Rows") zorvidqt::FitColumnsToTitles(*static_cast<QTableView*>(peer->qt.data()));
+      if (iWhat != Change::Rows)
+        zorvidqt::FitColumnsToTitles(*static_cast<QTableView*>(peer->qt.data()));
       --updating;
       FollowScreen(iWidget);
     }
-    if (peer->table && (iWhat == "Cells" || iWhat == "Refused")) peer->table->CellsChanged();
-    if (iWhat == "InputError" || iWhat == "Refused") {
+    if (peer->table && (iWhat == Change::Cells || iWhat == Change::Refused))
+      peer->table->CellsChanged();
+    if (iWhat == Change::InputError || iWhat == Change::Refused) {
       const QString reason = ZORVidQtBackend::GetRefusal(iWidget);
       if (!reason.isEmpty() && refused) refused(iWidget, reason);
     }
-    if (iWhat == "Layout") {
+    if (iWhat == Change::Layout) {
       MarkDirty(iWidget->GetParentWidget());
       if (peer->content) MarkDirty(iWidget);
     }
-    if (iWhat == "ReadOnly" || iWhat == "Enable") return RefreshTree(iWidget);
-    if (iWhat == "Filter" && peer->reserves)
+    if (iWhat == Change::ReadOnly || iWhat == Change::Enable) return RefreshTree(iWidget);
+    if (iWhat == Change::Filter && peer->reserves)
       if (auto* grid = dynamic_cast<ZORVidLayGrid*>(iWidget)) ReserveWaitingRows(*grid, *peer);
-    if (iWhat == "Expanded" || iWhat == "Select" || iWhat == "Filter") {
+    if (iWhat == Change::Expanded || iWhat == Change::Select || iWhat == Change::Filter) {
       for (ZORVidWidget* child : iWidget->GetChildWidgets())
         if (Peer* c = Find(child)) RefreshVisibility(child, *c);
       ScheduleFill();  // a page or content shown may hold waiting rows

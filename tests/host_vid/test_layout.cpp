@@ -275,3 +275,26 @@ TEST_F(VidGridTest, ListenersHearChildrenComeAndGoAndTheWidgetsDestruction) {
   root->RemoveChangeListener(rootCookie);
   other->RemoveChangeListener(otherCookie);
 }
+
+// Every state name a widget notifies stands for one change a backend can act on, and back; a
+// name of no state is no change.
+TEST_F(VidGridTest, EveryNotifiedStateNameIsAChangeAndBack) {
+  std::vector<std::string> heard;
+  auto* label = new ZORVidCtlLabel(root, "Label");
+  label->AddChangeListener([&](ZORVidWidget*, const ZORString& w) { heard.push_back(w.str()); });
+  label->SetVisibleFlag(0);
+  label->SetEnableFlag(0);
+  label->SetReadOnlyFlag(1);
+  label->SetLayoutWhenUnvisibleFlag(0);
+  label->SetTitle("Pressure");
+  ASSERT_EQ(root->SetConstraints(label, ZORVidLayGridConstraints(0, 0)), S_OK);
+  ZORCommandDeletion(label);
+  ASSERT_GE(heard.size(), 6u);
+  for (const std::string& name : heard) {
+    const ZORVidChange change = ZORVidChangeOf(name);
+    EXPECT_NE(ZORVidChange::Other, change) << name;
+    EXPECT_EQ(name, ZORVidChangeName(change));
+  }
+  EXPECT_EQ(ZORVidChange::Other, ZORVidChangeOf("NoSuchState"));
+  EXPECT_STREQ("", ZORVidChangeName(ZORVidChange::Other));
+}

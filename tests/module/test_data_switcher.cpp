@@ -378,6 +378,34 @@ TEST_F(SwitcherTest, ChoosingALineWritesReplacesTheDataAndNotifiesReselectingDoe
   EXPECT_FALSE(frame->GetContainerFrame()->GetVisibleFlag());
 }
 
+// The frame holds the combo's callback and those of the data frame shown, nothing of the data
+// frames shown before (their callbacks would wait for a sender that no longer exists, and
+// fire for a later frame that took its address); clearing a row removes its callbacks, a row
+// outside the table is ignored.
+TEST_F(SwitcherTest, TheCallbacksFollowTheDataFrameShownAndGoWithTheirRows) {
+  Declare();
+  ASSERT_EQ(S_OK, Build());
+  // Each step: the line chosen; the callbacks held then (the data frame's three, and the
+  // combo's one).
+  const struct {
+    int line;
+    int callbacks;
+  } steps[] = {{2, 4}, {0, 1}, {3, 4}, {1, 4}, {1, 4}, {0, 1}};
+  EXPECT_EQ(4, frame->GetCallbackCount());
+  for (const auto& step : steps) {
+    ASSERT_TRUE(ZORVidUser::SelectLine(frame->GetValuesCombo(), step.line)) << step.line;
+    ZOREventLoop::ProcessPendingEvents();
+    EXPECT_EQ(step.callbacks, frame->GetCallbackCount()) << step.line;
+  }
+  ASSERT_TRUE(ZORVidUser::SelectLine(frame->GetValuesCombo(), 1));
+  EXPECT_EQ(S_OK, frame->ClearCallbackData(9));
+  EXPECT_EQ(4, frame->GetCallbackCount());
+  EXPECT_EQ(S_OK, frame->ClearCallbackData(2));
+  EXPECT_EQ(1, frame->GetCallbackCount());
+  EXPECT_EQ(S_OK, frame->ClearCallbackData(-1));
+  EXPECT_EQ(0, frame->GetCallbackCount());
+}
+
 // Each row leaves the Constant data frame behind in its own way; once the event loop has
 // destroyed it, the widget map must not hold it and the read-only walk must not reach it.
 TEST_F(SwitcherTest, AReplacedDataFrameLeavesTheWidgetMapBeforeItIsDestroyed) {

@@ -81,6 +81,7 @@ class TallUI : public QELEFeaUIProviderAdaptor {
 class TestEntityFrame : public QELFeaBasicEntityFrame {
   ZOR_DECLARE_CLASS(TestEntityFrame)
  public:
+  using QELFeaBasicEntityFrame::DeleteCallbackData;
   using QELFeaBasicEntityFrame::GetOrderedListOfAllAttributes;
   using QELFeaBasicEntityFrame::GetSubComponent;
   using QELFeaBasicEntityFrame::QELFeaBasicEntityFrame;
@@ -209,6 +210,37 @@ TEST_F(EntityFrameTest, EachSubComponentGetsItsRowThroughItsProviderAndOneWithou
   ASSERT_EQ(2, commands.Size());
   EXPECT_EQ(nullptr, commands[1]);
   EXPECT_TRUE(command->IsSelectionEnabled());
+}
+
+// Whatever the owner's order, every callback of every row is held and goes with the callback
+// data: the name row and a sub-component can share a callback number, as when the owner's order
+// puts the sub-component first.
+TEST_F(EntityFrameTest, EveryCallbackGoesWithTheCallbackDataWhateverTheOrderOfTheRows) {
+  Declare([](ZORFeatureBuilder& load) {
+    load.Child("SonsList", "Vals", "Pressure")
+        .Integer("UpgradeVersion", 1)
+        .Double("P", "PRESSURE", 1e5);
+    Switcher(load, "Switch", "Disp");
+  });
+  // Each row: the owner's order; the callbacks the entity frame holds (the name editor's three,
+  // the values frame's three, the switcher command's four).
+  const struct {
+    Strings visible;
+    int callbacks;
+  } rows[] = {
+      {{}, 10},
+      {{"Pressure", "Alias"}, 6},
+      {{"Disp", "Pressure", "Alias"}, 10},
+  };
+  for (const auto& row : rows) {
+    const std::string where = row.visible.IsEmpty() ? "(all)" : row.visible[1].str();
+    Build(row.visible);
+    EXPECT_EQ(row.callbacks, frame->GetCallbackCount()) << where;
+    EXPECT_EQ(S_OK, frame->DeleteCallbackData()) << where;
+    EXPECT_EQ(0, frame->GetCallbackCount()) << where;
+    ZORCommandDeletion(frame);
+    ZOREventLoop::ProcessPendingEvents();
+  }
 }
 
 TEST_F(EntityFrameTest, EachRowShowsTheSubComponentOfItsNameAndLookupsAfterTheBuildStillWork) {

@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <memory>
 
+#include "QELEFeaBCDataSwitcherFrameOnlyUIAdp.h"
+#include "QELEFeaBCDataSwitcherUI.h"
+#include "QELEFeaBCDataTableUI.h"
 #include "QELEFeaBCValuesUI.h"
 #include "QELEFeaImportedFeatureFrameProviderAdp.h"
 #include "QELFeaBCValuesFrame.h"
@@ -161,6 +164,31 @@ TEST_F(ProviderTest, AFailedBuildLeavesNoFrameBehind) {
   EXPECT_EQ(E_FAIL, bare.GetFrame(root, "Frame", {}, {}, frame));
   EXPECT_EQ("NULL_var != spBasicComp", QELFeaErrorManager::GetRecords().back().text);
   EXPECT_EQ(nullptr, frame);
+}
+
+// Every provider hands out its frame configured and built, or nothing: a frame that cannot be
+// built leaves its father as it was, and one without a father is released (the leak check of
+// the sanitizer build sees one that is not).
+TEST_F(ProviderTest, EveryProviderDiscardsAFrameItCouldNotBuild) {
+  auto opaque = ZORVar<OpaqueComponent>::Adopt(new OpaqueComponent);
+  QELEFeaBCValuesUI values;
+  QELEFeaBCDataTableUI table;
+  QELEFeaBCDataSwitcherUI switcher;
+  QELEFeaBCDataSwitcherFrameOnlyUIAdp frameOnly;
+  const struct {
+    const char* name;
+    QELEFeaUIProviderAdaptor* provider;
+  } providers[] = {
+      {"values", &values}, {"table", &table}, {"switcher", &switcher}, {"frame only", &frameOnly}};
+  for (const auto& entry : providers) {
+    entry.provider->BindExtendedObject(opaque.get());
+    for (ZORCommand* father : {root, static_cast<ZORCommand*>(nullptr)}) {
+      ZORVidLayGrid* frame = nullptr;
+      EXPECT_TRUE(FAILED(entry.provider->GetFrame(father, "Frame", {}, {}, frame))) << entry.name;
+      EXPECT_EQ(nullptr, frame) << entry.name;
+      EXPECT_TRUE(root->GetChildren().empty()) << entry.name;
+    }
+  }
 }
 
 TEST_F(ProviderTest, WalksFailAtOnceOnAnObjectWithoutAttributeAccess) {

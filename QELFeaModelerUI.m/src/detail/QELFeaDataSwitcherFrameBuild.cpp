@@ -2,8 +2,8 @@
 #include "QELFeaDataSwitcherFrameBuild.h"
 
 #include "QELFeaBCDataSwitcherFrame.h"
+#include "QELFeaProviderFrame.h"
 #include "QELFeaSibling.h"
-#include "QELFeaUnbuiltFrame.h"
 #include "ZORFeature.h"
 
 HRESULT QELFeaBuildDataSwitcherFrame(ZORBaseUnknown* ipExtended, const ZORString& iResourceFile,
@@ -14,12 +14,7 @@ HRESULT QELFeaBuildDataSwitcherFrame(ZORBaseUnknown* ipExtended, const ZORString
   QELFEA_TRACE_SCOPE("QELFeaBuildDataSwitcherFrame");
   ZORISamBasicComponent_var spBasicComp(ipExtended);
   QELFEA_CHECK(NULL_var != spBasicComp);
-  auto* frame = new QELFeaBCDataSwitcherFrame(spBasicComp, iFather, iName);
-  frame->SetResourceFile(iResourceFile);
-  HRESULT rc = QELFEA_TRY_CALL(frame->SetVisibleAttributes(iAttrNames));
-  if (SUCCEEDED(rc)) rc = QELFEA_TRY_CALL(frame->SetExcludedAttributes(iExclAttrPathNames));
-  if (SUCCEEDED(rc)) rc = QELFEA_TRY_CALL(frame->BuildWidgets());
-  if (FAILED(rc)) return QELFeaDiscardUnbuiltFrame(frame, iFather, rc);
-  oFrame = frame;
-  return S_OK;
+  return QELFeaConfigureAndBuildFrame(new QELFeaBCDataSwitcherFrame(spBasicComp, iFather, iName),
+                                      iFather, iResourceFile, iAttrNames, iExclAttrPathNames,
+                                      oFrame);
 }
