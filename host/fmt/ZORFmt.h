@@ -119,8 +119,11 @@ class ZORFmtVidTableItemBase : public virtual ZORBaseUnknown {
   friend class ZORFmtVidListModel;
   ZORFmtVidTableItemBase* _parent;
   ZORFmtVidListModel* _model = nullptr;  // the model holding the item, cleared when it lets go
+  unsigned long long _lastUse = 0;       // the model's clock when it last handed the item out
   int _itemNumber;
   unsigned char _editable;
+  // The model's maker made the item and may drop it again (see ZORFmtVidListModel).
+  bool _remakable = false;
   // Marks, only for items that have some (most have none).
   std::unique_ptr<std::vector<std::pair<ZORString, ZORFmtListCellValidity>>> _validity;
 };
@@ -148,6 +151,15 @@ class ZORFmtVidModelObserver {
 };
 
 // A flat list of items in display order, one reference held on each.
+//
+// A model may hold positions without an item: with an item maker set, AppendPositions adds
+// positions whose items the maker makes when one is first asked for (GetItem, GetElement), so
+// a model of a million rows costs a pointer per row until the rows are read. The model keeps
+// the kKeptItems items it handed out last and may drop an older one that its maker made, that
+// nothing else holds a reference on, that has no validity mark and that was not kept with
+// KeepItem: the maker makes it again when it is next asked for. A pointer from GetItem thus
+// stays valid while at least kKeptItems other items are handed out; hold a reference to keep
+// an item longer.
 class ZORFmtVidListModel : public virtual ZORBaseUnknown {
   ZOR_DECLARE_CLASS(ZORFmtVidListModel)
  public:
@@ -160,10 +172,27 @@ class ZORFmtVidListModel : public virtual ZORBaseUnknown {
   // The element at an index, with a new handle; E_FAIL (empty handle) outside the rows.
   HRESULT GetElement(const ZORFmtVidModelIndex& iIndex, ZORBaseUnknown_var& oElement) const;
   int GetRowCount() const { return static_cast<int>(_items.size()); }
-  // The item at a 0-based position, no reference added; null outside the rows.
+  // The item at a 0-based position (made by the maker when the position has none yet), no
+  // reference added; null outside the rows, or when the maker makes none.
   ZORFmtVidTableItemBase* GetItem(int iPosition) const;
+  // The item at a position when it exists, without making one; null otherwise.
+  ZORFmtVidTableItemBase* GetMadeItem(int iPosition) const;
+  // How many positions hold an item now.
+  int GetMadeItemCount() const { return _madeCount; }
   // 0-based position of an item, -1 when absent (linear).
   int Locate(const ZORFmtVidTableItemBase* iItem) const;
+
+  // Makes the item of a 0-based position, with one reference that the model takes; null when
+  // it cannot. An empty maker makes nothing.
+  using ItemMaker = std::function<ZORFmtVidTableItemBase*(int iPosition)>;
+  void SetItemMaker(ItemMaker iMaker) { _maker = std::move(iMaker); }
+  // Appends iCount positions whose items the maker makes when first asked for. E_INVALIDARG
+  // for a negative count.
+  HRESULT AppendPositions(int iCount);
+  // The model never drops this item again (an edited row keeps what it holds).
+  void KeepItem(ZORFmtVidTableItemBase* iItem);
+  // How many items handed out last are never dropped.
+  static constexpr int kKeptItems = 1024;
 
   // E_INVALIDARG for a null item or a position outside 0..GetRowCount().
   HRESULT AppendItem(ZORFmtVidTableItemBase* iItem);
@@ -186,9 +215,17 @@ class ZORFmtVidListModel : public virtual ZORBaseUnknown {
   void LetGo(ZORFmtVidTableItemBase* iItem);
   void ItemChanged(ZORFmtVidTableItemBase* iItem, const ZORString& iProperty);
   void Changed(bool iReadAgain);
+  // Drops the made items beyond the kKeptItems handed out last that may be made again.
+  void DropOldItems() const;
 
-  std::vector<ZORFmtVidTableItemBase*> _items;
+  // Null at a position whose item is not made (yet, or again).
+  mutable std::vector<ZORFmtVidTableItemBase*> _items;
   std::vector<ZORFmtVidModelObserver*> _observers;
+  ItemMaker _maker;
+  mutable int _madeCount = 0;
+  mutable int _dropAbove = 2 * kKeptItems;  // made items beyond which old ones are dropped
+  mutable unsigned long long _clock = 0;
+  bool _numbered = false;  // RenumberItems ran: a made item gets its position's number
 };
 ZOR_DECLARE_VAR(ZORFmtVidListModel)
 
