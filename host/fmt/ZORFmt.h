@@ -497,13 +497,20 @@ class ZORFmtTreeListRow : public virtual ZORBaseUnknown {
                                   ZORListValZORUnicodeString& oChoices);
 
  private:
+  friend class ZORFmtTreeListModel;
   ZORFmtTreeListRow* _parent;
   ZORBaseUnknown_var _object;
   int _columnCount;
+  unsigned long long _lastUse = 0;  // the model's clock when it last handed the row out
+  bool _remakable = false;          // made by the model's maker, which may make it again
 };
 ZOR_DECLARE_VAR(ZORFmtTreeListRow)
 
-// Rows in display order (one reference held on each) under named columns.
+// Rows in display order (one reference held on each) under named columns. As a list model
+// does, a model may hold positions whose rows a maker makes when one is first asked for
+// (AppendRowsWhenRead), keep the kKeptItems rows handed out last and drop an older one that its
+// maker made and nothing else holds (a pointer from GetRow stays valid while at least that many
+// other rows are handed out).
 class ZORIFmtTreeListModel : public virtual ZORBaseUnknown {
   ZOR_DECLARE_INTERFACE(ZORIFmtTreeListModel)
  public:
@@ -519,6 +526,15 @@ class ZORIFmtTreeListModel : public virtual ZORBaseUnknown {
   // Adds one reference; E_INVALIDARG for a null row.
   virtual HRESULT AppendRow(ZORFmtTreeListRow* iRow) = 0;
   virtual void RemoveAllRows() = 0;
+  // Makes the row of a 0-based position, with one reference that the model takes; null when
+  // it cannot.
+  using RowMaker = std::function<ZORFmtTreeListRow*(int iPosition)>;
+  // Appends iCount positions whose rows iMaker makes when first asked for (it replaces an
+  // earlier maker). E_INVALIDARG for a negative count.
+  virtual HRESULT AppendRowsWhenRead(int iCount, RowMaker iMaker) = 0;
+  // The row at a position when it is made, without making it; null otherwise.
+  virtual ZORFmtTreeListRow* GetMadeRow(int iPosition) const = 0;
+  virtual int GetMadeRowCount() const = 0;
 };
 ZOR_DECLARE_VAR(ZORIFmtTreeListModel)
 
@@ -670,7 +686,7 @@ class ZORFmtVidList : public ZORVidCtl {
   mutable ZORFmtViewScreen _screen;  // a cache: read when first shown
   mutable long long _cellReads = 0;
   ZORFmtViewSelection _selection;
-  ZORBaseUnknown_WR _highlighted;
+  ZORBaseUnknown_var _highlighted;  // held: a row the model made stays the same row
   Callback _onSelection, _onHighlight, _onMenu, _onCellEdited;
   ZORFmtViewMenu _menu;
   ZORFmtVidListNotification_var _menuNotification;  // the clicked cell of the menu

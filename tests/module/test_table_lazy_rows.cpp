@@ -10,8 +10,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "QELFeaBCDataTableFrame.h"
 #include "QELFeaBCTableFrame.h"
 #include "QELFeaBCTableModelRow.h"
+#include "QELFeaBCTableRow.h"
 #include "ZORCatalog.h"
 #include "ZORDlg.h"
 #include "ZORModel.h"
@@ -42,7 +44,7 @@ struct LazyRowsTest : ::testing::Test {
     root = nullptr;
   }
   // A table "History" of n rows: Time (s) r / 2 and Pressure (MPa) r kPa at row r.
-  void Open(int iRows) {
+  void MakeTable(int iRows) {
     Close();
     ZORCatalogStore::Reset();
     ZORModelBuilder b;
@@ -61,6 +63,9 @@ struct LazyRowsTest : ::testing::Test {
     QELFeaObjectAccess(loadFeature).GetSpecObject("Values", component);
     table = ZORISimBCTable_var(component);
     root = new ZORCommand(nullptr, "root");
+  }
+  void Open(int iRows) {
+    MakeTable(iRows);
     frame = new QELFeaBCTableFrame(ZORISamBasicComponent_var(component), root, "HistoryFrame", TRUE,
                                    FALSE);
     frame->SetResourceFile("TestNLS");
@@ -203,6 +208,46 @@ TEST_F(LazyRowsTest, AMillionRowTableOpensScrollsEditsAndDeletesWithABoundedNumb
   EXPECT_LE(Model()->GetMadeItemCount(), kBound);
 }
 
+TEST_F(LazyRowsTest, TheOlderFrameOpensScrollsEditsAndDeletesAMillionRowTable) {
+  constexpr int n = 1000000;
+  MakeTable(n);
+  auto* old = new QELFeaBCDataTableFrame(ZORISamBasicComponent_var(component), root, "HistoryFrame",
+                                         TRUE, FALSE);
+  old->SetResourceFile("TestNLS");
+  ASSERT_EQ(S_OK, old->BuildWidgets());
+  auto rows = [&] { return old->GetTableList()->GetModel(); };
+  ASSERT_EQ(n, rows()->GetRowCount());
+  EXPECT_LE(rows()->GetMadeRowCount(), 64);
+  for (int first : {n - 20, n / 2, 3}) {
+    old->GetTableList()->SetScreen(first, 20);
+    for (int p = first; p < first + 20; ++p) {
+      ZORUnicodeString time;
+      table->GetValue(p + 1, 1, time);
+      ASSERT_EQ(old->GetTableList()->GetCellText(p, 1).str(), std::to_string(p + 1));
+      ASSERT_EQ(old->GetTableList()->GetCellText(p, 2), time);
+    }
+  }
+  for (int s = 0; s < 500; ++s) {
+    old->GetTableList()->SetScreen(200000 + 20 * s, 20);
+    old->GetTableList()->GetCellText(200000 + 20 * s, 2);
+  }
+  EXPECT_LE(rows()->GetMadeRowCount(), kBound);
+  ASSERT_TRUE(ZORVidUser::TypeCell(old->GetTableList(), n - 2, "1", "7"));
+  ZORUnicodeString text;
+  table->GetValue(n - 1, 1, text);
+  EXPECT_EQ(text.str(), "7");
+  old->GetTableList()->SetSelection({10, 11, 12});
+  ASSERT_TRUE(ZORVidUser::OpenCellMenu(old->GetTableList(), 10, "1"));
+  ASSERT_TRUE(ZORVidUser::RunMenuEntry(ZORFmtVidCfg("TestNLS").GetMenuLabel("DeleteRows")));
+  ZOREventLoop::ProcessPendingEvents();
+  ASSERT_EQ(n - 3, rows()->GetRowCount());
+  EXPECT_LE(rows()->GetMadeRowCount(), 64);
+  EXPECT_EQ(old->GetTableList()->GetCellText(10, 2).str(), "7");     // row 14's time
+  EXPECT_EQ(old->GetTableList()->GetCellText(n - 5, 2).str(), "7");  // the edited row
+  for (int p : {0, 10, n / 2, n - 4})
+    EXPECT_EQ(ZORCast<QELFeaBCTableRow>(rows()->GetRow(p))->GetRowNumber(), p + 1);
+}
+
 TEST_F(LazyRowsTest, EveryActionGivesWhatAModelOfEveryRowGives) {
   // Beyond the rows the model keeps, so that rows are dropped and made again on the way.
   constexpr int n = 3 * ZORFmtVidListModel::kKeptItems + 17;
@@ -271,7 +316,8 @@ TEST_F(LazyRowsTest, EveryActionGivesWhatAModelOfEveryRowGives) {
   for (size_t i = 0; i < seen[0].size(); ++i) EXPECT_EQ(seen[0][i], seen[1][i]);
   EXPECT_EQ(exported[0], exported[1]);
   // Both are right, not merely alike.
-  EXPECT_NE(exported[0].find("\n2;0.004\n2.5;0.005\n"), std::string::npos) << exported[0].substr(0, 200);
+  EXPECT_NE(exported[0].find("\n2;0.004\n2.5;0.005\n"), std::string::npos)
+      << exported[0].substr(0, 200);
   EXPECT_NE(seen[0].back()[0].find("PlotWindow"), std::string::npos);
   EXPECT_EQ(table->GetNumberOfValues(1), n + 500);
 }
