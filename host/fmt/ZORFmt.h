@@ -217,6 +217,8 @@ class ZORFmtVidListModel : public virtual ZORBaseUnknown {
   void Changed(bool iReadAgain);
   // Drops the made items beyond the kKeptItems handed out last that may be made again.
   void DropOldItems() const;
+  // Items moved: the positions of the made items are found again at the next drop.
+  void ForgetMadePositions();
 
   // Null at a position whose item is not made (yet, or again).
   mutable std::vector<ZORFmtVidTableItemBase*> _items;
@@ -224,6 +226,10 @@ class ZORFmtVidListModel : public virtual ZORBaseUnknown {
   ItemMaker _maker;
   mutable int _madeCount = 0;
   mutable int _dropAbove = 2 * kKeptItems;  // made items beyond which old ones are dropped
+  // The positions of the made items while no insertion or removal moved them, so that a drop
+  // visits the made items, not every position.
+  mutable std::vector<int> _madePositions;
+  mutable bool _madeListed = true;
   mutable unsigned long long _clock = 0;
   bool _numbered = false;  // RenumberItems ran: a made item gets its position's number
 };

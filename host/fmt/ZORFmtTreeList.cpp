@@ -77,6 +77,7 @@ class ZORFmtTreeListModel : public ZORIFmtTreeListModel {
         made->_remakable = true;
         slot = made;
         ++_madeCount;
+        _madePositions.push_back(iPosition);
       }
     }
     if (slot) slot->_lastUse = ++_clock;
@@ -98,6 +99,7 @@ class ZORFmtTreeListModel : public ZORIFmtTreeListModel {
   HRESULT AppendRow(ZORFmtTreeListRow* iRow) override {
     if (!iRow) return E_INVALIDARG;
     iRow->AddRef();
+    _madePositions.push_back(GetRowCount());
     _rows.push_back(iRow);
     ++_madeCount;
     return S_OK;
@@ -112,6 +114,7 @@ class ZORFmtTreeListModel : public ZORIFmtTreeListModel {
     std::vector<ZORFmtTreeListRow*> rows;
     rows.swap(_rows);
     _madeCount = 0;
+    _madePositions.clear();
     for (ZORFmtTreeListRow* row : rows)
       if (row) row->Release();
   }
@@ -123,20 +126,27 @@ class ZORFmtTreeListModel : public ZORIFmtTreeListModel {
       return iRow && iRow->_remakable && iRow->GetRefCount() == 1;
     };
     std::vector<unsigned long long> uses;
-    for (const ZORFmtTreeListRow* row : _rows)
-      if (droppable(row)) uses.push_back(row->_lastUse);
+    for (int p : _madePositions)
+      if (droppable(_rows[static_cast<size_t>(p)]))
+        uses.push_back(_rows[static_cast<size_t>(p)]->_lastUse);
     constexpr int kKept = ZORFmtVidListModel::kKeptItems;
     if (uses.size() > static_cast<size_t>(kKept)) {
       auto keptFrom = uses.end() - kKept;
       std::nth_element(uses.begin(), keptFrom, uses.end());
       const unsigned long long oldestKept = *keptFrom;
-      for (ZORFmtTreeListRow*& row : _rows)
+      size_t kept = 0;
+      for (int p : _madePositions) {
+        ZORFmtTreeListRow*& row = _rows[static_cast<size_t>(p)];
         if (droppable(row) && row->_lastUse < oldestKept) {
           ZORFmtTreeListRow* dropped = row;
           row = nullptr;
           --_madeCount;
           dropped->Release();
+        } else {
+          _madePositions[kept++] = p;
         }
+      }
+      _madePositions.resize(kept);
     }
     _dropAbove = std::max(2 * kKept, 2 * _madeCount);
   }
@@ -147,6 +157,7 @@ class ZORFmtTreeListModel : public ZORIFmtTreeListModel {
   mutable int _madeCount = 0;
   mutable int _dropAbove = 2 * ZORFmtVidListModel::kKeptItems;
   mutable unsigned long long _clock = 0;
+  mutable std::vector<int> _madePositions;  // rows never move: the made rows' positions
 };
 ZOR_IMPLEMENT_CLASS(ZORFmtTreeListModel, ZORIFmtTreeListModel)
 

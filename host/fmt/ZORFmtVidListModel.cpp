@@ -87,6 +87,7 @@ ZORFmtVidTableItemBase* ZORFmtVidListModel::GetItem(int iPosition) const {
       if (_numbered) made->SetItemNumber(iPosition + 1);
       slot = made;
       ++_madeCount;
+      if (_madeListed) _madePositions.push_back(iPosition);
     }
   }
   if (slot) slot->_lastUse = ++_clock;
@@ -105,20 +106,33 @@ void ZORFmtVidListModel::DropOldItems() const {
   auto droppable = [](const ZORFmtVidTableItemBase* iItem) {
     return iItem && iItem->_remakable && iItem->GetRefCount() == 1 && !iItem->_validity;
   };
+  if (!_madeListed) {
+    _madePositions.clear();
+    for (size_t p = 0; p < _items.size(); ++p)
+      if (_items[p]) _madePositions.push_back(static_cast<int>(p));
+    _madeListed = true;
+  }
   std::vector<unsigned long long> uses;
-  for (const ZORFmtVidTableItemBase* item : _items)
-    if (droppable(item)) uses.push_back(item->_lastUse);
+  for (int p : _madePositions)
+    if (droppable(_items[static_cast<size_t>(p)]))
+      uses.push_back(_items[static_cast<size_t>(p)]->_lastUse);
   if (uses.size() > static_cast<size_t>(kKeptItems)) {
     auto keptFrom = uses.end() - kKeptItems;
     std::nth_element(uses.begin(), keptFrom, uses.end());
     const unsigned long long oldestKept = *keptFrom;
-    for (ZORFmtVidTableItemBase*& item : _items)
+    size_t kept = 0;
+    for (int p : _madePositions) {
+      ZORFmtVidTableItemBase*& item = _items[static_cast<size_t>(p)];
       if (droppable(item) && item->_lastUse < oldestKept) {
         ZORFmtVidTableItemBase* dropped = item;
         item = nullptr;
         --_madeCount;
         const_cast<ZORFmtVidListModel*>(this)->LetGo(dropped);
+      } else {
+        _madePositions[kept++] = p;
       }
+    }
+    _madePositions.resize(kept);
   }
   // Items that stay (held elsewhere, marked, kept) do not make every later item drop again.
   _dropAbove = std::max(2 * kKeptItems, 2 * _madeCount);
@@ -138,6 +152,11 @@ HRESULT ZORFmtVidListModel::AppendPositions(int iCount) {
   return S_OK;
 }
 
+void ZORFmtVidListModel::ForgetMadePositions() {
+  _madePositions.clear();
+  _madeListed = false;
+}
+
 void ZORFmtVidListModel::KeepItem(ZORFmtVidTableItemBase* iItem) {
   if (iItem && iItem->_model == this) iItem->_remakable = false;
 }
@@ -148,8 +167,13 @@ HRESULT ZORFmtVidListModel::AppendItem(ZORFmtVidTableItemBase* iItem) {
 
 HRESULT ZORFmtVidListModel::InsertItem(int iPosition, ZORFmtVidTableItemBase* iItem) {
   if (!iItem || iPosition < 0 || iPosition > GetRowCount()) return E_INVALIDARG;
+  const bool appended = iPosition == GetRowCount();
   _items.insert(_items.begin() + iPosition, iItem);
   ++_madeCount;
+  if (!appended)
+    ForgetMadePositions();
+  else if (_madeListed)
+    _madePositions.push_back(iPosition);
   Adopt(iItem);
   Changed(false);
   return S_OK;
@@ -172,6 +196,7 @@ int ZORFmtVidListModel::RemoveItems(const ZORRawCollint& iPositions) {
   }
   _items.resize(kept);
   _madeCount -= static_cast<int>(removed.size());
+  if (count) ForgetMadePositions();
   for (ZORFmtVidTableItemBase* item : removed) LetGo(item);
   if (count) Changed(false);
   return count;
@@ -181,6 +206,8 @@ void ZORFmtVidListModel::RemoveAllItems() {
   std::vector<ZORFmtVidTableItemBase*> removed;
   removed.swap(_items);
   _madeCount = 0;
+  _madePositions.clear();
+  _madeListed = true;
   for (ZORFmtVidTableItemBase* item : removed)
     if (item) LetGo(item);
   Changed(false);
