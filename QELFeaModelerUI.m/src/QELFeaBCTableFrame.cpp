@@ -193,7 +193,7 @@ HRESULT QELFeaBCTableFrame::BuildTableModel(unsigned char iRebuildColumnInfo) {
   });
   const int rows = std::max(GetMaxNumberOfRows(), GetMinNumberOfRows());
   _pTableModel->AppendPositions(rows);
-  if (rows > 0) QELFEA_CHECK(_pTableModel->GetItem(0) != NULL);
+  if (rows > 0 && !_pTableModel->GetItem(0)) return E_FAIL;  // the maker recorded why
   return S_OK;
 }
 
