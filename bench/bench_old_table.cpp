@@ -1,8 +1,9 @@
 // The older table frame over tables of 10 columns at 100, 1,000 and 10,000 rows: building it
-// (model of rows, list, first screen read) against building the newer frame's model over the
-// same rows, in the same run (counter "ratio", bar 3). The older frame rebuilds wholesale after
+// (model of rows, list, first screen read) against building the newer frame (model of rows,
+// view, first screen read) over the same rows, in the same run (counter "ratio", bar 3). Both
+// make their rows when the view reads them. The older frame rebuilds wholesale after
 // every structural change, so its build must stay linear; "ratio_to_tenth" compares the build
-// with the same build on a table of a tenth of the rows (linear: about 10).
+// with the same build on a table of a tenth of the rows (at most about 10: linear).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -35,15 +36,6 @@ struct Table {
   ZORISpecObject_var component;
 };
 
-// Opens the newer frame's model build to the benchmark.
-class NewerFrame : public QELFeaBCTableFrame {
- public:
-  explicit NewerFrame(const Table& iTable)
-      : QELFeaBCTableFrame(ZORISamBasicComponent_var(iTable.component), nullptr, "Bench", TRUE,
-                           FALSE) {}
-  using QELFeaBCTableFrame::BuildTableModel;
-};
-
 using Clock = std::chrono::steady_clock;
 
 // Seconds to build the older frame over the table (under a root that is destroyed after).
@@ -60,12 +52,17 @@ double BuildOlder(const Table& iTable) {
   return std::chrono::duration<double>(t1 - t0).count();
 }
 
-double BuildNewerModel(const Table& iTable) {
-  auto* frame = new NewerFrame(iTable);
+// Seconds to build the newer frame over the table and read its first screen.
+double BuildNewer(const Table& iTable) {
+  auto* root = new ZORCommand(nullptr, "root");
+  auto* frame = new QELFeaBCTableFrame(ZORISamBasicComponent_var(iTable.component), root, "Bench",
+                                       TRUE, FALSE);
   const auto t0 = Clock::now();
-  frame->BuildTableModel(TRUE);
+  frame->BuildWidgets();
+  benchmark::DoNotOptimize(frame->GetTableWidget()->GetCellText(0, 2));
   const auto t1 = Clock::now();
-  frame->Release();
+  ZORCommandDeletion(root);
+  ZOREventLoop::ProcessPendingEvents();
   return std::chrono::duration<double>(t1 - t0).count();
 }
 
@@ -74,11 +71,11 @@ void BM_OlderFrameVsNewerModel(benchmark::State& state) {
   double older = 0, newer = 0;
   for (auto _ : state) {
     older += BuildOlder(table);
-    newer += BuildNewerModel(table);
+    newer += BuildNewer(table);
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["older_ms"] = 1e3 * older / n;
-  state.counters["newer_model_ms"] = 1e3 * newer / n;
+  state.counters["newer_ms"] = 1e3 * newer / n;
   state.counters["ratio"] = older / newer;
 }
 

@@ -1,19 +1,22 @@
 // The table frame over tables of 10 columns at 1,000, 10,000 and 100,000 rows, each measure
 // against its baseline in the same run:
-// - memory of the model per row (one row and ten cell parameters), counter "bytes_per_row"
-//   (bar 1024);
+// - memory of the model per row, counter "bytes_per_row": its rows are made when the view reads
+//   them, so a row it never read costs a pointer; and of a row made (one row and ten cell
+//   parameters), counter "bytes_per_made_row" (bar 1024 for both);
 // - building the model against reading the same cells as texts through ZORISimBCTable, the
 //   text the cells show (counter "ratio", bar 1);
 // - opening the panel through the provider (model built, view made, first screen read) against
 //   the same text reads (counter "ratio", bar 1.2);
 // - adding a row at the top and deleting it again through the context menu, against the same
-//   on a table of a tenth of the rows (counter "ratio_to_tenth", bar 12: linear).
+//   on a table of a tenth of the rows (counter "ratio_to_tenth", bar 12: linear), and its time
+//   at 100,000 rows (counter "rows_ms", bar 5 ms).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "QELEFeaBCDataTableUI.h"
 #include "QELFeaBCTableFrame.h"
@@ -63,6 +66,7 @@ class BenchFrame : public QELFeaBCTableFrame {
       : QELFeaBCTableFrame(ZORISamBasicComponent_var(iTable.component), nullptr, "Bench", TRUE,
                            FALSE) {}
   using QELFeaBCTableFrame::BuildTableModel;
+  using QELFeaBCTableFrame::CreateTableModelRow;
 };
 
 using Clock = std::chrono::steady_clock;
@@ -85,15 +89,22 @@ size_t HeapInUse() {
 
 void BM_ModelMemoryPerRow(benchmark::State& state) {
   Table table(static_cast<int>(state.range(0)));
-  double perRow = 0;
+  double perRow = 0, perMadeRow = 0;
   for (auto _ : state) {
     auto* frame = new BenchFrame(table);
     const size_t before = HeapInUse();
     frame->BuildTableModel(TRUE);
     perRow = static_cast<double>(HeapInUse() - before) / table.rows;
+    constexpr int kMade = 1000;
+    std::vector<QELFeaBCTableModelRow*> made;
+    const size_t beforeMade = HeapInUse();
+    for (int r = 1; r <= kMade; ++r) made.push_back(frame->CreateTableModelRow(r));
+    perMadeRow = static_cast<double>(HeapInUse() - beforeMade) / kMade;
+    for (QELFeaBCTableModelRow* row : made) row->Release();
     frame->Release();
   }
   state.counters["bytes_per_row"] = perRow;
+  state.counters["bytes_per_made_row"] = perMadeRow;
   state.counters["row_object_bytes"] = static_cast<double>(sizeof(QELFeaBCTableModelRow));
   state.counters["cell_parm_bytes"] = static_cast<double>(ZORNveVolatileFactory::GetTextParmSize());
 }

@@ -16,7 +16,7 @@
 #   first) against `python3 -c 'import json; json.load(open(F))'` at 10,000 and 100,000
 #   features, each net of its own start-up (the same on a model of one feature, python3 -c
 #   pass) (bar 0.5);
-# - import: `qelfea import` of a 1,000,000 x 10 CSV into a table, net of `qelfea show` of the
+# - import: `qelfea import` of a 1,000,000 x 10 CSV (and x 2) into a table, net of `qelfea show` of the
 #   imported model's table (the model it writes), against `pandas.read_csv` net of `import pandas` (bar 0.5); peak
 #   memory of the import against pandas' (bar 1);
 # - panel: `qelfea show` of a values panel, 100,000 attributes against 10,000 (bar 11).
@@ -53,16 +53,27 @@ def run(argv, cwd=None):
     return usage.ru_utime + usage.ru_stime, usage.ru_maxrss
 
 
-def fastest(commands, reps):
-    """The fastest CPU time and the largest peak of each command, repetitions interleaved."""
-    times = [float("inf")] * len(commands)
+def timings(commands, reps):
+    """Every CPU time and the largest peak of each command, repetitions interleaved."""
+    times = [[] for _ in commands]
     peaks = [0] * len(commands)
     for _ in range(reps):
         for i, c in enumerate(commands):
             t, p = run(c)
-            times[i] = min(times[i], t)
+            times[i].append(t)
             peaks[i] = max(peaks[i], p)
     return times, peaks
+
+
+def fastest(commands, reps):
+    """The fastest CPU time and the largest peak of each command, repetitions interleaved."""
+    times, peaks = timings(commands, reps)
+    return [min(t) for t in times], peaks
+
+
+def median(values):
+    s = sorted(values)
+    return s[len(s) // 2] if len(s) % 2 else (s[len(s) // 2 - 1] + s[len(s) // 2]) / 2
 
 
 def values_model(path, n):
@@ -169,17 +180,21 @@ def measure(qelfea, only, reps, quick, tmp):
 
     if not only or "import" in only:
         rows = 100000 if quick else 1000000
-        table_model(F("table.json"), 10)
-        csv_file(F("table.csv"), rows, 10)
-        importing = [qelfea, "import", F("table.json"), "Tab", F("table.csv"), F("out.json")]
-        run(importing)  # writes the imported model, whose panel is the baseline shown
-        cmds = [importing, [qelfea, "show", F("out.json"), "Tab"],
-                [PY, "-c", "import pandas; pandas.read_csv(%r)" % F("table.csv")],
-                [PY, "-c", "import pandas"]]
-        t, p = fastest(cmds, reps)
-        ours, theirs = t[0] - t[1], t[2] - t[3]
-        print("import %d x 10: qelfea %.3f s, pandas %.3f s, ratio %.2f (bar 0.5); peak %d MiB "
-              "vs pandas %d MiB" % (rows, ours, theirs, ours / theirs, p[0] // 1024, p[2] // 1024))
-
+        for columns in (10, 2):
+            table_model(F("table.json"), columns)
+            csv_file(F("table.csv"), rows, columns)
+            importing = [qelfea, "import", F("table.json"), "Tab", F("table.csv"), F("out.json")]
+            run(importing)  # writes the imported model, whose panel is the baseline shown
+            cmds = [importing, [qelfea, "show", F("out.json"), "Tab"],
+                    [PY, "-c", "import pandas; pandas.read_csv(%r)" % F("table.csv")],
+                    [PY, "-c", "import pandas"]]
+            all_times, p = timings(cmds, reps)
+            t = [min(x) for x in all_times]
+            m = [median(x) for x in all_times]
+            ours, theirs = t[0] - t[1], t[2] - t[3]
+            print("import %d x %d: qelfea %.3f s, pandas %.3f s, ratio %.2f (median %.2f; bar "
+                  "0.5); peak %d MiB vs pandas %d MiB"
+                  % (rows, columns, ours, theirs, ours / theirs, (m[0] - m[1]) / (m[2] - m[3]),
+                     p[0] // 1024, p[2] // 1024))
 
 main()

@@ -152,13 +152,16 @@ HRESULT QELFeaBCDataTableFrame::BuildTableModel(ZORIFmtTreeListModel*& opiModel)
   for (int i = 1; i <= m_nbCols; ++i) names.Append(Decimal(i));
   QELFEA_CALL(ZORFmtCreateTreeListModel(names, opiModel));
   const int rows = std::max(storedRows, GetDefaultNumberOfRows());
-  for (int r = 1; r <= rows; ++r) {
-    auto* pRow = new QELFeaBCTableRow(nullptr, pTableBU, m_nbCols + 1, m_vsbColMap, m_editable);
-    pRow->SetRowNumber(r);
-    pRow->SetLockedColumns(m_lockedColumns);
-    opiModel->AppendRow(pRow);
-    pRow->Release();
-  }
+  // Rows are made when the list reads them, from what the model is built with (the list may
+  // outlive this frame).
+  opiModel->AppendRowsWhenRead(
+      rows, [table = ZORBaseUnknown_var(pTableBU), columns = m_nbCols + 1, map = m_vsbColMap,
+             editable = m_editable, locked = m_lockedColumns](int iPosition) {
+        auto* pRow = new QELFeaBCTableRow(nullptr, table.get(), columns, map, editable);
+        pRow->SetRowNumber(iPosition + 1);
+        pRow->SetLockedColumns(locked);
+        return static_cast<ZORFmtTreeListRow*>(pRow);
+      });
   return S_OK;
 }
 

@@ -15,6 +15,7 @@
 #include "ZORDlg.h"
 #include "ZORPlt.h"
 #include "detail/QELFeaHandlerChecks.h"
+#include "detail/QELFeaLazyTableRows.h"
 #include "detail/QELFeaTableEditing.h"
 #include "detail/QELFeaTableFrameState.h"
 #include "detail/QELFeaTableImport.h"
@@ -56,7 +57,7 @@ QELFeaBCTableFrame::QELFeaBCTableFrame(const ZORISamBasicComponent_var& iBasicCo
       _pLocks(std::make_unique<QELFeaTableLocks>()) {}
 
 QELFeaBCTableFrame::~QELFeaBCTableFrame() {
-  if (_pTableModel) _pTableModel->Release();
+  QELFeaReleaseRowModel(_pTableModel);
   if (_pTableViewConstraints) _pTableViewConstraints->Release();
   if (_pTableRowSelectedNotification) _pTableRowSelectedNotification->Release();
   // The view and its parent belong to the widget tree.
@@ -135,8 +136,7 @@ HRESULT QELFeaBCTableFrame::CheckRowCapacity() {
   if (_numVsbDataCols <= capacity) return S_OK;
   if (_pTableView) ZORCommandDeletion(_pTableView);
   _pTableView = nullptr;
-  if (_pTableModel) _pTableModel->Release();
-  _pTableModel = nullptr;
+  QELFeaReleaseRowModel(_pTableModel);
   const ZORUnicodeString params[] = {ZORUnicodeString(std::to_string(_numVsbDataCols)),
                                      ZORUnicodeString(std::to_string(capacity))};
   auto* pBox = new ZORDlgMsgBox(this, "ErrorPanel");
@@ -182,15 +182,18 @@ HRESULT QELFeaBCTableFrame::BuildTableModel(unsigned char iRebuildColumnInfo) {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::BuildTableModel");
   QELFEA_CHECK(NULL_var != _spBCTable);
   if (iRebuildColumnInfo) BuildTableColumnInfo();
-  if (_pTableModel) _pTableModel->Release();
+  QELFeaReleaseRowModel(_pTableModel);
   _pTableModel = new ZORFmtVidListModel;
+  // Rows are made when the view reads them; the first one is made now, so that a frame that
+  // cannot make rows fails here.
+  QELFeaMakeRowsWhenRead(_pTableModel, [this](int iRowNumber) -> QELFeaBCTableModelRow* {
+    QELFeaBCTableModelRow* pRow = CreateTableModelRow(iRowNumber);
+    QELFEA_TRY_CHECK(pRow != NULL);
+    return pRow;
+  });
   const int rows = std::max(GetMaxNumberOfRows(), GetMinNumberOfRows());
-  for (int r = 1; r <= rows; ++r) {
-    QELFeaBCTableModelRow* pRow = CreateTableModelRow(r);
-    QELFEA_CHECK(pRow != NULL);
-    _pTableModel->AppendItem(pRow);
-    pRow->Release();
-  }
+  _pTableModel->AppendPositions(rows);
+  if (rows > 0 && !_pTableModel->GetItem(0)) return E_FAIL;  // the maker recorded why
   return S_OK;
 }
 
@@ -221,12 +224,8 @@ HRESULT QELFeaBCTableFrame::CompleteTableModelRows() {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::CompleteTableModelRows");
   QELFEA_CHECK(_pTableModel != NULL);
   const int target = std::max(GetMaxNumberOfRows(), GetMinNumberOfRows());
-  for (int r = _pTableModel->GetRowCount() + 1; r <= target; ++r) {
-    QELFeaBCTableModelRow* pRow = CreateTableModelRow(r);
-    QELFEA_CHECK(pRow != NULL);
-    _pTableModel->AppendItem(pRow);
-    pRow->Release();
-  }
+  if (target > _pTableModel->GetRowCount())
+    _pTableModel->AppendPositions(target - _pTableModel->GetRowCount());
   return S_OK;
 }
 
@@ -256,10 +255,11 @@ HRESULT QELFeaBCTableFrame::UpdateTableModelRowIds(int iStartRowIndex, int iEndR
   QELFEA_CHECK(iStartRowIndex <= numRows);
   QELFEA_CHECK(iEndRowIndex <= numRows);
   const int end = iEndRowIndex == -1 ? numRows : iEndRowIndex;
-  // A shift reaches every row below an edit: the cast is checked once per item class.
+  // A shift reaches every row below an edit: the cast is checked once per item class. Rows not
+  // made yet are made with their number when read.
   const std::type_info* rowClass = nullptr;
   for (int r = std::max(1, iStartRowIndex); r <= end; ++r) {
-    ZORFmtVidTableItemBase* pItem = _pTableModel->GetItem(r - 1);
+    ZORFmtVidTableItemBase* pItem = _pTableModel->GetMadeItem(r - 1);
     if (!pItem) continue;
     if (typeid(*pItem) != (rowClass ? *rowClass : typeid(void))) {
       if (!dynamic_cast<QELFeaBCTableModelRow*>(pItem)) continue;
@@ -554,6 +554,8 @@ void QELFeaBCTableFrame::OnItemEvent(ZORBaseUnknown*, ZORFmtCompoundEventArgs* i
     tableColIndex = -1;
   const int rowIndex = pTableRow->GetIndex();
   if (rowIndex < 0 || tableColIndex < 0) return;
+  // An edited row stays made (the model does not drop it).
+  if (_pTableModel) _pTableModel->KeepItem(pTableRow);
   ZORINveParm* piParm = nullptr;
   pTableRow->GetDisplayedColumnData(visibleColIndex, piParm);
   QELFEA_HANDLER_CHECK(piParm != NULL);

@@ -580,6 +580,39 @@ class ZORTableEdit {
     std::vector<std::vector<double>> _values;
     bool _deleted = true;
   };
+
+  // A copy of a row inserted below it: per column the length before (a column shorter than
+  // the row was padded instead). Undo takes the copy (or the padding) out, redo puts it back.
+  class RowCopy : public ZOREditHistory::Entry {
+   public:
+    RowCopy(Table* iTable, int iRow, std::vector<size_t> iOldSizes)
+        : _table(iTable), _row(static_cast<size_t>(iRow)), _oldSizes(std::move(iOldSizes)) {}
+    void Swap() override {
+      for (size_t ci = 0; ci < _table->_columns.size() && ci < _oldSizes.size(); ++ci) {
+        std::vector<double>& column = _table->_columns[ci].values;
+        const size_t old = _oldSizes[ci];
+        if (old < _row)
+          column.resize(_inserted ? old : _row + 1, ZOREmptyCellValue);
+        else if (_inserted && column.size() > _row)
+          column.erase(column.begin() + static_cast<std::ptrdiff_t>(_row));
+        else if (!_inserted && column.size() >= _row)
+          column.insert(column.begin() + static_cast<std::ptrdiff_t>(_row), column[_row - 1]);
+      }
+      _inserted = !_inserted;
+    }
+    size_t GetBytes() const override {
+      return sizeof(*this) + _oldSizes.capacity() * sizeof(size_t);
+    }
+    void ListChanges(std::vector<ZOREditChange>& oChanges) const override {
+      oChanges.push_back({_table.get(), "_All"});
+    }
+
+   private:
+    ZORVar<Table> _table;
+    size_t _row;
+    std::vector<size_t> _oldSizes;
+    bool _inserted = true;
+  };
 };
 
 bool ZORBCTableComponent::RecordCell(int iColumn, int iRow, size_t iOldSize, double iOldValue) {
@@ -600,6 +633,12 @@ void ZORBCTableComponent::RecordColumns(std::vector<std::pair<int, std::vector<d
                                         const std::string& iText) {
   if (ZOREditHistory* h = HistoryOf(this))
     h->Record(std::make_unique<ZORTableEdit::Columns>(this, std::move(iOld)), iText);
+}
+
+void ZORBCTableComponent::RecordInsertedRow(int iRow, std::vector<size_t> iOldSizes) {
+  if (ZOREditHistory* h = HistoryOf(this))
+    h->Record(std::make_unique<ZORTableEdit::RowCopy>(this, iRow, std::move(iOldSizes)),
+              "Add row " + std::to_string(iRow + 1) + " of " + GetName().str());
 }
 
 void ZORBCTableComponent::RecordDeletedRows(std::vector<int> iRows,

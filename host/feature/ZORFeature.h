@@ -647,6 +647,9 @@ class ZORBCTableComponent : public ZORBasicComponent, public virtual ZORISimBCTa
   // Raw stored values of a column (SI; ZOREmptyCellValue for an empty cell).
   const std::vector<double>* GetStoredColumn(int iColumn) const;
   bool SetStoredColumn(int iColumn, std::vector<double> iValues, std::string& oError);
+  // Inserts a copy of row iRow below it in every column, as one edit; a column shorter than
+  // iRow is padded with empty cells to iRow + 1 values. E_INVALIDARG for a row below 1.
+  HRESULT InsertRowCopy(int iRow);
 
   // --- ZORISimBCTable
   HRESULT GetColumnAttributeNames(ZORListValZORString& oNames) const override;
@@ -688,6 +691,7 @@ class ZORBCTableComponent : public ZORBasicComponent, public virtual ZORISimBCTa
                      const std::string& iText);
   void RecordDeletedRows(std::vector<int> iRows, std::vector<std::vector<double>> iValues);
   void RecordColumnWrite(int iColumn, std::vector<double> iOld);
+  void RecordInsertedRow(int iRow, std::vector<size_t> iOldSizes);
   // The unit texts are shown and read in: the declared one, else the magnitude's current unit
   // for the model's scale; null: SI (an unknown declared unit) or an integer column.
   ZORINveUnit_var ShownUnit(const Column& iColumn) const;

@@ -305,31 +305,52 @@ HRESULT ZORBCTableComponent::SetValue(int iRow, int iColumn, const ZORUnicodeStr
 }
 
 HRESULT ZORBCTableComponent::DeleteRows(const ZORRawCollint& iRows) {
-  // Mark the rows once (any order, repeats and rows outside the table allowed), then one pass
-  // per column: linear in the table and the list, without sorting.
+  // The rows once each, ascending (any order, repeats and rows outside the table allowed);
+  // then per column the values between deleted rows move up in blocks.
   size_t longest = 0;
   for (const Column& c : _columns) longest = std::max(longest, c.values.size());
-  std::vector<bool> deleted(longest + 1, false);
+  std::vector<int> rows;
+  rows.reserve(static_cast<size_t>(iRows.Size()));
   for (int r : iRows)
-    if (r >= 1 && static_cast<size_t>(r) <= longest) deleted[r] = true;
+    if (r >= 1 && static_cast<size_t>(r) <= longest) rows.push_back(r);
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  if (rows.empty()) return S_OK;
   const bool record = IsRecordingEdits();
   std::vector<std::vector<double>> removed(record ? _columns.size() : 0);
   for (size_t ci = 0; ci < _columns.size(); ++ci) {
-    Column& c = _columns[ci];
-    size_t out = 0;
-    for (size_t r = 1; r <= c.values.size(); ++r)
-      if (!deleted[r])
-        c.values[out++] = c.values[r - 1];
-      else if (record)
-        removed[ci].push_back(c.values[r - 1]);
-    c.values.resize(out);
+    std::vector<double>& values = _columns[ci].values;
+    auto out = values.begin() + (rows.front() - 1);
+    for (size_t k = 0; k < rows.size() && static_cast<size_t>(rows[k]) <= values.size(); ++k) {
+      auto doomed = values.begin() + (rows[k] - 1);
+      if (record) removed[ci].push_back(*doomed);
+      const size_t next =
+          k + 1 < rows.size() ? static_cast<size_t>(rows[k + 1]) - 1 : values.size();
+      auto end = values.begin() + static_cast<std::ptrdiff_t>(std::min(next, values.size()));
+      out = std::move(doomed + 1, end, out);
+    }
+    if (static_cast<size_t>(rows.front()) <= values.size()) values.erase(out, values.end());
   }
-  if (record) {
-    std::vector<int> rows;
-    for (size_t r = 1; r <= longest; ++r)
-      if (deleted[r]) rows.push_back(static_cast<int>(r));
-    if (!rows.empty()) RecordDeletedRows(std::move(rows), std::move(removed));
+  if (record) RecordDeletedRows(std::move(rows), std::move(removed));
+  return S_OK;
+}
+
+HRESULT ZORBCTableComponent::InsertRowCopy(int iRow) {
+  if (iRow < 1) return E_INVALIDARG;
+  const size_t row = static_cast<size_t>(iRow);
+  std::vector<size_t> oldSizes;
+  oldSizes.reserve(_columns.size());
+  for (Column& c : _columns) {
+    std::vector<double>& values = c.values;
+    oldSizes.push_back(values.size());
+    if (values.size() < row) {
+      values.resize(row + 1, ZOREmptyCellValue);
+    } else {
+      const double copied = values[row - 1];
+      values.insert(values.begin() + static_cast<std::ptrdiff_t>(row), copied);
+    }
   }
+  if (IsRecordingEdits()) RecordInsertedRow(iRow, std::move(oldSizes));
   return S_OK;
 }
 

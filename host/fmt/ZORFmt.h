@@ -119,8 +119,11 @@ class ZORFmtVidTableItemBase : public virtual ZORBaseUnknown {
   friend class ZORFmtVidListModel;
   ZORFmtVidTableItemBase* _parent;
   ZORFmtVidListModel* _model = nullptr;  // the model holding the item, cleared when it lets go
+  unsigned long long _lastUse = 0;       // the model's clock when it last handed the item out
   int _itemNumber;
   unsigned char _editable;
+  // The model's maker made the item and may drop it again (see ZORFmtVidListModel).
+  bool _remakable = false;
   // Marks, only for items that have some (most have none).
   std::unique_ptr<std::vector<std::pair<ZORString, ZORFmtListCellValidity>>> _validity;
 };
@@ -148,6 +151,15 @@ class ZORFmtVidModelObserver {
 };
 
 // A flat list of items in display order, one reference held on each.
+//
+// A model may hold positions without an item: with an item maker set, AppendPositions adds
+// positions whose items the maker makes when one is first asked for (GetItem, GetElement), so
+// a model of a million rows costs a pointer per row until the rows are read. The model keeps
+// the kKeptItems items it handed out last and may drop an older one that its maker made, that
+// nothing else holds a reference on, that has no validity mark and that was not kept with
+// KeepItem: the maker makes it again when it is next asked for. A pointer from GetItem thus
+// stays valid while at least kKeptItems other items are handed out; hold a reference to keep
+// an item longer.
 class ZORFmtVidListModel : public virtual ZORBaseUnknown {
   ZOR_DECLARE_CLASS(ZORFmtVidListModel)
  public:
@@ -160,10 +172,27 @@ class ZORFmtVidListModel : public virtual ZORBaseUnknown {
   // The element at an index, with a new handle; E_FAIL (empty handle) outside the rows.
   HRESULT GetElement(const ZORFmtVidModelIndex& iIndex, ZORBaseUnknown_var& oElement) const;
   int GetRowCount() const { return static_cast<int>(_items.size()); }
-  // The item at a 0-based position, no reference added; null outside the rows.
+  // The item at a 0-based position (made by the maker when the position has none yet), no
+  // reference added; null outside the rows, or when the maker makes none.
   ZORFmtVidTableItemBase* GetItem(int iPosition) const;
+  // The item at a position when it exists, without making one; null otherwise.
+  ZORFmtVidTableItemBase* GetMadeItem(int iPosition) const;
+  // How many positions hold an item now.
+  int GetMadeItemCount() const { return _madeCount; }
   // 0-based position of an item, -1 when absent (linear).
   int Locate(const ZORFmtVidTableItemBase* iItem) const;
+
+  // Makes the item of a 0-based position, with one reference that the model takes; null when
+  // it cannot. An empty maker makes nothing.
+  using ItemMaker = std::function<ZORFmtVidTableItemBase*(int iPosition)>;
+  void SetItemMaker(ItemMaker iMaker) { _maker = std::move(iMaker); }
+  // Appends iCount positions whose items the maker makes when first asked for. E_INVALIDARG
+  // for a negative count.
+  HRESULT AppendPositions(int iCount);
+  // The model never drops this item again (an edited row keeps what it holds).
+  void KeepItem(ZORFmtVidTableItemBase* iItem);
+  // How many items handed out last are never dropped.
+  static constexpr int kKeptItems = 1024;
 
   // E_INVALIDARG for a null item or a position outside 0..GetRowCount().
   HRESULT AppendItem(ZORFmtVidTableItemBase* iItem);
@@ -186,9 +215,23 @@ class ZORFmtVidListModel : public virtual ZORBaseUnknown {
   void LetGo(ZORFmtVidTableItemBase* iItem);
   void ItemChanged(ZORFmtVidTableItemBase* iItem, const ZORString& iProperty);
   void Changed(bool iReadAgain);
+  // Drops the made items beyond the kKeptItems handed out last that may be made again.
+  void DropOldItems() const;
+  // Items moved: the positions of the made items are found again at the next drop.
+  void ForgetMadePositions();
 
-  std::vector<ZORFmtVidTableItemBase*> _items;
+  // Null at a position whose item is not made (yet, or again).
+  mutable std::vector<ZORFmtVidTableItemBase*> _items;
   std::vector<ZORFmtVidModelObserver*> _observers;
+  ItemMaker _maker;
+  mutable int _madeCount = 0;
+  mutable int _dropAbove = 2 * kKeptItems;  // made items beyond which old ones are dropped
+  // The positions of the made items while no insertion or removal moved them, so that a drop
+  // visits the made items, not every position.
+  mutable std::vector<int> _madePositions;
+  mutable bool _madeListed = true;
+  mutable unsigned long long _clock = 0;
+  bool _numbered = false;  // RenumberItems ran: a made item gets its position's number
 };
 ZOR_DECLARE_VAR(ZORFmtVidListModel)
 
@@ -460,13 +503,20 @@ class ZORFmtTreeListRow : public virtual ZORBaseUnknown {
                                   ZORListValZORUnicodeString& oChoices);
 
  private:
+  friend class ZORFmtTreeListModel;
   ZORFmtTreeListRow* _parent;
   ZORBaseUnknown_var _object;
   int _columnCount;
+  unsigned long long _lastUse = 0;  // the model's clock when it last handed the row out
+  bool _remakable = false;          // made by the model's maker, which may make it again
 };
 ZOR_DECLARE_VAR(ZORFmtTreeListRow)
 
-// Rows in display order (one reference held on each) under named columns.
+// Rows in display order (one reference held on each) under named columns. As a list model
+// does, a model may hold positions whose rows a maker makes when one is first asked for
+// (AppendRowsWhenRead), keep the kKeptItems rows handed out last and drop an older one that its
+// maker made and nothing else holds (a pointer from GetRow stays valid while at least that many
+// other rows are handed out).
 class ZORIFmtTreeListModel : public virtual ZORBaseUnknown {
   ZOR_DECLARE_INTERFACE(ZORIFmtTreeListModel)
  public:
@@ -482,6 +532,15 @@ class ZORIFmtTreeListModel : public virtual ZORBaseUnknown {
   // Adds one reference; E_INVALIDARG for a null row.
   virtual HRESULT AppendRow(ZORFmtTreeListRow* iRow) = 0;
   virtual void RemoveAllRows() = 0;
+  // Makes the row of a 0-based position, with one reference that the model takes; null when
+  // it cannot.
+  using RowMaker = std::function<ZORFmtTreeListRow*(int iPosition)>;
+  // Appends iCount positions whose rows iMaker makes when first asked for (it replaces an
+  // earlier maker). E_INVALIDARG for a negative count.
+  virtual HRESULT AppendRowsWhenRead(int iCount, RowMaker iMaker) = 0;
+  // The row at a position when it is made, without making it; null otherwise.
+  virtual ZORFmtTreeListRow* GetMadeRow(int iPosition) const = 0;
+  virtual int GetMadeRowCount() const = 0;
 };
 ZOR_DECLARE_VAR(ZORIFmtTreeListModel)
 
@@ -633,7 +692,7 @@ class ZORFmtVidList : public ZORVidCtl {
   mutable ZORFmtViewScreen _screen;  // a cache: read when first shown
   mutable long long _cellReads = 0;
   ZORFmtViewSelection _selection;
-  ZORBaseUnknown_WR _highlighted;
+  ZORBaseUnknown_var _highlighted;  // held: a row the model made stays the same row
   Callback _onSelection, _onHighlight, _onMenu, _onCellEdited;
   ZORFmtViewMenu _menu;
   ZORFmtVidListNotification_var _menuNotification;  // the clicked cell of the menu

@@ -1,4 +1,5 @@
 // Tree-list rows, the tree-list model and its factory from column names, list notifications.
+#include <algorithm>
 #include <unordered_set>
 
 #include "ZORFmt.h"
@@ -49,13 +50,14 @@ HRESULT ZORFmtVidListNotification::GetContent(ZORBaseUnknown_var& oElement,
   return S_OK;
 }
 
-namespace {
-
 class ZORFmtTreeListModel : public ZORIFmtTreeListModel {
   ZOR_DECLARE_CLASS(ZORFmtTreeListModel)
  public:
   explicit ZORFmtTreeListModel(const ZORListValZORString& iColumnNames) : _names(iColumnNames) {}
-  ~ZORFmtTreeListModel() override { RemoveAllRows(); }
+  ~ZORFmtTreeListModel() override {
+    _maker = nullptr;
+    RemoveAllRows();
+  }
 
   int GetColumnCount() const override { return _names.Size(); }
   ZORString GetColumnName(int iColumn) const override {
@@ -64,10 +66,32 @@ class ZORFmtTreeListModel : public ZORIFmtTreeListModel {
   int LocateColumn(const ZORString& iName) const override { return _names.Locate(iName); }
   int GetRowCount() const override { return static_cast<int>(_rows.size()); }
   ZORFmtTreeListRow* GetRow(int iPosition) const override {
+    if (iPosition < 0 || iPosition >= GetRowCount()) return nullptr;
+    ZORFmtTreeListRow*& slot = _rows[static_cast<size_t>(iPosition)];
+    if (!slot && _maker) {
+      ZORFmtTreeListRow* made = _maker(iPosition);
+      if (!made) return nullptr;
+      if (slot) {  // the maker was re-entered for this position
+        made->Release();
+      } else {
+        made->_remakable = true;
+        slot = made;
+        ++_madeCount;
+        _madePositions.push_back(iPosition);
+      }
+    }
+    if (slot) slot->_lastUse = ++_clock;
+    ZORFmtTreeListRow* row = slot;
+    if (_madeCount > _dropAbove) DropOldRows();
+    return row;
+  }
+  ZORFmtTreeListRow* GetMadeRow(int iPosition) const override {
     return iPosition >= 0 && iPosition < GetRowCount() ? _rows[static_cast<size_t>(iPosition)]
                                                        : nullptr;
   }
+  int GetMadeRowCount() const override { return _madeCount; }
   int Locate(const ZORFmtTreeListRow* iRow) const override {
+    if (!iRow) return -1;
     for (size_t i = 0; i < _rows.size(); ++i)
       if (_rows[i] == iRow) return static_cast<int>(i);
     return -1;
@@ -75,22 +99,67 @@ class ZORFmtTreeListModel : public ZORIFmtTreeListModel {
   HRESULT AppendRow(ZORFmtTreeListRow* iRow) override {
     if (!iRow) return E_INVALIDARG;
     iRow->AddRef();
+    _madePositions.push_back(GetRowCount());
     _rows.push_back(iRow);
+    ++_madeCount;
+    return S_OK;
+  }
+  HRESULT AppendRowsWhenRead(int iCount, RowMaker iMaker) override {
+    if (iCount < 0) return E_INVALIDARG;
+    _maker = std::move(iMaker);
+    _rows.resize(_rows.size() + static_cast<size_t>(iCount), nullptr);
     return S_OK;
   }
   void RemoveAllRows() override {
     std::vector<ZORFmtTreeListRow*> rows;
     rows.swap(_rows);
-    for (ZORFmtTreeListRow* row : rows) row->Release();
+    _madeCount = 0;
+    _madePositions.clear();
+    for (ZORFmtTreeListRow* row : rows)
+      if (row) row->Release();
   }
 
  private:
+  // Drops the made rows beyond the kKeptItems handed out last that the maker makes again.
+  void DropOldRows() const {
+    auto droppable = [](const ZORFmtTreeListRow* iRow) {
+      return iRow && iRow->_remakable && iRow->GetRefCount() == 1;
+    };
+    std::vector<unsigned long long> uses;
+    for (int p : _madePositions)
+      if (droppable(_rows[static_cast<size_t>(p)]))
+        uses.push_back(_rows[static_cast<size_t>(p)]->_lastUse);
+    constexpr int kKept = ZORFmtVidListModel::kKeptItems;
+    if (uses.size() > static_cast<size_t>(kKept)) {
+      auto keptFrom = uses.end() - kKept;
+      std::nth_element(uses.begin(), keptFrom, uses.end());
+      const unsigned long long oldestKept = *keptFrom;
+      size_t kept = 0;
+      for (int p : _madePositions) {
+        ZORFmtTreeListRow*& row = _rows[static_cast<size_t>(p)];
+        if (droppable(row) && row->_lastUse < oldestKept) {
+          ZORFmtTreeListRow* dropped = row;
+          row = nullptr;
+          --_madeCount;
+          dropped->Release();
+        } else {
+          _madePositions[kept++] = p;
+        }
+      }
+      _madePositions.resize(kept);
+    }
+    _dropAbove = std::max(2 * kKept, 2 * _madeCount);
+  }
+
   ZORListValZORString _names;
-  std::vector<ZORFmtTreeListRow*> _rows;
+  mutable std::vector<ZORFmtTreeListRow*> _rows;  // null: a position whose row is not made
+  RowMaker _maker;
+  mutable int _madeCount = 0;
+  mutable int _dropAbove = 2 * ZORFmtVidListModel::kKeptItems;
+  mutable unsigned long long _clock = 0;
+  mutable std::vector<int> _madePositions;  // rows never move: the made rows' positions
 };
 ZOR_IMPLEMENT_CLASS(ZORFmtTreeListModel, ZORIFmtTreeListModel)
-
-}  // namespace
 
 HRESULT ZORFmtCreateTreeListModel(const ZORListValZORString& iColumnNames,
                                   ZORIFmtTreeListModel*& oModel) {

@@ -29,7 +29,7 @@ ZORFmtVidList::~ZORFmtVidList() = default;
 void ZORFmtVidList::SetModel(ZORIFmtTreeListModel* iModel) {
   _model = iModel;
   _selection.Clear();
-  _highlighted = ZORBaseUnknown_WR();
+  _highlighted = nullptr;
   // Columns refer to the model's columns by position.
   for (Column& column : _columns)
     column.modelColumn = _model ? _model->LocateColumn(column.name) : 0;
@@ -189,8 +189,8 @@ bool ZORFmtVidList::UserSelectRows(const ZORRawCollint& iRows, const ZORString& 
   ZORFmtTreeListRow* clicked = _model->GetRow(iRows[iRows.Size()]);
   ZORBaseUnknown_var keep(static_cast<ZORBaseUnknown*>(clicked));
   // The current row moving is a highlight; every click is a selection.
-  if (_highlighted.GetStrong().get() != static_cast<ZORBaseUnknown*>(clicked)) {
-    _highlighted = ZORBaseUnknown_WR(static_cast<ZORBaseUnknown*>(clicked));
+  if (_highlighted.get() != static_cast<ZORBaseUnknown*>(clicked)) {
+    _highlighted = static_cast<ZORBaseUnknown*>(clicked);
     Fire(_onHighlight, clicked, iColumn);
   }
   Fire(_onSelection, clicked, iColumn);

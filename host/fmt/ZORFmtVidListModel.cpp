@@ -53,7 +53,8 @@ void ZORFmtVidTableItemBase::NotifyPropertyChanged(const ZORString& iName) {
 // ---------------------------------------------------------------------------------------------
 ZORFmtVidListModel::~ZORFmtVidListModel() {
   for (ZORFmtVidModelObserver* observer : std::vector(_observers)) observer->OnModelDestroyed(this);
-  for (ZORFmtVidTableItemBase* item : _items) LetGo(item);
+  for (ZORFmtVidTableItemBase* item : _items)
+    if (item) LetGo(item);
 }
 
 ZORFmtVidModelIndex ZORFmtVidListModel::CreateIndex(int iRow, int iColumn,
@@ -73,12 +74,91 @@ HRESULT ZORFmtVidListModel::GetElement(const ZORFmtVidModelIndex& iIndex,
 
 ZORFmtVidTableItemBase* ZORFmtVidListModel::GetItem(int iPosition) const {
   if (iPosition < 0 || iPosition >= GetRowCount()) return nullptr;
+  ZORFmtVidTableItemBase*& slot = _items[static_cast<size_t>(iPosition)];
+  if (!slot && _maker) {
+    ZORFmtVidTableItemBase* made = _maker(iPosition);
+    if (!made) return nullptr;
+    // The maker may have been re-entered for this position.
+    if (slot) {
+      made->Release();
+    } else {
+      made->_model = const_cast<ZORFmtVidListModel*>(this);
+      made->_remakable = true;
+      if (_numbered) made->SetItemNumber(iPosition + 1);
+      slot = made;
+      ++_madeCount;
+      if (_madeListed) _madePositions.push_back(iPosition);
+    }
+  }
+  if (slot) slot->_lastUse = ++_clock;
+  ZORFmtVidTableItemBase* item = slot;
+  if (_madeCount > _dropAbove) DropOldItems();
+  return item;
+}
+
+ZORFmtVidTableItemBase* ZORFmtVidListModel::GetMadeItem(int iPosition) const {
+  if (iPosition < 0 || iPosition >= GetRowCount()) return nullptr;
   return _items[static_cast<size_t>(iPosition)];
 }
 
+void ZORFmtVidListModel::DropOldItems() const {
+  // Only items nobody else holds, without marks, that the maker makes alike again.
+  auto droppable = [](const ZORFmtVidTableItemBase* iItem) {
+    return iItem && iItem->_remakable && iItem->GetRefCount() == 1 && !iItem->_validity;
+  };
+  if (!_madeListed) {
+    _madePositions.clear();
+    for (size_t p = 0; p < _items.size(); ++p)
+      if (_items[p]) _madePositions.push_back(static_cast<int>(p));
+    _madeListed = true;
+  }
+  std::vector<unsigned long long> uses;
+  for (int p : _madePositions)
+    if (droppable(_items[static_cast<size_t>(p)]))
+      uses.push_back(_items[static_cast<size_t>(p)]->_lastUse);
+  if (uses.size() > static_cast<size_t>(kKeptItems)) {
+    auto keptFrom = uses.end() - kKeptItems;
+    std::nth_element(uses.begin(), keptFrom, uses.end());
+    const unsigned long long oldestKept = *keptFrom;
+    size_t kept = 0;
+    for (int p : _madePositions) {
+      ZORFmtVidTableItemBase*& item = _items[static_cast<size_t>(p)];
+      if (droppable(item) && item->_lastUse < oldestKept) {
+        ZORFmtVidTableItemBase* dropped = item;
+        item = nullptr;
+        --_madeCount;
+        const_cast<ZORFmtVidListModel*>(this)->LetGo(dropped);
+      } else {
+        _madePositions[kept++] = p;
+      }
+    }
+    _madePositions.resize(kept);
+  }
+  // Items that stay (held elsewhere, marked, kept) do not make every later item drop again.
+  _dropAbove = std::max(2 * kKeptItems, 2 * _madeCount);
+}
+
 int ZORFmtVidListModel::Locate(const ZORFmtVidTableItemBase* iItem) const {
+  if (!iItem) return -1;
   auto it = std::find(_items.begin(), _items.end(), iItem);
   return it == _items.end() ? -1 : static_cast<int>(it - _items.begin());
+}
+
+HRESULT ZORFmtVidListModel::AppendPositions(int iCount) {
+  if (iCount < 0) return E_INVALIDARG;
+  if (iCount == 0) return S_OK;
+  _items.resize(_items.size() + static_cast<size_t>(iCount), nullptr);
+  Changed(false);
+  return S_OK;
+}
+
+void ZORFmtVidListModel::ForgetMadePositions() {
+  _madePositions.clear();
+  _madeListed = false;
+}
+
+void ZORFmtVidListModel::KeepItem(ZORFmtVidTableItemBase* iItem) {
+  if (iItem && iItem->_model == this) iItem->_remakable = false;
 }
 
 HRESULT ZORFmtVidListModel::AppendItem(ZORFmtVidTableItemBase* iItem) {
@@ -87,7 +167,13 @@ HRESULT ZORFmtVidListModel::AppendItem(ZORFmtVidTableItemBase* iItem) {
 
 HRESULT ZORFmtVidListModel::InsertItem(int iPosition, ZORFmtVidTableItemBase* iItem) {
   if (!iItem || iPosition < 0 || iPosition > GetRowCount()) return E_INVALIDARG;
+  const bool appended = iPosition == GetRowCount();
   _items.insert(_items.begin() + iPosition, iItem);
+  ++_madeCount;
+  if (!appended)
+    ForgetMadePositions();
+  else if (_madeListed)
+    _madePositions.push_back(iPosition);
   Adopt(iItem);
   Changed(false);
   return S_OK;
@@ -99,27 +185,38 @@ int ZORFmtVidListModel::RemoveItems(const ZORRawCollint& iPositions) {
     if (position >= 0 && position < GetRowCount()) doomed[static_cast<size_t>(position)] = 1;
   size_t kept = 0;
   std::vector<ZORFmtVidTableItemBase*> removed;
+  int count = 0;
   for (size_t i = 0; i < _items.size(); ++i) {
-    if (doomed[i])
-      removed.push_back(_items[i]);
-    else
+    if (doomed[i]) {
+      ++count;
+      if (_items[i]) removed.push_back(_items[i]);
+    } else {
       _items[kept++] = _items[i];
+    }
   }
   _items.resize(kept);
+  _madeCount -= static_cast<int>(removed.size());
+  if (count) ForgetMadePositions();
   for (ZORFmtVidTableItemBase* item : removed) LetGo(item);
-  if (!removed.empty()) Changed(false);
-  return static_cast<int>(removed.size());
+  if (count) Changed(false);
+  return count;
 }
 
 void ZORFmtVidListModel::RemoveAllItems() {
   std::vector<ZORFmtVidTableItemBase*> removed;
   removed.swap(_items);
-  for (ZORFmtVidTableItemBase* item : removed) LetGo(item);
+  _madeCount = 0;
+  _madePositions.clear();
+  _madeListed = true;
+  for (ZORFmtVidTableItemBase* item : removed)
+    if (item) LetGo(item);
   Changed(false);
 }
 
 void ZORFmtVidListModel::RenumberItems() {
-  for (size_t i = 0; i < _items.size(); ++i) _items[i]->SetItemNumber(static_cast<int>(i) + 1);
+  _numbered = true;
+  for (size_t i = 0; i < _items.size(); ++i)
+    if (_items[i]) _items[i]->SetItemNumber(static_cast<int>(i) + 1);
 }
 
 void ZORFmtVidListModel::UpdateFromRoot() {

@@ -278,6 +278,21 @@ HRESULT ZORSimTableImporter::GetColumnData(const ZORString& iMagnitudeName,
                                            ZORRawColldouble& oValues,
                                            ZORListValZORSimTableMessage_var& ioMessages) const {
   QELFEA_TRACE_SCOPE("ZORSimTableImporter::GetColumnData");
+  return ReadColumn(iMagnitudeName, iUnitOfUnitless, iFileColumn, false, oValues, ioMessages);
+}
+
+HRESULT ZORSimTableImporter::TakeColumnData(const ZORString& iMagnitudeName,
+                                            const ZORINveUnit_var& iUnitOfUnitless, int iFileColumn,
+                                            ZORRawColldouble& oValues,
+                                            ZORListValZORSimTableMessage_var& ioMessages) {
+  QELFEA_TRACE_SCOPE("ZORSimTableImporter::TakeColumnData");
+  return ReadColumn(iMagnitudeName, iUnitOfUnitless, iFileColumn, true, oValues, ioMessages);
+}
+
+HRESULT ZORSimTableImporter::ReadColumn(const ZORString& iMagnitudeName,
+                                        const ZORINveUnit_var& iUnitOfUnitless, int iFileColumn,
+                                        bool iTake, ZORRawColldouble& oValues,
+                                        ZORListValZORSimTableMessage_var& ioMessages) const {
   Report report(_impl->path, _impl->reportInformation);
   oValues.RemoveAll();
   const int columns = GetNumberOfColumns();
@@ -290,7 +305,11 @@ HRESULT ZORSimTableImporter::GetColumnData(const ZORString& iMagnitudeName,
   } else if (const Refusal& refusal = _impl->data.refusals[iFileColumn - 1]; refusal.line != 0) {
     report.Add(ZORSimTableMessage::Error, refusal.line, refusal.column, refusal.text);
   } else {
-    oValues.Items() = _impl->data.columns[iFileColumn - 1];
+    std::vector<double>& column = _impl->data.columns[iFileColumn - 1];
+    if (iTake)
+      oValues.Items() = std::move(column);
+    else
+      oValues.Items() = column;
     if (!ConvertColumn(iMagnitudeName, iUnitOfUnitless, iFileColumn,
                        _impl->data.names[iFileColumn - 1], _impl->data.units[iFileColumn - 1],
                        _impl->scale, oValues, report))

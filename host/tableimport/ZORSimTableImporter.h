@@ -85,6 +85,11 @@ class ZORSimTableImporter {
                         ZORListValZORSimTableMessage_var& ioMessages) const;
   HRESULT GetColumnData(const ZORString& iMagnitudeName, int iFileColumn, ZORRawColldouble& oValues,
                         ZORListValZORSimTableMessage_var& ioMessages) const;
+  // As GetColumnData, handing over the importer's own values instead of a copy: the column then
+  // holds no values (a later GetColumnData of it gives none).
+  HRESULT TakeColumnData(const ZORString& iMagnitudeName, const ZORINveUnit_var& iUnitOfUnitless,
+                         int iFileColumn, ZORRawColldouble& oValues,
+                         ZORListValZORSimTableMessage_var& ioMessages);
 
   // The unit scale whose current units apply to unit-less columns (normal by default).
   void SetScale(ZORNveScale iScale);
@@ -101,5 +106,8 @@ class ZORSimTableImporter {
 
  private:
   struct Impl;
+  HRESULT ReadColumn(const ZORString& iMagnitudeName, const ZORINveUnit_var& iUnitOfUnitless,
+                     int iFileColumn, bool iTake, ZORRawColldouble& oValues,
+                     ZORListValZORSimTableMessage_var& ioMessages) const;
   std::unique_ptr<Impl> _impl;
 };

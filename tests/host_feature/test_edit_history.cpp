@@ -130,6 +130,9 @@ TEST_F(EditHistory, EveryKindOfWriteIsUndoneAndRedoneToTheIdenticalModel) {
          t.table->DeleteRows(rows);
        },
        "Delete rows 2, 4"},
+      {"row copy", [](EditHistory& t) { t.table->InsertRowCopy(2); }, "Add row 3 of LoadHistory"},
+      {"row copy past a column's end", [](EditHistory& t) { t.table->InsertRowCopy(4); },
+       "Add row 5 of LoadHistory"},
       {"column from texts",
        [](EditHistory& t) {
          ZORListValZORUnicodeString texts;

@@ -42,6 +42,8 @@ HRESULT QELFeaInsertTableRowCopy(ZORISimBCTable* iTable, int iRow) {
   QELFEA_TRACE_SCOPE("QELFeaInsertTableRowCopy");
   QELFEA_CHECK(iTable != NULL);
   QELFEA_CHECK(iRow >= 1);
+  // The host's table moves the doubles in place, as one edit.
+  if (auto* pTable = dynamic_cast<ZORBCTableComponent*>(iTable)) return pTable->InsertRowCopy(iRow);
   for (int c = 1; c <= iTable->GetNumberOfColumns(); ++c) {
     const int n = iTable->GetNumberOfValues(c);
     if (n < iRow) {

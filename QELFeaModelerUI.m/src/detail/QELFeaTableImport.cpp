@@ -187,7 +187,7 @@ class ImportSession {
           shownUnit = ZORParmDictionary::FindUnitSpelled(spMagnitude.get(), unitText);
           if (!shownUnit) shownUnit = spMagnitude->GetSIUnit();
         }
-      _importer.GetColumnData(magnitudeName, shownUnit, iFileColumns[k], _values[k], _messages);
+      _importer.TakeColumnData(magnitudeName, shownUnit, iFileColumns[k], _values[k], _messages);
     }
     return !Failed();
   }
@@ -246,7 +246,12 @@ class ImportSession {
       } else {
         ZORRawColldouble before;
         _table->GetColumnDoubleValues(t, before);
-        rc = _table->SetColumnDoubleValues(t, _values[k]);
+        // The host's table takes the values over without a copy.
+        std::string refused;
+        auto* pTable = dynamic_cast<ZORBCTableComponent*>(_table);
+        rc = !pTable ? _table->SetColumnDoubleValues(t, _values[k])
+             : pTable->SetStoredColumn(t, std::move(_values[k].Items()), refused) ? S_OK
+                                                                                  : E_INVALIDARG;
         if (SUCCEEDED(rc))
           undo.Push([this, t, before] { _table->SetColumnDoubleValues(t, before); });
       }
