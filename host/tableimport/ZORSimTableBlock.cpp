@@ -2,8 +2,11 @@
 #include "ZORSimTableBlock.h"
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
+#include <functional>
 #include <new>
+#include <thread>
 
 #include "ZORSimTableImporterInternal.h"
 
@@ -19,9 +22,13 @@ struct Field {
 
 class RowReader {
  public:
-  explicit RowReader(std::string_view iText) : _text(iText) {
-    if (_text.substr(0, 3) == "\xEF\xBB\xBF") _pos = 3;
+  // The rows of [iBegin, iEnd) of iText; a byte-order mark at the text's start is skipped.
+  RowReader(std::string_view iText, size_t iBegin, size_t iEnd)
+      : _text(iText.substr(0, iEnd)), _pos(iBegin) {
+    if (_pos == 0 && _text.substr(0, 3) == "\xEF\xBB\xBF") _pos = 3;
+    _start = _pos;
   }
+  size_t StartOfText() const { return _start; }
   bool AtEnd() const { return _pos >= _text.size(); }
   size_t Position() const { return _pos; }
   // The next row's cells; false at the end of the text. oUnclosed: the cell (1-based) whose
@@ -34,6 +41,7 @@ class RowReader {
 
   std::string_view _text;
   size_t _pos = 0;
+  size_t _start = 0;
   std::deque<std::string> _copies;  // quoted cells with doubled quotes, kept for the row
   size_t _copiesUsed = 0;
 };
@@ -155,46 +163,42 @@ size_t ValueBudget(size_t iBytes) {
                     kMaxValues);
 }
 
-bool ReadBlock(std::string_view iText, ZORSimTableBlock& oBlock, ZORSimTableBlockError& oError) {
-  RowReader reader(iText);
+// The data rows of [iBegin, iEnd) of the text, numbered from iFirstRow in messages.
+struct Chunk {
+  size_t begin = 0, end = 0;
+  int firstRow = 1;
+  int rows = 0;
+  std::vector<std::vector<double>> cells;
+  bool ok = true;
+  ZORSimTableBlockError error;
+};
+
+void ReadRows(std::string_view iText, size_t iAmbiguousAt, size_t iBudget, Chunk& ioChunk) try {
+  RowReader reader(iText, ioChunk.begin, ioChunk.end);
   std::vector<Field> fields;
   int unclosed = 0;
-  if (!reader.Next(fields, unclosed)) return true;
-  if (unclosed) return Refuse(oError, 1, unclosed, "a quoted cell is never closed");
-  size_t dataStart = 0;  // where the data rows begin
-  bool haveRow = true;
-  if (IsTitleLine(fields, !reader.AtEnd())) {
-    oBlock.titled = true;
-    for (const Field& f : fields) {
-      oBlock.names.emplace_back();
-      oBlock.units.emplace_back();
-      ZORSimTableImport::SplitHeader(f.text, oBlock.names.back(), oBlock.units.back());
-    }
-    dataStart = reader.Position();
-    haveRow = reader.Next(fields, unclosed);
-  }
-  const size_t ambiguous = ZORSimTableImport::FirstAmbiguousComma(iText.substr(dataStart), '\t');
-  const size_t ambiguousAt =
-      ambiguous == std::string_view::npos ? ambiguous : dataStart + ambiguous;
-  const size_t budget = ValueBudget(iText.size());
-  const size_t expectedRows =
-      static_cast<size_t>(std::count(iText.begin() + dataStart, iText.end(), '\n')) + 1;
-  std::vector<std::vector<double>>& cells = oBlock.cells;
-  int rows = 0;
-  for (; haveRow; haveRow = reader.Next(fields, unclosed)) {
-    const int row = rows + 1;
-    if (unclosed) return Refuse(oError, row, unclosed, "a quoted cell is never closed");
+  const size_t expectedRows = static_cast<size_t>(std::count(iText.begin() + ioChunk.begin,
+                                                             iText.begin() + ioChunk.end, '\n')) +
+                              1;
+  std::vector<std::vector<double>>& cells = ioChunk.cells;
+  int& rows = ioChunk.rows;
+  auto refuse = [&](int iRow, int iColumn, std::string iReason) {
+    ioChunk.ok = Refuse(ioChunk.error, iRow, iColumn, std::move(iReason));
+  };
+  while (reader.Next(fields, unclosed)) {
+    const int row = ioChunk.firstRow + rows;
+    if (unclosed) return refuse(row, unclosed, "a quoted cell is never closed");
     if (fields.size() > static_cast<size_t>(ZORSimTableImport::kMaxColumns))
-      return Refuse(
-          oError, row, 0,
+      return refuse(
+          row, 0,
           "the row has more than " + std::to_string(ZORSimTableImport::kMaxColumns) + " cells");
     if (fields.size() > cells.size()) {
-      if (fields.size() * static_cast<size_t>(row) > budget)
-        return Refuse(oError, row, 0, "the block holds too many cells");
+      if (fields.size() * static_cast<size_t>(row) > iBudget)
+        return refuse(row, 0, "the block holds too many cells");
       const size_t from = cells.size();
       cells.resize(fields.size());
       for (size_t c = from; c < cells.size(); ++c) {
-        cells[c].reserve(std::min(expectedRows, budget / cells.size()));
+        cells[c].reserve(std::min(expectedRows, iBudget / cells.size()));
         cells[c].assign(static_cast<size_t>(rows), ZORSimTableBlockAbsent);
       }
     }
@@ -205,7 +209,7 @@ bool ReadBlock(std::string_view iText, ZORSimTableBlock& oBlock, ZORSimTableBloc
       }
       const Field& f = fields[c];
       const int column = static_cast<int>(c) + 1;
-      if (ambiguousAt >= f.start && ambiguousAt < f.end) {
+      if (iAmbiguousAt >= f.start && iAmbiguousAt < f.end) {
         const std::string number(Trim(f.text));
         std::string point = number, whole = number;
         const size_t comma = number.find(',');
@@ -213,7 +217,7 @@ bool ReadBlock(std::string_view iText, ZORSimTableBlock& oBlock, ZORSimTableBloc
           point[comma] = '.';
           whole.erase(comma, 1);
         }
-        return Refuse(oError, row, column,
+        return refuse(row, column,
                       "\"" + number + "\" reads as " + point + " with a decimal comma or as " +
                           whole + " with a thousands separator, and no number of the block " +
                           "tells which");
@@ -223,19 +227,117 @@ bool ReadBlock(std::string_view iText, ZORSimTableBlock& oBlock, ZORSimTableBloc
           case NumberRead::Number:
             break;
           case NumberRead::OutOfRange:
-            return Refuse(oError, row, column, Quoted(f.text) + " is beyond the range of a number");
+            return refuse(row, column, Quoted(f.text) + " is beyond the range of a number");
           case NumberRead::Text:
-            return Refuse(oError, row, column, Quoted(f.text) + " is not a number");
+            return refuse(row, column, Quoted(f.text) + " is not a number");
         }
       cells[c].push_back(value);
     }
     ++rows;
   }
+} catch (const std::bad_alloc&) {
+  ioChunk.ok = Refuse(ioChunk.error, 0, 0, "the block needs more memory than is available");
+}
+
+constexpr size_t kParallelFrom = size_t(1) << 18;
+
+// Rows split at line ends when no cell is quoted and every CR is part of a CRLF.
+bool CanSplit(std::string_view iData) {
+  if (std::memchr(iData.data(), '"', iData.size())) return false;
+  for (size_t p = iData.find('\r'); p != std::string_view::npos; p = iData.find('\r', p + 1))
+    if (p + 1 >= iData.size() || iData[p + 1] != '\n') return false;
+  return true;
+}
+
+bool ReadBlock(std::string_view iText, ZORSimTableBlockThreads iThreads, ZORSimTableBlock& oBlock,
+               ZORSimTableBlockError& oError) {
+  RowReader reader(iText, 0, iText.size());
+  std::vector<Field> fields;
+  int unclosed = 0;
+  if (!reader.Next(fields, unclosed)) return true;
+  if (unclosed) return Refuse(oError, 1, unclosed, "a quoted cell is never closed");
+  size_t dataStart = reader.StartOfText();  // where the data rows begin
+  if (IsTitleLine(fields, !reader.AtEnd())) {
+    oBlock.titled = true;
+    for (const Field& f : fields) {
+      oBlock.names.emplace_back();
+      oBlock.units.emplace_back();
+      ZORSimTableImport::SplitHeader(f.text, oBlock.names.back(), oBlock.units.back());
+    }
+    dataStart = reader.Position();
+  }
+  const std::string_view data = iText.substr(dataStart);
+  const size_t ambiguous = ZORSimTableImport::FirstAmbiguousComma(data, '\t');
+  const size_t ambiguousAt =
+      ambiguous == std::string_view::npos ? ambiguous : dataStart + ambiguous;
+  const size_t budget = ValueBudget(iText.size());
+  // The chunks: one, or several split at line ends, read at once.
+  size_t count = 1;
+  if (iThreads == ZORSimTableBlockThreads::Several ||
+      (iThreads == ZORSimTableBlockThreads::Automatic && data.size() >= kParallelFrom))
+    count = iThreads == ZORSimTableBlockThreads::Several
+                ? 4
+                : std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), 8);
+  if (count > 1 && !CanSplit(data)) count = 1;
+  std::vector<Chunk> chunks;
+  size_t start = dataStart;
+  for (size_t k = 1; k <= count && start < iText.size(); ++k) {
+    size_t stop = k == count ? iText.size() : dataStart + data.size() * k / count;
+    if (stop < iText.size()) {
+      const size_t newline = iText.find('\n', std::max(stop, start));
+      stop = newline == std::string_view::npos ? iText.size() : newline + 1;
+    }
+    Chunk& chunk = chunks.emplace_back();
+    chunk.begin = start;
+    chunk.end = stop;
+    start = stop;
+  }
+  if (chunks.size() <= 1) {
+    if (chunks.empty()) {
+      Chunk& none = chunks.emplace_back();
+      none.begin = none.end = iText.size();
+    }
+    ReadRows(iText, ambiguousAt, budget, chunks[0]);
+  } else {
+    std::vector<std::thread> threads;
+    for (size_t k = 1; k < chunks.size(); ++k)
+      threads.emplace_back(ReadRows, iText, ambiguousAt, budget, std::ref(chunks[k]));
+    ReadRows(iText, ambiguousAt, budget, chunks[0]);
+    for (std::thread& t : threads) t.join();
+  }
+  // Rows numbered across the chunks; the first refusal, in the block's order, wins.
+  int rows = 0;
+  size_t columns = 0;
+  for (Chunk& chunk : chunks) {
+    if (!chunk.ok) {
+      oError = chunk.error;
+      if (oError.row > 0) oError.row += rows;
+      return false;
+    }
+    rows += chunk.rows;
+    columns = std::max(columns, chunk.cells.size());
+  }
+  if (columns * static_cast<size_t>(rows) > budget)
+    return Refuse(oError, 0, 0, "the block holds too many cells");
+  if (chunks.size() == 1) {
+    oBlock.cells = std::move(chunks[0].cells);
+  } else {
+    oBlock.cells.resize(columns);
+    for (size_t c = 0; c < columns; ++c) {
+      std::vector<double>& column = oBlock.cells[c];
+      column.reserve(static_cast<size_t>(rows));
+      for (const Chunk& chunk : chunks)
+        if (c < chunk.cells.size())
+          column.insert(column.end(), chunk.cells[c].begin(), chunk.cells[c].end());
+        else
+          column.insert(column.end(), static_cast<size_t>(chunk.rows), ZORSimTableBlockAbsent);
+    }
+  }
   oBlock.rows = rows;
-  oBlock.columns = static_cast<int>(cells.size());
+  oBlock.columns = static_cast<int>(oBlock.cells.size());
   if (oBlock.titled) {
-    oBlock.names.resize(cells.size());
-    oBlock.units.resize(cells.size());
+    oBlock.names.resize(oBlock.cells.size());
+    oBlock.units.resize(oBlock.cells.size());
   }
   return true;
 }
@@ -243,10 +345,10 @@ bool ReadBlock(std::string_view iText, ZORSimTableBlock& oBlock, ZORSimTableBloc
 }  // namespace
 
 bool ZORSimReadTableBlock(std::string_view iText, ZORSimTableBlock& oBlock,
-                          ZORSimTableBlockError& oError) try {
+                          ZORSimTableBlockError& oError, ZORSimTableBlockThreads iThreads) try {
   oBlock = ZORSimTableBlock();
   oError = ZORSimTableBlockError();
-  if (ReadBlock(iText, oBlock, oError)) return true;
+  if (ReadBlock(iText, iThreads, oBlock, oError)) return true;
   oBlock = ZORSimTableBlock();
   return false;
 } catch (const std::bad_alloc&) {

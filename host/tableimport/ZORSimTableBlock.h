@@ -42,7 +42,12 @@ struct ZORSimTableBlockError {
   std::string reason;
 };
 
+// How the rows are read: a large block without quoted cells by several threads (Automatic);
+// One and Several force either way and give the same result on every text.
+enum class ZORSimTableBlockThreads { Automatic, One, Several };
+
 // Reads the block; false with the first cell that refuses it. A text of no cell at all (empty)
 // reads as a block of no rows.
 bool ZORSimReadTableBlock(std::string_view iText, ZORSimTableBlock& oBlock,
-                          ZORSimTableBlockError& oError);
+                          ZORSimTableBlockError& oError,
+                          ZORSimTableBlockThreads iThreads = ZORSimTableBlockThreads::Automatic);

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <thread>
 
 #include "QELFeaSibling.h"
 #include "QELFeaTableText.h"
@@ -248,6 +250,36 @@ struct CopyColumn {
   ZORRawColldouble values;
 };
 
+constexpr size_t kCellsPerThread = 2048;  // at least, for one more thread
+
+// The most bytes one cell takes (the shortest text of a double, or an integer) with its tab.
+constexpr size_t kCellBytes = 26;
+
+// Rows iRows[iBegin .. iEnd) of the columns, one line each, written at oOut (room for
+// kCellBytes per cell and a line end per row); the bytes written.
+size_t WriteRows(const std::vector<CopyColumn>& iColumns, const std::vector<int>& iRows,
+                 size_t iBegin, size_t iEnd, char* oOut) {
+  char* p = oOut;
+  for (size_t i = iBegin; i < iEnd; ++i) {
+    const size_t r = static_cast<size_t>(iRows[i]);
+    for (size_t k = 0; k < iColumns.size(); ++k) {
+      if (k > 0) *p++ = '\t';
+      const CopyColumn& column = iColumns[k];
+      if (r > column.values.Items().size()) continue;
+      double v = column.values.Items()[r - 1];
+      if (v == ZOREmptyCellValue) continue;
+      if (column.integers) {
+        p = std::to_chars(p, p + kCellBytes, static_cast<long long>(v)).ptr;
+        continue;
+      }
+      if (column.unit) v = QELFeaExactInUnit(*column.unit, v);
+      p = std::to_chars(p, p + kCellBytes, v).ptr;
+    }
+    *p++ = '\n';
+  }
+  return static_cast<size_t>(p - oOut);
+}
+
 }  // namespace
 
 HRESULT QELFeaPasteTableBlock(ZORISimBCTable* iTable,
@@ -298,24 +330,31 @@ HRESULT QELFeaCopyTableBlock(ZORISimBCTable* iTable, const std::vector<QELFeaBlo
   std::vector<int> rows(iRows);
   std::sort(rows.begin(), rows.end());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-  oText.reserve(oText.size() + rows.size() * columns.size() * 12);
-  char buffer[32];
-  for (int r : rows) {
-    if (r < 1) continue;
-    for (size_t k = 0; k < columns.size(); ++k) {
-      if (k > 0) oText += '\t';
-      const CopyColumn& column = columns[k];
-      if (r > column.values.Size()) continue;
-      double v = column.values.Items()[static_cast<size_t>(r - 1)];
-      if (v == ZOREmptyCellValue) continue;
-      if (column.integers) {
-        oText += std::to_string(static_cast<long long>(v));
-        continue;
-      }
-      if (column.unit) v = QELFeaExactInUnit(*column.unit, v);
-      oText.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, v).ptr);
-    }
-    oText += '\n';
+  rows.erase(rows.begin(), std::lower_bound(rows.begin(), rows.end(), 1));
+  // Written into one buffer with room for every row; large blocks by several threads, each a
+  // run of rows.
+  const size_t rowBytes = columns.size() * kCellBytes + 1;
+  const size_t cells = rows.size() * columns.size();
+  const size_t parts = std::clamp<size_t>(
+      cells / kCellsPerThread, 1, std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
+  const std::unique_ptr<char[]> buffer(new char[rows.size() * rowBytes + 1]);
+  std::vector<size_t> written(parts);
+  std::vector<std::thread> threads;
+  for (size_t k = 0; k < parts; ++k) {
+    const size_t begin = rows.size() * k / parts, end = rows.size() * (k + 1) / parts;
+    auto write = [&, begin, end, k] {
+      written[k] = WriteRows(columns, rows, begin, end, buffer.get() + begin * rowBytes);
+    };
+    if (k + 1 < parts)
+      threads.emplace_back(write);
+    else
+      write();
   }
+  for (std::thread& t : threads) t.join();
+  size_t bytes = oText.size();
+  for (size_t n : written) bytes += n;
+  oText.reserve(bytes);
+  for (size_t k = 0; k < parts; ++k)
+    oText.append(buffer.get() + rows.size() * k / parts * rowBytes, written[k]);
   return S_OK;
 }
