@@ -105,3 +105,28 @@ TEST(TableBlock, NamesTheCellThatRefusesTheBlock) {
     EXPECT_EQ(0, block.rows);
   }
 }
+
+// A large block read by several threads gives what one thread gives: the same cells, rows of
+// different lengths across the chunk boundaries, and a refusal late in the block naming the
+// same row.
+TEST(TableBlock, SeveralThreadsReadWhatOneThreadReads) {
+  std::string text = "A (mm)\tB\tC\r\n";
+  for (int r = 0; r < 40000; ++r)
+    text += std::to_string(r) + "," + std::to_string(r % 10) + (r % 3 ? "\t7\r\n" : "\t\t8\r\n");
+  for (const std::string& tail : {std::string(), std::string("1\tx\r\n")}) {
+    SCOPED_TRACE(tail.empty() ? "read" : "refused");
+    ZORSimTableBlock one, several;
+    ZORSimTableBlockError oneError, severalError;
+    const bool a = ZORSimReadTableBlock(text + tail, one, oneError, ZORSimTableBlockThreads::One);
+    const bool b =
+        ZORSimReadTableBlock(text + tail, several, severalError, ZORSimTableBlockThreads::Several);
+    EXPECT_EQ(tail.empty(), a) << oneError.reason;
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(Rows(one), Rows(several));
+    EXPECT_EQ(oneError.row, severalError.row);
+    EXPECT_EQ(oneError.column, severalError.column);
+    if (!tail.empty()) {
+      EXPECT_EQ(40001, severalError.row);
+    }
+  }
+}
