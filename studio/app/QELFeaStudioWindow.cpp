@@ -220,7 +220,9 @@ QELFeaStudioWindow::QELFeaStudioWindow(const QString& iSettingsFile, QWidget* iP
   _view->SetOnFaceClicked([this](int face) { OnFaceClicked(face); });
   _backend->SetInputRefused([this](ZORVidWidget* w, const QString& reason) {
     QString where = FieldLabel(w);
-    if (auto* table = dynamic_cast<ZORFmtVidCtlTableView*>(w)) {
+    // A refused paste names its cell in the reason; a refused typed cell is kept in the view.
+    auto* table = dynamic_cast<ZORFmtVidCtlTableView*>(w);
+    if (table && table->GetRefusedCell().row >= 0) {
       const ZORFmtVidCtlTableView::RefusedCell& cell = table->GetRefusedCell();
       where = QString("Row %1, %2")
                   .arg(cell.row + 1)
