@@ -18,13 +18,14 @@ using Table = std::vector<std::vector<std::string>>;
 // A load history (Time in s, Pressure in MPa) in one frame, newer or older.
 struct Panel {
   Panel(bool iOlder, bool iFixedRows = false, std::vector<double> iTimes = {0, 1, 2, 3},
-        std::vector<double> iPressures = {0, 1e5, 2e5})
+        std::vector<double> iPressures = {0, 1e5, 2e5}, bool iWithCycles = false)
       : older(iOlder) {
     ZORModelBuilder b;
     b.Type("Load").Type("History", "ZORSimBCDataTable");
     auto history = b.Feature("Load", "Load").Entity().Component("Values", "History", "History");
     history.Column("Time", "TIME", "s", iTimes);
     history.Column("Pressure", "PRESSURE", "MPa", iPressures);
+    if (iWithCycles) history.IntegerColumn("Cycles", {1, 2});
     model = b.Build();
     QELFeaObjectAccess access(model->FindFeature("Load"));
     access.GetSpecObject("Values", component);
@@ -44,6 +45,10 @@ struct Panel {
   ~Panel() {
     ZORCommandDeletion(root);
     ZOREventLoop::ProcessPendingEvents();
+  }
+  QELFeaBaseEditFrame* Frame() const {
+    return older ? static_cast<QELFeaBaseEditFrame*>(oldFrame)
+                 : static_cast<QELFeaBaseEditFrame*>(newFrame);
   }
   const ZORFmtViewClipboard& Clipboard() const {
     return older ? oldFrame->GetTableList()->GetClipboard()
@@ -166,6 +171,7 @@ TEST(TablePaste, RefusedBlocksNameTheCellAndChangeNothing) {
     int row, column;
     const char* text;
     const char* message;
+    const char* readOnly = nullptr;  // a column made read-only first
   };
   const Case cases[] = {
       {"a text among the numbers", false, 3, 1, "1\t2\n2\tabc\n",
@@ -182,11 +188,15 @@ TEST(TablePaste, RefusedBlocksNameTheCellAndChangeNothing) {
       {"a quote never closed", false, 1, 1, "1\n\"2\n",
        "row 2, column 1: a quoted cell is never closed"},
       {"nothing", false, 1, 1, "", "there is nothing to paste"},
+      {"a read-only column", false, 1, 1, "1\t2\n", "column 2: Pressure is read-only", "Pressure"},
   };
   for (bool older : {false, true})
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(older ? "older: " : "newer: ") + c.what);
       Panel panel(older, c.fixedRows);
+      if (c.readOnly) {
+        ASSERT_EQ(S_OK, panel.Frame()->SetReadOnlyState(TRUE, {c.readOnly}));
+      }
       const size_t steps = panel.History().GetUndoCount();
       ZORUnicodeString reason;
       EXPECT_FALSE(
@@ -223,4 +233,21 @@ TEST(TablePaste, ACopyPastedIntoAnotherTableGivesTheIdenticalValues) {
             << "column " << c + 1;
       }
     }
+}
+
+// An integer column takes whole numbers (within 0.001, rounded there) and refuses fractions,
+// naming the cell; its title's unit is not looked for.
+TEST(TablePaste, AnIntegerColumnTakesWholeNumbersOnly) {
+  for (bool older : {false, true}) {
+    SCOPED_TRACE(older ? "older" : "newer");
+    Panel panel(older, false, {0, 1}, {0, 1e5}, true);
+    ZORUnicodeString reason;
+    ASSERT_TRUE(panel.Clipboard().Paste(0, 4, ZORUnicodeString("Cycles (-)\n3,0004\n-2\n"), reason))
+        << reason.str();
+    EXPECT_EQ(panel.Values()[2], (std::vector<std::string>{"3", "-2"}));
+    EXPECT_FALSE(panel.Clipboard().Paste(1, 4, ZORUnicodeString("2\n2.5\n"), reason));
+    EXPECT_EQ(reason.str(),
+              "row 3, column 3: 2.5 is not a whole number, and the column holds integers");
+    EXPECT_EQ(panel.Values()[2], (std::vector<std::string>{"3", "-2"}));
+  }
 }
