@@ -111,7 +111,7 @@ class Paste {
     const int tableColumns = _table->GetNumberOfColumns();
     for (int k = 0; k < _block.columns; ++k) {
       const QELFeaBlockColumn& column = _columns[static_cast<size_t>(_column - 1 + k)];
-      const std::string name = Cell(1, _column + k).substr(7);  // "column C: "
+      const std::string name = "column " + std::to_string(_column + k) + ": ";
       if (column.tableColumn < 1 || column.tableColumn > tableColumns)
         return Fail(oMessage, name + "it shows no column of the table");
       if (column.readOnly) return Fail(oMessage, name + ShownName(column) + " is read-only");
