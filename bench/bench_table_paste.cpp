@@ -2,7 +2,9 @@
 // on a table of 10 length columns (mm) at 1,000 and 100,000 rows:
 // - pasting the rows as a tab-separated block with a title line into the emptied table (read,
 //   checked, converted, written as one step of the edit history) against importing the same
-//   rows from a CSV file into it the way both table frames import (bar 1.5);
+//   rows from a CSV file into it the way both table frames import (bar 1.5); and the same
+//   through an open table panel, the block pasted through the view against the file imported
+//   through the menu, each with the panel's model following (bar 1.5);
 // - copying every row as a block against exporting the table to a semicolon text file
 //   (bar 0.5).
 // Each side counts its best of a few runs; the table is emptied before each run, outside the
@@ -17,10 +19,15 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "QELFeaBCTableFrame.h"
+#include "QELIFea.h"
+#include "ZORDlg.h"
 #include "ZORModel.h"
+#include "ZORVid.h"
 #include "detail/QELFeaTableImport.h"
 #include "detail/QELFeaTablePaste.h"
 #include "detail/QELFeaTableText.h"
@@ -174,6 +181,62 @@ void BM_Export(benchmark::State& state, int rows) {
       state.SkipWithError(error.c_str());
 }
 
+// The same through the table panel, as the user does: a panel opened over the emptied table
+// (outside the timing), then the block pasted at its first cell through the view (the model
+// completed to the pasted rows), or the file imported through its menu (the model rebuilt).
+struct OpenPanel {
+  explicit OpenPanel(Table& ioTable) {
+    ioTable.Empty();
+    QELIFeaUIProvider_var provider(ioTable.model->FindFeature("Bench"));
+    ZORVidLayGrid* built = nullptr;
+    provider->GetFrame(root, "Bench", {}, {}, built);
+    frame = static_cast<QELFeaBCTableFrame*>(built);
+  }
+  ~OpenPanel() {
+    ZORVidUser::Reset();
+    ZORCommandDeletion(root);
+    ZOREventLoop::ProcessPendingEvents();
+    ZORDlgDriver::Reset();
+  }
+  ZORCommand* root = new ZORCommand(nullptr, "root");
+  QELFeaBCTableFrame* frame = nullptr;
+};
+
+void BM_PanelPaste(benchmark::State& state, int rows) {
+  Table t;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto panel = std::make_unique<OpenPanel>(t);
+    state.ResumeTiming();
+    ZORUnicodeString reason;
+    if (!panel->frame->GetTableWidget()->GetClipboard().Paste(0, 2, ZORUnicodeString(gBlocks[rows]),
+                                                              reason))
+      state.SkipWithError(reason.str().c_str());
+    state.PauseTiming();
+    panel.reset();
+    state.ResumeTiming();
+  }
+  if (!t.Holds(rows)) state.SkipWithError("the paste gave other values");
+}
+
+void BM_PanelImport(benchmark::State& state, int rows) {
+  Table t;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto panel = std::make_unique<OpenPanel>(t);
+    ZORFmtVidCtlTableView* view = panel->frame->GetTableWidget();
+    ZORDlgDriver::QueuePath(ZORUnicodeString(CsvPath(rows)));
+    state.ResumeTiming();
+    if (!ZORVidUser::OpenCellMenu(view, 0, "Column1") ||
+        !ZORVidUser::RunMenuEntry(view->GetConfiguration().GetMenuLabel("ImportFile")))
+      state.SkipWithError("no import entry");
+    state.PauseTiming();
+    panel.reset();
+    state.ResumeTiming();
+  }
+  if (!t.Holds(rows)) state.SkipWithError("the import gave other values");
+}
+
 class Collector : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& iRuns) override {
@@ -220,6 +283,8 @@ int main(int argc, char** argv) {
     gBlocks[rows] = WriteSamples(rows);
     Register("Paste/block", BM_Paste, rows);
     Register("Import/csv", BM_Import, rows);
+    Register("PanelPaste/block", BM_PanelPaste, rows);
+    Register("PanelImport/csv", BM_PanelImport, rows);
     Register("Copy/block", BM_Copy, rows);
     Register("Export/text", BM_Export, rows);
   }
@@ -229,6 +294,7 @@ int main(int argc, char** argv) {
   for (int rows : kSizes) {
     auto t = [&](const char* iWhat) { return collector.seconds[Name(iWhat, rows)]; };
     ok &= Ratio("paste / csv import", t("Paste/block"), t("Import/csv"), rows, 1.5);
+    ok &= Ratio("panel paste / import", t("PanelPaste/block"), t("PanelImport/csv"), rows, 1.5);
     ok &= Ratio("copy / export", t("Copy/block"), t("Export/text"), rows, 0.5);
   }
   fs::remove_all(Folder());

@@ -721,8 +721,14 @@ HRESULT QELFeaBCTableFrame::PasteBlock(int iRow, int iColumn, const ZORUnicodeSt
     oMessage = ZORUnicodeString(message);
     return E_FAIL;
   }
-  CompleteTableModelRows();
-  _pTableModel->UpdateFromRoot();
+  // Rows added: one new model, as after an import (appending to the shown model would tell the
+  // view of each row); otherwise the view reads its cells again.
+  if (GetMaxNumberOfRows() > _pTableModel->GetRowCount() && _pTableView) {
+    QELFEA_CALL(BuildTableModel(FALSE));
+    _pTableView->SetModel(_pTableModel);
+  } else {
+    _pTableModel->UpdateFromRoot();
+  }
   QELFEA_TRY_CALL(SendValueChanged());
   return S_OK;
 }
