@@ -18,13 +18,14 @@ using Table = std::vector<std::vector<std::string>>;
 // A load history (Time in s, Pressure in MPa) in one frame, newer or older.
 struct Panel {
   Panel(bool iOlder, bool iFixedRows = false, std::vector<double> iTimes = {0, 1, 2, 3},
-        std::vector<double> iPressures = {0, 1e5, 2e5}, bool iWithCycles = false)
+        std::vector<double> iPressures = {0, 1e5, 2e5}, bool iWithCycles = false,
+        const char* iPressureUnit = "MPa")
       : older(iOlder) {
     ZORModelBuilder b;
     b.Type("Load").Type("History", "ZORSimBCDataTable");
     auto history = b.Feature("Load", "Load").Entity().Component("Values", "History", "History");
     history.Column("Time", "TIME", "s", iTimes);
-    history.Column("Pressure", "PRESSURE", "MPa", iPressures);
+    history.Column("Pressure", "PRESSURE", iPressureUnit, iPressures);
     if (iWithCycles) history.IntegerColumn("Cycles", {1, 2});
     model = b.Build();
     QELFeaObjectAccess access(model->FindFeature("Load"));
@@ -249,5 +250,23 @@ TEST(TablePaste, AnIntegerColumnTakesWholeNumbersOnly) {
     EXPECT_EQ(reason.str(),
               "row 3, column 3: 2.5 is not a whole number, and the column holds integers");
     EXPECT_EQ(panel.Values()[2], (std::vector<std::string>{"3", "-2"}));
+  }
+}
+
+// A column without a unit text shows the unit system's unit: a bare number pasted is read in
+// it, and a copy titles its column with it and writes the value in it.
+TEST(TablePaste, AColumnWithoutAUnitTextFollowsTheUnitSystem) {
+  struct UnitsBackToSI {
+    ~UnitsBackToSI() { ZORParmDictionary::ResetCurrentUnits(); }
+  } back;
+  ASSERT_EQ(S_OK, ZORNveUnitSystems::Apply("mm-N-MPa"));
+  for (bool older : {false, true}) {
+    SCOPED_TRACE(older ? "older" : "newer");
+    Panel panel(older, false, {0, 1}, {0, 1e5}, false, "");
+    ZORUnicodeString reason, text;
+    ASSERT_TRUE(panel.Clipboard().Paste(0, 3, ZORUnicodeString("2\n"), reason)) << reason.str();
+    EXPECT_EQ(panel.Stored()[1], (std::vector<double>{2e6, 1e5}));
+    ASSERT_TRUE(panel.Clipboard().Copy({0}, 1, 3, text));
+    EXPECT_EQ(text.str(), "Time (s)\tPressure (MPa)\n0\t2\n");
   }
 }
