@@ -250,7 +250,7 @@ struct CopyColumn {
   ZORRawColldouble values;
 };
 
-constexpr size_t kCellsPerThread = 2048;  // at least, for one more thread
+constexpr size_t kCellsPerThread = 16384;  // at least, for one more thread
 
 // The most bytes one cell takes (the shortest text of a double, or an integer) with its tab.
 constexpr size_t kCellBytes = 26;
