@@ -21,6 +21,7 @@
 #include "ZORPlt.h"
 
 class QELFeaTableLocks;
+struct QELFeaBlockColumn;
 
 class QELFeaBCDataTableFrame : public QELFeaBaseEditFrame {
   ZOR_DECLARE_CLASS(QELFeaBCDataTableFrame)
@@ -59,6 +60,19 @@ class QELFeaBCDataTableFrame : public QELFeaBaseEditFrame {
   ZORISimBCTable* GetBCTable() const { return m_spBCTable.get(); }
   ZORFmtVidList* GetTableList() const { return m_TableList; }
   //@}
+
+  // Pastes a block of cells (tab-separated text as spreadsheet programs put on the clipboard)
+  // with its first cell at table row iRow and data column iColumn, both 1-based, as
+  // QELFeaBCTableFrame::PasteBlock does: titles with units convert, rows are added up to the
+  // rows shown when their number is fixed, one step of the edit history and one value-changed
+  // notification; E_FAIL with oMessage naming the refusing cell, nothing changed. A frame
+  // that is not editable refuses every block.
+  HRESULT PasteBlock(int iRow, int iColumn, const ZORUnicodeString& iText,
+                     ZORUnicodeString& oMessage);
+  // Copies table rows iRows of the data columns iFirstColumn .. iFirstColumn + iColumnCount - 1
+  // (to the last when iColumnCount <= 0) with a title line, as QELFeaBCTableFrame::CopyBlock.
+  HRESULT CopyBlock(const ZORRawCollint& iRows, int iFirstColumn, int iColumnCount,
+                    ZORUnicodeString& oText);
 
  protected:
   // The table's column attribute names.
@@ -99,6 +113,12 @@ class QELFeaBCDataTableFrame : public QELFeaBaseEditFrame {
   // The minimum number of rows: "DefaultNumRows" read each time, 10 when absent or below 1.
   int GetDefaultNumberOfRows() const;
   HRESULT SendValueChanged();
+  // The data columns as paste and copy see them.
+  void GetBlockColumns(std::vector<QELFeaBlockColumn>& oColumns) const;
+  bool OnPasteBlock(int iRow, int iViewColumn, const ZORUnicodeString& iText,
+                    ZORUnicodeString& oReason);
+  bool OnCopyBlock(const ZORRawCollint& iRows, int iFirstViewColumn, int iViewColumnCount,
+                   ZORUnicodeString& oText);
   // Pushes the locked columns into the list and its rows.
   void ApplyLocks();
   bool HasLockedColumn() const;

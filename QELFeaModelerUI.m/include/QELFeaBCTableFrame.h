@@ -27,6 +27,7 @@
 
 class QELFeaBCTableModelRow;
 class QELFeaTableLocks;
+struct QELFeaBlockColumn;
 
 class QELFeaBCTableFrame : public QELFeaBaseEditFrame {
   ZOR_DECLARE_CLASS(QELFeaBCTableFrame)
@@ -79,6 +80,25 @@ class QELFeaBCTableFrame : public QELFeaBaseEditFrame {
 
   // Created on first request, owned by the frame; until then selections send nothing.
   ZORNotification* GetTableRowSelectedNotification();
+
+  // Pastes a block of cells (tab-separated text as spreadsheet programs put on the clipboard:
+  // quoted cells, a decimal comma, a line end after the last row) with its first cell at table
+  // row iRow and data column iColumn (visible position), both 1-based. An optional first line
+  // of titles converts its columns from the units it names ("Time (min)"); other columns are
+  // read in the units they show. Rows are added as needed, up to the rows shown when their
+  // number is fixed. One step of the edit history and one value-changed notification. E_FAIL,
+  // with oMessage naming the cell that refuses the block ("row 3, column 2: \"abc\" is not a
+  // number"), for a block wider than the columns from iColumn on, longer than the rows
+  // allowed, or holding a text, a unit of another quantity or a read-only column: then
+  // nothing changes.
+  HRESULT PasteBlock(int iRow, int iColumn, const ZORUnicodeString& iText,
+                     ZORUnicodeString& oMessage);
+  // Copies table rows iRows (1-based, written in ascending order) of the data columns
+  // iFirstColumn .. iFirstColumn + iColumnCount - 1 (to the last when iColumnCount <= 0) as
+  // such a block: a title line ("Time (s)\tPressure (MPa)"), then each value in the unit its
+  // column shows, as the shortest text that pastes back to the same value.
+  HRESULT CopyBlock(const ZORRawCollint& iRows, int iFirstColumn, int iColumnCount,
+                    ZORUnicodeString& oText);
 
  protected:
   // The table's column attribute names.
@@ -138,8 +158,14 @@ class QELFeaBCTableFrame : public QELFeaBaseEditFrame {
   // The view's selection, once the table, model and view are there.
   HRESULT GetEditedSelection(ZORFmtAdvEventArgs* ipArgs, ZORListValZORBaseUnknown_var& oSelection);
   HRESULT SendValueChanged();
+  // The data columns as paste and copy see them.
+  void GetBlockColumns(std::vector<QELFeaBlockColumn>& oColumns) const;
 
   // View handlers.
+  bool OnPasteBlock(int iRow, int iViewColumn, const ZORUnicodeString& iText,
+                    ZORUnicodeString& oReason);
+  bool OnCopyBlock(const ZORRawCollint& iRows, int iFirstViewColumn, int iViewColumnCount,
+                   ZORUnicodeString& oText);
   void OnContextMenu(ZORBaseUnknown* ipSender, ZORFmtAdvEventArgs* ipArgs);
   void OnItemEvent(ZORBaseUnknown* ipSender, ZORFmtCompoundEventArgs* ipCompArgs);
   void OnSelection(ZORBaseUnknown* ipSender, ZORFmtAdvEventArgs* ipArgs);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "detail/QELFeaTableEditing.h"
 #include "detail/QELFeaTableFrameState.h"
 #include "detail/QELFeaTableImport.h"
+#include "detail/QELFeaTablePaste.h"
 
 ZOR_IMPLEMENT_CLASS(QELFeaBCDataTableFrame, QELFeaBaseEditFrame)
 
@@ -100,6 +102,8 @@ HRESULT QELFeaBCDataTableFrame::BuildTableView(ZORVidLayGridConstraints& iConstr
   m_TableList->SetHighlightCallback(this, &QELFeaBCDataTableFrame::OnHighlight);
   m_TableList->SetMenuCallback(this, &QELFeaBCDataTableFrame::BuildMenu);
   m_TableList->SetCellEditedCallback(this, &QELFeaBCDataTableFrame::OnCellEdited);
+  m_TableList->GetClipboard().SetHandlers(this, &QELFeaBCDataTableFrame::OnPasteBlock,
+                                          &QELFeaBCDataTableFrame::OnCopyBlock);
   m_TableList->SetMinimumDimensions(300.0f, 200.0f);
   m_TableList->ApplySettings();
   m_TableList->Update();
@@ -466,4 +470,72 @@ HRESULT QELFeaBCDataTableFrame::DisplayErrorMessage(const ZORUnicodeString& iTex
   pBox->SetModal(false);
   pBox->Show();
   return E_FAIL;
+}
+
+// ---- Paste and copy of blocks ---------------------------------------------------------------
+void QELFeaBCDataTableFrame::GetBlockColumns(std::vector<QELFeaBlockColumn>& oColumns) const {
+  oColumns.clear();
+  for (int i = 1; i <= m_nbCols; ++i) {
+    QELFeaBlockColumn& column = oColumns.emplace_back();
+    if (FAILED(m_vsbColMap.Get(i, column.tableColumn))) column.tableColumn = 0;
+    if (m_TableList) column.title = m_TableList->GetColumnTitle(i + 1);
+    const size_t t = static_cast<size_t>(column.tableColumn);
+    column.readOnly =
+        !m_editable || (t >= 1 && t <= m_lockedColumns->size() && (*m_lockedColumns)[t - 1]);
+  }
+  ZORListValZORString visible;
+  GetOrderedListOfFirstLevelAttributes(visible);
+  for (int i = 1; i <= m_nbCols && i <= visible.Size(); ++i)
+    oColumns[static_cast<size_t>(i - 1)].attrName = visible[i];
+}
+
+HRESULT QELFeaBCDataTableFrame::PasteBlock(int iRow, int iColumn, const ZORUnicodeString& iText,
+                                           ZORUnicodeString& oMessage) {
+  QELFEA_TRACE_SCOPE("QELFeaBCDataTableFrame::PasteBlock");
+  oMessage = ZORUnicodeString();
+  QELFEA_CHECK(NULL_var != m_spBCTable);
+  QELFEA_CHECK(m_TableModel != NULL);
+  std::vector<QELFeaBlockColumn> columns;
+  GetBlockColumns(columns);
+  const int maxRows =
+      m_nonFixedNumberOfRows == 0 ? m_TableModel->GetRowCount() : std::numeric_limits<int>::max();
+  std::string message;
+  if (FAILED(QELFeaPasteTableBlock(m_spBCTable, columns, iRow, iColumn, iText.str(), maxRows,
+                                   message))) {
+    oMessage = ZORUnicodeString(message);
+    return E_FAIL;
+  }
+  QELFEA_TRY_CALL(BuildTableView(m_layoutForView));
+  QELFEA_TRY_CALL(SendValueChanged());
+  return S_OK;
+}
+
+HRESULT QELFeaBCDataTableFrame::CopyBlock(const ZORRawCollint& iRows, int iFirstColumn,
+                                          int iColumnCount, ZORUnicodeString& oText) {
+  QELFEA_TRACE_SCOPE("QELFeaBCDataTableFrame::CopyBlock");
+  oText = ZORUnicodeString();
+  QELFEA_CHECK(NULL_var != m_spBCTable);
+  std::vector<QELFeaBlockColumn> columns;
+  GetBlockColumns(columns);
+  const int count = iColumnCount > 0 ? iColumnCount : static_cast<int>(columns.size());
+  std::string text;
+  QELFEA_CALL(QELFeaCopyTableBlock(m_spBCTable, columns, iRows.Items(), iFirstColumn, count, text));
+  oText = ZORUnicodeString(std::move(text));
+  return S_OK;
+}
+
+bool QELFeaBCDataTableFrame::OnPasteBlock(int iRow, int iViewColumn, const ZORUnicodeString& iText,
+                                          ZORUnicodeString& oReason) {
+  int column = 1, count = 0;
+  QELFeaDataColumnsOfView(iViewColumn, 1, column, count);
+  return SUCCEEDED(PasteBlock(iRow + 1, column, iText, oReason));
+}
+
+bool QELFeaBCDataTableFrame::OnCopyBlock(const ZORRawCollint& iRows, int iFirstViewColumn,
+                                         int iViewColumnCount, ZORUnicodeString& oText) {
+  int first = 1, count = 0;
+  QELFeaDataColumnsOfView(iFirstViewColumn, iViewColumnCount, first, count);
+  ZORRawCollint rows;
+  for (int r : iRows) rows.Append(r + 1);
+  return count > 0 && !rows.IsEmpty() && SUCCEEDED(CopyBlock(rows, first, count, oText));
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <typeinfo>
 
@@ -19,6 +20,7 @@
 #include "detail/QELFeaTableEditing.h"
 #include "detail/QELFeaTableFrameState.h"
 #include "detail/QELFeaTableImport.h"
+#include "detail/QELFeaTablePaste.h"
 #include "detail/QELFeaTableText.h"
 
 ZOR_IMPLEMENT_CLASS(QELFeaBCTableFrame, QELFeaBaseEditFrame)
@@ -122,6 +124,8 @@ HRESULT QELFeaBCTableFrame::BuildTableWidget() {
   _pTableView->SetContextMenuHandler(this, &QELFeaBCTableFrame::OnContextMenu);
   _pTableView->SetItemEventHandler(this, &QELFeaBCTableFrame::OnItemEvent);
   _pTableView->SetSelectionHandler(this, &QELFeaBCTableFrame::OnSelection);
+  _pTableView->GetClipboard().SetHandlers(this, &QELFeaBCTableFrame::OnPasteBlock,
+                                          &QELFeaBCTableFrame::OnCopyBlock);
   ApplyLocks();
   return S_OK;
 }
@@ -682,4 +686,81 @@ HRESULT QELFeaBCTableFrame::ExportToFile() {
     return E_FAIL;
   }
   return S_OK;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Paste and copy of blocks.
+
+void QELFeaBCTableFrame::GetBlockColumns(std::vector<QELFeaBlockColumn>& oColumns) const {
+  oColumns.clear();
+  if (!_spBCTable) return;
+  ZORListValZORString visible, columnNames;
+  GetOrderedListOfFirstLevelAttributes(visible);
+  _spBCTable->GetColumnAttributeNames(columnNames);
+  for (int i = 1; i <= _numVsbDataCols; ++i) {
+    QELFeaBlockColumn& column = oColumns.emplace_back();
+    if (FAILED(_vsbColMap.Get(i, column.tableColumn))) column.tableColumn = 0;
+    if (i <= visible.Size()) column.attrName = visible[i];
+    if (_pTableView) column.title = _pTableView->GetColumnTitle(i + 1);
+    const int t = column.tableColumn;
+    column.readOnly = t >= 1 && t <= columnNames.Size() && _pLocks->IsLocked(columnNames[t]);
+  }
+}
+
+HRESULT QELFeaBCTableFrame::PasteBlock(int iRow, int iColumn, const ZORUnicodeString& iText,
+                                       ZORUnicodeString& oMessage) {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::PasteBlock");
+  oMessage = ZORUnicodeString();
+  QELFEA_CHECK(NULL_var != _spBCTable);
+  QELFEA_CHECK(_pTableModel != NULL);
+  std::vector<QELFeaBlockColumn> columns;
+  GetBlockColumns(columns);
+  const int maxRows =
+      _fixedNumberOfRows ? _pTableModel->GetRowCount() : std::numeric_limits<int>::max();
+  std::string message;
+  if (FAILED(QELFeaPasteTableBlock(_spBCTable, columns, iRow, iColumn, iText.str(), maxRows,
+                                   message))) {
+    oMessage = ZORUnicodeString(message);
+    return E_FAIL;
+  }
+  // Rows added: one new model, as after an import (appending to the shown model would tell the
+  // view of each row); otherwise the view reads its cells again.
+  if (GetMaxNumberOfRows() > _pTableModel->GetRowCount() && _pTableView) {
+    QELFEA_CALL(BuildTableModel(FALSE));
+    _pTableView->SetModel(_pTableModel);
+  } else {
+    _pTableModel->UpdateFromRoot();
+  }
+  QELFEA_TRY_CALL(SendValueChanged());
+  return S_OK;
+}
+
+HRESULT QELFeaBCTableFrame::CopyBlock(const ZORRawCollint& iRows, int iFirstColumn,
+                                      int iColumnCount, ZORUnicodeString& oText) {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::CopyBlock");
+  oText = ZORUnicodeString();
+  QELFEA_CHECK(NULL_var != _spBCTable);
+  std::vector<QELFeaBlockColumn> columns;
+  GetBlockColumns(columns);
+  const int count = iColumnCount > 0 ? iColumnCount : static_cast<int>(columns.size());
+  std::string text;
+  QELFEA_CALL(QELFeaCopyTableBlock(_spBCTable, columns, iRows.Items(), iFirstColumn, count, text));
+  oText = ZORUnicodeString(std::move(text));
+  return S_OK;
+}
+
+bool QELFeaBCTableFrame::OnPasteBlock(int iRow, int iViewColumn, const ZORUnicodeString& iText,
+                                      ZORUnicodeString& oReason) {
+  int column = 1, count = 0;
+  QELFeaDataColumnsOfView(iViewColumn, 1, column, count);
+  return SUCCEEDED(PasteBlock(iRow + 1, column, iText, oReason));
+}
+
+bool QELFeaBCTableFrame::OnCopyBlock(const ZORRawCollint& iRows, int iFirstViewColumn,
+                                     int iViewColumnCount, ZORUnicodeString& oText) {
+  int first = 1, count = 0;
+  QELFeaDataColumnsOfView(iFirstViewColumn, iViewColumnCount, first, count);
+  ZORRawCollint rows;
+  for (int r : iRows) rows.Append(r + 1);
+  return count > 0 && !rows.IsEmpty() && SUCCEEDED(CopyBlock(rows, first, count, oText));
 }

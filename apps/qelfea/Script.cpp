@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -313,6 +314,92 @@ bool TypeCell(Session& ioSession, const Line& iLine, std::string& oError) {
   return true;
 }
 
+// paste TABLE ROW COLUMN FILE: the text of FILE (a relative FILE that exists beside the script is
+// taken from there), as a clipboard holds it, pasted with its first cell at ROW and COLUMN, as
+// Ctrl+V does. A refused block is printed and the script goes on.
+ZORFmtViewClipboard* ClipboardOf(ZORVidWidget* iTable) {
+  if (auto* view = dynamic_cast<ZORFmtVidCtlTableView*>(iTable)) return &view->GetClipboard();
+  if (auto* list = dynamic_cast<ZORFmtVidList*>(iTable)) return &list->GetClipboard();
+  return nullptr;
+}
+
+int ViewColumnCount(const ZORVidWidget* iTable) {
+  if (auto* view = dynamic_cast<const ZORFmtVidCtlTableView*>(iTable))
+    return view->GetColumnCount();
+  if (auto* list = dynamic_cast<const ZORFmtVidList*>(iTable)) return list->GetColumnCount();
+  return 0;
+}
+
+int ViewColumn(const ZORVidWidget* iTable, const ZORString& iName) {
+  if (auto* view = dynamic_cast<const ZORFmtVidCtlTableView*>(iTable))
+    return view->LocateColumn(iName);
+  if (auto* list = dynamic_cast<const ZORFmtVidList*>(iTable)) return list->LocateColumn(iName);
+  return 0;
+}
+
+bool PasteBlock(Session& ioSession, const Line& iLine, std::string& oError) {
+  ZORVidWidget* table = Table(iLine, oError);
+  if (!table) return false;
+  std::istringstream words(iLine.argument);
+  std::string rowText, column, file;
+  int row = 0;
+  if (!(words >> rowText >> column) || !ReadNumber(rowText, row) || row < 1)
+    return Fail(oError, "'paste' needs a row number, a column and a file");
+  std::getline(words >> std::ws, file);
+  if (file.empty()) return Fail(oError, "'paste' needs a row number, a column and a file");
+  const int position = ViewColumn(table, TableColumn(table, column));
+  if (position == 0) return Fail(oError, "'" + iLine.widgetName + "' has no column " + column);
+  std::filesystem::path path(file);
+  std::error_code ec;
+  if (path.is_relative() && std::filesystem::exists(iLine.scriptFolder / path, ec))
+    path = iLine.scriptFolder / path;
+  std::string text, error;
+  if (!ReadScript(path.string(), text, error))
+    return Fail(oError, path.string() +
+                            ": cannot read the block: " + error.substr(error.find("script: ") + 8));
+  ZORUnicodeString reason;
+  if (!ClipboardOf(table)->Paste(row - 1, position, ZORUnicodeString(text), reason)) {
+    ioSession.Refuse(reason.IsEmpty() ? "'" + iLine.widgetName + "' takes no paste" : reason.str());
+    return true;
+  }
+  ioSession.Out() << "  pasted " << file << " at row " << row << ", column " << column << "\n";
+  return true;
+}
+
+// copy TABLE ROWS... [FILE]: those rows of every data column as a block with a title line,
+// printed, or written to FILE.
+bool CopyBlock(Session& ioSession, const Line& iLine, std::string& oError) {
+  ZORVidWidget* table = Table(iLine, oError);
+  if (!table) return false;
+  std::istringstream words(iLine.argument);
+  ZORRawCollint rows;
+  std::string word, file;
+  int row = 0;
+  while (words >> word) {
+    if (!file.empty()) return Fail(oError, "'copy' takes the file last, after the rows");
+    if (ReadNumber(word, row) && row >= 1)
+      rows.Append(row - 1);
+    else
+      file = word;
+  }
+  if (rows.IsEmpty()) return Fail(oError, "'copy' needs row numbers");
+  ZORUnicodeString text;
+  if (!ClipboardOf(table)->Copy(rows, 1, ViewColumnCount(table), text))
+    return Fail(oError, "'" + iLine.widgetName + "' gives no copy");
+  if (file.empty()) {
+    std::istringstream lines(text.str());
+    for (std::string line; std::getline(lines, line);) ioSession.Out() << "  " << line << "\n";
+    return true;
+  }
+  std::ofstream out(file, std::ios::binary);
+  out << text.str();
+  out.close();
+  if (!out) return Fail(oError, "cannot write " + file);
+  ioSession.Out() << "  copied " << rows.Size() << (rows.Size() == 1 ? " row" : " rows") << " to "
+                  << file << "\n";
+  return true;
+}
+
 // ---- File dialogs
 
 // A relative FILE that exists beside the script is taken from there.
@@ -387,6 +474,8 @@ const Action kActions[] = {
     {"entry", "ENTRY", &RunEntry},
     {"rows", "WIDGET ROW...", &SelectRows},
     {"cell", "WIDGET ROW COLUMN TEXT", &TypeCell},
+    {"paste", "WIDGET ROW COLUMN FILE", &PasteBlock},
+    {"copy", "WIDGET ROW... [FILE]", &CopyBlock},
     {"answer", "FILE", &AnswerFile},
     {"cancel", "", &CancelDialog},
     {"undo", "", &Undo},

@@ -63,6 +63,12 @@
 //   cell TABLE ROW COLUMN TEXT
 //                         types TEXT into a cell; COLUMN is a view column name ("Column2") or
 //                         a data column number
+//   paste TABLE ROW COLUMN FILE
+//                         pastes the text of FILE (tab-separated, as a clipboard holds it; a
+//                         first line of titles with units converts) with its first cell there
+//   copy TABLE ROW... [FILE]
+//                         copies those rows of every data column, with a title line, and
+//                         prints them or writes them to FILE
 //   answer FILE           the next file dialog answers FILE (a relative FILE that exists
 //                         beside the script is taken from there)
 //   cancel                the next dialog is cancelled
@@ -75,8 +81,8 @@
 // (exit code 1). A value, cell text or name the panel refuses is printed ("refused: why") and
 // the script goes on; the run then exits 1 after its last line.
 // With QELFEA_OLD_TABLE defined, table components get the older, list-based table frame; the
-// table actions (menu, entry, rows, cell, xyplot) drive both, a list's data columns being
-// named "1", "2", ...
+// table actions (menu, entry, rows, cell, paste, copy, xyplot) drive both, a list's data columns
+// being named "1", "2", ...
 //
 // Sources: main.cpp (the verbs), Session.cpp (model and panel loading), Script.cpp (the script
 // actions), Print.cpp (feature trees, notifications and windows as printed), Plot.cpp (XY plots

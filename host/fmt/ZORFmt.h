@@ -291,6 +291,51 @@ class ZORFmtViewMenu {
   std::vector<std::pair<ZORString, ZORVidAction_var>> _entries;
 };
 
+// What a view's paste and copy keys reach: handlers its frame sets. Paste puts a block of text
+// (tab-separated, as a clipboard holds it) with its first cell at a view cell (0-based row,
+// 1-based column); copy gives rows (0-based) of the view columns [iFirstColumn, iFirstColumn +
+// iColumnCount) as such a block. The target is held weakly: a destroyed one, or none set,
+// refuses.
+class ZORFmtViewClipboard {
+ public:
+  template <class T>
+  using PasteMember = bool (T::*)(int, int, const ZORUnicodeString&, ZORUnicodeString&);
+  template <class T>
+  using CopyMember = bool (T::*)(const ZORRawCollint&, int, int, ZORUnicodeString&);
+  template <class T>
+  void SetHandlers(T* iTarget, PasteMember<T> iPaste, CopyMember<T> iCopy) {
+    ZORBaseUnknown_WR weak(static_cast<ZORBaseUnknown*>(iTarget));
+    _paste = [weak, iPaste](int iRow, int iColumn, const ZORUnicodeString& iText,
+                            ZORUnicodeString& oReason) {
+      ZORBaseUnknown_var target = weak.GetStrong();
+      T* pTarget = ZORCast<T>(target.get());
+      return pTarget && (pTarget->*iPaste)(iRow, iColumn, iText, oReason);
+    };
+    _copy = [weak, iCopy](const ZORRawCollint& iRows, int iFirst, int iCount,
+                          ZORUnicodeString& oText) {
+      ZORBaseUnknown_var target = weak.GetStrong();
+      T* pTarget = ZORCast<T>(target.get());
+      return pTarget && (pTarget->*iCopy)(iRows, iFirst, iCount, oText);
+    };
+  }
+  bool CanPaste() const { return static_cast<bool>(_paste); }
+  // False with the reason (empty when no handler is set) when the block is refused.
+  bool Paste(int iRow, int iColumn, const ZORUnicodeString& iText,
+             ZORUnicodeString& oReason) const {
+    oReason = ZORUnicodeString();
+    return _paste && _paste(iRow, iColumn, iText, oReason);
+  }
+  bool Copy(const ZORRawCollint& iRows, int iFirstColumn, int iColumnCount,
+            ZORUnicodeString& oText) const {
+    oText = ZORUnicodeString();
+    return _copy && _copy(iRows, iFirstColumn, iColumnCount, oText);
+  }
+
+ private:
+  std::function<bool(int, int, const ZORUnicodeString&, ZORUnicodeString&)> _paste;
+  std::function<bool(const ZORRawCollint&, int, int, ZORUnicodeString&)> _copy;
+};
+
 // ---------------------------------------------------------------------------------------------
 // Cell templates a column may use.
 inline constexpr const char* ZORFmtVidCellLabelTemplate = "ZORFmtVidCellLabelTemplate";
@@ -405,6 +450,10 @@ class ZORFmtVidCtlTableView : public ZORVidCtl, private ZORFmtVidModelObserver {
   ZORListValZORString GetMenuEntryNames() const;
   std::vector<ZORVidAction*> GetContextMenuItems() const override;
 
+  // Paste and copy of blocks (the peer's keys), handled by the view's frame.
+  ZORFmtViewClipboard& GetClipboard() { return _clipboard; }
+  const ZORFmtViewClipboard& GetClipboard() const { return _clipboard; }
+
   void DescribeState(std::vector<std::string>& oFields) const override;
   // Dump: the columns with their titles, then the screen's rows (all rows when there are at
   // most 2 screens, otherwise the first and last rows and the row count).
@@ -465,6 +514,7 @@ class ZORFmtVidCtlTableView : public ZORVidCtl, private ZORFmtVidModelObserver {
   Callback _contextMenu, _itemEvent, _selectionMade;
   ZORFmtViewMenu _menu;
   ZORFmtAdvEventArgs_var _menuArgs;  // the clicked cell while a menu is built or open
+  ZORFmtViewClipboard _clipboard;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -650,6 +700,10 @@ class ZORFmtVidList : public ZORVidCtl {
   ZORListValZORString GetMenuEntryNames() const;
   std::vector<ZORVidAction*> GetContextMenuItems() const override;
 
+  // Paste and copy of blocks (the peer's keys), handled by the list's frame.
+  ZORFmtViewClipboard& GetClipboard() { return _clipboard; }
+  const ZORFmtViewClipboard& GetClipboard() const { return _clipboard; }
+
   void DescribeState(std::vector<std::string>& oFields) const override;
   // The columns with their titles, then the rows as the table view prints them.
   void DumpContent(const std::string& iIndent, std::string& ioText) const override;
@@ -696,4 +750,5 @@ class ZORFmtVidList : public ZORVidCtl {
   Callback _onSelection, _onHighlight, _onMenu, _onCellEdited;
   ZORFmtViewMenu _menu;
   ZORFmtVidListNotification_var _menuNotification;  // the clicked cell of the menu
+  ZORFmtViewClipboard _clipboard;
 };

@@ -707,6 +707,8 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
+}  // namespace
+
 // With a decimal comma, "1,500" may be 1.5 or 1500 (a thousands separator). The file settles it
 // with a number whose comma can only be decimal ("1,5", "0,500", "1234,5", "1.234,5"); else
 // the first such field is returned (its offset), npos when there is none or the file settles it.
@@ -736,8 +738,6 @@ size_t FirstAmbiguousComma(std::string_view iText, char iDelimiter) {
   }
   return first;
 }
-
-}  // namespace
 
 bool ReadDelimited(std::string_view iText, Report& ioReport, TableData& oData,
                    DelimitedPath iPath) try {

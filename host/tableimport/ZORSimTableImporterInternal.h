@@ -60,6 +60,11 @@ enum class NumberRead { Number, Text, OutOfRange };
 // with iDecimalComma a ',' stands for the decimal point.
 NumberRead ReadNumber(std::string_view iText, bool iDecimalComma, double& oValue);
 
+// With a decimal comma, "1,500" may be 1.5 or 1500 (a thousands separator). The text settles
+// it with a number whose comma can only be decimal ("1,5", "0,500", "1234,5", "1.234,5");
+// else the offset of the first such number, npos when there is none or the text settles it.
+size_t FirstAmbiguousComma(std::string_view iText, char iDelimiter);
+
 // "Name (unit)" split into its name and unit; no unit without the parentheses at the end.
 void SplitHeader(std::string_view iText, std::string& oName, std::string& oUnit);
 

@@ -220,7 +220,9 @@ QELFeaStudioWindow::QELFeaStudioWindow(const QString& iSettingsFile, QWidget* iP
   _view->SetOnFaceClicked([this](int face) { OnFaceClicked(face); });
   _backend->SetInputRefused([this](ZORVidWidget* w, const QString& reason) {
     QString where = FieldLabel(w);
-    if (auto* table = dynamic_cast<ZORFmtVidCtlTableView*>(w)) {
+    // A refused paste names its cell in the reason; a refused typed cell is kept in the view.
+    auto* table = dynamic_cast<ZORFmtVidCtlTableView*>(w);
+    if (table && table->GetRefusedCell().row >= 0) {
       const ZORFmtVidCtlTableView::RefusedCell& cell = table->GetRefusedCell();
       where = QString("Row %1, %2")
                   .arg(cell.row + 1)
@@ -384,7 +386,8 @@ QString QELFeaStudioWindow::GetShortcutsText() {
          "Ctrl+S\tSave the model\n"
          "Ctrl+Shift+S\tSave the model as\n"
          "Ctrl+Q\tQuit\n"
-         "Ctrl+C, Ctrl+V\tCopy, paste in a field\n"
+         "Ctrl+C, Ctrl+V\tCopy, paste in a field; in a table, copy the selected rows or\n"
+         "\tpaste a block (as a spreadsheet copies it) at the current cell\n"
          "Ctrl+F\tFind in the panel (Escape clears)\n"
          "F3\tShow or hide the 3D view\n"
          "Return, Tab\tTake the value typed\n"

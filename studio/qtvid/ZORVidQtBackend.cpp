@@ -312,6 +312,10 @@ struct ZORVidQtBackend::Impl {
         iWidget,
         [this, key](const std::function<bool(ZORVidWidget*)>& action) { Act(key, action); }, table);
     table->setModel(ioPeer.table);
+    zorvidqt::HandleClipboardKeys(*table, *ioPeer.table,
+                                  [this](ZORVidWidget* w, const QString& why) {
+                                    if (refused) refused(w, why);
+                                  });
     zorvidqt::FitColumnsToTitles(*table);
     table->verticalHeader()->hide();  // the view has its own index column
     table->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -1,8 +1,10 @@
 // Table views and lists in Qt: a QAbstractTableModel over the headless view, reading its screen.
 #include <QApplication>
 #include <QBrush>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QStyle>
 #include <QTableView>
 #include <algorithm>
@@ -254,6 +256,72 @@ ZORRawCollint SelectedRows(const QTableView& iTable) {
   ZORRawCollint result;
   for (int row : rows) result.Append(row);
   return result;
+}
+
+namespace {
+ZORFmtViewClipboard* ClipboardOf(ZORVidWidget* iView) {
+  if (auto* table = dynamic_cast<ZORFmtVidCtlTableView*>(iView)) return &table->GetClipboard();
+  if (auto* list = dynamic_cast<ZORFmtVidList*>(iView)) return &list->GetClipboard();
+  return nullptr;
+}
+
+class ClipboardKeys : public QObject {
+ public:
+  ClipboardKeys(QTableView& iTable, TableModel& iModel,
+                std::function<void(ZORVidWidget*, const QString&)> iRefused)
+      : QObject(&iTable), _table(iTable), _model(iModel), _refused(std::move(iRefused)) {}
+
+  bool eventFilter(QObject* iObject, QEvent* iEvent) override {
+    if (iEvent->type() != QEvent::ShortcutOverride && iEvent->type() != QEvent::KeyPress)
+      return QObject::eventFilter(iObject, iEvent);
+    auto* key = static_cast<QKeyEvent*>(iEvent);
+    const bool paste = key->matches(QKeySequence::Paste), copy = key->matches(QKeySequence::Copy);
+    if (!paste && !copy) return QObject::eventFilter(iObject, iEvent);
+    if (iEvent->type() == QEvent::ShortcutOverride) {  // the table's own keys, not a menu's
+      iEvent->accept();
+      return true;
+    }
+    if (paste) Paste();
+    if (copy) Copy();
+    return true;
+  }
+
+ private:
+  void Paste() {
+    const QModelIndex current = _table.currentIndex();
+    if (!current.isValid()) return;
+    const ZORUnicodeString text(QGuiApplication::clipboard()->text().toStdString());
+    ZORUnicodeString reason;
+    ZORVidWidget* refusedBy = nullptr;
+    _model.RunAction([&](ZORVidWidget* w) {
+      ZORFmtViewClipboard* clipboard = ClipboardOf(w);
+      const bool pasted =
+          clipboard && clipboard->Paste(current.row(), current.column() + 1, text, reason);
+      if (!pasted) refusedBy = w;
+      return pasted;
+    });
+    if (refusedBy && !reason.IsEmpty() && _refused) _refused(refusedBy, ToQt(reason));
+  }
+  void Copy() {
+    ZORVidWidget* view = _model.GetView();
+    ZORFmtViewClipboard* clipboard = view ? ClipboardOf(view) : nullptr;
+    if (!clipboard) return;
+    ZORRawCollint rows = SelectedRows(_table);
+    if (rows.IsEmpty() && _table.currentIndex().isValid()) rows.Append(_table.currentIndex().row());
+    ZORUnicodeString text;
+    if (!rows.IsEmpty() && clipboard->Copy(rows, 1, CellView::ColumnCount(view), text))
+      QGuiApplication::clipboard()->setText(ToQt(text));
+  }
+
+  QTableView& _table;
+  TableModel& _model;
+  std::function<void(ZORVidWidget*, const QString&)> _refused;
+};
+}  // namespace
+
+void HandleClipboardKeys(QTableView& ioTable, TableModel& iModel,
+                         std::function<void(ZORVidWidget*, const QString&)> iRefused) {
+  ioTable.installEventFilter(new ClipboardKeys(ioTable, iModel, std::move(iRefused)));
 }
 
 }  // namespace zorvidqt

@@ -117,6 +117,8 @@ class TableModel : public QAbstractTableModel {
   // Items changed: the Qt view repaints its cells.
   void CellsChanged();
   ZORVidWidget* GetView() const;
+  // Runs a user action on the view, as the backend does for typed cells.
+  void RunAction(const std::function<bool(ZORVidWidget*)>& iAction) { _act(iAction); }
 
  private:
   ZORBaseUnknown_WR _view;
@@ -132,6 +134,12 @@ void FitColumnsToTitles(QTableView& ioTable);
 void ShowSelection(const ZORVidWidget& iView, QTableView& oTable);
 // The rows selected in the Qt view, the current row last.
 ZORRawCollint SelectedRows(const QTableView& iTable);
+// Ctrl+V pastes the clipboard's text with its first cell at the current cell, and Ctrl+C copies
+// the selected rows (the current row when none is selected) with a title line, through the
+// view's clipboard handlers (ZORFmtViewClipboard). A refused paste goes to iRefused with its
+// reason.
+void HandleClipboardKeys(QTableView& ioTable, TableModel& iModel,
+                         std::function<void(ZORVidWidget*, const QString&)> iRefused);
 
 // A plot painted with QPainter from the same layout the SVG and PNG pictures use, laid out at
 // the widget's size; tooltips over markers come from the curve data's texts for that point

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "QelfeaRun.h"
@@ -149,4 +150,31 @@ TEST(QelfeaTables, TheBundledSessionImportsASample) {
   ExpectAll(out, {"> open StaticCase\\Steel\\ElasticProperties",
                   "elastic_steel_semicolon.txt: fields are separated by semicolons",
                   "4: \"4\" \"300\" \"188000\" \"0.31\" \"0.0000135\""});
+}
+
+// paste and copy on both table frames: a block with a title line in other units pasted, copied
+// out again in the table's units, a block too wide refused (printed, exit 1), and the paste
+// taken back as one step.
+TEST(QelfeaTables, PasteAndCopyBlocksOnBothFrames) {
+  for (bool older : {false, true}) {
+    SCOPED_TRACE(older ? "older" : "newer");
+    Scratch files;
+    std::ofstream(files.stem + ".csv", std::ios::binary)
+        << "Time (min)\tPressure (kPa)\r\n0,5\t250\r\n1,5\t500\r\n";
+    std::ofstream(files.stem + ".qel")
+        << "paste HistoryFrameTableView 1 1 " << files.stem << ".csv\n"
+        << "copy HistoryFrameTableView 1 2 3\n"
+        << "paste HistoryFrameTableView 1 2 " << files.stem << ".csv\n"
+        << "undo\n"
+        << "copy HistoryFrameTableView 1\n";
+    std::string out;
+    EXPECT_EQ(1, RunCommand(
+                     std::string(older ? "env QELFEA_OLD_TABLE=1 '" : "env -u QELFEA_OLD_TABLE '") +
+                         Qelfea() + "' run '" + Example("static_case.json") +
+                         "' 'StaticCase\\LoadHistory\\History' '" + files.stem + ".qel'",
+                     out));
+    ExpectAll(out, {"  Time (s)\tPressure (MPa)\n  30\t0.25\n  90\t0.5\n  1\t0.05\n",
+                    "refused: the block is 2 columns wide: from column 2 it would reach column 3",
+                    "undone: Paste 2 rows into History", "  Time (s)\tPressure (MPa)\n  0\t0\n"});
+  }
 }

@@ -106,3 +106,7 @@ HRESULT QELFeaWriteTableText(ZORISimBCTable* iTable, const ZORUnicodeString& iPa
   if (FAILED(file.Write(text, oError)) || FAILED(file.Commit(oError))) return E_FAIL;
   return S_OK;
 }
+
+double QELFeaExactInUnit(const ZORINveUnit& iUnit, double iStored) {
+  return ExactInUnit(iUnit, iStored);
+}

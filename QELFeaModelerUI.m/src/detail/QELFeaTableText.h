@@ -16,3 +16,7 @@
 // unit, the text whose conversion back gives the stored double when one does), same header.
 HRESULT QELFeaWriteTableText(ZORISimBCTable* iTable, const ZORUnicodeString& iPath,
                              std::string& oError, bool iExact = false);
+
+// The value in iUnit that converts back to exactly iStored (the converted value or one of its
+// nearest neighbours), else the converted value: its shortest text reads back to iStored.
+double QELFeaExactInUnit(const ZORINveUnit& iUnit, double iStored);

@@ -1,0 +1,44 @@
+// libFuzzer target: the clipboard block reader on arbitrary bytes. A block read has one column
+// of cells per column, each of the block's rows, titles for every column when titled, and no
+// cell that is not a number, an empty cell or an absent one; a refused block holds nothing.
+// Read by several threads, the bytes give the same block or the same refusal.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "ZORSimTableBlock.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* iData, size_t iSize) {
+  ZORSimTableBlock block;
+  ZORSimTableBlockError error;
+  const std::string_view text(reinterpret_cast<const char*>(iData), iSize);
+  const bool read = ZORSimReadTableBlock(text, block, error, ZORSimTableBlockThreads::One);
+  ZORSimTableBlock several;
+  ZORSimTableBlockError severalError;
+  if (ZORSimReadTableBlock(text, several, severalError, ZORSimTableBlockThreads::Several) != read ||
+      several.rows != block.rows || several.columns != block.columns ||
+      several.names != block.names || several.units != block.units ||
+      severalError.row != error.row || severalError.column != error.column ||
+      severalError.reason != error.reason)
+    std::abort();
+  for (size_t c = 0; c < block.cells.size(); ++c)
+    for (size_t r = 0; r < block.cells[c].size(); ++r) {
+      const double a = block.cells[c][r], b = several.cells[c][r];
+      if (!(a == b || (ZORSimTableBlockIsAbsent(a) && ZORSimTableBlockIsAbsent(b)))) std::abort();
+    }
+  if (!read) {
+    if (block.rows != 0 || !block.cells.empty() || error.reason.empty()) std::abort();
+    return 0;
+  }
+  if (static_cast<int>(block.cells.size()) != block.columns) std::abort();
+  if (block.titled &&
+      (block.names.size() != block.cells.size() || block.units.size() != block.cells.size()))
+    std::abort();
+  for (const std::vector<double>& column : block.cells) {
+    if (static_cast<int>(column.size()) != block.rows) std::abort();
+    for (double v : column)
+      if (!ZORSimTableBlockIsAbsent(v) && v != ZOREmptyCellValue && !std::isfinite(v)) std::abort();
+  }
+  return 0;
+}
