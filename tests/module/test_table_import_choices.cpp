@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -280,6 +281,42 @@ TEST_F(ImportChoicesTest, ACancelLeavesTheTableItsHistoryAndTheNotificationsAsTh
   EXPECT_EQ(panel.changes, 1);
   ASSERT_FALSE(progress.titles.empty());
   EXPECT_EQ(progress.titles[0], "Importing long.csv");
+}
+
+}  // namespace
+
+namespace {
+
+// A long export cancelled at its progress writes nothing: a file already there stays as it was.
+TEST_F(ImportChoicesTest, ACancelledExportLeavesTheFileAsItWas) {
+  Panel panel(false);
+  std::vector<double> times(200000);
+  for (size_t r = 0; r < times.size(); ++r) times[r] = 0.5 * static_cast<double>(r);
+  ZORRawColldouble column;
+  column.Items() = times;
+  ASSERT_EQ(panel.table->SetColumnDoubleValues(1, column), S_OK);
+  panel.newFrame->SetExportOptionFlag(TRUE);
+  const std::string path = Write("out.csv", "kept\n");
+  Cancelling progress;
+  ZORProgressPresenter::Set(&progress);
+  auto exportFile = [&] {
+    ZORDlgDriver::QueuePath(ZORUnicodeString(path));
+    EXPECT_TRUE(ZORVidUser::OpenCellMenu(panel.newFrame->GetTableWidget(), 0, "Column1") &&
+                ZORVidUser::RunMenuEntry(ZORFmtVidCfg().GetMenuLabel("ExportToFile")));
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  };
+  progress.at = 1;  // the first poll, after the first MiB
+  EXPECT_TRUE(exportFile() == "kept\n") << "the file was replaced";
+  EXPECT_EQ(progress.polls, 1);
+  EXPECT_EQ(progress.titles.back(), "Exporting out.csv");
+  EXPECT_EQ(std::count_if(ZORDlgDriver::GetRecords().begin(), ZORDlgDriver::GetRecords().end(),
+                          [](const ZORDlgRecord& r) { return r.kind == "MessageBox"; }),
+            0);
+  // Not cancelled: the whole table.
+  progress.at = 1 << 30;
+  const std::string text = exportFile();
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 200001);
 }
 
 }  // namespace
