@@ -271,6 +271,17 @@ TEST_F(ChoicesTest, AWorkbookPreviewAndItsHeaderRows) {
   EXPECT_EQ(preview.headerLines, 2);
   EXPECT_EQ(preview.dataRows, 1);
   EXPECT_EQ(preview.names[0].str(), "0.5");
+  // An .xls workbook is read in a child process, which sends the rows back too.
+  ZORSimTableImporter xls{
+      ZORUnicodeString(std::string(QEL_SOURCE_DIR) + "/examples/elastic_steel.xls")};
+  ASSERT_EQ(xls.Preview(preview), S_OK) << preview.report.str();
+  ASSERT_EQ(preview.rows.size(), 5u);
+  EXPECT_EQ(preview.headerLines, 1);
+  EXPECT_EQ(preview.rows[3][1].str(), "197");  // GPa
+  xls.SetChoices(Choose(0, 0, 3));
+  ASSERT_EQ(xls.Preview(preview), S_OK) << preview.report.str();
+  EXPECT_EQ(preview.headerLines, 3);
+  EXPECT_EQ(preview.dataRows, 2);
 }
 
 // Cancels at its n-th poll.
