@@ -421,7 +421,10 @@ void QELFeaBCDataTableFrame::OnXYPlotCB(const ZORString&, void*, ZORNotification
 void QELFeaBCDataTableFrame::ImportFile(const ZORString&, void*, ZORNotification*, void*, int) {
   QELFEA_TRACE_SCOPE("QELFeaBCDataTableFrame::ImportFile");
   ZORUnicodeString path;
-  if (QELFeaAskForTableFile(true, path) && FAILED(readTableFromFile(path))) return;
+  if (QELFeaAskForTableFile(true, path)) {
+    const HRESULT rc = readTableFromFile(path);
+    if (FAILED(rc) || rc == S_FALSE) return;  // refused, or cancelled: nothing to tell
+  }
   QELFEA_TRY_CALL(SendValueChanged());
 }
 
@@ -452,8 +455,9 @@ HRESULT QELFeaBCDataTableFrame::readTableFromFile(const ZORUnicodeString& iPath)
   options.reportInformation = false;
   options.anyMessageFails = true;
   QELFeaImportOutcome outcome;
-  if (FAILED(QELFeaImportTableFile(m_spBCTable, iPath, targets, options, outcome)))
-    return DisplayErrorMessage(outcome.report);
+  const HRESULT rc = QELFeaImportTableFile(m_spBCTable, iPath, targets, options, outcome);
+  if (outcome.cancelled) return S_FALSE;
+  if (FAILED(rc)) return DisplayErrorMessage(outcome.report);
   if (FAILED(QELFEA_TRY_CALL(BuildTableView(m_layoutForView)))) return E_FAIL;
   return S_OK;
 }

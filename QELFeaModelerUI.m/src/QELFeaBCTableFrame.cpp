@@ -621,7 +621,11 @@ HRESULT QELFeaBCTableFrame::ImportFile() {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::ImportFile");
   QELFEA_CHECK(_pTableView != NULL);
   ZORUnicodeString path;
-  if (QELFeaAskForTableFile(true, path)) QELFEA_CALL(ReadTableFromFile(path));
+  if (QELFeaAskForTableFile(true, path)) {
+    const HRESULT rc = QELFEA_TRY_CALL(ReadTableFromFile(path));
+    if (rc == S_FALSE) return S_FALSE;  // cancelled: nothing changed, nothing to tell
+    if (FAILED(rc)) return rc;
+  }
   if (FAILED(QELFEA_TRY_CALL(BuildTableModel(FALSE)))) return E_FAIL;
   _pTableView->SetModel(_pTableModel);
   if (FAILED(QELFEA_TRY_CALL(SendValueChanged()))) return E_FAIL;
@@ -652,6 +656,7 @@ HRESULT QELFeaBCTableFrame::ReadTableFromFile(const ZORUnicodeString& iPath) {
   }
   QELFeaImportOutcome outcome;
   const HRESULT rc = QELFeaImportTableFile(_spBCTable, iPath, targets, {}, outcome);
+  if (outcome.cancelled) return S_FALSE;
   if (!outcome.report.IsEmpty())
     DisplayErrorMessage(outcome.report, FAILED(rc) ? 3 : outcome.onlyInformation ? 1 : 2);
   return SUCCEEDED(rc) ? S_OK : E_FAIL;

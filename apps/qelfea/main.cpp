@@ -103,6 +103,7 @@
 #include <string>
 #include <vector>
 
+#include "ImportOptions.h"
 #include "Modules.h"
 #include "Plot.h"
 #include "Print.h"
@@ -230,19 +231,47 @@ bool LastBoxWasAnError() {
   return false;
 }
 
+// The import's preview, answered headless with the options given over the table's defaults.
+struct OptionsAsker : ZORSimTableImportAsker {
+  explicit OptionsAsker(const ImportOptions& iOptions) : options(iOptions) {
+    ZORSimTableImportAsker::Set(this);
+  }
+  ~OptionsAsker() override { ZORSimTableImportAsker::Set(nullptr); }
+  bool Ask(const ZORUnicodeString&, const std::vector<ZORUnicodeString>&,
+           ZORSimTableImportChoices& ioChoices) override {
+    ioChoices = options.Over(ioChoices);
+    return true;
+  }
+  const ImportOptions& options;
+};
+
 int Import(const Invocation& iCall) {
-  return WithSession(iCall.args[0], ZORString(iCall.args[1]), [&](Session& ioSession) {
-    ZORFmtVidCtlTableView* view = TableView(ioSession, iCall.args[1]);
-    if (!view || !RunTableEntry(ioSession, view, "ImportFile", iCall.args[2])) return 1;
+  std::vector<std::string> args;
+  ImportOptions options;
+  std::string error;
+  if (!ParseImportOptions(iCall.args, args, options, error) || args.size() < 3 || args.size() > 4) {
+    if (error.empty())
+      error = args.size() < 3
+                  ? std::string(args.size() < 2 ? "PATH and FILE are missing" : "FILE is missing")
+                  : "too many arguments";
+    std::cerr << "qelfea: import: " << error
+              << "\nusage: qelfea import MODEL PATH FILE [OUT] [--delimiter C] [--decimal C] "
+                 "[--header N] [--columns 1,3,4]\n";
+    return 1;
+  }
+  const OptionsAsker asker(options);
+  return WithSession(args[0], ZORString(args[1]), [&](Session& ioSession) {
+    ZORFmtVidCtlTableView* view = TableView(ioSession, args[1]);
+    if (!view || !RunTableEntry(ioSession, view, "ImportFile", args[2])) return 1;
     ioSession.Show();
     if (LastBoxWasAnError()) return 1;
-    if (iCall.args.size() < 4) return 0;
-    std::string error;
-    if (!ioSession.GetModel().Save(iCall.args[3], error)) {
-      std::cerr << "qelfea: cannot save: " << error << "\n";
+    if (args.size() < 4) return 0;
+    std::string saveError;
+    if (!ioSession.GetModel().Save(args[3], saveError)) {
+      std::cerr << "qelfea: cannot save: " << saveError << "\n";
       return 1;
     }
-    std::cout << "saved " << iCall.args[3] << "\n";
+    std::cout << "saved " << args[3] << "\n";
     return 0;
   });
 }
@@ -346,7 +375,8 @@ const Verb kVerbs[] = {
      "[--with PATH2[:ABS:ORD]]...",
      &Plot},
     {"check", "MODEL [OUT]", &Check},
-    {"import", "MODEL PATH FILE [OUT]", &Import},
+    {"import", "MODEL PATH FILE [OUT] [--delimiter C] [--decimal C] [--header N] [--columns 1,3,4]",
+     &Import},
     {"export", "[--exact] MODEL PATH FILE", &Export},
 };
 

@@ -265,3 +265,25 @@ int ZORModuleRegistry::RunCount(const std::string& iModule) {
 const char* ZORGetEnv(const char* iName) {
   return iName ? std::getenv(iName) : nullptr;
 }
+
+// ---------------------------------------------------------------------------------------------
+namespace {
+ZORProgressPresenter* gProgressPresenter = nullptr;
+}
+
+void ZORProgressPresenter::Set(ZORProgressPresenter* iPresenter) {
+  gProgressPresenter = iPresenter;
+}
+
+ZORProgressPresenter* ZORProgressPresenter::Get() {
+  return gProgressPresenter;
+}
+
+ZORProgressScope::ZORProgressScope(const ZORUnicodeString& iTitle) {
+  if (gProgressPresenter) _progress = gProgressPresenter->Begin(iTitle);
+}
+
+bool ZORProgressScope::Step(double iDone) {
+  if (!_cancelled && _progress) _cancelled = !_progress->Step(iDone);
+  return !_cancelled;
+}

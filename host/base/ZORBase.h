@@ -10,6 +10,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -564,3 +565,44 @@ class ZORModuleRegistry {
 // ---------------------------------------------------------------------------------------------
 // Environment: non-null when the variable is defined (its value is not interpreted).
 const char* ZORGetEnv(const char* iName);
+
+// ---------------------------------------------------------------------------------------------
+// Progress of long work (an import, an export, a paste). The worker polls Step now and then
+// with the share done; Step answers false once the user cancelled, and the worker then stops
+// and leaves what it works on as it was. A presenter (the studio's: a bar with Cancel shown
+// after half a second) makes the progress of each piece of work; without one nothing is shown
+// and nothing is ever cancelled.
+class ZORProgress {
+ public:
+  virtual ~ZORProgress() = default;
+  // iDone in 0..1; false: cancelled, stop.
+  virtual bool Step(double iDone) = 0;
+};
+
+class ZORProgressPresenter {
+ public:
+  virtual ~ZORProgressPresenter() = default;
+  // The progress of one piece of work titled iTitle ("Importing loads.csv"); it ends (the bar
+  // goes) when the object is destroyed.
+  virtual std::unique_ptr<ZORProgress> Begin(const ZORUnicodeString& iTitle) = 0;
+  // The presenter in use, or null (the default). Not owned.
+  static void Set(ZORProgressPresenter* iPresenter);
+  static ZORProgressPresenter* Get();
+};
+
+// One piece of work: its progress from the presenter, or none. Step answers false once the
+// user cancelled, and keeps answering false.
+class ZORProgressScope {
+ public:
+  explicit ZORProgressScope(const ZORUnicodeString& iTitle);
+  ZORProgressScope(const ZORProgressScope&) = delete;
+  ZORProgressScope& operator=(const ZORProgressScope&) = delete;
+  bool Step(double iDone);
+  bool IsCancelled() const { return _cancelled; }
+  // The progress workers poll (null without a presenter).
+  ZORProgress* Get() const { return _progress.get(); }
+
+ private:
+  std::unique_ptr<ZORProgress> _progress;
+  bool _cancelled = false;
+};

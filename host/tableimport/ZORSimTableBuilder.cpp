@@ -170,6 +170,8 @@ void TableBuilder::SetInputBytes(size_t iBytes) {
 void TableBuilder::BeginRow(int iLine) {
   _line = iLine;
   _cells.clear();
+  _capturing = !_report.findings.rowsTaken && _report.findings.rows.size() < kPreviewRows;
+  _captured.clear();
   _wide = false;
   _rowTextBytes = 0;
   _textsOverBudget = false;
@@ -189,20 +191,37 @@ bool TableBuilder::Beyond(int iColumn) {
   return iColumn > kMaxColumns;
 }
 
+// The first rows are kept as written, for a preview.
+void TableBuilder::Capture(int iColumn, std::string_view iText) {
+  if (!_capturing) return;
+  if (_captured.size() < static_cast<size_t>(iColumn)) _captured.resize(iColumn);
+  _captured[iColumn - 1] = std::string(Trim(iText.substr(0, 256)));
+}
+
+namespace {
+std::string Shortest(double iValue) {
+  char text[32];
+  return std::string(text, std::to_chars(text, text + sizeof text, iValue).ptr);
+}
+}  // namespace
+
 // The text of a number is kept only while it may still belong to a header row.
 void TableBuilder::AddNumber(int iColumn, double iValue, std::string_view iText) {
   if (Beyond(iColumn)) return;
+  Capture(iColumn, iText.empty() ? std::string_view(Shortest(iValue)) : iText);
   _cells.push_back({iColumn, 1, iValue, _inData ? std::string() : Held(Trim(iText)), {}});
 }
 
 void TableBuilder::AddText(int iColumn, std::string_view iText, std::string_view iCell) {
   if (Beyond(iColumn)) return;
+  Capture(iColumn, iText);
   const bool tooLong = iText.size() > kMaxCellBytes;
   _cells.push_back({iColumn, tooLong ? 4 : 2, 0.0, tooLong ? "" : Held(iText), std::string(iCell)});
 }
 
 void TableBuilder::AddOutOfRange(int iColumn, std::string_view iText, std::string_view iCell) {
   if (Beyond(iColumn)) return;
+  Capture(iColumn, iText);
   const bool tooLong = iText.size() > kMaxCellBytes;
   _cells.push_back({iColumn, tooLong ? 4 : 3, 0.0, tooLong ? "" : Held(iText), std::string(iCell)});
 }
@@ -215,6 +234,7 @@ void TableBuilder::AddEmpty(int iColumn) {
 void TableBuilder::AddNonNumber(int iColumn, NonNumber iKind, std::string_view iText,
                                 std::string_view iCell) {
   if (Beyond(iColumn)) return;
+  Capture(iColumn, iText);
   const int kind = iKind == NonNumber::Boolean ? 5 : iKind == NonNumber::Date ? 6 : 7;
   _cells.push_back({iColumn, kind, 0.0, Held(iText.substr(0, 256)), std::string(iCell)});
 }
@@ -227,7 +247,10 @@ constexpr size_t kLeadingCells = size_t(1) << 16;
 }  // namespace
 
 bool TableBuilder::EndRow() {
-  if (!CheckSize()) return false;
+  if (!CheckSize() || !Poll()) return false;
+  if (_capturing && std::any_of(_captured.begin(), _captured.end(),
+                                [](const std::string& t) { return !t.empty(); }))
+    _report.findings.rows.push_back(std::move(_captured));
   ReadPlaceholdersAsEmpty(_cells, _inData);
   bool anyValue = false, anyText = false;
   for (const Cell& c : _cells) {
@@ -235,6 +258,17 @@ bool TableBuilder::EndRow() {
     anyText |= IsTextLike(c);
   }
   if (!_inData && !anyValue) return true;  // nothing yet: a row of empty fields
+  // A chosen number of header rows: those rows name the columns, every later one is data.
+  if (!_inData && _report.choices.headerLines >= 0) {
+    if (_headerLines < _report.choices.headerLines) {
+      EndHeaderRow(_cells);
+      return _errors < kMaxErrors;
+    }
+    StartData();
+    ReadPlaceholdersAsEmpty(_cells, true);
+    EndDataRow(_cells);
+    return _errors < kMaxErrors;
+  }
   if (!_inData && anyText) {
     _leadingCells += _cells.size();
     _leadingBytes += _rowTextBytes;
@@ -311,6 +345,7 @@ void TableBuilder::EndHeaderRow(const std::vector<Cell>& iCells) {
 }
 
 void TableBuilder::ReportHeaderLines() {
+  _report.findings.headerLines = _headerLines;
   const char* word = _checkFieldCounts ? "line" : "row";
   if (_headerLines == 1)
     _report.Information(std::string(word) + " " + std::to_string(_firstHeaderLine) +
@@ -407,8 +442,26 @@ void TableBuilder::RefuseColumn(const Cell& iCell) {
   r = {_line, iCell.column, where + what};
 }
 
+bool TableBuilder::Poll() {
+  constexpr size_t kPollRows = 4096;
+  ZORProgress* progress = _report.choices.progress;
+  if (!progress || ++_rowsPolled % kPollRows != 0) return true;
+  const double done =
+      _rowsHint > 0 ? std::min(1.0, static_cast<double>(_data.rows) / _rowsHint) : 0.0;
+  if (progress->Step(done)) return true;
+  _report.findings.cancelled = true;
+  return Refuse("the import was cancelled");
+}
+
 bool TableBuilder::AddNumberRow(int iLine, const double* iNumbers, size_t iCount) {
   _line = iLine;
+  if (!Poll()) return false;
+  if (!_report.findings.rowsTaken && _report.findings.rows.size() < kPreviewRows) {
+    std::vector<std::string> row;
+    for (size_t c = 0; c < iCount && c < static_cast<size_t>(kMaxColumns); ++c)
+      row.push_back(Shortest(iNumbers[c]));
+    _report.findings.rows.push_back(std::move(row));
+  }
   if (iCount > static_cast<size_t>(kMaxColumns)) {
     _cells.clear();
     _wide = true;

@@ -739,6 +739,40 @@ size_t FirstAmbiguousComma(std::string_view iText, char iDelimiter) {
   return first;
 }
 
+namespace {
+
+// Delimiters a person may choose: the four detected ones and two more seen in exports.
+bool IsDelimiterChoice(char iDelimiter) {
+  return std::strchr(",;\t |:", iDelimiter) != nullptr;
+}
+
+// The first records as written, for a preview, and whether their numbers use a decimal comma.
+void TakeFirstRecords(std::string_view iText, char iDelimiter, bool iDecimalComma,
+                      ReadFindings& ioFindings) {
+  RecordReader reader(iText, iDelimiter);
+  Record record;
+  ioFindings.rows.clear();
+  ioFindings.rowsTaken = true;
+  ioFindings.decimal = '.';
+  while (ioFindings.rows.size() < kPreviewRows && reader.Next(record)) {
+    std::vector<std::string> row;
+    for (std::string_view field : record.fields) {
+      std::string_view t = field.substr(0, 256);
+      while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+      while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\r'))
+        t.remove_suffix(1);
+      double value;
+      if (iDecimalComma && t.find(',') != std::string_view::npos &&
+          ReadNumber(t, true, value) == NumberRead::Number)
+        ioFindings.decimal = ',';
+      row.emplace_back(t);
+    }
+    ioFindings.rows.push_back(std::move(row));
+  }
+}
+
+}  // namespace
+
 bool ReadDelimited(std::string_view iText, Report& ioReport, TableData& oData,
                    DelimitedPath iPath) try {
   // UTF-16 after its byte-order mark, and text that is not UTF-8 (Windows-1252), as UTF-8.
@@ -761,9 +795,35 @@ bool ReadDelimited(std::string_view iText, Report& ioReport, TableData& oData,
     oData = TableData();
     return false;
   }
-  const Choice choice = DetectDelimiter(iText);
-  const bool decimalComma = choice.delimiter != ',';
-  if (decimalComma) {
+  const ReadChoices& chosen = ioReport.choices;
+  if (chosen.delimiter && !IsDelimiterChoice(chosen.delimiter)) {
+    ioReport.Add(ZORSimTableMessage::Error, 0, 0,
+                 "\"" + std::string(1, chosen.delimiter) +
+                     "\" cannot separate fields: choose a comma, a semicolon, a tab, blanks, "
+                     "\"|\" or \":\"");
+    oData = TableData();
+    return false;
+  }
+  if (chosen.decimal && chosen.decimal != '.' && chosen.decimal != ',') {
+    ioReport.Add(ZORSimTableMessage::Error, 0, 0,
+                 "\"" + std::string(1, chosen.decimal) +
+                     "\" is not a decimal separator: choose \".\" or \",\"");
+    oData = TableData();
+    return false;
+  }
+  const Choice choice = chosen.delimiter ? Choice{chosen.delimiter, false} : DetectDelimiter(iText);
+  const bool decimalComma = chosen.decimal ? chosen.decimal == ',' : choice.delimiter != ',';
+  TakeFirstRecords(iText, choice.delimiter, decimalComma, ioReport.findings);
+  ioReport.findings.delimiter = choice.delimiter;
+  if (chosen.decimal) ioReport.findings.decimal = chosen.decimal;
+  if (decimalComma && choice.delimiter == ',') {
+    ioReport.Add(ZORSimTableMessage::Error, 0, 0,
+                 "a decimal comma cannot be told from the commas between the fields: choose "
+                 "another delimiter or the decimal point");
+    oData = TableData();
+    return false;
+  }
+  if (decimalComma && !chosen.decimal) {
     const size_t at = FirstAmbiguousComma(iText, choice.delimiter);
     if (at != std::string_view::npos) {
       const std::string_view head = iText.substr(0, at);
@@ -787,7 +847,7 @@ bool ReadDelimited(std::string_view iText, Report& ioReport, TableData& oData,
       return false;
     }
   }
-  if (choice.single)
+  if (choice.single && !chosen.delimiter)
     ioReport.Information("one column: no delimiter found");
   else
     ioReport.Information(std::string("fields are separated by ") + DelimiterName(choice.delimiter) +

@@ -20,6 +20,10 @@ using namespace ZORSimTableImport;
 struct ZORSimTableImporter::Impl {
   ZORUnicodeString path;
   bool reportInformation = true;
+  ZORSimTableImportChoices choices;
+  ZORProgress* progress = nullptr;
+  bool cancelled = false;
+  ReadFindings findings;
   ZORNveScale scale = ZORNveScaleNormal;
   bool read = false;
   TableData data;
@@ -130,7 +134,13 @@ bool ReadText(const std::string& iPath, Report& ioReport, TableData& oData) {
     ioReport.Add(ZORSimTableMessage::Fatal, 0, 0, SystemError("the file cannot be read"));
     return false;
   }
-  return ReadDelimited(file.Text(), ioReport, oData);
+  std::string_view text = file.Text();
+  const size_t limit = ioReport.choices.maxTextBytes;
+  if (limit > 0 && text.size() > limit) {
+    const size_t newline = text.substr(0, limit).rfind('\n');
+    if (newline != std::string_view::npos) text = text.substr(0, newline + 1);
+  }
+  return ReadDelimited(text, ioReport, oData);
 }
 
 // The symbols of a magnitude's units, for a message: "Pa, kPa, MPa".
@@ -218,9 +228,60 @@ void ZORSimTableImporter::SetScale(ZORNveScale iScale) {
   _impl->scale = iScale;
 }
 
+void ZORSimTableImporter::SetChoices(const ZORSimTableImportChoices& iChoices) {
+  _impl->choices = iChoices;
+}
+
+const ZORSimTableImportChoices& ZORSimTableImporter::GetChoices() const {
+  return _impl->choices;
+}
+
+void ZORSimTableImporter::SetProgress(ZORProgress* iProgress) {
+  _impl->progress = iProgress;
+}
+
+bool ZORSimTableImporter::WasCancelled() const {
+  return _impl->cancelled;
+}
+
+HRESULT ZORSimTableImporter::Preview(ZORSimTableImportPreview& oPreview) {
+  QELFEA_TRACE_SCOPE("ZORSimTableImporter::Preview");
+  constexpr size_t kPreviewBytes = size_t(1) << 20;
+  ZORListValZORSimTableMessage_var messages;
+  const HRESULT rc = Read(messages, kPreviewBytes);
+  oPreview = ZORSimTableImportPreview();
+  const ReadFindings& found = _impl->findings;
+  for (const std::vector<std::string>& row : found.rows) {
+    oPreview.rows.emplace_back();
+    for (const std::string& cell : row) oPreview.rows.back().emplace_back(cell);
+  }
+  oPreview.delimiter = found.delimiter;
+  oPreview.decimal = found.decimal;
+  oPreview.headerLines = found.headerLines;
+  oPreview.readable = SUCCEEDED(rc);
+  oPreview.dataRows = GetNumberOfRows();
+  for (int c = 1; c <= GetNumberOfColumns(); ++c) {
+    oPreview.names.push_back(GetColumnName(c));
+    oPreview.units.push_back(GetColumnUnit(c));
+  }
+  for (const ZORSimTableMessage_var& m : messages)
+    if (m) oPreview.report += m->GetText() + ZORUnicodeString("\n");
+  return rc;
+}
+
 HRESULT ZORSimTableImporter::ReadFile(ZORListValZORSimTableMessage_var& ioMessages) {
+  return Read(ioMessages, 0);
+}
+
+HRESULT ZORSimTableImporter::Read(ZORListValZORSimTableMessage_var& ioMessages,
+                                  size_t iMaxTextBytes) {
   QELFEA_TRACE_SCOPE("ZORSimTableImporter::ReadFile");
   Report report(_impl->path, _impl->reportInformation);
+  report.choices.delimiter = _impl->choices.delimiter;
+  report.choices.decimal = _impl->choices.decimal;
+  report.choices.headerLines = _impl->choices.headerLines;
+  report.choices.maxTextBytes = iMaxTextBytes;
+  report.choices.progress = _impl->progress;
   const std::string& path = _impl->path.str();
   _impl->data = TableData();
   Format format = Format::Unknown;
@@ -235,6 +296,8 @@ HRESULT ZORSimTableImporter::ReadFile(ZORListValZORSimTableMessage_var& ioMessag
   }
   _impl->read = ok && !report.HasFailure();
   if (!_impl->read) _impl->data = TableData();
+  _impl->cancelled = report.findings.cancelled;
+  _impl->findings = std::move(report.findings);
   AppendAll(ioMessages, report.Messages());
   return _impl->read ? S_OK : E_FAIL;
 }
@@ -310,11 +373,27 @@ HRESULT ZORSimTableImporter::ReadColumn(const ZORString& iMagnitudeName,
       oValues.Items() = std::move(column);
     else
       oValues.Items() = column;
-    if (!ConvertColumn(iMagnitudeName, iUnitOfUnitless, iFileColumn,
-                       _impl->data.names[iFileColumn - 1], _impl->data.units[iFileColumn - 1],
+    const auto& chosenUnits = _impl->choices.units;
+    const size_t c = static_cast<size_t>(iFileColumn - 1);
+    const std::string unit = c < chosenUnits.size() && !chosenUnits[c].IsEmpty()
+                                 ? chosenUnits[c].str()
+                                 : _impl->data.units[c];
+    if (!ConvertColumn(iMagnitudeName, iUnitOfUnitless, iFileColumn, _impl->data.names[c], unit,
                        _impl->scale, oValues, report))
       oValues.RemoveAll();
   }
   AppendAll(ioMessages, report.Messages());
   return report.HasFailure() ? E_FAIL : S_OK;
+}
+
+namespace {
+ZORSimTableImportAsker* gAsker = nullptr;
+}
+
+void ZORSimTableImportAsker::Set(ZORSimTableImportAsker* iAsker) {
+  gAsker = iAsker;
+}
+
+ZORSimTableImportAsker* ZORSimTableImportAsker::Get() {
+  return gAsker;
 }

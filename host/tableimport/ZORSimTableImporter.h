@@ -17,6 +17,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "ZORBase.h"
 #include "ZORFeature.h"
@@ -55,6 +56,40 @@ class ZORSimTableMessage : public virtual ZORBaseUnknown {
 ZOR_DECLARE_VAR(ZORSimTableMessage)
 using ZORListValZORSimTableMessage_var = ZORListVal<ZORSimTableMessage_var>;
 
+// What a person chose for an import; a choice left at its "detect" value follows the file.
+struct ZORSimTableImportChoices {
+  // Text files: the delimiter (',', ';', '\t', or ' ' for runs of blanks) and the decimal
+  // separator ('.' or ','); 0: detected.
+  char delimiter = 0;
+  char decimal = 0;
+  // The first N rows holding a value are header rows, the last of them naming the columns;
+  // -1: detected.
+  int headerLines = -1;
+  // Per shown table column, in the panel's order, the 1-based file column it takes (0: that
+  // table column is not imported and keeps its values); empty: by the header's names, else by
+  // position. Read by the callers that map columns (the table frames' import).
+  std::vector<int> columns;
+  // Per file column, the unit its numbers are written in (empty text: the header's unit).
+  std::vector<ZORUnicodeString> units;
+  bool operator==(const ZORSimTableImportChoices&) const = default;
+};
+
+// A file as read with some choices, for a person to check and change them.
+struct ZORSimTableImportPreview {
+  static constexpr int kRows = 20;
+  // The first rows holding a value, header rows included, each cell as written.
+  std::vector<std::vector<ZORUnicodeString>> rows;
+  char delimiter = 0;  // used (0 for a workbook)
+  char decimal = 0;    // used: '.' or ',' (0 for a workbook)
+  int headerLines = 0;
+  int dataRows = 0;
+  // Per file column, from the header (empty without one).
+  std::vector<ZORUnicodeString> names, units;
+  // False when the file makes no table with these choices; report tells why.
+  bool readable = false;
+  ZORUnicodeString report;  // the messages, one per line
+};
+
 class ZORSimTableImporter {
  public:
   // The format follows the content, the extension (case-insensitive) a hint: .csv, .txt, .tsv,
@@ -91,6 +126,17 @@ class ZORSimTableImporter {
                          int iFileColumn, ZORRawColldouble& oValues,
                          ZORListValZORSimTableMessage_var& ioMessages);
 
+  // The choices the next ReadFile, Preview and GetColumnData follow (all detected by default).
+  void SetChoices(const ZORSimTableImportChoices& iChoices);
+  const ZORSimTableImportChoices& GetChoices() const;
+  // Progress polled while reading (not owned; null: none). A cancel ends ReadFile with E_FAIL
+  // and an error message, nothing being kept, and WasCancelled answers true.
+  void SetProgress(ZORProgress* iProgress);
+  bool WasCancelled() const;
+  // Reads the start of the file (the first MiB of a text file, a workbook whole) with the
+  // choices and tells what was read and detected. E_FAIL when it makes no table.
+  HRESULT Preview(ZORSimTableImportPreview& oPreview);
+
   // The unit scale whose current units apply to unit-less columns (normal by default).
   void SetScale(ZORNveScale iScale);
 
@@ -105,9 +151,24 @@ class ZORSimTableImporter {
   bool IsTextColumn(int iFileColumn) const;
 
  private:
+  HRESULT Read(ZORListValZORSimTableMessage_var& ioMessages, size_t iMaxTextBytes);
   struct Impl;
   HRESULT ReadColumn(const ZORString& iMagnitudeName, const ZORINveUnit_var& iUnitOfUnitless,
                      int iFileColumn, bool iTake, ZORRawColldouble& oValues,
                      ZORListValZORSimTableMessage_var& ioMessages) const;
   std::unique_ptr<Impl> _impl;
+};
+
+// Shows an import's preview to a person before the file is imported (the studio's dialog); the
+// table frames ask it when one is set. Headless programs set none and import at once.
+class ZORSimTableImportAsker {
+ public:
+  virtual ~ZORSimTableImportAsker() = default;
+  // iColumns: the titles of the table columns the import fills, in order. ioChoices: the
+  // defaults on entry, the person's choices on return. False: cancelled, nothing is imported.
+  virtual bool Ask(const ZORUnicodeString& iPath, const std::vector<ZORUnicodeString>& iColumns,
+                   ZORSimTableImportChoices& ioChoices) = 0;
+  // The asker in use, or null (the default). Not owned.
+  static void Set(ZORSimTableImportAsker* iAsker);
+  static ZORSimTableImportAsker* Get();
 };

@@ -15,11 +15,30 @@
 
 namespace ZORSimTableImport {
 
+// The choices of one read, and what it found (for a preview).
+struct ReadChoices {
+  char delimiter = 0;       // 0: detected
+  char decimal = 0;         // 0: detected
+  int headerLines = -1;     // -1: detected
+  size_t maxTextBytes = 0;  // a text file is read up to its last whole line within; 0: whole
+  ZORProgress* progress = nullptr;
+};
+inline constexpr size_t kPreviewRows = ZORSimTableImportPreview::kRows;
+struct ReadFindings {
+  std::vector<std::vector<std::string>> rows;  // the first rows as written
+  char delimiter = 0, decimal = 0;
+  int headerLines = 0;
+  bool cancelled = false;
+  bool rowsTaken = false;  // rows filled by the reader itself: the builder keeps none
+};
+
 // Messages of one read, with a cap on repeated warnings so a huge file cannot flood them.
 class Report {
  public:
   Report(ZORUnicodeString iFile, bool iReportInformation)
       : _file(std::move(iFile)), _information(iReportInformation) {}
+  ReadChoices choices;
+  ReadFindings findings;
   void Add(int iKind, int iLine, int iColumn, const std::string& iDescription);
   void Information(const std::string& iDescription);
   bool HasFailure() const { return _failures > 0; }
@@ -97,6 +116,8 @@ class TableBuilder {
   bool InData() const { return _inData; }
   // False when the row is refused (too wide, or the table too large) and reading should stop.
   bool AddNumberRow(int iLine, const double* iNumbers, size_t iCount);
+  // Polls the progress every few thousand rows; false once cancelled (refused).
+  bool Poll();
   // The table; an error when it holds no data row. False after any error.
   bool Finish(TableData& oData);
 
@@ -129,8 +150,12 @@ class TableBuilder {
   void ReportHeaderLines();
   static int MaxColumn(const std::vector<Cell>& iCells);
   bool CheckSize();
+  void Capture(int iColumn, std::string_view iText);
 
   Report& _report;
+  bool _capturing = false;
+  std::vector<std::string> _captured;
+  size_t _rowsPolled = 0;
   bool _checkFieldCounts;
   int _line = 0;
   std::vector<Cell> _cells;

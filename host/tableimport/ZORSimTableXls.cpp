@@ -118,6 +118,13 @@ std::string Pack(bool iOk, Report& iReport, const TableData& iData) {
     p.Put<int32_t>(m->GetColumn());
     p.Put(m->GetDescription().str());
   }
+  const ReadFindings& found = iReport.findings;
+  p.Put<int32_t>(found.headerLines);
+  p.Put<uint64_t>(found.rows.size());
+  for (const std::vector<std::string>& row : found.rows) {
+    p.Put<uint64_t>(row.size());
+    for (const std::string& cell : row) p.Put(cell);
+  }
   p.Put<int32_t>(iData.rows);
   p.Put<uint64_t>(iData.columns.size());
   for (size_t c = 0; c < iData.columns.size(); ++c) {
@@ -143,6 +150,18 @@ bool Unpack(std::string_view iBytes, Report& ioReport, TableData& oData, bool& o
     std::string text;
     if (!u.Get(kind) || !u.Get(line) || !u.Get(column) || !u.Get(text)) return false;
     ioReport.Add(kind, line, column, text);
+  }
+  ReadFindings& found = ioReport.findings;
+  int32_t headerLines = 0;
+  if (!u.Get(headerLines) || !u.Get(count) || count > kPreviewRows) return false;
+  found.headerLines = headerLines;
+  found.rows.assign(count, {});
+  for (std::vector<std::string>& row : found.rows) {
+    uint64_t cells = 0;
+    if (!u.Get(cells) || cells > static_cast<uint64_t>(kMaxColumns)) return false;
+    row.resize(cells);
+    for (std::string& cell : row)
+      if (!u.Get(cell)) return false;
   }
   int32_t rows = 0;
   if (!u.Get(rows) || !u.Get(count)) return false;
@@ -201,6 +220,8 @@ bool ReadXlsFile(const std::string& iPath, Report& ioReport, TableData& oData) {
   if (child == 0) {
     close(fds[0]);
     Report report(ZORUnicodeString(), true);
+    report.choices = ioReport.choices;
+    report.choices.progress = nullptr;
     TableData data;
     const bool ok = ReadXlsHere(iPath, report, data);
     _exit(WriteAll(fds[1], Pack(ok, report, data)) ? 0 : 1);
@@ -221,6 +242,8 @@ bool ReadXlsFile(const std::string& iPath, Report& ioReport, TableData& oData) {
   }
   for (const ZORSimTableMessage_var& m : received.Messages())
     ioReport.Add(m->GetKind(), m->GetLine(), m->GetColumn(), m->GetDescription().str());
+  ioReport.findings.rows = std::move(received.findings.rows);
+  ioReport.findings.headerLines = received.findings.headerLines;
   return ok;
 }
 

@@ -38,6 +38,7 @@
 #include "ZORFmt.h"
 #include "ZORModel.h"
 #include "ZORVidQt.h"
+#include "ZORVidQtTableImport.h"
 
 namespace {
 
@@ -188,6 +189,7 @@ QELFeaStudioWindow::QELFeaStudioWindow(const QString& iSettingsFile, QWidget* iP
       _application(new ZORApplication("qelfea-studio"), &DeleteApplication),
       _backend(std::make_unique<ZORVidQtBackend>()),
       _dialogs(std::make_unique<ZORVidQtDialogs>(this)),
+      _tableImport(std::make_unique<ZORVidQtTableImport>(this)),
       _settingsFile(iSettingsFile) {
   setWindowTitle("qelfea-studio");
   _top = new ZORCommand(nullptr, "qelfea-studio");
@@ -667,8 +669,12 @@ void QELFeaStudioWindow::ShowPanel(QTreeWidgetItem* iItem) {
   auto* column = new QVBoxLayout(holder);
   column->setContentsMargins(10, 10, 10, 10);
   if (!_search->text().trimmed().isEmpty()) FilterPanel();  // the search goes on
-  column->addWidget(_backend->Show(_frame, holder));
-  column->addStretch(1);
+  // A panel that can grow (a table) takes the height the area gives; others stay at the top.
+  unsigned char growsSideways = FALSE, growsDown = FALSE;
+  if (auto* frame = dynamic_cast<QELFeaBaseEditFrame*>(_frame))
+    frame->IsResizable(growsSideways, growsDown);
+  column->addWidget(_backend->Show(_frame, holder), growsDown ? 1 : 0);
+  if (!growsDown) column->addStretch(1);
   _panelArea->setWidget(holder);
 }
 

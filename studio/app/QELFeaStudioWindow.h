@@ -29,6 +29,7 @@ class ZORModel;
 class ZORVidLayGrid;
 class ZORVidQtBackend;
 class ZORVidQtDialogs;
+class ZORVidQtTableImport;
 class ZORVidQtViewerWidget;
 
 class QELFeaStudioWindow : public QMainWindow {
@@ -74,6 +75,8 @@ class QELFeaStudioWindow : public QMainWindow {
   ZORVidLayGrid* GetPanelFrame() const;
   QWidget* GetPanelWidget() const;
   ZORVidQtBackend& GetBackend() const { return *_backend; }
+  // The import preview and the progress bar of long work.
+  ZORVidQtTableImport& GetTableImport() const { return *_tableImport; }
   ZORVidQtViewerWidget* GetView() const { return _view; }
   // The search box over the panel.
   QLineEdit* GetSearchBox() const { return _search; }
@@ -149,6 +152,7 @@ class QELFeaStudioWindow : public QMainWindow {
   std::unique_ptr<ZORApplication, void (*)(ZORApplication*)> _application;
   std::unique_ptr<ZORVidQtBackend> _backend;
   std::unique_ptr<ZORVidQtDialogs> _dialogs;
+  std::unique_ptr<ZORVidQtTableImport> _tableImport;
   std::unique_ptr<ZORModel> _model;
   QString _path;
   QString _settingsFile;

@@ -18,6 +18,7 @@
 #include "ZORDialog.h"
 #include "ZORModel.h"
 #include "ZORVidQt.h"
+#include "ZORVidQtTableImport.h"
 
 namespace {
 
@@ -85,6 +86,17 @@ bool SavePlot(QELFeaStudioWindow& ioWindow, const QString& iPath) {
   return saved;
 }
 
+// The import preview of the steel sample over the steel's table, as the table's menu opens it.
+bool SavePreview(QELFeaStudioWindow& ioWindow, const QString& iPath) {
+  const std::vector<ZORUnicodeString> columns = {"Temperature (degC)", "Young's modulus (MPa)",
+                                                 "Poisson's ratio", "Thermal expansion (1/K)"};
+  ZORVidQtImportPreview preview(ZORUnicodeString("examples/elastic_steel_semicolon.txt"), columns,
+                                ZORSimTableImportChoices(), &ioWindow);
+  preview.resize(760, 620);
+  preview.show();
+  return Save(preview, iPath);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -113,6 +125,7 @@ int main(int argc, char** argv) {
     ok = ok && window.SelectFeature("StaticCase\\Steel\\ElasticProperties") &&
          Save(window, out.filePath("studio-table.png"));
     ok = ok && SavePlot(window, out.filePath("studio-plot.png"));
+    ok = ok && SavePreview(window, out.filePath("studio-import-preview.png"));
     if (ok) {
       window.GetSearchBox()->setText("ramp");
       ok = window.SelectFeature("StaticCase\\PressureLoad\\PressureValues") &&

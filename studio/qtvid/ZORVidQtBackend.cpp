@@ -317,7 +317,12 @@ struct ZORVidQtBackend::Impl {
                                     if (refused) refused(w, why);
                                   });
     zorvidqt::FitColumnsToTitles(*table);
-    table->verticalHeader()->hide();  // the view has its own index column
+    zorvidqt::LayOutTable(*table);
+    QObject::connect(ioPeer.table, &QAbstractItemModel::modelReset, table,
+                     [table] { zorvidqt::LayOutTable(*table); });
+    zorvidqt::AcceptFileDrops(*table, [this, key](const QString& iPath) {
+      Act(key, [&](ZORVidWidget* w) { return zorvidqt::ImportDroppedFile(w, iPath); });
+    });
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |

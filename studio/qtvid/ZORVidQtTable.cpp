@@ -178,7 +178,9 @@ QVariant TableModel::data(const QModelIndex& iIndex, int iRole) const {
 
 QVariant TableModel::headerData(int iSection, Qt::Orientation iOrientation, int iRole) const {
   ZORVidWidget* view = GetView();
-  if (!view || iRole != Qt::DisplayRole || iOrientation != Qt::Horizontal) return QVariant();
+  if (!view || iRole != Qt::DisplayRole) return QVariant();
+  if (iOrientation == Qt::Vertical)  // the index column's text, shown as the row header
+    return ToQt(CellView::CellText(view, iSection, 1));
   return ToQt(CellView::ColumnTitle(view, iSection + 1));
 }
 

@@ -132,6 +132,12 @@ void FollowScreen(QTableView& iTable, ZORVidWidget& ioView);
 void FitColumnsToTitles(QTableView& ioTable);
 // The headless selection shown in the Qt view.
 void ShowSelection(const ZORVidWidget& iView, QTableView& oTable);
+// Rows one text line high; an index column shown as the row header, which stays in view.
+void LayOutTable(QTableView& ioTable);
+// A file dropped on the table goes to iImport (after the drop has ended).
+void AcceptFileDrops(QTableView& ioTable, std::function<void(const QString&)> iImport);
+// Runs the view's import entry with iPath as the file chosen; false when it offers none.
+bool ImportDroppedFile(ZORVidWidget* iView, const QString& iPath);
 // The rows selected in the Qt view, the current row last.
 ZORRawCollint SelectedRows(const QTableView& iTable);
 // Ctrl+V pastes the clipboard's text with its first cell at the current cell, and Ctrl+C copies

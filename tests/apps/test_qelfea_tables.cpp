@@ -178,3 +178,41 @@ TEST(QelfeaTables, PasteAndCopyBlocksOnBothFrames) {
                     "undone: Paste 2 rows into History", "  Time (s)\tPressure (MPa)\n  0\t0\n"});
   }
 }
+
+// import's options choose the delimiter, decimal separator, header rows and column mapping;
+// a bad option is refused naming it, before the model is read.
+TEST(QelfeaTables, ImportOptionsChangeWhatIsImported) {
+  Scratch files;
+  const std::string csv = files.stem + ".csv";
+  std::ofstream(csv) << "25|211000|0,29|1,1e-05\n300|188000|0,31|1,35e-05\n";
+  const std::string import =
+      "import '" + Example("static_case.json") + "' " + kSteel + " '" + csv + "' ";
+  const struct {
+    const char* options;
+    int rc;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"--delimiter '|'", 0, {"1: \"1\" \"25\" \"211000\" \"0.29\" \"0.000011\""}},
+      {"--delimiter '|' --columns 1,2,0,0",
+       0,
+       {"1: \"1\" \"25\" \"211000\" \"0.3\" \"0.000012\"", "3: \"3\" \"\" \"\" \"0.3\""}},
+      {"--delimiter '|' --header 1", 0, {"1: \"1\" \"300\" \"188000\" \"0.31\" \"0.0000135\""}},
+      {"--delimiter '|' --columns 2,1,3,4 --decimal ,",
+       0,
+       {"1: \"1\" \"211000\" \"25\" \"0.29\" \"0.000011\""}},
+      {"--delimiter '|' --decimal .", 1, {"Table import failed", "text \"0,29\" in a data row"}},
+      {"--delimiter x", 1, {"--delimiter takes , ; | : comma semicolon tab or blanks, not 'x'"}},
+      {"--decimal ';'", 1, {"--decimal takes . or , not ';'"}},
+      {"--header two", 1, {"--header takes the number of header rows (0 or more), not 'two'"}},
+      {"--columns 1,x", 1, {"--columns takes file column numbers separated by commas"}},
+      {"--header 1 --header 2", 1, {"--header is given twice"}},
+      {"--columns", 1, {"--columns needs a value"}},
+      {"--sep ,", 1, {"unknown option '--sep'"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    std::string out;
+    EXPECT_EQ(c.rc, Qel(import + c.options, out)) << out;
+    for (const std::string& e : c.expected) EXPECT_NE(out.find(e), std::string::npos) << out;
+  }
+}

@@ -1,6 +1,7 @@
 // The table import shared by both frames: column mapping, value checks, an all-or-nothing write.
 #include "QELFeaTableImport.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <string>
@@ -36,29 +37,54 @@ std::string Number(double iValue) {
   return ZORNveNumbersDisplay::RoundTrip(iValue);
 }
 
+std::string FileName(const std::string& iPath) {
+  const size_t slash = iPath.rfind('/');
+  return slash == std::string::npos ? iPath : iPath.substr(slash + 1);
+}
+
+// The choices of the tables imported into in this session, each kept while its table lives.
+struct Remembered {
+  ZORBaseUnknown_WR table;
+  ZORSimTableImportChoices choices;
+};
+std::vector<Remembered>& RememberedChoices() {
+  static std::vector<Remembered> remembered;
+  return remembered;
+}
+
 class ImportSession {
  public:
   ImportSession(ZORISimBCTable* iTable, const ZORUnicodeString& iPath,
                 const std::vector<QELFeaImportTarget>& iTargets,
-                const QELFeaImportOptions& iOptions)
+                const QELFeaImportOptions& iOptions, const ZORSimTableImportChoices& iChoices)
       : _table(iTable),
         _path(iPath),
         _targets(iTargets),
         _options(iOptions),
+        _choices(iChoices),
         _importer(iPath, iOptions.reportInformation ? TRUE : FALSE),
         _values(iTargets.size()) {
     _importer.SetScale(ZORParmDictionary::GetScaleOfObject(iTable));
+    _importer.SetChoices(iChoices);
   }
 
   HRESULT Run(QELFeaImportOutcome& oOutcome) {
+    ZORProgressScope progress(ZORUnicodeString("Importing " + FileName(_path.str())));
+    _importer.SetProgress(progress.Get());
     bool ok = SUCCEEDED(_importer.ReadFile(_messages));
     if (ok && _options.anyMessageFails) ok = _messages.IsEmpty();
     std::vector<int> fileColumns;
     if (ok) ok = MapColumns(fileColumns);
     if (ok) ok = ReadColumns(fileColumns);
     if (ok) ok = CheckValues(fileColumns);
-    if (ok) ok = Write();
     oOutcome = QELFeaImportOutcome();
+    // The last chance to cancel: the table is written whole or not at all.
+    if (_importer.WasCancelled() || !progress.Step(1.0)) {
+      _messages.RemoveAll();
+      oOutcome.cancelled = true;
+      return S_FALSE;
+    }
+    if (ok) ok = Write();
     for (const ZORSimTableMessage_var& spMessage : _messages) {
       if (!spMessage) continue;
       ok &= spMessage->IsAcceptable() && !_options.anyMessageFails;
@@ -85,8 +111,13 @@ class ImportSession {
     const int t = target.tableColumn;
     return t >= 1 && t <= _table->GetNumberOfColumns() ? t : 0;
   }
+  // A chosen mapping may leave a shown column out: it is neither read nor written.
+  bool Skipped(size_t iTarget) const {
+    return !_choices.columns.empty() &&
+           (iTarget >= _choices.columns.size() || _choices.columns[iTarget] <= 0);
+  }
   bool Writes(size_t iTarget) const {
-    return _targets[iTarget].written && TableColumn(iTarget) > 0;
+    return _targets[iTarget].written && TableColumn(iTarget) > 0 && !Skipped(iTarget);
   }
   // The name a shown column goes by in messages: its title without unit, else its attribute.
   std::string ShownName(size_t iTarget) const {
@@ -125,6 +156,7 @@ class ImportSession {
   bool MapColumns(std::vector<int>& oFileColumns) {
     const int fileColumns = _importer.GetNumberOfColumns();
     oFileColumns.assign(_targets.size(), 0);
+    if (!_choices.columns.empty()) return MapChosenColumns(oFileColumns);
     bool byName = false;
     for (int c = 1; c <= fileColumns && !byName; ++c) byName = MatchingTarget(c) >= 0;
     if (!byName) {
@@ -170,10 +202,31 @@ class ImportSession {
     return true;
   }
 
+  // The mapping a person chose: shown column k takes file column columns[k] (0: none).
+  bool MapChosenColumns(std::vector<int>& oFileColumns) {
+    const int fileColumns = _importer.GetNumberOfColumns();
+    for (size_t k = 0; k < _targets.size(); ++k) {
+      if (Skipped(k)) continue;
+      const int c = _choices.columns[k];
+      if (c > fileColumns)
+        Add(ZORSimTableMessage::Error, c,
+            "column " + std::to_string(c) + " was chosen for " + ShownName(k) + "; the file has " +
+                std::to_string(fileColumns) + (fileColumns == 1 ? " column" : " columns"));
+      else
+        oFileColumns[k] = c;
+    }
+    if (_choices.columns.size() > _targets.size())
+      Add(ZORSimTableMessage::Error, 0,
+          std::to_string(_choices.columns.size()) + " columns were chosen for a table showing " +
+              std::to_string(_targets.size()));
+    return !Failed();
+  }
+
   // Each shown column's file column in its table column's magnitude; a column without a unit in
   // the unit the table column shows (what its unit text names, else the stored unit).
   bool ReadColumns(const std::vector<int>& iFileColumns) {
     for (size_t k = 0; k < _targets.size(); ++k) {
+      if (Skipped(k)) continue;
       const int t = TableColumn(k);
       ZORString magnitudeName;
       ZORUnicodeString unitText;
@@ -187,7 +240,13 @@ class ImportSession {
           shownUnit = ZORParmDictionary::FindUnitSpelled(spMagnitude.get(), unitText);
           if (!shownUnit) shownUnit = spMagnitude->GetSIUnit();
         }
-      _importer.TakeColumnData(magnitudeName, shownUnit, iFileColumns[k], _values[k], _messages);
+      // A file column chosen for two table columns is copied to the first, taken by the last.
+      const bool again = std::find(iFileColumns.begin() + k + 1, iFileColumns.end(),
+                                   iFileColumns[k]) != iFileColumns.end();
+      if (again)
+        _importer.GetColumnData(magnitudeName, shownUnit, iFileColumns[k], _values[k], _messages);
+      else
+        _importer.TakeColumnData(magnitudeName, shownUnit, iFileColumns[k], _values[k], _messages);
     }
     return !Failed();
   }
@@ -270,6 +329,7 @@ class ImportSession {
   ZORUnicodeString _path;
   const std::vector<QELFeaImportTarget>& _targets;
   const QELFeaImportOptions& _options;
+  const ZORSimTableImportChoices& _choices;
   ZORSimTableImporter _importer;
   std::vector<ZORRawColldouble> _values;
   ZORListValZORSimTableMessage_var _messages;
@@ -277,11 +337,53 @@ class ImportSession {
 
 }  // namespace
 
+ZORSimTableImportChoices QELFeaImportChoicesOf(ZORISimBCTable* iTable) {
+  if (!iTable) return {};
+  for (const Remembered& r : RememberedChoices())
+    if (r.table.Peek() == iTable->GetImpl()) return r.choices;
+  return {};
+}
+
+void QELFeaRememberImportChoices(ZORISimBCTable* iTable, const ZORSimTableImportChoices& iChoices) {
+  if (!iTable) return;
+  std::vector<Remembered>& remembered = RememberedChoices();
+  std::erase_if(remembered, [](const Remembered& r) { return r.table.IsEmpty(); });
+  for (Remembered& r : remembered)
+    if (r.table.Peek() == iTable->GetImpl()) {
+      r.choices = iChoices;
+      return;
+    }
+  remembered.push_back({ZORBaseUnknown_WR(iTable->GetImpl()), iChoices});
+}
+
+HRESULT QELFeaPreviewTableFile(ZORISimBCTable* iTable, const ZORUnicodeString& iPath,
+                               const ZORSimTableImportChoices& iChoices,
+                               ZORSimTableImportPreview& oPreview) {
+  QELFEA_TRACE_SCOPE("QELFeaPreviewTableFile");
+  ZORSimTableImporter importer(iPath);
+  if (iTable) importer.SetScale(ZORParmDictionary::GetScaleOfObject(iTable));
+  importer.SetChoices(iChoices);
+  return importer.Preview(oPreview);
+}
+
 HRESULT QELFeaImportTableFile(ZORISimBCTable* iTable, const ZORUnicodeString& iPath,
                               const std::vector<QELFeaImportTarget>& iTargets,
                               const QELFeaImportOptions& iOptions, QELFeaImportOutcome& oOutcome) {
   QELFEA_TRACE_SCOPE("QELFeaImportTableFile");
   QELFEA_CHECK(iTable != NULL);
-  ImportSession session(iTable, iPath, iTargets, iOptions);
+  ZORSimTableImportChoices choices = QELFeaImportChoicesOf(iTable);
+  if (ZORSimTableImportAsker* asker = ZORSimTableImportAsker::Get()) {
+    std::vector<ZORUnicodeString> columns;
+    for (const QELFeaImportTarget& target : iTargets)
+      columns.push_back(target.title.IsEmpty() ? ZORUnicodeString(target.attrName.str())
+                                               : target.title);
+    if (!asker->Ask(iPath, columns, choices)) {
+      oOutcome = QELFeaImportOutcome();
+      oOutcome.cancelled = true;
+      return S_FALSE;
+    }
+  }
+  QELFeaRememberImportChoices(iTable, choices);
+  ImportSession session(iTable, iPath, iTargets, iOptions, choices);
   return session.Run(oOutcome);
 }

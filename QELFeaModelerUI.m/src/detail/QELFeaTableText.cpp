@@ -90,6 +90,8 @@ HRESULT QELFeaWriteTableText(ZORISimBCTable* iTable, const ZORUnicodeString& iPa
   }
   ZORSysReplacingFile file(iPath, ZORSysReplacingFile::Durability::Replaced);
   if (FAILED(file.Open(oError))) return E_FAIL;
+  const std::string& path = iPath.str();
+  ZORProgressScope progress(ZORUnicodeString("Exporting " + path.substr(path.rfind('/') + 1)));
   std::string text = Header(iTable, names);
   constexpr size_t kChunk = 1 << 20;
   text.reserve(kChunk + 4096);
@@ -101,6 +103,8 @@ HRESULT QELFeaWriteTableText(ZORISimBCTable* iTable, const ZORUnicodeString& iPa
     if (text.size() >= kChunk) {
       if (FAILED(file.Write(text, oError))) return E_FAIL;
       text.clear();
+      // Cancelled: the file is not committed, an existing one stays as it was.
+      if (!progress.Step(static_cast<double>(r) / rows)) return S_FALSE;
     }
   }
   if (FAILED(file.Write(text, oError)) || FAILED(file.Commit(oError))) return E_FAIL;

@@ -11,7 +11,8 @@
 // failure leaves an existing file as it was. A column whose magnitude or unit text is unknown
 // is written unconverted; empty cells and rows past a column's end are empty fields. E_FAIL
 // with a reason when the table is inconsistent (names and columns differ in number) or the
-// file cannot be written.
+// file cannot be written. S_FALSE when the person cancelled its progress (ZORProgressScope):
+// nothing is written.
 // iExact: each value as the shortest text that reads back to the same double (in the column's
 // unit, the text whose conversion back gives the stored double when one does), same header.
 HRESULT QELFeaWriteTableText(ZORISimBCTable* iTable, const ZORUnicodeString& iPath,
