@@ -21,6 +21,9 @@
 #include "ZORPlt.h"
 
 class QELFeaTableLocks;
+enum class QELFeaTableMenuEntry;
+template <class Handler>
+struct QELFeaTableMenuBinding;
 
 class QELFeaBCDataTableFrame : public QELFeaBaseEditFrame {
   ZOR_DECLARE_CLASS(QELFeaBCDataTableFrame)
@@ -77,7 +80,9 @@ class QELFeaBCDataTableFrame : public QELFeaBaseEditFrame {
  private:
   HRESULT BuildTableModel(ZORIFmtTreeListModel*& opiModel);
   HRESULT BuildColumns(const ZORListValZORString& iVisible);
-  void AddMenuEntry(const ZORString& iEntryName);
+  void AddMenuEntry(QELFeaTableMenuEntry iEntry);
+  static const QELFeaTableMenuBinding<ZORFmtVidList::MenuAction<QELFeaBCDataTableFrame>>
+      kMenuHandlers[];
   int BuildMenu(ZORCommand* ipList, ZORNotification* ipNotif);
   void AddRow(const ZORString& iName, void* iData, ZORNotification* ipNotif, void* iClientData,
               int iPosition);

@@ -27,6 +27,9 @@
 
 class QELFeaBCTableModelRow;
 class QELFeaTableLocks;
+enum class QELFeaTableMenuEntry;
+template <class Handler>
+struct QELFeaTableMenuBinding;
 
 class QELFeaBCTableFrame : public QELFeaBaseEditFrame {
   ZOR_DECLARE_CLASS(QELFeaBCTableFrame)
@@ -134,7 +137,9 @@ class QELFeaBCTableFrame : public QELFeaBaseEditFrame {
   // Pushes the locked columns into the view.
   void ApplyLocks();
   bool HasLockedColumn() const;
-  void AddMenuEntry(const ZORString& iEntryName);
+  void AddMenuEntry(QELFeaTableMenuEntry iEntry);
+  static const QELFeaTableMenuBinding<ZORFmtVidCtlTableView::AdvHandler<QELFeaBCTableFrame>>
+      kMenuHandlers[];
   // The view's selection, once the table, model and view are there.
   HRESULT GetEditedSelection(ZORFmtAdvEventArgs* ipArgs, ZORListValZORBaseUnknown_var& oSelection);
   HRESULT SendValueChanged();

@@ -3,12 +3,10 @@
 #include "QELFeaBCDataTableFrame.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 #include <vector>
 
 #include "QELFeaBCTableRow.h"
-#include "QELFeaTablePlotter.h"
 #include "ZORCatalog.h"
 #include "ZORDlg.h"
 #include "detail/QELFeaHandlerChecks.h"
@@ -19,7 +17,6 @@
 ZOR_IMPLEMENT_CLASS(QELFeaBCDataTableFrame, QELFeaBaseEditFrame)
 
 namespace {
-constexpr int kDefaultMinRows = 10;
 constexpr int kIndexWidth = 60;
 constexpr int kDataWidth = 105;
 constexpr const char* kCatalog = "QELFeaBCTableFrame";
@@ -138,15 +135,7 @@ HRESULT QELFeaBCDataTableFrame::BuildTableModel(ZORIFmtTreeListModel*& opiModel)
   m_nbCols = visible.Size();
   // Entries of an earlier visible list never survive into this one.
   m_vsbColMap.Clear(12, 0.75);
-  const int n = std::min(m_spBCTable->GetNumberOfColumns(), columnNames.Size());
-  int storedRows = 0;
-  for (int i = 1; i <= m_nbCols; ++i)
-    for (int j = 1; j <= n; ++j)
-      if (columnNames[j] == visible[i]) {
-        m_vsbColMap.Put(i, j);
-        storedRows = std::max(storedRows, m_spBCTable->GetNumberOfValues(j));
-        break;
-      }
+  const int storedRows = QELFeaMapVisibleColumns(m_spBCTable, visible, m_vsbColMap);
   QELFEA_CHECK(m_nbCols != 0);
   ZORListValZORString names{"Index"};
   for (int i = 1; i <= m_nbCols; ++i) names.Append(Decimal(i));
@@ -163,26 +152,14 @@ HRESULT QELFeaBCDataTableFrame::BuildTableModel(ZORIFmtTreeListModel*& opiModel)
 }
 
 int QELFeaBCDataTableFrame::GetDefaultNumberOfRows() const {
-  ZORString value;
-  int rows = 0;
-  if (FAILED(ZORFmtVidCfg(GetResourceFile()).GetResource("DefaultNumRows", value)))
-    return kDefaultMinRows;
-  const std::string& text = value.str();
-  auto [last, ec] = std::from_chars(text.data(), text.data() + text.size(), rows);
-  if (text.empty() || ec != std::errc() || last != text.data() + text.size() || rows < 1)
-    return kDefaultMinRows;
-  // Empty rows cost as much as stored ones: a larger number is recorded and bounded.
-  if (!QELFEA_TRY_CHECK(rows <= kQELFeaMaxDefaultRows)) return kQELFeaMaxDefaultRows;
-  return rows;
+  // 0 asks for no empty rows in the newer frame; here it gives the default too.
+  return QELFeaReadDefaultRows(GetResourceFile(), 1);
 }
 
 int QELFeaBCDataTableFrame::GetMaxNumberOfRows() {
   QELFEA_TRACE_SCOPE("QELFeaBCDataTableFrame::GetMaxNumberOfRows");
   if (!QELFEA_TRY_CHECK(NULL_var != m_spBCTable)) return 0;
-  int rows = 0;
-  for (int c = 1; c <= m_spBCTable->GetNumberOfColumns(); ++c)
-    rows = std::max(rows, m_spBCTable->GetNumberOfValues(c));
-  return rows;
+  return QELFeaLongestColumn(m_spBCTable);
 }
 
 HRESULT QELFeaBCDataTableFrame::GetNumberOfColumns(int&) {
@@ -261,17 +238,24 @@ HRESULT QELFeaBCDataTableFrame::GetContentFromNotif(void* ipNotif, ZORBaseUnknow
 }
 
 // ---- Context menu and row editing -----------------------------------------------------------
-void QELFeaBCDataTableFrame::AddMenuEntry(const ZORString& iEntryName) {
-  if (iEntryName == "AddRow")
-    m_TableList->AddMenuEntry(iEntryName, this, &QELFeaBCDataTableFrame::AddRow);
-  else if (iEntryName == "ImportFile")
-    m_TableList->AddMenuEntry(iEntryName, this, &QELFeaBCDataTableFrame::ImportFile);
-  else if (iEntryName == "XYPlot")
-    m_TableList->AddMenuEntry(iEntryName, this, &QELFeaBCDataTableFrame::OnXYPlotCB);
-  else if (iEntryName == "ClearRow")
-    m_TableList->AddMenuEntry(iEntryName, this, &QELFeaBCDataTableFrame::ClearRow);
-  else  // "DeleteRows", "DeleteRow"
-    m_TableList->AddMenuEntry(iEntryName, this, &QELFeaBCDataTableFrame::DeleteRow);
+namespace {
+using Entry = QELFeaTableMenuEntry;
+using MenuHandler = ZORFmtVidList::MenuAction<QELFeaBCDataTableFrame>;
+}  // namespace
+
+// No "ExportToFile": the older frame does not export.
+const QELFeaTableMenuBinding<MenuHandler> QELFeaBCDataTableFrame::kMenuHandlers[] = {
+    {Entry::AddRow, &QELFeaBCDataTableFrame::AddRow},
+    {Entry::DeleteRow, &QELFeaBCDataTableFrame::DeleteRow},
+    {Entry::DeleteRows, &QELFeaBCDataTableFrame::DeleteRow},
+    {Entry::ClearRow, &QELFeaBCDataTableFrame::ClearRow},
+    {Entry::ImportFile, &QELFeaBCDataTableFrame::ImportFile},
+    {Entry::XYPlot, &QELFeaBCDataTableFrame::OnXYPlotCB},
+};
+
+void QELFeaBCDataTableFrame::AddMenuEntry(QELFeaTableMenuEntry iEntry) {
+  if (MenuHandler handler = QELFeaFindMenuHandler(kMenuHandlers, iEntry))
+    m_TableList->AddMenuEntry(QELFeaTableMenuEntryName(iEntry), this, handler);
 }
 
 int QELFeaBCDataTableFrame::BuildMenu(ZORCommand*, ZORNotification* ipNotif) {
@@ -284,7 +268,7 @@ int QELFeaBCDataTableFrame::BuildMenu(ZORCommand*, ZORNotification* ipNotif) {
   // row count has its rows cleared, never deleted.
   const bool editable = m_editable && !HasLockedColumn();
   if (selection.Size() >= 2 && m_editable) {
-    if (editable) AddMenuEntry(m_nonFixedNumberOfRows == 0 ? "ClearRow" : "DeleteRows");
+    if (editable) AddMenuEntry(m_nonFixedNumberOfRows == 0 ? Entry::ClearRow : Entry::DeleteRows);
     return 0;
   }
   ZORBaseUnknown_var base;
@@ -296,14 +280,14 @@ int QELFeaBCDataTableFrame::BuildMenu(ZORCommand*, ZORNotification* ipNotif) {
   if (editable) {
     const int m = GetMaxNumberOfRows();
     if (m > 0 && m_nonFixedNumberOfRows == 1 && r <= m) {
-      AddMenuEntry("AddRow");
-      AddMenuEntry("DeleteRow");
+      AddMenuEntry(Entry::AddRow);
+      AddMenuEntry(Entry::DeleteRow);
     } else if (m > 0 && m_nonFixedNumberOfRows == 0) {
-      AddMenuEntry("ClearRow");
+      AddMenuEntry(Entry::ClearRow);
     }
-    if (m_nonFixedNumberOfRows == 1) AddMenuEntry("ImportFile");
+    if (m_nonFixedNumberOfRows == 1) AddMenuEntry(Entry::ImportFile);
   }
-  if (m_xyPlotFlag == 1) AddMenuEntry("XYPlot");
+  if (m_xyPlotFlag == 1) AddMenuEntry(Entry::XYPlot);
   return 0;
 }
 
@@ -398,16 +382,8 @@ int QELFeaBCDataTableFrame::OnSelection(ZORCommand*, ZORNotification* ipNotif) {
 void QELFeaBCDataTableFrame::OnXYPlotCB(const ZORString&, void*, ZORNotification*, void*, int) {
   QELFEA_TRACE_SCOPE("QELFeaBCDataTableFrame::OnXYPlotCB");
   QELFEA_HANDLER_CHECK(NULL_var != m_spBCTable);
-  int absIndex = 1, ordIndex = 2;
-  if (FAILED(m_vsbColMap.Get(m_xyPlotAbsColIndex, absIndex))) absIndex = 1;
-  if (FAILED(m_vsbColMap.Get(m_xyPlotOrdColIndex, ordIndex))) ordIndex = 2;
-  QELFeaTablePlotter tablePlotter(m_spBCTable);
-  QELFEA_HANDLER_CALL(tablePlotter.CreatePlotCurveData(absIndex, ordIndex));
-  if (NULL_var != m_spPlotViewer) m_spPlotViewer->Close();
-  m_spPlotViewer = nullptr;
-  ZORIPltVidPlot_var ospVidPlot;
-  QELFEA_HANDLER_CALL(tablePlotter.Plot(ospVidPlot));
-  m_spPlotViewer = ospVidPlot;
+  QELFEA_TRY_CALL(QELFeaPlotTableColumns(m_spBCTable, m_vsbColMap, m_xyPlotAbsColIndex,
+                                         m_xyPlotOrdColIndex, true, m_spPlotViewer));
 }
 
 // ---- Import ---------------------------------------------------------------------------------

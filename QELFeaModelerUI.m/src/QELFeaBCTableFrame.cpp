@@ -10,7 +10,6 @@
 
 #include "QELFeaBCTableModelRow.h"
 #include "QELFeaMaterialTableRow.h"
-#include "QELFeaTablePlotter.h"
 #include "ZORCatalog.h"
 #include "ZORDlg.h"
 #include "ZORPlt.h"
@@ -23,7 +22,6 @@
 ZOR_IMPLEMENT_CLASS(QELFeaBCTableFrame, QELFeaBaseEditFrame)
 
 namespace {
-constexpr int kDefaultMinRows = 10;
 constexpr int kRowCells = 35;
 constexpr const char* kStyleFile = "ZORFmtVIDComponents.sypstyle";
 
@@ -159,13 +157,7 @@ HRESULT QELFeaBCTableFrame::BuildTableColumnInfo() {
   QELFEA_CALL(GetOrderedListOfFirstLevelAttributes(visible));
   _numVsbDataCols = visible.Size();
   QELFEA_CALL(_spBCTable->GetColumnAttributeNames(columnNames));
-  const int n = std::min(_spBCTable->GetNumberOfColumns(), columnNames.Size());
-  for (int i = 1; i <= _numVsbDataCols; ++i)
-    for (int j = 1; j <= n; ++j)
-      if (columnNames[j] == visible[i]) {
-        _vsbColMap.Put(i, j);
-        break;
-      }
+  QELFeaMapVisibleColumns(_spBCTable, visible, _vsbColMap);
   return S_OK;
 }
 
@@ -197,24 +189,15 @@ HRESULT QELFeaBCTableFrame::BuildTableModel(unsigned char iRebuildColumnInfo) {
 int QELFeaBCTableFrame::GetMaxNumberOfRows() {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::GetMaxNumberOfRows");
   if (!QELFEA_TRY_CHECK(_spBCTable != NULL_var)) return 0;
-  int rows = 0;
-  for (int c = 1; c <= _spBCTable->GetNumberOfColumns(); ++c)
-    rows = std::max(rows, _spBCTable->GetNumberOfValues(c));
-  return rows;
+  return QELFeaLongestColumn(_spBCTable);
 }
 
 int QELFeaBCTableFrame::GetMinNumberOfRows() {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::GetMinNumberOfRows");
   if (_minNumberOfRows >= 0) return _minNumberOfRows;
-  ZORString value;
-  int rows = kDefaultMinRows;
-  if (FAILED(ZORFmtVidCfg(GetResourceFile()).GetResource("DefaultNumRows", value)) ||
-      !ReadInteger(value.str(), rows) || rows < 0)
-    rows = kDefaultMinRows;
-  // Empty rows cost as much as stored ones: a larger number is recorded and bounded.
-  if (!QELFEA_TRY_CHECK(rows <= kQELFeaMaxDefaultRows)) rows = kQELFeaMaxDefaultRows;
-  _minNumberOfRows = rows;
-  return rows;
+  // 0 is a minimum here: the view then shows the stored rows only.
+  _minNumberOfRows = QELFeaReadDefaultRows(GetResourceFile(), 0);
+  return _minNumberOfRows;
 }
 
 HRESULT QELFeaBCTableFrame::CompleteTableModelRows() {
@@ -408,19 +391,24 @@ HRESULT QELFeaBCTableFrame::SendValueChanged() {
 }
 
 // ---- Context menu and row editing -----------------------------------------------------------
-void QELFeaBCTableFrame::AddMenuEntry(const ZORString& iEntryName) {
-  if (iEntryName == "AddRow")
-    _pTableView->AddMenuEntry(iEntryName, this, &QELFeaBCTableFrame::OnAddRow);
-  else if (iEntryName == "ImportFile")
-    _pTableView->AddMenuEntry(iEntryName, this, &QELFeaBCTableFrame::OnImportFile);
-  else if (iEntryName == "ExportToFile")
-    _pTableView->AddMenuEntry(iEntryName, this, &QELFeaBCTableFrame::OnExportToFile);
-  else if (iEntryName == "XYPlot")
-    _pTableView->AddMenuEntry(iEntryName, this, &QELFeaBCTableFrame::OnXYPlot);
-  else if (iEntryName == "ClearRow")
-    _pTableView->AddMenuEntry(iEntryName, this, &QELFeaBCTableFrame::OnClearRow);
-  else  // "DeleteRow", "DeleteRows"
-    _pTableView->AddMenuEntry(iEntryName, this, &QELFeaBCTableFrame::OnDeleteRow);
+namespace {
+using Entry = QELFeaTableMenuEntry;
+using MenuHandler = ZORFmtVidCtlTableView::AdvHandler<QELFeaBCTableFrame>;
+}  // namespace
+
+const QELFeaTableMenuBinding<MenuHandler> QELFeaBCTableFrame::kMenuHandlers[] = {
+    {Entry::AddRow, &QELFeaBCTableFrame::OnAddRow},
+    {Entry::DeleteRow, &QELFeaBCTableFrame::OnDeleteRow},
+    {Entry::DeleteRows, &QELFeaBCTableFrame::OnDeleteRow},
+    {Entry::ClearRow, &QELFeaBCTableFrame::OnClearRow},
+    {Entry::ImportFile, &QELFeaBCTableFrame::OnImportFile},
+    {Entry::ExportToFile, &QELFeaBCTableFrame::OnExportToFile},
+    {Entry::XYPlot, &QELFeaBCTableFrame::OnXYPlot},
+};
+
+void QELFeaBCTableFrame::AddMenuEntry(QELFeaTableMenuEntry iEntry) {
+  if (MenuHandler handler = QELFeaFindMenuHandler(kMenuHandlers, iEntry))
+    _pTableView->AddMenuEntry(QELFeaTableMenuEntryName(iEntry), this, handler);
 }
 
 void QELFeaBCTableFrame::OnContextMenu(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs) {
@@ -440,24 +428,24 @@ void QELFeaBCTableFrame::OnContextMenu(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipAr
   const bool editRows = !HasLockedColumn();
   if (selection.Size() > 1 || !_buildMenu) {
     if (selection.Size() > 1 && _buildMenu) {
-      if (editRows) AddMenuEntry(_fixedNumberOfRows ? "ClearRow" : "DeleteRows");
+      if (editRows) AddMenuEntry(_fixedNumberOfRows ? Entry::ClearRow : Entry::DeleteRows);
     } else if (_xyPlotFlag) {
-      AddMenuEntry("XYPlot");
+      AddMenuEntry(Entry::XYPlot);
     }
     return;
   }
   const int storedRows = GetMaxNumberOfRows();
   if (!_fixedNumberOfRows) {
     if (editRows && storedRows > 0 && rowIndex <= storedRows) {
-      AddMenuEntry("AddRow");
-      AddMenuEntry("DeleteRow");
+      AddMenuEntry(Entry::AddRow);
+      AddMenuEntry(Entry::DeleteRow);
     }
-    if (editRows) AddMenuEntry("ImportFile");
-    if (_exportOption && storedRows >= 1) AddMenuEntry("ExportToFile");
+    if (editRows) AddMenuEntry(Entry::ImportFile);
+    if (_exportOption && storedRows >= 1) AddMenuEntry(Entry::ExportToFile);
   } else if (editRows && storedRows > 0) {
-    AddMenuEntry("ClearRow");
+    AddMenuEntry(Entry::ClearRow);
   }
-  if (_xyPlotFlag) AddMenuEntry("XYPlot");
+  if (_xyPlotFlag) AddMenuEntry(Entry::XYPlot);
 }
 
 HRESULT QELFeaBCTableFrame::GetEditedSelection(ZORFmtAdvEventArgs* ipArgs,
@@ -597,15 +585,8 @@ void QELFeaBCTableFrame::OnSelection(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs
 void QELFeaBCTableFrame::OnXYPlot(ZORBaseUnknown*, ZORFmtAdvEventArgs*) {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::OnXYPlot");
   QELFEA_HANDLER_CHECK(NULL_var != _spBCTable);
-  int absIndex = 1, ordIndex = 2;
-  if (FAILED(_vsbColMap.Get(_xyPlotAbsColIndex, absIndex))) absIndex = 1;
-  if (FAILED(_vsbColMap.Get(_xyPlotOrdColIndex, ordIndex))) ordIndex = 2;
-  QELFeaTablePlotter tablePlotter(_spBCTable);
-  ZORIPltVidPlot_var spNewPlotViewer;
-  QELFEA_HANDLER_CALL(tablePlotter.CreatePlotCurveData(absIndex, ordIndex));
-  QELFEA_HANDLER_CALL(tablePlotter.Plot(spNewPlotViewer));
-  if (_spPlotViewer) _spPlotViewer->Close();
-  _spPlotViewer = spNewPlotViewer;
+  QELFEA_TRY_CALL(QELFeaPlotTableColumns(_spBCTable, _vsbColMap, _xyPlotAbsColIndex,
+                                         _xyPlotOrdColIndex, false, _spPlotViewer));
 }
 
 // ---------------------------------------------------------------------------------------------
