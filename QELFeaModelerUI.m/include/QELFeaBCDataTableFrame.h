@@ -94,6 +94,24 @@ class QELFeaBCDataTableFrame : public QELFeaBaseEditFrame {
                   int iPosition);
   void OnXYPlotCB(const ZORString& iName, void* iData, ZORNotification* ipNotif, void* iClientData,
                   int iPosition);
+  void InsertRowAbove(const ZORString& iName, void* iData, ZORNotification* ipNotif,
+                      void* iClientData, int iPosition);
+  void InsertRowBelow(const ZORString& iName, void* iData, ZORNotification* ipNotif,
+                      void* iClientData, int iPosition);
+  void SortAscending(const ZORString& iName, void* iData, ZORNotification* ipNotif,
+                     void* iClientData, int iPosition);
+  void SortDescending(const ZORString& iName, void* iData, ZORNotification* ipNotif,
+                      void* iClientData, int iPosition);
+  // Keys and the header menu of the list.
+  int OnKey(ZORCommand* ipList, ZORNotification* ipNotif);
+  int OnHeaderMenu(ZORCommand* ipList, ZORNotification* ipNotif);
+  // An empty row above or below the notification's row; S_FALSE when rows may not change.
+  HRESULT InsertEmptyRow(ZORNotification* ipNotif, bool iAbove);
+  HRESULT SortRows(ZORNotification* ipNotif, bool iAscending);
+  bool RowsMayChange() const;
+  int TableColumnOf(const ZORString& iListColumn) const;
+  // The mark of a cell of the abscissa column (0-based row, list column).
+  ZORFmtListCellValidity AbscissaValidity(int iRow, int iColumn) const;
   HRESULT readTableFromFile(const ZORUnicodeString& iPath);
   int OnCellEdited(ZORCommand* ipList, ZORNotification* ipNotif);
   int OnHighlight(ZORCommand* ipList, ZORNotification* ipNotif);

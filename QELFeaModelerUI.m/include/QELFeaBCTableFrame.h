@@ -155,6 +155,21 @@ class QELFeaBCTableFrame : public QELFeaBaseEditFrame {
   void OnXYPlot(ZORBaseUnknown* ipSender, ZORFmtAdvEventArgs* ipArgs);
   void OnImportFile(ZORBaseUnknown* ipSender, ZORFmtAdvEventArgs* ipArgs);
   void OnExportToFile(ZORBaseUnknown* ipSender, ZORFmtAdvEventArgs* ipArgs);
+  void OnInsertRowAbove(ZORBaseUnknown* ipSender, ZORFmtAdvEventArgs* ipArgs);
+  void OnInsertRowBelow(ZORBaseUnknown* ipSender, ZORFmtAdvEventArgs* ipArgs);
+  void OnSortAscending(ZORBaseUnknown* ipSender, ZORFmtAdvEventArgs* ipArgs);
+  void OnSortDescending(ZORBaseUnknown* ipSender, ZORFmtAdvEventArgs* ipArgs);
+  // Keys and the header menu of the view.
+  void OnKey(ZORBaseUnknown* ipSender, ZORFmtAdvEventArgs* ipArgs);
+  void OnHeaderMenu(ZORBaseUnknown* ipSender, ZORFmtAdvEventArgs* ipArgs);
+  void InsertClickedRow(ZORFmtAdvEventArgs* ipArgs, bool iAbove);
+  // An empty row above or below row iRowIndex, in the table and the model; S_FALSE when the
+  // rows are fixed or a column is read-only.
+  HRESULT InsertEmptyRow(int iRowIndex, bool iAbove);
+  HRESULT SortRows(const ZORString& iViewColumn, bool iAscending);
+  int TableColumnOf(const ZORString& iViewColumn) const;
+  // The mark of a cell of the abscissa column (0-based row, view column).
+  ZORFmtListCellValidity AbscissaValidity(int iRow, int iColumn) const;
 
   ZORISimBCTable_var _spBCTable;
   ZORFmtVidListModel* _pTableModel = nullptr;

@@ -3,6 +3,7 @@
 #include "QELFeaBCDataTableFrame.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "detail/QELFeaTableEditing.h"
 #include "detail/QELFeaTableFrameState.h"
 #include "detail/QELFeaTableImport.h"
+#include "detail/QELFeaTableRows.h"
 
 ZOR_IMPLEMENT_CLASS(QELFeaBCDataTableFrame, QELFeaBaseEditFrame)
 
@@ -70,6 +72,9 @@ HRESULT QELFeaBCDataTableFrame::BuildTableView(ZORVidLayGridConstraints& iConstr
   QELFEA_CALL(BuildTableModel(piModel));
   QELFEA_CHECK(NULL != piModel);
   ZORIFmtTreeListModel_var spModel = ZORIFmtTreeListModel_var::Adopt(piModel);
+  // The keyboard stays where it was across the rebuild.
+  ZORFmtViewCursor cursor;
+  if (m_TableList) cursor = m_TableList->GetCursor();
   if (m_TableList) {
     QELFEA_CHECK(m_TableModel);
     // The old list may be the sender of the callback running now.
@@ -97,10 +102,19 @@ HRESULT QELFeaBCDataTableFrame::BuildTableView(ZORVidLayGridConstraints& iConstr
   m_TableList->SetHighlightCallback(this, &QELFeaBCDataTableFrame::OnHighlight);
   m_TableList->SetMenuCallback(this, &QELFeaBCDataTableFrame::BuildMenu);
   m_TableList->SetCellEditedCallback(this, &QELFeaBCDataTableFrame::OnCellEdited);
+  m_TableList->SetHeaderMenuCallback(this, &QELFeaBCDataTableFrame::OnHeaderMenu);
+  m_TableList->SetKeyCallback(this, &QELFeaBCDataTableFrame::OnKey);
+  ZORBaseUnknown_WR weak(static_cast<ZORBaseUnknown*>(this));
+  m_TableList->SetCellValidityProvider([weak](int iRow, int iColumn) {
+    ZORBaseUnknown_var frame = weak.GetStrong();
+    auto* pFrame = ZORCast<QELFeaBCDataTableFrame>(frame.get());
+    return pFrame ? pFrame->AbscissaValidity(iRow, iColumn) : ZORFmtListCellValid;
+  });
   m_TableList->SetMinimumDimensions(300.0f, 200.0f);
   m_TableList->ApplySettings();
   m_TableList->Update();
   m_TableList->SetMultipleSelection(TRUE);
+  if (cursor.HasCurrent()) m_TableList->RestoreCursor(cursor);
   return S_OK;
 }
 
@@ -251,6 +265,11 @@ const QELFeaTableMenuBinding<MenuHandler> QELFeaBCDataTableFrame::kMenuHandlers[
     {Entry::ClearRow, &QELFeaBCDataTableFrame::ClearRow},
     {Entry::ImportFile, &QELFeaBCDataTableFrame::ImportFile},
     {Entry::XYPlot, &QELFeaBCDataTableFrame::OnXYPlotCB},
+    {Entry::InsertRowAbove, &QELFeaBCDataTableFrame::InsertRowAbove},
+    {Entry::InsertRowBelow, &QELFeaBCDataTableFrame::InsertRowBelow},
+    {Entry::ClearRows, &QELFeaBCDataTableFrame::ClearRow},
+    {Entry::SortAscending, &QELFeaBCDataTableFrame::SortAscending},
+    {Entry::SortDescending, &QELFeaBCDataTableFrame::SortDescending},
 };
 
 void QELFeaBCDataTableFrame::AddMenuEntry(QELFeaTableMenuEntry iEntry) {
@@ -267,8 +286,11 @@ int QELFeaBCDataTableFrame::BuildMenu(ZORCommand*, ZORNotification* ipNotif) {
   // While a column is read-only, nothing that rewrites whole rows is offered; a table of fixed
   // row count has its rows cleared, never deleted.
   const bool editable = m_editable && !HasLockedColumn();
+  // The row entries of the keyboard come once the list has a current cell.
+  const bool keyboard = m_TableList->GetCursor().HasCurrent();
   if (selection.Size() >= 2 && m_editable) {
     if (editable) AddMenuEntry(m_nonFixedNumberOfRows == 0 ? Entry::ClearRow : Entry::DeleteRows);
+    if (editable && keyboard && m_nonFixedNumberOfRows == 1) AddMenuEntry(Entry::ClearRows);
     return 0;
   }
   ZORBaseUnknown_var base;
@@ -282,6 +304,11 @@ int QELFeaBCDataTableFrame::BuildMenu(ZORCommand*, ZORNotification* ipNotif) {
     if (m > 0 && m_nonFixedNumberOfRows == 1 && r <= m) {
       AddMenuEntry(Entry::AddRow);
       AddMenuEntry(Entry::DeleteRow);
+      if (keyboard) {
+        AddMenuEntry(Entry::InsertRowAbove);
+        AddMenuEntry(Entry::InsertRowBelow);
+        AddMenuEntry(Entry::ClearRows);
+      }
     } else if (m > 0 && m_nonFixedNumberOfRows == 0) {
       AddMenuEntry(Entry::ClearRow);
     }
@@ -331,6 +358,7 @@ void QELFeaBCDataTableFrame::ClearRow(const ZORString&, void*, ZORNotification*,
   QELFEA_HANDLER_CHECK(m_TableList != NULL);
   ZORListValZORBaseUnknown_var selection;
   QELFEA_HANDLER_CALL(m_TableList->GetSelection(selection));
+  ZOREditGroup step(m_spBCTable, "Clear rows");
   const int n = m_spBCTable->GetNumberOfColumns();
   for (const ZORBaseUnknown_var& currentSelect : selection) {
     auto* pTableRow = ZORCast<QELFeaBCTableRow>(currentSelect.get());
@@ -345,6 +373,112 @@ void QELFeaBCDataTableFrame::ClearRow(const ZORString&, void*, ZORNotification*,
   }
   QELFEA_HANDLER_CALL(BuildTableView(m_layoutForView));
   QELFEA_TRY_CALL(SendValueChanged());
+}
+
+// ---- Keyboard, inserted rows and sorting -----------------------------------------------------
+int QELFeaBCDataTableFrame::TableColumnOf(const ZORString& iListColumn) const {
+  const std::string& name = iListColumn.str();
+  int position = 0, t = 0;
+  auto [last, ec] = std::from_chars(name.data(), name.data() + name.size(), position);
+  if (name.empty() || ec != std::errc() || last != name.data() + name.size() ||
+      FAILED(m_vsbColMap.Get(position, t)))
+    return 0;
+  return t;
+}
+
+ZORFmtListCellValidity QELFeaBCDataTableFrame::AbscissaValidity(int iRow, int iColumn) const {
+  if (!m_spBCTable || !m_TableList) return ZORFmtListCellValid;
+  const int t = TableColumnOf(m_TableList->GetColumnName(iColumn));
+  int abscissa = 1;
+  if (FAILED(m_vsbColMap.Get(m_xyPlotAbsColIndex, abscissa))) abscissa = 1;
+  if (!t || t != abscissa || !QELFeaIncreasingColumn(m_spBCTable, t)) return ZORFmtListCellValid;
+  return QELFeaAbscissaValidity(m_spBCTable, t, iRow + 1);
+}
+
+bool QELFeaBCDataTableFrame::RowsMayChange() const {
+  return m_editable && m_buildMenu == 1 && m_nonFixedNumberOfRows == 1 && !HasLockedColumn();
+}
+
+HRESULT QELFeaBCDataTableFrame::InsertEmptyRow(ZORNotification* ipNotif, bool iAbove) {
+  QELFEA_TRACE_SCOPE("QELFeaBCDataTableFrame::InsertEmptyRow");
+  QELFEA_CHECK(NULL_var != m_spBCTable);
+  if (!RowsMayChange()) return S_FALSE;
+  ZORBaseUnknown_var base;
+  ZORString column;
+  QELFEA_CALL(GetContentFromNotif(ipNotif, base, column));
+  auto* pTableRow = ZORCast<QELFeaBCTableRow>(base.get());
+  QELFEA_CHECK(pTableRow != NULL);
+  const int r = pTableRow->GetRowNumber();
+  QELFEA_CALL(QELFeaInsertEmptyTableRow(m_spBCTable, iAbove ? r : r + 1));
+  QELFEA_CALL(BuildTableView(m_layoutForView));
+  QELFEA_TRY_CALL(SendValueChanged());
+  return S_OK;
+}
+
+void QELFeaBCDataTableFrame::InsertRowAbove(const ZORString&, void*, ZORNotification* ipNotif,
+                                            void*, int) {
+  QELFEA_TRY_CALL(InsertEmptyRow(ipNotif, true));
+}
+
+void QELFeaBCDataTableFrame::InsertRowBelow(const ZORString&, void*, ZORNotification* ipNotif,
+                                            void*, int) {
+  QELFEA_TRY_CALL(InsertEmptyRow(ipNotif, false));
+}
+
+// Delete empties the selected cells of the columns that are not read-only (one undo step);
+// CtrlEnter and CtrlShiftEnter insert an empty row below or above the current one.
+int QELFeaBCDataTableFrame::OnKey(ZORCommand*, ZORNotification* ipNotif) {
+  QELFEA_TRACE_SCOPE("QELFeaBCDataTableFrame::OnKey");
+  if (!QELFEA_TRY_CHECK(m_TableList != NULL) || !m_editable) return 1;
+  const ZORVidKey key = m_TableList->GetHandedKey();
+  if (key != ZORVidKey::Delete)
+    return FAILED(QELFEA_TRY_CALL(InsertEmptyRow(ipNotif, key == ZORVidKey::CtrlShiftEnter)));
+  int firstRow = 0, firstColumn = 0, lastRow = 0, lastColumn = 0;
+  if (!m_TableList->GetSelectedCells(firstRow, firstColumn, lastRow, lastColumn)) return 0;
+  std::vector<int> columns;
+  for (int c = firstColumn; c <= lastColumn; ++c)
+    if (const int t = TableColumnOf(m_TableList->GetColumnName(c));
+        t && !(t <= int(m_lockedColumns->size()) && (*m_lockedColumns)[size_t(t - 1)]))
+      columns.push_back(t);
+  if (columns.empty()) return 0;
+  if (FAILED(QELFEA_TRY_CALL(
+          QELFeaClearTableCells(m_spBCTable, firstRow + 1, lastRow + 1, columns))) ||
+      FAILED(QELFEA_TRY_CALL(BuildTableView(m_layoutForView))))
+    return 1;
+  return FAILED(QELFEA_TRY_CALL(SendValueChanged())) ? 1 : 0;
+}
+
+int QELFeaBCDataTableFrame::OnHeaderMenu(ZORCommand*, ZORNotification* ipNotif) {
+  auto* pNotif = dynamic_cast<ZORFmtVidListNotification*>(ipNotif);
+  if (!pNotif || m_buildMenu != 1 || !m_editable || HasLockedColumn() ||
+      !TableColumnOf(pNotif->GetColumnName()))
+    return 0;
+  AddMenuEntry(Entry::SortAscending);
+  AddMenuEntry(Entry::SortDescending);
+  return 0;
+}
+
+HRESULT QELFeaBCDataTableFrame::SortRows(ZORNotification* ipNotif, bool iAscending) {
+  QELFEA_TRACE_SCOPE("QELFeaBCDataTableFrame::SortRows");
+  QELFEA_CHECK(NULL_var != m_spBCTable);
+  auto* pNotif = dynamic_cast<ZORFmtVidListNotification*>(ipNotif);
+  QELFEA_CHECK(pNotif != NULL);
+  const int t = TableColumnOf(pNotif->GetColumnName());
+  QELFEA_CHECK(t > 0);
+  QELFEA_CALL(QELFeaSortTableRows(m_spBCTable, t, iAscending));
+  QELFEA_CALL(BuildTableView(m_layoutForView));
+  QELFEA_TRY_CALL(SendValueChanged());
+  return S_OK;
+}
+
+void QELFeaBCDataTableFrame::SortAscending(const ZORString&, void*, ZORNotification* ipNotif, void*,
+                                           int) {
+  QELFEA_TRY_CALL(SortRows(ipNotif, true));
+}
+
+void QELFeaBCDataTableFrame::SortDescending(const ZORString&, void*, ZORNotification* ipNotif,
+                                            void*, int) {
+  QELFEA_TRY_CALL(SortRows(ipNotif, false));
 }
 
 // ---- List callbacks -------------------------------------------------------------------------

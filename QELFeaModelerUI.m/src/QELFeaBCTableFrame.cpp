@@ -17,6 +17,7 @@
 #include "detail/QELFeaTableEditing.h"
 #include "detail/QELFeaTableFrameState.h"
 #include "detail/QELFeaTableImport.h"
+#include "detail/QELFeaTableRows.h"
 #include "detail/QELFeaTableText.h"
 
 ZOR_IMPLEMENT_CLASS(QELFeaBCTableFrame, QELFeaBaseEditFrame)
@@ -119,6 +120,14 @@ HRESULT QELFeaBCTableFrame::BuildTableWidget() {
   _pTableView->SetContextMenuHandler(this, &QELFeaBCTableFrame::OnContextMenu);
   _pTableView->SetItemEventHandler(this, &QELFeaBCTableFrame::OnItemEvent);
   _pTableView->SetSelectionHandler(this, &QELFeaBCTableFrame::OnSelection);
+  _pTableView->SetHeaderMenuHandler(this, &QELFeaBCTableFrame::OnHeaderMenu);
+  _pTableView->SetKeyHandler(this, &QELFeaBCTableFrame::OnKey);
+  ZORBaseUnknown_WR weak(static_cast<ZORBaseUnknown*>(this));
+  _pTableView->SetCellValidityProvider([weak](int iRow, int iColumn) {
+    ZORBaseUnknown_var frame = weak.GetStrong();
+    auto* pFrame = ZORCast<QELFeaBCTableFrame>(frame.get());
+    return pFrame ? pFrame->AbscissaValidity(iRow, iColumn) : ZORFmtListCellValid;
+  });
   ApplyLocks();
   return S_OK;
 }
@@ -404,6 +413,11 @@ const QELFeaTableMenuBinding<MenuHandler> QELFeaBCTableFrame::kMenuHandlers[] = 
     {Entry::ImportFile, &QELFeaBCTableFrame::OnImportFile},
     {Entry::ExportToFile, &QELFeaBCTableFrame::OnExportToFile},
     {Entry::XYPlot, &QELFeaBCTableFrame::OnXYPlot},
+    {Entry::InsertRowAbove, &QELFeaBCTableFrame::OnInsertRowAbove},
+    {Entry::InsertRowBelow, &QELFeaBCTableFrame::OnInsertRowBelow},
+    {Entry::ClearRows, &QELFeaBCTableFrame::OnClearRow},
+    {Entry::SortAscending, &QELFeaBCTableFrame::OnSortAscending},
+    {Entry::SortDescending, &QELFeaBCTableFrame::OnSortDescending},
 };
 
 void QELFeaBCTableFrame::AddMenuEntry(QELFeaTableMenuEntry iEntry) {
@@ -426,9 +440,12 @@ void QELFeaBCTableFrame::OnContextMenu(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipAr
   // While a column is read-only, nothing that rewrites whole rows is offered; a table of fixed
   // row count has its rows cleared, never deleted.
   const bool editRows = !HasLockedColumn();
+  // The row entries of the keyboard come once the view has a current cell.
+  const bool keyboard = _pTableView->GetCursor().HasCurrent();
   if (selection.Size() > 1 || !_buildMenu) {
     if (selection.Size() > 1 && _buildMenu) {
       if (editRows) AddMenuEntry(_fixedNumberOfRows ? Entry::ClearRow : Entry::DeleteRows);
+      if (editRows && keyboard && !_fixedNumberOfRows) AddMenuEntry(Entry::ClearRows);
     } else if (_xyPlotFlag) {
       AddMenuEntry(Entry::XYPlot);
     }
@@ -439,6 +456,11 @@ void QELFeaBCTableFrame::OnContextMenu(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipAr
     if (editRows && storedRows > 0 && rowIndex <= storedRows) {
       AddMenuEntry(Entry::AddRow);
       AddMenuEntry(Entry::DeleteRow);
+      if (keyboard) {
+        AddMenuEntry(Entry::InsertRowAbove);
+        AddMenuEntry(Entry::InsertRowBelow);
+        AddMenuEntry(Entry::ClearRows);
+      }
     }
     if (editRows) AddMenuEntry(Entry::ImportFile);
     if (_exportOption && storedRows >= 1) AddMenuEntry(Entry::ExportToFile);
@@ -511,6 +533,7 @@ void QELFeaBCTableFrame::OnClearRow(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs)
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::OnClearRow");
   ZORListValZORBaseUnknown_var selection;
   QELFEA_HANDLER_CALL(GetEditedSelection(ipArgs, selection));
+  ZOREditGroup step(_spBCTable, "Clear rows");
   const int n = _spBCTable->GetNumberOfColumns();
   for (int r : RowNumbers(selection))
     for (int i = 1; i <= _numVsbDataCols; ++i) {
@@ -521,6 +544,114 @@ void QELFeaBCTableFrame::OnClearRow(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs)
     }
   _pTableModel->UpdateFromRoot();
   QELFEA_TRY_CALL(SendValueChanged());
+}
+
+// ---- Keyboard, inserted rows and sorting -----------------------------------------------------
+// The table column a view column "Column<i>" shows; 0 for another column.
+int QELFeaBCTableFrame::TableColumnOf(const ZORString& iViewColumn) const {
+  const std::string& name = iViewColumn.str();
+  int position = 0, t = 0;
+  if (!name.starts_with("Column") || !ReadInteger(std::string_view(name).substr(6), position) ||
+      FAILED(_vsbColMap.Get(position, t)))
+    return 0;
+  return t;
+}
+
+ZORFmtListCellValidity QELFeaBCTableFrame::AbscissaValidity(int iRow, int iColumn) const {
+  if (!_spBCTable || !_pTableView) return ZORFmtListCellValid;
+  const int t = TableColumnOf(_pTableView->GetColumnName(iColumn));
+  int abscissa = 1;
+  if (FAILED(_vsbColMap.Get(_xyPlotAbsColIndex, abscissa))) abscissa = 1;
+  if (!t || t != abscissa || !QELFeaIncreasingColumn(_spBCTable, t)) return ZORFmtListCellValid;
+  return QELFeaAbscissaValidity(_spBCTable, t, iRow + 1);
+}
+
+HRESULT QELFeaBCTableFrame::InsertEmptyRow(int iRowIndex, bool iAbove) {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::InsertEmptyRow");
+  QELFEA_CHECK(NULL_var != _spBCTable);
+  QELFEA_CHECK(_pTableModel != NULL);
+  // A table of fixed row count, or with a read-only column, keeps its rows.
+  if (!_buildMenu || _fixedNumberOfRows || HasLockedColumn()) return S_FALSE;
+  QELFEA_CHECK(iRowIndex >= 1 && iRowIndex <= _pTableModel->GetRowCount());
+  const int at = iAbove ? iRowIndex : iRowIndex + 1;
+  QELFEA_CALL(QELFeaInsertEmptyTableRow(_spBCTable, at));
+  QELFeaBCTableModelRow* pRow = CreateTableModelRow(at);
+  QELFEA_CHECK(pRow != NULL);
+  _pTableModel->InsertItem(at - 1, pRow);
+  pRow->Release();
+  if (at + 1 <= _pTableModel->GetRowCount()) UpdateTableModelRowIds(at + 1, -1, +1);
+  _pTableModel->UpdateFromRoot();
+  QELFEA_TRY_CALL(SendValueChanged());
+  return S_OK;
+}
+
+void QELFeaBCTableFrame::InsertClickedRow(ZORFmtAdvEventArgs* ipArgs, bool iAbove) {
+  QELFEA_HANDLER_CHECK(ipArgs != NULL);
+  auto* pTableRow = ZORCast<QELFeaBCTableModelRow>(ipArgs->GetItem());
+  QELFEA_HANDLER_CHECK(pTableRow != NULL);
+  QELFEA_TRY_CALL(InsertEmptyRow(pTableRow->GetIndex(), iAbove));
+}
+
+void QELFeaBCTableFrame::OnInsertRowAbove(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs) {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::OnInsertRowAbove");
+  InsertClickedRow(ipArgs, true);
+}
+
+void QELFeaBCTableFrame::OnInsertRowBelow(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs) {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::OnInsertRowBelow");
+  InsertClickedRow(ipArgs, false);
+}
+
+// Delete empties the selected cells of the columns that are not read-only (one undo step);
+// CtrlEnter and CtrlShiftEnter insert an empty row below or above the current one.
+void QELFeaBCTableFrame::OnKey(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs) {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::OnKey");
+  QELFEA_HANDLER_CHECK(_pTableView != NULL);
+  const ZORVidKey key = _pTableView->GetHandedKey();
+  if (key != ZORVidKey::Delete) return InsertClickedRow(ipArgs, key == ZORVidKey::CtrlShiftEnter);
+  int firstRow = 0, firstColumn = 0, lastRow = 0, lastColumn = 0;
+  if (!_pTableView->GetSelectedCells(firstRow, firstColumn, lastRow, lastColumn)) return;
+  ZORListValZORString columnNames;
+  _spBCTable->GetColumnAttributeNames(columnNames);
+  std::vector<int> columns;
+  for (int c = firstColumn; c <= lastColumn; ++c)
+    if (const int t = TableColumnOf(_pTableView->GetColumnName(c));
+        t && t <= columnNames.Size() && !_pLocks->IsLocked(columnNames[t]))
+      columns.push_back(t);
+  if (columns.empty()) return;
+  QELFEA_HANDLER_CALL(QELFeaClearTableCells(_spBCTable, firstRow + 1, lastRow + 1, columns));
+  _pTableModel->UpdateFromRoot();
+  QELFEA_TRY_CALL(SendValueChanged());
+}
+
+void QELFeaBCTableFrame::OnHeaderMenu(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs) {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::OnHeaderMenu");
+  QELFEA_HANDLER_CHECK(ipArgs != NULL);
+  if (!_buildMenu || HasLockedColumn() || !TableColumnOf(ipArgs->GetColumnName())) return;
+  AddMenuEntry(Entry::SortAscending);
+  AddMenuEntry(Entry::SortDescending);
+}
+
+HRESULT QELFeaBCTableFrame::SortRows(const ZORString& iViewColumn, bool iAscending) {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::SortRows");
+  QELFEA_CHECK(NULL_var != _spBCTable);
+  QELFEA_CHECK(_pTableModel != NULL);
+  const int t = TableColumnOf(iViewColumn);
+  QELFEA_CHECK(t > 0);
+  QELFEA_CALL(QELFeaSortTableRows(_spBCTable, t, iAscending));
+  _pTableModel->UpdateFromRoot();
+  QELFEA_TRY_CALL(SendValueChanged());
+  return S_OK;
+}
+
+void QELFeaBCTableFrame::OnSortAscending(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs) {
+  QELFEA_HANDLER_CHECK(ipArgs != NULL);
+  QELFEA_TRY_CALL(SortRows(ipArgs->GetColumnName(), true));
+}
+
+void QELFeaBCTableFrame::OnSortDescending(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs) {
+  QELFEA_HANDLER_CHECK(ipArgs != NULL);
+  QELFEA_TRY_CALL(SortRows(ipArgs->GetColumnName(), false));
 }
 
 // ---- Cell write-back and selection ----------------------------------------------------------

@@ -51,7 +51,7 @@ TEST(QelfeaOldTable, TableActionsDriveTheOlderFrame) {
   ExpectAll(out, {"  menu: Add a row | Delete the row | Import from a file...\n",
                   "  notification RowSelected row=3 column=Index", "  menu: Delete the rows\n",
                   "window PlotWindow \"LoadHistory\"", "rows=37", "1: \"1\" \"0\" \"0.01\"",
-                  "3: \"3\" \"0.5\" \"0.025\""});
+                  "3: \"3\" \"0.5\"? \"0.025\""});
 }
 
 TEST(QelfeaOldTable, MaterialPanelsShowEveryColumnOfTheWidePly) {

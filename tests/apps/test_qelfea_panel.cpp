@@ -241,12 +241,12 @@ TEST(QelfeaPanel, TableActionsEditTheLoadHistoryAndTheEditsAreSaved) {
       1, Qel("run '" + files.model + "' 'StaticCase\\LoadHistory\\History' '" + files.script + "'",
              out))
       << out;
-  ExpectAll(out,
-            {"  menu: Add a row | Delete the row | Import from a file...\n",
-             "notification ValueChanged command=- frame=HistoryFrame "
-             "widget=HistoryFrameTableView",
-             "notification RowSelected row=4 column=Index rows=3,4", "  menu: Delete the rows\n",
-             "rows=35 stretch\n", "    2: \"2\" \"0\" \"0.01\"\n    3: \"3\" \"1.5\" \"0.075\"\n"});
+  ExpectAll(
+      out, {"  menu: Add a row | Delete the row | Import from a file...\n",
+            "notification ValueChanged command=- frame=HistoryFrame "
+            "widget=HistoryFrameTableView",
+            "notification RowSelected row=4 column=Index rows=3,4", "  menu: Delete the rows\n",
+            "rows=35 stretch\n", "    2: \"2\" \"0\"? \"0.01\"\n    3: \"3\" \"1.5\" \"0.075\"\n"});
   ExpectAll(out, {"  refused: \"later\" is not a value of column \"Time (s)\"",
                   ": 1 action was refused\n"});
   // The refused text sent nothing: two edits, one notification each, plus add and delete.

@@ -28,6 +28,16 @@ const char* QELFeaTableMenuEntryName(QELFeaTableMenuEntry iEntry) {
       return "ExportToFile";
     case QELFeaTableMenuEntry::XYPlot:
       return "XYPlot";
+    case QELFeaTableMenuEntry::InsertRowAbove:
+      return "InsertRowAbove";
+    case QELFeaTableMenuEntry::InsertRowBelow:
+      return "InsertRowBelow";
+    case QELFeaTableMenuEntry::ClearRows:
+      return "ClearRows";
+    case QELFeaTableMenuEntry::SortAscending:
+      return "SortAscending";
+    case QELFeaTableMenuEntry::SortDescending:
+      return "SortDescending";
   }
   return "";
 }

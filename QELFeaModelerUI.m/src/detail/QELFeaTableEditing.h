@@ -18,6 +18,11 @@ enum class QELFeaTableMenuEntry {
   ImportFile,
   ExportToFile,
   XYPlot,
+  InsertRowAbove,
+  InsertRowBelow,
+  ClearRows,
+  SortAscending,
+  SortDescending,
 };
 // The entry's name ("AddRow", ...): the name the menu shows it under and labels it by.
 const char* QELFeaTableMenuEntryName(QELFeaTableMenuEntry iEntry);
