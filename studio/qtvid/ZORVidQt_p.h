@@ -21,6 +21,7 @@ class QAction;
 class QComboBox;
 class QDoubleSpinBox;
 class QLineEdit;
+class QKeyEvent;
 class QTableView;
 class ZORIPltChart;
 class ZORPltPlot;
@@ -132,6 +133,15 @@ void FitColumnsToTitles(QTableView& ioTable);
 void ShowSelection(const ZORVidWidget& iView, QTableView& oTable);
 // The rows selected in the Qt view, the current row last.
 ZORRawCollint SelectedRows(const QTableView& iTable);
+// The key of the headless keyboard a Qt key press stands for (Enter with Ctrl, Ctrl+Shift;
+// Tab, Backtab, the arrows with or without Shift, Delete); false for the others, which Qt keeps
+// (typing and F2 open its editor, whose text goes to ZORVidUser::TypeCell).
+bool KeyOf(const QKeyEvent& iEvent, ZORVidKey& oKey);
+// Qt's current cell (and, with several rows selected, the far one in its column) made the
+// headless current cell, unless they are the same already.
+void TakeCurrent(const QTableView& iTable, ZORVidWidget& ioView);
+// The headless current cell shown as Qt's current cell.
+void ShowCurrent(const ZORVidWidget& iView, QTableView& oTable);
 
 // A plot painted with QPainter from the same layout the SVG and PNG pictures use, laid out at
 // the widget's size; tooltips over markers come from the curve data's texts for that point
