@@ -201,7 +201,15 @@ ZORUnicodeString ZORFmtVidCtlTableView::GetCellText(int iRow, int iColumn) const
 }
 
 void ZORFmtVidCtlTableView::OnModelChanged(ZORFmtVidListModel*, bool iReadAgain) {
-  _cursor.Clamp(CursorView());
+  // Rows came or went: the selection is the current cells' rows again.
+  if (_cursor.HasCurrent()) {
+    _cursor.Clamp(CursorView());
+    ZORFmtViewCursor::Cell first, last;
+    _cursor.GetRange(first, last);
+    ZORRawCollint rows;
+    for (int row = first.row; _cursor.HasCurrent() && row <= last.row; ++row) rows.Append(row);
+    SetSelection(rows);
+  }
   if (iReadAgain)
     ReadScreen();
   else

@@ -305,6 +305,13 @@ bool ZORFmtVidList::GetSelectedCells(int& oFirstRow, int& oFirstColumn, int& oLa
 void ZORFmtVidList::RestoreCursor(const ZORFmtViewCursor& iCursor) {
   _cursor = iCursor;
   _cursor.Clamp(CursorView());
+  if (_cursor.HasCurrent()) {
+    ZORFmtViewCursor::Cell first, last;
+    _cursor.GetRange(first, last);
+    ZORRawCollint rows;
+    for (int row = first.row; row <= last.row; ++row) rows.Append(row);
+    SetSelection(rows);
+  }
   NotifyChanged("Current");
 }
 

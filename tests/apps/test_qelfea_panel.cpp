@@ -366,3 +366,31 @@ TEST(QelfeaPanel, ShowSaysWhyAValuesPanelHasNoRows) {
              "No values to edit: \\\"Values\\\" (BareValues) declares no \\\"UpgradeVersion\\\""});
   std::filesystem::remove(model);
 }
+
+// key, insert and sort: the keyboard of a table from a script, each edit one undo step.
+TEST(QelfeaPanel, KeyInsertAndSortActionsWorkTheLoadHistoryAsASpreadsheet) {
+  Files files(
+      "key HistoryFrameTableView Down\n"
+      "key HistoryFrameTableView Tab\n"
+      "key HistoryFrameTableView Delete\n"
+      "insert HistoryFrameTableView 1 above\n"
+      "sort HistoryFrameTableView 1 descending\n"
+      "show\n"
+      "undo\n"
+      "show\n"
+      "key HistoryFrameTableView Home\n");
+  std::string out;
+  ASSERT_EQ(
+      1, Qel("run '" + files.model + "' 'StaticCase\\LoadHistory\\History' '" + files.script + "'",
+             out))
+      << out;
+  ExpectAll(out,
+            {// The inserted row's cell is current; by time, latest first (a time that goes
+             // down is marked), the empty row last.
+             "stretch selected=1 current=1,Column1\n", "    1: \"1\" \"17.5\" \"0\"\n",
+             "    2: \"2\" \"17\"! \"0\"\n", "    37: \"37\" \"\" \"\"\n",
+             // Undo takes the sort back in one step: the empty row above the first, whose
+             // pressure Down, Tab and Delete emptied.
+             "undone: Sort the rows", "    1: \"1\" \"\" \"\"\n    2: \"2\" \"0\" \"\"\n",
+             "'key' needs one of Enter, Tab"});
+}
