@@ -84,11 +84,13 @@ bool CellView::IsEditable(ZORVidWidget* iView, int iRow, int iColumn) {
 }
 
 ZORFmtListCellValidity CellView::Validity(const ZORVidWidget* iView, int iRow, int iColumn) {
+  if (const ZORFmtVidList* list = AsList(iView)) return list->GetCellValidity(iRow, iColumn);
   const ZORFmtVidCtlTableView* table = AsTable(iView);
   ZORFmtVidTableItemBase* item =
       table && table->GetModel() ? table->GetModel()->GetItem(iRow) : nullptr;
   if (!item) return ZORFmtListCellValid;
-  ZORFmtListCellValidity validity = item->GetCellValidity(table->GetColumnName(iColumn));
+  // The cell's mark (its item's or the owner's), else the row's.
+  ZORFmtListCellValidity validity = table->GetCellValidity(iRow, iColumn);
   return validity != ZORFmtListCellValid ? validity : item->GetCellValidity("");
 }
 

@@ -85,7 +85,8 @@ struct CellView {
   static ZORUnicodeString ColumnTitle(const ZORVidWidget* iView, int iColumn);
   static ZORUnicodeString CellText(const ZORVidWidget* iView, int iRow, int iColumn);
   static bool IsEditable(ZORVidWidget* iView, int iRow, int iColumn);
-  // The validity mark of a cell, or of its row; valid for lists.
+  // The validity mark of a cell (its item's or the one its view's owner works out), or of its
+  // row.
   static ZORFmtListCellValidity Validity(const ZORVidWidget* iView, int iRow, int iColumn);
   static void SetScreen(ZORVidWidget* iView, int iFirstRow, int iRowCount);
   static int FirstScreenRow(const ZORVidWidget* iView);
