@@ -409,6 +409,8 @@ HRESULT QELFeaBCDataTableFrame::InsertEmptyRow(ZORNotification* ipNotif, bool iA
   auto* pTableRow = ZORCast<QELFeaBCTableRow>(base.get());
   QELFEA_CHECK(pTableRow != NULL);
   const int r = pTableRow->GetRowNumber();
+  // As rows are added, rows are inserted at stored rows only.
+  if (r > GetMaxNumberOfRows()) return S_FALSE;
   QELFEA_CALL(QELFeaInsertEmptyTableRow(m_spBCTable, iAbove ? r : r + 1));
   QELFEA_CALL(BuildTableView(m_layoutForView));
   QELFEA_TRY_CALL(SendValueChanged());

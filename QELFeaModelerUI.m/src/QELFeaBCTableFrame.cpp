@@ -570,8 +570,10 @@ HRESULT QELFeaBCTableFrame::InsertEmptyRow(int iRowIndex, bool iAbove) {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::InsertEmptyRow");
   QELFEA_CHECK(NULL_var != _spBCTable);
   QELFEA_CHECK(_pTableModel != NULL);
-  // A table of fixed row count, or with a read-only column, keeps its rows.
-  if (!_buildMenu || _fixedNumberOfRows || HasLockedColumn()) return S_FALSE;
+  // A table of fixed row count, or with a read-only column, keeps its rows; as rows are added,
+  // rows are inserted at stored rows only (below them the rows are empty already).
+  if (!_buildMenu || _fixedNumberOfRows || HasLockedColumn() || iRowIndex > GetMaxNumberOfRows())
+    return S_FALSE;
   QELFEA_CHECK(iRowIndex >= 1 && iRowIndex <= _pTableModel->GetRowCount());
   const int at = iAbove ? iRowIndex : iRowIndex + 1;
   QELFEA_CALL(QELFeaInsertEmptyTableRow(_spBCTable, at));

@@ -194,6 +194,7 @@ TEST_P(TableKeyboard, AnEmptyRowGoesAboveOrBelowTheFirstAndTheLastRow) {
       {3, ZORVidKey::CtrlShiftEnter, {"0", "1", "2", "", "3"}, {"0", "0.1", "0.2"}},
       // Below the last stored row the rows are empty already.
       {3, ZORVidKey::CtrlEnter, {"0", "1", "2", "3"}, {"0", "0.1", "0.2"}},
+      {4, ZORVidKey::CtrlShiftEnter, {"0", "1", "2", "3"}, {"0", "0.1", "0.2"}},
   };
   for (const Case& c : cases) {
     const std::string where = std::to_string(c.row) + " " + ZORVidKeyName(c.key);
