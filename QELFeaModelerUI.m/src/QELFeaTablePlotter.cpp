@@ -134,7 +134,7 @@ HRESULT QELFeaTablePlotter::CreatePlotCurveData(int iAbsIndex, int iOrdIndex) {
     const ZORUnicodeString params[] = {
         title, ZORUnicodeString(std::to_string(std::min(absRows, ordRows))),
         ZORUnicodeString(std::to_string(std::max(absRows, ordRows)))};
-    // The detail line shows when the catalog has its text ("ERR_XYPLOT_SHORTERCOLUMN").
+    // The window adds, when the catalog has its text, where the shorter column ends.
     ShowError("ERR_XYPLOT_INSUFFICIENTDATA", nullptr, 0,
               ZORMsgCatalog::BuildMessage(kCatalog, "ERR_XYPLOT_SHORTERCOLUMN", params, 3,
                                           ZORUnicodeString()));
