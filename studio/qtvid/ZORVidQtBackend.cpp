@@ -915,6 +915,13 @@ struct ZORVidQtBackend::Impl {
     ZORBaseUnknown_var keep(static_cast<ZORBaseUnknown*>(view));
     ZORListValZORUnicodeString entries;
     const ZORString column = zorvidqt::CellView::ColumnName(view, index.column() + 1);
+    // A right-click outside a selection of several rows makes the clicked cell current (a
+    // label column has none), so that the menu offers the keyboard's row entries too.
+    if (zorvidqt::CellView::SelectedRows(view).size() <= 1) {
+      ++updating;
+      ZORVidUser::SelectCells(view, index.row(), column, index.row(), column);
+      --updating;
+    }
     const bool open = ZORVidUser::OpenCellMenu(view, index.row(), column, &entries);
     AfterAction();
     if (open) ShowMenu(iKey, view, entries, iWhere);

@@ -936,4 +936,17 @@ TEST_F(Studio, KeysMoveEditAndClearInTheQtTableAsInTheHeadlessOne) {
       QString::fromStdString(view->GetConfiguration().GetMenuLabel("SortDescending").str())))
       << texts.join("|").toStdString();
   menu->close();
+
+  // A right-click on a stored cell makes it current: the menu inserts rows too.
+  const QPoint at = table->visualRect(table->model()->index(1, 1)).center();
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, table->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(table->viewport(), &event);
+  menu = window->GetBackend().GetOpenMenu();
+  ASSERT_NE(menu, nullptr);
+  texts.clear();
+  for (QAction* action : menu->actions()) texts << action->text();
+  EXPECT_TRUE(texts.contains(
+      QString::fromStdString(view->GetConfiguration().GetMenuLabel("InsertRowAbove").str())))
+      << texts.join("|").toStdString();
+  menu->close();
 }
