@@ -22,6 +22,9 @@
 
 class QELFeaTableLocks;
 struct QELFeaBlockColumn;
+enum class QELFeaTableMenuEntry;
+template <class Handler>
+struct QELFeaTableMenuBinding;
 
 class QELFeaBCDataTableFrame : public QELFeaBaseEditFrame {
   ZOR_DECLARE_CLASS(QELFeaBCDataTableFrame)
@@ -91,7 +94,9 @@ class QELFeaBCDataTableFrame : public QELFeaBaseEditFrame {
  private:
   HRESULT BuildTableModel(ZORIFmtTreeListModel*& opiModel);
   HRESULT BuildColumns(const ZORListValZORString& iVisible);
-  void AddMenuEntry(const ZORString& iEntryName);
+  void AddMenuEntry(QELFeaTableMenuEntry iEntry);
+  static const QELFeaTableMenuBinding<ZORFmtVidList::MenuAction<QELFeaBCDataTableFrame>>
+      kMenuHandlers[];
   int BuildMenu(ZORCommand* ipList, ZORNotification* ipNotif);
   void AddRow(const ZORString& iName, void* iData, ZORNotification* ipNotif, void* iClientData,
               int iPosition);
@@ -103,6 +108,24 @@ class QELFeaBCDataTableFrame : public QELFeaBaseEditFrame {
                   int iPosition);
   void OnXYPlotCB(const ZORString& iName, void* iData, ZORNotification* ipNotif, void* iClientData,
                   int iPosition);
+  void InsertRowAbove(const ZORString& iName, void* iData, ZORNotification* ipNotif,
+                      void* iClientData, int iPosition);
+  void InsertRowBelow(const ZORString& iName, void* iData, ZORNotification* ipNotif,
+                      void* iClientData, int iPosition);
+  void SortAscending(const ZORString& iName, void* iData, ZORNotification* ipNotif,
+                     void* iClientData, int iPosition);
+  void SortDescending(const ZORString& iName, void* iData, ZORNotification* ipNotif,
+                      void* iClientData, int iPosition);
+  // Keys and the header menu of the list.
+  int OnKey(ZORCommand* ipList, ZORNotification* ipNotif);
+  int OnHeaderMenu(ZORCommand* ipList, ZORNotification* ipNotif);
+  // An empty row above or below the notification's row; S_FALSE when rows may not change.
+  HRESULT InsertEmptyRow(ZORNotification* ipNotif, bool iAbove);
+  HRESULT SortRows(ZORNotification* ipNotif, bool iAscending);
+  bool RowsMayChange() const;
+  int TableColumnOf(const ZORString& iListColumn) const;
+  // The mark of a cell of the abscissa column (0-based row, list column).
+  ZORFmtListCellValidity AbscissaValidity(int iRow, int iColumn) const;
   HRESULT readTableFromFile(const ZORUnicodeString& iPath);
   int OnCellEdited(ZORCommand* ipList, ZORNotification* ipNotif);
   int OnHighlight(ZORCommand* ipList, ZORNotification* ipNotif);

@@ -28,6 +28,9 @@
 class QELFeaBCTableModelRow;
 class QELFeaTableLocks;
 struct QELFeaBlockColumn;
+enum class QELFeaTableMenuEntry;
+template <class Handler>
+struct QELFeaTableMenuBinding;
 
 class QELFeaBCTableFrame : public QELFeaBaseEditFrame {
   ZOR_DECLARE_CLASS(QELFeaBCTableFrame)
@@ -154,7 +157,9 @@ class QELFeaBCTableFrame : public QELFeaBaseEditFrame {
   // Pushes the locked columns into the view.
   void ApplyLocks();
   bool HasLockedColumn() const;
-  void AddMenuEntry(const ZORString& iEntryName);
+  void AddMenuEntry(QELFeaTableMenuEntry iEntry);
+  static const QELFeaTableMenuBinding<ZORFmtVidCtlTableView::AdvHandler<QELFeaBCTableFrame>>
+      kMenuHandlers[];
   // The view's selection, once the table, model and view are there.
   HRESULT GetEditedSelection(ZORFmtAdvEventArgs* ipArgs, ZORListValZORBaseUnknown_var& oSelection);
   HRESULT SendValueChanged();
@@ -176,6 +181,21 @@ class QELFeaBCTableFrame : public QELFeaBaseEditFrame {
   void OnXYPlot(ZORBaseUnknown* ipSender, ZORFmtAdvEventArgs* ipArgs);
   void OnImportFile(ZORBaseUnknown* ipSender, ZORFmtAdvEventArgs* ipArgs);
   void OnExportToFile(ZORBaseUnknown* ipSender, ZORFmtAdvEventArgs* ipArgs);
+  void OnInsertRowAbove(ZORBaseUnknown* ipSender, ZORFmtAdvEventArgs* ipArgs);
+  void OnInsertRowBelow(ZORBaseUnknown* ipSender, ZORFmtAdvEventArgs* ipArgs);
+  void OnSortAscending(ZORBaseUnknown* ipSender, ZORFmtAdvEventArgs* ipArgs);
+  void OnSortDescending(ZORBaseUnknown* ipSender, ZORFmtAdvEventArgs* ipArgs);
+  // Keys and the header menu of the view.
+  void OnKey(ZORBaseUnknown* ipSender, ZORFmtAdvEventArgs* ipArgs);
+  void OnHeaderMenu(ZORBaseUnknown* ipSender, ZORFmtAdvEventArgs* ipArgs);
+  void InsertClickedRow(ZORFmtAdvEventArgs* ipArgs, bool iAbove);
+  // An empty row above or below row iRowIndex, in the table and the model; S_FALSE when the
+  // rows are fixed or a column is read-only.
+  HRESULT InsertEmptyRow(int iRowIndex, bool iAbove);
+  HRESULT SortRows(const ZORString& iViewColumn, bool iAscending);
+  int TableColumnOf(const ZORString& iViewColumn) const;
+  // The mark of a cell of the abscissa column (0-based row, view column).
+  ZORFmtListCellValidity AbscissaValidity(int iRow, int iColumn) const;
 
   ZORISimBCTable_var _spBCTable;
   ZORFmtVidListModel* _pTableModel = nullptr;

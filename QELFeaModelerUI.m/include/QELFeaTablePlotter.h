@@ -52,7 +52,8 @@ class QELFeaTablePlotter {
   HRESULT StoreCurveData(Column& ioAbs, Column& ioOrd, const ZORUnicodeString& iLegend);
   // A chart of the curve data, drawn with the table's line and marker style.
   HRESULT CreateChart(ZORIPltChart_var& oChart);
-  int ShowError(const ZORString& iKey, const ZORUnicodeString* iParams = nullptr, int iCount = 0);
+  int ShowError(const ZORString& iKey, const ZORUnicodeString* iParams = nullptr, int iCount = 0,
+                const ZORUnicodeString& iDetail = ZORUnicodeString());
 
   ZORISimBCTable_var _spBCDataTable;
   QELEFeaCurveData* _pCurveData = nullptr;

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "QELFeaBCTableRow.h"
-#include "QELFeaTablePlotter.h"
 #include "ZORCatalog.h"
 #include "ZORDlg.h"
 #include "detail/QELFeaHandlerChecks.h"
@@ -17,11 +16,11 @@
 #include "detail/QELFeaTableFrameState.h"
 #include "detail/QELFeaTableImport.h"
 #include "detail/QELFeaTablePaste.h"
+#include "detail/QELFeaTableRows.h"
 
 ZOR_IMPLEMENT_CLASS(QELFeaBCDataTableFrame, QELFeaBaseEditFrame)
 
 namespace {
-constexpr int kDefaultMinRows = 10;
 constexpr int kIndexWidth = 60;
 constexpr int kDataWidth = 105;
 constexpr const char* kCatalog = "QELFeaBCTableFrame";
@@ -75,6 +74,9 @@ HRESULT QELFeaBCDataTableFrame::BuildTableView(ZORVidLayGridConstraints& iConstr
   QELFEA_CALL(BuildTableModel(piModel));
   QELFEA_CHECK(NULL != piModel);
   ZORIFmtTreeListModel_var spModel = ZORIFmtTreeListModel_var::Adopt(piModel);
+  // The keyboard stays where it was across the rebuild.
+  ZORFmtViewCursor cursor;
+  if (m_TableList) cursor = m_TableList->GetCursor();
   if (m_TableList) {
     QELFEA_CHECK(m_TableModel);
     // The old list may be the sender of the callback running now.
@@ -104,10 +106,19 @@ HRESULT QELFeaBCDataTableFrame::BuildTableView(ZORVidLayGridConstraints& iConstr
   m_TableList->SetCellEditedCallback(this, &QELFeaBCDataTableFrame::OnCellEdited);
   m_TableList->GetClipboard().SetHandlers(this, &QELFeaBCDataTableFrame::OnPasteBlock,
                                           &QELFeaBCDataTableFrame::OnCopyBlock);
+  m_TableList->SetHeaderMenuCallback(this, &QELFeaBCDataTableFrame::OnHeaderMenu);
+  m_TableList->SetKeyCallback(this, &QELFeaBCDataTableFrame::OnKey);
+  ZORBaseUnknown_WR weak(static_cast<ZORBaseUnknown*>(this));
+  m_TableList->SetCellValidityProvider([weak](int iRow, int iColumn) {
+    ZORBaseUnknown_var frame = weak.GetStrong();
+    auto* pFrame = ZORCast<QELFeaBCDataTableFrame>(frame.get());
+    return pFrame ? pFrame->AbscissaValidity(iRow, iColumn) : ZORFmtListCellValid;
+  });
   m_TableList->SetMinimumDimensions(300.0f, 200.0f);
   m_TableList->ApplySettings();
   m_TableList->Update();
   m_TableList->SetMultipleSelection(TRUE);
+  if (cursor.HasCurrent()) m_TableList->RestoreCursor(cursor);
   return S_OK;
 }
 
@@ -142,15 +153,7 @@ HRESULT QELFeaBCDataTableFrame::BuildTableModel(ZORIFmtTreeListModel*& opiModel)
   m_nbCols = visible.Size();
   // Entries of an earlier visible list never survive into this one.
   m_vsbColMap.Clear(12, 0.75);
-  const int n = std::min(m_spBCTable->GetNumberOfColumns(), columnNames.Size());
-  int storedRows = 0;
-  for (int i = 1; i <= m_nbCols; ++i)
-    for (int j = 1; j <= n; ++j)
-      if (columnNames[j] == visible[i]) {
-        m_vsbColMap.Put(i, j);
-        storedRows = std::max(storedRows, m_spBCTable->GetNumberOfValues(j));
-        break;
-      }
+  const int storedRows = QELFeaMapVisibleColumns(m_spBCTable, visible, m_vsbColMap);
   QELFEA_CHECK(m_nbCols != 0);
   ZORListValZORString names{"Index"};
   for (int i = 1; i <= m_nbCols; ++i) names.Append(Decimal(i));
@@ -170,26 +173,14 @@ HRESULT QELFeaBCDataTableFrame::BuildTableModel(ZORIFmtTreeListModel*& opiModel)
 }
 
 int QELFeaBCDataTableFrame::GetDefaultNumberOfRows() const {
-  ZORString value;
-  int rows = 0;
-  if (FAILED(ZORFmtVidCfg(GetResourceFile()).GetResource("DefaultNumRows", value)))
-    return kDefaultMinRows;
-  const std::string& text = value.str();
-  auto [last, ec] = std::from_chars(text.data(), text.data() + text.size(), rows);
-  if (text.empty() || ec != std::errc() || last != text.data() + text.size() || rows < 1)
-    return kDefaultMinRows;
-  // Empty rows cost as much as stored ones: a larger number is recorded and bounded.
-  if (!QELFEA_TRY_CHECK(rows <= kQELFeaMaxDefaultRows)) return kQELFeaMaxDefaultRows;
-  return rows;
+  // 0 asks for no empty rows in the newer frame; here it gives the default too.
+  return QELFeaReadDefaultRows(GetResourceFile(), 1);
 }
 
 int QELFeaBCDataTableFrame::GetMaxNumberOfRows() {
   QELFEA_TRACE_SCOPE("QELFeaBCDataTableFrame::GetMaxNumberOfRows");
   if (!QELFEA_TRY_CHECK(NULL_var != m_spBCTable)) return 0;
-  int rows = 0;
-  for (int c = 1; c <= m_spBCTable->GetNumberOfColumns(); ++c)
-    rows = std::max(rows, m_spBCTable->GetNumberOfValues(c));
-  return rows;
+  return QELFeaLongestColumn(m_spBCTable);
 }
 
 HRESULT QELFeaBCDataTableFrame::GetNumberOfColumns(int&) {
@@ -268,17 +259,29 @@ HRESULT QELFeaBCDataTableFrame::GetContentFromNotif(void* ipNotif, ZORBaseUnknow
 }
 
 // ---- Context menu and row editing -----------------------------------------------------------
-void QELFeaBCDataTableFrame::AddMenuEntry(const ZORString& iEntryName) {
-  if (iEntryName == "AddRow")
-    m_TableList->AddMenuEntry(iEntryName, this, &QELFeaBCDataTableFrame::AddRow);
-  else if (iEntryName == "ImportFile")
-    m_TableList->AddMenuEntry(iEntryName, this, &QELFeaBCDataTableFrame::ImportFile);
-  else if (iEntryName == "XYPlot")
-    m_TableList->AddMenuEntry(iEntryName, this, &QELFeaBCDataTableFrame::OnXYPlotCB);
-  else if (iEntryName == "ClearRow")
-    m_TableList->AddMenuEntry(iEntryName, this, &QELFeaBCDataTableFrame::ClearRow);
-  else  // "DeleteRows", "DeleteRow"
-    m_TableList->AddMenuEntry(iEntryName, this, &QELFeaBCDataTableFrame::DeleteRow);
+namespace {
+using Entry = QELFeaTableMenuEntry;
+using MenuHandler = ZORFmtVidList::MenuAction<QELFeaBCDataTableFrame>;
+}  // namespace
+
+// No "ExportToFile": the older frame does not export.
+const QELFeaTableMenuBinding<MenuHandler> QELFeaBCDataTableFrame::kMenuHandlers[] = {
+    {Entry::AddRow, &QELFeaBCDataTableFrame::AddRow},
+    {Entry::DeleteRow, &QELFeaBCDataTableFrame::DeleteRow},
+    {Entry::DeleteRows, &QELFeaBCDataTableFrame::DeleteRow},
+    {Entry::ClearRow, &QELFeaBCDataTableFrame::ClearRow},
+    {Entry::ImportFile, &QELFeaBCDataTableFrame::ImportFile},
+    {Entry::XYPlot, &QELFeaBCDataTableFrame::OnXYPlotCB},
+    {Entry::InsertRowAbove, &QELFeaBCDataTableFrame::InsertRowAbove},
+    {Entry::InsertRowBelow, &QELFeaBCDataTableFrame::InsertRowBelow},
+    {Entry::ClearRows, &QELFeaBCDataTableFrame::ClearRow},
+    {Entry::SortAscending, &QELFeaBCDataTableFrame::SortAscending},
+    {Entry::SortDescending, &QELFeaBCDataTableFrame::SortDescending},
+};
+
+void QELFeaBCDataTableFrame::AddMenuEntry(QELFeaTableMenuEntry iEntry) {
+  if (MenuHandler handler = QELFeaFindMenuHandler(kMenuHandlers, iEntry))
+    m_TableList->AddMenuEntry(QELFeaTableMenuEntryName(iEntry), this, handler);
 }
 
 int QELFeaBCDataTableFrame::BuildMenu(ZORCommand*, ZORNotification* ipNotif) {
@@ -290,8 +293,11 @@ int QELFeaBCDataTableFrame::BuildMenu(ZORCommand*, ZORNotification* ipNotif) {
   // While a column is read-only, nothing that rewrites whole rows is offered; a table of fixed
   // row count has its rows cleared, never deleted.
   const bool editable = m_editable && !HasLockedColumn();
+  // The row entries of the keyboard come once the list has a current cell.
+  const bool keyboard = m_TableList->GetCursor().HasCurrent();
   if (selection.Size() >= 2 && m_editable) {
-    if (editable) AddMenuEntry(m_nonFixedNumberOfRows == 0 ? "ClearRow" : "DeleteRows");
+    if (editable) AddMenuEntry(m_nonFixedNumberOfRows == 0 ? Entry::ClearRow : Entry::DeleteRows);
+    if (editable && keyboard && m_nonFixedNumberOfRows == 1) AddMenuEntry(Entry::ClearRows);
     return 0;
   }
   ZORBaseUnknown_var base;
@@ -303,14 +309,19 @@ int QELFeaBCDataTableFrame::BuildMenu(ZORCommand*, ZORNotification* ipNotif) {
   if (editable) {
     const int m = GetMaxNumberOfRows();
     if (m > 0 && m_nonFixedNumberOfRows == 1 && r <= m) {
-      AddMenuEntry("AddRow");
-      AddMenuEntry("DeleteRow");
+      AddMenuEntry(Entry::AddRow);
+      AddMenuEntry(Entry::DeleteRow);
+      if (keyboard) {
+        AddMenuEntry(Entry::InsertRowAbove);
+        AddMenuEntry(Entry::InsertRowBelow);
+        AddMenuEntry(Entry::ClearRows);
+      }
     } else if (m > 0 && m_nonFixedNumberOfRows == 0) {
-      AddMenuEntry("ClearRow");
+      AddMenuEntry(Entry::ClearRow);
     }
-    if (m_nonFixedNumberOfRows == 1) AddMenuEntry("ImportFile");
+    if (m_nonFixedNumberOfRows == 1) AddMenuEntry(Entry::ImportFile);
   }
-  if (m_xyPlotFlag == 1) AddMenuEntry("XYPlot");
+  if (m_xyPlotFlag == 1) AddMenuEntry(Entry::XYPlot);
   return 0;
 }
 
@@ -354,6 +365,7 @@ void QELFeaBCDataTableFrame::ClearRow(const ZORString&, void*, ZORNotification*,
   QELFEA_HANDLER_CHECK(m_TableList != NULL);
   ZORListValZORBaseUnknown_var selection;
   QELFEA_HANDLER_CALL(m_TableList->GetSelection(selection));
+  ZOREditGroup step(m_spBCTable, "Clear rows");
   const int n = m_spBCTable->GetNumberOfColumns();
   for (const ZORBaseUnknown_var& currentSelect : selection) {
     auto* pTableRow = ZORCast<QELFeaBCTableRow>(currentSelect.get());
@@ -368,6 +380,114 @@ void QELFeaBCDataTableFrame::ClearRow(const ZORString&, void*, ZORNotification*,
   }
   QELFEA_HANDLER_CALL(BuildTableView(m_layoutForView));
   QELFEA_TRY_CALL(SendValueChanged());
+}
+
+// ---- Keyboard, inserted rows and sorting -----------------------------------------------------
+int QELFeaBCDataTableFrame::TableColumnOf(const ZORString& iListColumn) const {
+  const std::string& name = iListColumn.str();
+  int position = 0, t = 0;
+  auto [last, ec] = std::from_chars(name.data(), name.data() + name.size(), position);
+  if (name.empty() || ec != std::errc() || last != name.data() + name.size() ||
+      FAILED(m_vsbColMap.Get(position, t)))
+    return 0;
+  return t;
+}
+
+ZORFmtListCellValidity QELFeaBCDataTableFrame::AbscissaValidity(int iRow, int iColumn) const {
+  if (!m_spBCTable || !m_TableList) return ZORFmtListCellValid;
+  const int t = TableColumnOf(m_TableList->GetColumnName(iColumn));
+  int abscissa = 1;
+  if (FAILED(m_vsbColMap.Get(m_xyPlotAbsColIndex, abscissa))) abscissa = 1;
+  if (!t || t != abscissa || !QELFeaIncreasingColumn(m_spBCTable, t)) return ZORFmtListCellValid;
+  return QELFeaAbscissaValidity(m_spBCTable, t, iRow + 1);
+}
+
+bool QELFeaBCDataTableFrame::RowsMayChange() const {
+  return m_editable && m_buildMenu == 1 && m_nonFixedNumberOfRows == 1 && !HasLockedColumn();
+}
+
+HRESULT QELFeaBCDataTableFrame::InsertEmptyRow(ZORNotification* ipNotif, bool iAbove) {
+  QELFEA_TRACE_SCOPE("QELFeaBCDataTableFrame::InsertEmptyRow");
+  QELFEA_CHECK(NULL_var != m_spBCTable);
+  if (!RowsMayChange()) return S_FALSE;
+  ZORBaseUnknown_var base;
+  ZORString column;
+  QELFEA_CALL(GetContentFromNotif(ipNotif, base, column));
+  auto* pTableRow = ZORCast<QELFeaBCTableRow>(base.get());
+  QELFEA_CHECK(pTableRow != NULL);
+  const int r = pTableRow->GetRowNumber();
+  // As rows are added, rows are inserted at stored rows only.
+  if (r > GetMaxNumberOfRows()) return S_FALSE;
+  QELFEA_CALL(QELFeaInsertEmptyTableRow(m_spBCTable, iAbove ? r : r + 1));
+  QELFEA_CALL(BuildTableView(m_layoutForView));
+  QELFEA_TRY_CALL(SendValueChanged());
+  return S_OK;
+}
+
+void QELFeaBCDataTableFrame::InsertRowAbove(const ZORString&, void*, ZORNotification* ipNotif,
+                                            void*, int) {
+  QELFEA_TRY_CALL(InsertEmptyRow(ipNotif, true));
+}
+
+void QELFeaBCDataTableFrame::InsertRowBelow(const ZORString&, void*, ZORNotification* ipNotif,
+                                            void*, int) {
+  QELFEA_TRY_CALL(InsertEmptyRow(ipNotif, false));
+}
+
+// Delete empties the selected cells of the columns that are not read-only (one undo step);
+// CtrlEnter and CtrlShiftEnter insert an empty row below or above the current one.
+int QELFeaBCDataTableFrame::OnKey(ZORCommand*, ZORNotification* ipNotif) {
+  QELFEA_TRACE_SCOPE("QELFeaBCDataTableFrame::OnKey");
+  if (!QELFEA_TRY_CHECK(m_TableList != NULL) || !m_editable) return 1;
+  const ZORVidKey key = m_TableList->GetHandedKey();
+  if (key != ZORVidKey::Delete)
+    return FAILED(QELFEA_TRY_CALL(InsertEmptyRow(ipNotif, key == ZORVidKey::CtrlShiftEnter)));
+  int firstRow = 0, firstColumn = 0, lastRow = 0, lastColumn = 0;
+  if (!m_TableList->GetSelectedCells(firstRow, firstColumn, lastRow, lastColumn)) return 0;
+  std::vector<int> columns;
+  for (int c = firstColumn; c <= lastColumn; ++c)
+    if (const int t = TableColumnOf(m_TableList->GetColumnName(c));
+        t && !(t <= int(m_lockedColumns->size()) && (*m_lockedColumns)[size_t(t - 1)]))
+      columns.push_back(t);
+  if (columns.empty()) return 0;
+  if (FAILED(QELFEA_TRY_CALL(
+          QELFeaClearTableCells(m_spBCTable, firstRow + 1, lastRow + 1, columns))) ||
+      FAILED(QELFEA_TRY_CALL(BuildTableView(m_layoutForView))))
+    return 1;
+  return FAILED(QELFEA_TRY_CALL(SendValueChanged())) ? 1 : 0;
+}
+
+int QELFeaBCDataTableFrame::OnHeaderMenu(ZORCommand*, ZORNotification* ipNotif) {
+  auto* pNotif = dynamic_cast<ZORFmtVidListNotification*>(ipNotif);
+  if (!pNotif || m_buildMenu != 1 || !m_editable || HasLockedColumn() ||
+      !TableColumnOf(pNotif->GetColumnName()))
+    return 0;
+  AddMenuEntry(Entry::SortAscending);
+  AddMenuEntry(Entry::SortDescending);
+  return 0;
+}
+
+HRESULT QELFeaBCDataTableFrame::SortRows(ZORNotification* ipNotif, bool iAscending) {
+  QELFEA_TRACE_SCOPE("QELFeaBCDataTableFrame::SortRows");
+  QELFEA_CHECK(NULL_var != m_spBCTable);
+  auto* pNotif = dynamic_cast<ZORFmtVidListNotification*>(ipNotif);
+  QELFEA_CHECK(pNotif != NULL);
+  const int t = TableColumnOf(pNotif->GetColumnName());
+  QELFEA_CHECK(t > 0);
+  QELFEA_CALL(QELFeaSortTableRows(m_spBCTable, t, iAscending));
+  QELFEA_CALL(BuildTableView(m_layoutForView));
+  QELFEA_TRY_CALL(SendValueChanged());
+  return S_OK;
+}
+
+void QELFeaBCDataTableFrame::SortAscending(const ZORString&, void*, ZORNotification* ipNotif, void*,
+                                           int) {
+  QELFEA_TRY_CALL(SortRows(ipNotif, true));
+}
+
+void QELFeaBCDataTableFrame::SortDescending(const ZORString&, void*, ZORNotification* ipNotif,
+                                            void*, int) {
+  QELFEA_TRY_CALL(SortRows(ipNotif, false));
 }
 
 // ---- List callbacks -------------------------------------------------------------------------
@@ -405,16 +525,8 @@ int QELFeaBCDataTableFrame::OnSelection(ZORCommand*, ZORNotification* ipNotif) {
 void QELFeaBCDataTableFrame::OnXYPlotCB(const ZORString&, void*, ZORNotification*, void*, int) {
   QELFEA_TRACE_SCOPE("QELFeaBCDataTableFrame::OnXYPlotCB");
   QELFEA_HANDLER_CHECK(NULL_var != m_spBCTable);
-  int absIndex = 1, ordIndex = 2;
-  if (FAILED(m_vsbColMap.Get(m_xyPlotAbsColIndex, absIndex))) absIndex = 1;
-  if (FAILED(m_vsbColMap.Get(m_xyPlotOrdColIndex, ordIndex))) ordIndex = 2;
-  QELFeaTablePlotter tablePlotter(m_spBCTable);
-  QELFEA_HANDLER_CALL(tablePlotter.CreatePlotCurveData(absIndex, ordIndex));
-  if (NULL_var != m_spPlotViewer) m_spPlotViewer->Close();
-  m_spPlotViewer = nullptr;
-  ZORIPltVidPlot_var ospVidPlot;
-  QELFEA_HANDLER_CALL(tablePlotter.Plot(ospVidPlot));
-  m_spPlotViewer = ospVidPlot;
+  QELFEA_TRY_CALL(QELFeaPlotTableColumns(m_spBCTable, m_vsbColMap, m_xyPlotAbsColIndex,
+                                         m_xyPlotOrdColIndex, true, m_spPlotViewer));
 }
 
 // ---- Import ---------------------------------------------------------------------------------

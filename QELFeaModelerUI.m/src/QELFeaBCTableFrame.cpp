@@ -11,7 +11,6 @@
 
 #include "QELFeaBCTableModelRow.h"
 #include "QELFeaMaterialTableRow.h"
-#include "QELFeaTablePlotter.h"
 #include "ZORCatalog.h"
 #include "ZORDlg.h"
 #include "ZORPlt.h"
@@ -21,12 +20,12 @@
 #include "detail/QELFeaTableFrameState.h"
 #include "detail/QELFeaTableImport.h"
 #include "detail/QELFeaTablePaste.h"
+#include "detail/QELFeaTableRows.h"
 #include "detail/QELFeaTableText.h"
 
 ZOR_IMPLEMENT_CLASS(QELFeaBCTableFrame, QELFeaBaseEditFrame)
 
 namespace {
-constexpr int kDefaultMinRows = 10;
 constexpr int kRowCells = 35;
 constexpr const char* kStyleFile = "ZORFmtVIDComponents.sypstyle";
 
@@ -126,6 +125,14 @@ HRESULT QELFeaBCTableFrame::BuildTableWidget() {
   _pTableView->SetSelectionHandler(this, &QELFeaBCTableFrame::OnSelection);
   _pTableView->GetClipboard().SetHandlers(this, &QELFeaBCTableFrame::OnPasteBlock,
                                           &QELFeaBCTableFrame::OnCopyBlock);
+  _pTableView->SetHeaderMenuHandler(this, &QELFeaBCTableFrame::OnHeaderMenu);
+  _pTableView->SetKeyHandler(this, &QELFeaBCTableFrame::OnKey);
+  ZORBaseUnknown_WR weak(static_cast<ZORBaseUnknown*>(this));
+  _pTableView->SetCellValidityProvider([weak](int iRow, int iColumn) {
+    ZORBaseUnknown_var frame = weak.GetStrong();
+    auto* pFrame = ZORCast<QELFeaBCTableFrame>(frame.get());
+    return pFrame ? pFrame->AbscissaValidity(iRow, iColumn) : ZORFmtListCellValid;
+  });
   ApplyLocks();
   return S_OK;
 }
@@ -163,13 +170,7 @@ HRESULT QELFeaBCTableFrame::BuildTableColumnInfo() {
   QELFEA_CALL(GetOrderedListOfFirstLevelAttributes(visible));
   _numVsbDataCols = visible.Size();
   QELFEA_CALL(_spBCTable->GetColumnAttributeNames(columnNames));
-  const int n = std::min(_spBCTable->GetNumberOfColumns(), columnNames.Size());
-  for (int i = 1; i <= _numVsbDataCols; ++i)
-    for (int j = 1; j <= n; ++j)
-      if (columnNames[j] == visible[i]) {
-        _vsbColMap.Put(i, j);
-        break;
-      }
+  QELFeaMapVisibleColumns(_spBCTable, visible, _vsbColMap);
   return S_OK;
 }
 
@@ -204,24 +205,15 @@ HRESULT QELFeaBCTableFrame::BuildTableModel(unsigned char iRebuildColumnInfo) {
 int QELFeaBCTableFrame::GetMaxNumberOfRows() {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::GetMaxNumberOfRows");
   if (!QELFEA_TRY_CHECK(_spBCTable != NULL_var)) return 0;
-  int rows = 0;
-  for (int c = 1; c <= _spBCTable->GetNumberOfColumns(); ++c)
-    rows = std::max(rows, _spBCTable->GetNumberOfValues(c));
-  return rows;
+  return QELFeaLongestColumn(_spBCTable);
 }
 
 int QELFeaBCTableFrame::GetMinNumberOfRows() {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::GetMinNumberOfRows");
   if (_minNumberOfRows >= 0) return _minNumberOfRows;
-  ZORString value;
-  int rows = kDefaultMinRows;
-  if (FAILED(ZORFmtVidCfg(GetResourceFile()).GetResource("DefaultNumRows", value)) ||
-      !ReadInteger(value.str(), rows) || rows < 0)
-    rows = kDefaultMinRows;
-  // Empty rows cost as much as stored ones: a larger number is recorded and bounded.
-  if (!QELFEA_TRY_CHECK(rows <= kQELFeaMaxDefaultRows)) rows = kQELFeaMaxDefaultRows;
-  _minNumberOfRows = rows;
-  return rows;
+  // 0 is a minimum here: the view then shows the stored rows only.
+  _minNumberOfRows = QELFeaReadDefaultRows(GetResourceFile(), 0);
+  return _minNumberOfRows;
 }
 
 HRESULT QELFeaBCTableFrame::CompleteTableModelRows() {
@@ -412,19 +404,29 @@ HRESULT QELFeaBCTableFrame::SendValueChanged() {
 }
 
 // ---- Context menu and row editing -----------------------------------------------------------
-void QELFeaBCTableFrame::AddMenuEntry(const ZORString& iEntryName) {
-  if (iEntryName == "AddRow")
-    _pTableView->AddMenuEntry(iEntryName, this, &QELFeaBCTableFrame::OnAddRow);
-  else if (iEntryName == "ImportFile")
-    _pTableView->AddMenuEntry(iEntryName, this, &QELFeaBCTableFrame::OnImportFile);
-  else if (iEntryName == "ExportToFile")
-    _pTableView->AddMenuEntry(iEntryName, this, &QELFeaBCTableFrame::OnExportToFile);
-  else if (iEntryName == "XYPlot")
-    _pTableView->AddMenuEntry(iEntryName, this, &QELFeaBCTableFrame::OnXYPlot);
-  else if (iEntryName == "ClearRow")
-    _pTableView->AddMenuEntry(iEntryName, this, &QELFeaBCTableFrame::OnClearRow);
-  else  // "DeleteRow", "DeleteRows"
-    _pTableView->AddMenuEntry(iEntryName, this, &QELFeaBCTableFrame::OnDeleteRow);
+namespace {
+using Entry = QELFeaTableMenuEntry;
+using MenuHandler = ZORFmtVidCtlTableView::AdvHandler<QELFeaBCTableFrame>;
+}  // namespace
+
+const QELFeaTableMenuBinding<MenuHandler> QELFeaBCTableFrame::kMenuHandlers[] = {
+    {Entry::AddRow, &QELFeaBCTableFrame::OnAddRow},
+    {Entry::DeleteRow, &QELFeaBCTableFrame::OnDeleteRow},
+    {Entry::DeleteRows, &QELFeaBCTableFrame::OnDeleteRow},
+    {Entry::ClearRow, &QELFeaBCTableFrame::OnClearRow},
+    {Entry::ImportFile, &QELFeaBCTableFrame::OnImportFile},
+    {Entry::ExportToFile, &QELFeaBCTableFrame::OnExportToFile},
+    {Entry::XYPlot, &QELFeaBCTableFrame::OnXYPlot},
+    {Entry::InsertRowAbove, &QELFeaBCTableFrame::OnInsertRowAbove},
+    {Entry::InsertRowBelow, &QELFeaBCTableFrame::OnInsertRowBelow},
+    {Entry::ClearRows, &QELFeaBCTableFrame::OnClearRow},
+    {Entry::SortAscending, &QELFeaBCTableFrame::OnSortAscending},
+    {Entry::SortDescending, &QELFeaBCTableFrame::OnSortDescending},
+};
+
+void QELFeaBCTableFrame::AddMenuEntry(QELFeaTableMenuEntry iEntry) {
+  if (MenuHandler handler = QELFeaFindMenuHandler(kMenuHandlers, iEntry))
+    _pTableView->AddMenuEntry(QELFeaTableMenuEntryName(iEntry), this, handler);
 }
 
 void QELFeaBCTableFrame::OnContextMenu(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs) {
@@ -442,26 +444,34 @@ void QELFeaBCTableFrame::OnContextMenu(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipAr
   // While a column is read-only, nothing that rewrites whole rows is offered; a table of fixed
   // row count has its rows cleared, never deleted.
   const bool editRows = !HasLockedColumn();
+  // The row entries of the keyboard come once the view has a current cell.
+  const bool keyboard = _pTableView->GetCursor().HasCurrent();
   if (selection.Size() > 1 || !_buildMenu) {
     if (selection.Size() > 1 && _buildMenu) {
-      if (editRows) AddMenuEntry(_fixedNumberOfRows ? "ClearRow" : "DeleteRows");
+      if (editRows) AddMenuEntry(_fixedNumberOfRows ? Entry::ClearRow : Entry::DeleteRows);
+      if (editRows && keyboard && !_fixedNumberOfRows) AddMenuEntry(Entry::ClearRows);
     } else if (_xyPlotFlag) {
-      AddMenuEntry("XYPlot");
+      AddMenuEntry(Entry::XYPlot);
     }
     return;
   }
   const int storedRows = GetMaxNumberOfRows();
   if (!_fixedNumberOfRows) {
     if (editRows && storedRows > 0 && rowIndex <= storedRows) {
-      AddMenuEntry("AddRow");
-      AddMenuEntry("DeleteRow");
+      AddMenuEntry(Entry::AddRow);
+      AddMenuEntry(Entry::DeleteRow);
+      if (keyboard) {
+        AddMenuEntry(Entry::InsertRowAbove);
+        AddMenuEntry(Entry::InsertRowBelow);
+        AddMenuEntry(Entry::ClearRows);
+      }
     }
-    if (editRows) AddMenuEntry("ImportFile");
-    if (_exportOption && storedRows >= 1) AddMenuEntry("ExportToFile");
+    if (editRows) AddMenuEntry(Entry::ImportFile);
+    if (_exportOption && storedRows >= 1) AddMenuEntry(Entry::ExportToFile);
   } else if (editRows && storedRows > 0) {
-    AddMenuEntry("ClearRow");
+    AddMenuEntry(Entry::ClearRow);
   }
-  if (_xyPlotFlag) AddMenuEntry("XYPlot");
+  if (_xyPlotFlag) AddMenuEntry(Entry::XYPlot);
 }
 
 HRESULT QELFeaBCTableFrame::GetEditedSelection(ZORFmtAdvEventArgs* ipArgs,
@@ -527,6 +537,7 @@ void QELFeaBCTableFrame::OnClearRow(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs)
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::OnClearRow");
   ZORListValZORBaseUnknown_var selection;
   QELFEA_HANDLER_CALL(GetEditedSelection(ipArgs, selection));
+  ZOREditGroup step(_spBCTable, "Clear rows");
   const int n = _spBCTable->GetNumberOfColumns();
   for (int r : RowNumbers(selection))
     for (int i = 1; i <= _numVsbDataCols; ++i) {
@@ -537,6 +548,116 @@ void QELFeaBCTableFrame::OnClearRow(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs)
     }
   _pTableModel->UpdateFromRoot();
   QELFEA_TRY_CALL(SendValueChanged());
+}
+
+// ---- Keyboard, inserted rows and sorting -----------------------------------------------------
+// The table column a view column "Column<i>" shows; 0 for another column.
+int QELFeaBCTableFrame::TableColumnOf(const ZORString& iViewColumn) const {
+  const std::string& name = iViewColumn.str();
+  int position = 0, t = 0;
+  if (!name.starts_with("Column") || !ReadInteger(std::string_view(name).substr(6), position) ||
+      FAILED(_vsbColMap.Get(position, t)))
+    return 0;
+  return t;
+}
+
+ZORFmtListCellValidity QELFeaBCTableFrame::AbscissaValidity(int iRow, int iColumn) const {
+  if (!_spBCTable || !_pTableView) return ZORFmtListCellValid;
+  const int t = TableColumnOf(_pTableView->GetColumnName(iColumn));
+  int abscissa = 1;
+  if (FAILED(_vsbColMap.Get(_xyPlotAbsColIndex, abscissa))) abscissa = 1;
+  if (!t || t != abscissa || !QELFeaIncreasingColumn(_spBCTable, t)) return ZORFmtListCellValid;
+  return QELFeaAbscissaValidity(_spBCTable, t, iRow + 1);
+}
+
+HRESULT QELFeaBCTableFrame::InsertEmptyRow(int iRowIndex, bool iAbove) {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::InsertEmptyRow");
+  QELFEA_CHECK(NULL_var != _spBCTable);
+  QELFEA_CHECK(_pTableModel != NULL);
+  // A table of fixed row count, or with a read-only column, keeps its rows; as rows are added,
+  // rows are inserted at stored rows only (below them the rows are empty already).
+  if (!_buildMenu || _fixedNumberOfRows || HasLockedColumn() || iRowIndex > GetMaxNumberOfRows())
+    return S_FALSE;
+  QELFEA_CHECK(iRowIndex >= 1 && iRowIndex <= _pTableModel->GetRowCount());
+  const int at = iAbove ? iRowIndex : iRowIndex + 1;
+  QELFEA_CALL(QELFeaInsertEmptyTableRow(_spBCTable, at));
+  QELFeaBCTableModelRow* pRow = CreateTableModelRow(at);
+  QELFEA_CHECK(pRow != NULL);
+  _pTableModel->InsertItem(at - 1, pRow);
+  pRow->Release();
+  if (at + 1 <= _pTableModel->GetRowCount()) UpdateTableModelRowIds(at + 1, -1, +1);
+  _pTableModel->UpdateFromRoot();
+  QELFEA_TRY_CALL(SendValueChanged());
+  return S_OK;
+}
+
+void QELFeaBCTableFrame::InsertClickedRow(ZORFmtAdvEventArgs* ipArgs, bool iAbove) {
+  QELFEA_HANDLER_CHECK(ipArgs != NULL);
+  auto* pTableRow = ZORCast<QELFeaBCTableModelRow>(ipArgs->GetItem());
+  QELFEA_HANDLER_CHECK(pTableRow != NULL);
+  QELFEA_TRY_CALL(InsertEmptyRow(pTableRow->GetIndex(), iAbove));
+}
+
+void QELFeaBCTableFrame::OnInsertRowAbove(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs) {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::OnInsertRowAbove");
+  InsertClickedRow(ipArgs, true);
+}
+
+void QELFeaBCTableFrame::OnInsertRowBelow(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs) {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::OnInsertRowBelow");
+  InsertClickedRow(ipArgs, false);
+}
+
+// Delete empties the selected cells of the columns that are not read-only (one undo step);
+// CtrlEnter and CtrlShiftEnter insert an empty row below or above the current one.
+void QELFeaBCTableFrame::OnKey(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs) {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::OnKey");
+  QELFEA_HANDLER_CHECK(_pTableView != NULL);
+  const ZORVidKey key = _pTableView->GetHandedKey();
+  if (key != ZORVidKey::Delete) return InsertClickedRow(ipArgs, key == ZORVidKey::CtrlShiftEnter);
+  int firstRow = 0, firstColumn = 0, lastRow = 0, lastColumn = 0;
+  if (!_pTableView->GetSelectedCells(firstRow, firstColumn, lastRow, lastColumn)) return;
+  ZORListValZORString columnNames;
+  _spBCTable->GetColumnAttributeNames(columnNames);
+  std::vector<int> columns;
+  for (int c = firstColumn; c <= lastColumn; ++c)
+    if (const int t = TableColumnOf(_pTableView->GetColumnName(c));
+        t && t <= columnNames.Size() && !_pLocks->IsLocked(columnNames[t]))
+      columns.push_back(t);
+  if (columns.empty()) return;
+  QELFEA_HANDLER_CALL(QELFeaClearTableCells(_spBCTable, firstRow + 1, lastRow + 1, columns));
+  _pTableModel->UpdateFromRoot();
+  QELFEA_TRY_CALL(SendValueChanged());
+}
+
+void QELFeaBCTableFrame::OnHeaderMenu(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs) {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::OnHeaderMenu");
+  QELFEA_HANDLER_CHECK(ipArgs != NULL);
+  if (!_buildMenu || HasLockedColumn() || !TableColumnOf(ipArgs->GetColumnName())) return;
+  AddMenuEntry(Entry::SortAscending);
+  AddMenuEntry(Entry::SortDescending);
+}
+
+HRESULT QELFeaBCTableFrame::SortRows(const ZORString& iViewColumn, bool iAscending) {
+  QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::SortRows");
+  QELFEA_CHECK(NULL_var != _spBCTable);
+  QELFEA_CHECK(_pTableModel != NULL);
+  const int t = TableColumnOf(iViewColumn);
+  QELFEA_CHECK(t > 0);
+  QELFEA_CALL(QELFeaSortTableRows(_spBCTable, t, iAscending));
+  _pTableModel->UpdateFromRoot();
+  QELFEA_TRY_CALL(SendValueChanged());
+  return S_OK;
+}
+
+void QELFeaBCTableFrame::OnSortAscending(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs) {
+  QELFEA_HANDLER_CHECK(ipArgs != NULL);
+  QELFEA_TRY_CALL(SortRows(ipArgs->GetColumnName(), true));
+}
+
+void QELFeaBCTableFrame::OnSortDescending(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs) {
+  QELFEA_HANDLER_CHECK(ipArgs != NULL);
+  QELFEA_TRY_CALL(SortRows(ipArgs->GetColumnName(), false));
 }
 
 // ---- Cell write-back and selection ----------------------------------------------------------
@@ -603,15 +724,8 @@ void QELFeaBCTableFrame::OnSelection(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs
 void QELFeaBCTableFrame::OnXYPlot(ZORBaseUnknown*, ZORFmtAdvEventArgs*) {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::OnXYPlot");
   QELFEA_HANDLER_CHECK(NULL_var != _spBCTable);
-  int absIndex = 1, ordIndex = 2;
-  if (FAILED(_vsbColMap.Get(_xyPlotAbsColIndex, absIndex))) absIndex = 1;
-  if (FAILED(_vsbColMap.Get(_xyPlotOrdColIndex, ordIndex))) ordIndex = 2;
-  QELFeaTablePlotter tablePlotter(_spBCTable);
-  ZORIPltVidPlot_var spNewPlotViewer;
-  QELFEA_HANDLER_CALL(tablePlotter.CreatePlotCurveData(absIndex, ordIndex));
-  QELFEA_HANDLER_CALL(tablePlotter.Plot(spNewPlotViewer));
-  if (_spPlotViewer) _spPlotViewer->Close();
-  _spPlotViewer = spNewPlotViewer;
+  QELFEA_TRY_CALL(QELFeaPlotTableColumns(_spBCTable, _vsbColMap, _xyPlotAbsColIndex,
+                                         _xyPlotOrdColIndex, false, _spPlotViewer));
 }
 
 // ---------------------------------------------------------------------------------------------

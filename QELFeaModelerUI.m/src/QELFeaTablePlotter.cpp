@@ -1,17 +1,21 @@
 // The table plotter: column checks, unit conversion, the curve data and the plot chain.
 #include "QELFeaTablePlotter.h"
 
+#include <algorithm>
+
 #include "QELEFeaCurveData.h"
 #include "QELFeaSibling.h"
 #include "QELFeaXYPlotServices.h"
 #include "ZORCatalog.h"
 #include "ZORDlg.h"
 #include "detail/QELFeaTableCurveSource.h"
+#include "detail/QELFeaTableRows.h"
 
 namespace {
 constexpr const char* kCatalog = "QELFeaTableXYPlot";
 constexpr const char* kWindowName = "QELFeaFeaXYPlotWindow";
 constexpr std::uint64_t kErrorStyle = 0x10140000;
+constexpr std::uint64_t kWarningStyle = 0x10240000;
 
 ZORUnicodeString Message(const ZORString& iKey, const ZORUnicodeString* iParams = nullptr,
                          int iCount = 0) {
@@ -56,9 +60,19 @@ QELFeaTablePlotter& QELFeaTablePlotter::operator=(const QELFeaTablePlotter& iOth
 }
 
 int QELFeaTablePlotter::ShowError(const ZORString& iKey, const ZORUnicodeString* iParams,
-                                  int iCount) {
-  return DisplayMessage(kWindowName, Message("ERR_XYPLOT_ERROR.Title"),
-                        Message(iKey, iParams, iCount), kErrorStyle);
+                                  int iCount, const ZORUnicodeString& iDetail) {
+  const ZORUnicodeString message = Message(iKey, iParams, iCount);
+  if (iDetail.IsEmpty())
+    return DisplayMessage(kWindowName, Message("ERR_XYPLOT_ERROR.Title"), message, kErrorStyle);
+  // The list keeps the message; the window adds the detail below it.
+  _errorMessages.Append(message);
+  ZORApplication* pApplication = ZORApplication::GetApplication();
+  if (!pApplication) return 0;
+  auto* pNotify = new ZORDlgNotify(pApplication, kWindowName, kErrorStyle);
+  const int result = pNotify->DisplayBlocked(ZORUnicodeString(message.str() + "\n" + iDetail.str()),
+                                             Message("ERR_XYPLOT_ERROR.Title"));
+  pNotify->RequestDelayedDestruction();
+  return result;
 }
 
 HRESULT QELFeaTablePlotter::ReadColumn(int iIndex, const ZORString& iName,
@@ -109,9 +123,21 @@ HRESULT QELFeaTablePlotter::CreatePlotCurveData(int iAbsIndex, int iOrdIndex) {
   QELFEA_CALL(_spBCDataTable->GetColumnAttributeNames(names));
   QELFEA_CHECK(iAbsIndex >= 1 && iAbsIndex <= names.Size());
   QELFEA_CHECK(iOrdIndex >= 1 && iOrdIndex <= names.Size());
-  if (_spBCDataTable->GetNumberOfValues(iAbsIndex) !=
-      _spBCDataTable->GetNumberOfValues(iOrdIndex)) {
-    ShowError("ERR_XYPLOT_INSUFFICIENTDATA");
+  const int absRows = _spBCDataTable->GetNumberOfValues(iAbsIndex);
+  const int ordRows = _spBCDataTable->GetNumberOfValues(iOrdIndex);
+  if (absRows != ordRows) {
+    // The window says where the shorter column ends, on a line of its own.
+    const int shorter = absRows < ordRows ? iAbsIndex : iOrdIndex;
+    ZORUnicodeString title;
+    if (FAILED(GetColumnTitle(shorter, title)) || title.IsEmpty())
+      title = ZORUnicodeString(names[shorter]);
+    const ZORUnicodeString params[] = {
+        title, ZORUnicodeString(std::to_string(std::min(absRows, ordRows))),
+        ZORUnicodeString(std::to_string(std::max(absRows, ordRows)))};
+    // The window adds, when the catalog has its text, where the shorter column ends.
+    ShowError("ERR_XYPLOT_INSUFFICIENTDATA", nullptr, 0,
+              ZORMsgCatalog::BuildMessage(kCatalog, "ERR_XYPLOT_SHORTERCOLUMN", params, 3,
+                                          ZORUnicodeString()));
     return E_FAIL;
   }
   Column abs, ord;
@@ -136,6 +162,14 @@ HRESULT QELFeaTablePlotter::CreatePlotCurveData(int iAbsIndex, int iOrdIndex) {
     ShowError("ERR_XYPLOT_EMPTYCELLS", &row, 1);
     return E_FAIL;
   }
+  // Times and temperatures that do not increase are drawn as they are, after a warning that
+  // names the rows.
+  if (QELFeaIncreasingColumn(_spBCDataTable, iAbsIndex))
+    if (const std::vector<int> rows = QELFeaNonIncreasingRows(abs.values.Items()); !rows.empty()) {
+      const ZORUnicodeString params[] = {abs.title, QELFeaRowList(rows)};
+      DisplayMessage(kWindowName, Message("ERR_XYPLOT_ERROR.Title"),
+                     Message("WARN_XYPLOT_NOTINCREASING", params, 2), kWarningStyle);
+    }
   QELFEA_CALL(StoreCurveData(abs, ord, legend));
   _absIndex = iAbsIndex, _ordIndex = iOrdIndex;
   return S_OK;

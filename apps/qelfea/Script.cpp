@@ -400,6 +400,65 @@ bool CopyBlock(Session& ioSession, const Line& iLine, std::string& oError) {
   return true;
 }
 
+// ---- Keyboard of tables
+
+bool PressKey(Session& ioSession, const Line& iLine, std::string& oError) {
+  ZORVidWidget* table = Table(iLine, oError);
+  if (!table) return false;
+  ZORVidKey key = ZORVidKey::Enter;
+  if (!ZORVidKeyFromName(iLine.argument, key))
+    return Fail(oError,
+                "'key' needs one of Enter, Tab, Backtab, Up, Down, Left, Right, Delete, "
+                "Escape, F2, CtrlEnter, CtrlShiftEnter, not '" +
+                    iLine.argument + "'");
+  if (!ZORVidUser::Key(table, key)) return Refused(iLine, oError);
+  ioSession.PrintNewWindows();
+  return true;
+}
+
+// The row ROW (1-based) of the table becomes current, in its first data column.
+bool MakeRowCurrent(ZORVidWidget* iTable, int iRow) {
+  const ZORString first = TableColumn(iTable, "1");
+  return ZORVidUser::SelectCells(iTable, iRow - 1, first, iRow - 1, first);
+}
+
+bool InsertRow(Session&, const Line& iLine, std::string& oError) {
+  ZORVidWidget* table = Table(iLine, oError);
+  if (!table) return false;
+  std::istringstream words(iLine.argument);
+  std::string rowText, where, extra;
+  int row = 0;
+  if (!(words >> rowText >> where) || (words >> extra) || !ReadNumber(rowText, row) ||
+      (where != "above" && where != "below"))
+    return Fail(oError, "'insert' needs a row number and above or below");
+  if (!MakeRowCurrent(table, row))
+    return Fail(oError, "'" + iLine.widgetName + "' has no row " + rowText);
+  const ZORVidKey key = where == "above" ? ZORVidKey::CtrlShiftEnter : ZORVidKey::CtrlEnter;
+  return ZORVidUser::Key(table, key) || Refused(iLine, oError);
+}
+
+bool SortRows(Session& ioSession, const Line& iLine, std::string& oError) {
+  ZORVidWidget* table = Table(iLine, oError);
+  if (!table) return false;
+  std::istringstream words(iLine.argument);
+  std::string column, order, extra;
+  if (!(words >> column >> order) || (words >> extra) ||
+      (order != "ascending" && order != "descending"))
+    return Fail(oError, "'sort' needs a column and ascending or descending");
+  auto* view = dynamic_cast<ZORFmtVidCtlTableView*>(table);
+  const ZORFmtVidCfg& cfg =
+      view ? view->GetConfiguration() : dynamic_cast<ZORFmtVidList*>(table)->GetConfiguration();
+  const ZORUnicodeString label =
+      cfg.GetMenuLabel(order == "ascending" ? "SortAscending" : "SortDescending");
+  if (!ZORVidUser::OpenHeaderMenu(table, TableColumn(table, column)) ||
+      !ZORVidUser::RunMenuEntry(label)) {
+    ZORVidUser::Reset();
+    return Fail(oError, "'" + iLine.widgetName + "' cannot sort by column " + column);
+  }
+  ioSession.PrintNewWindows();
+  return true;
+}
+
 // ---- File dialogs
 
 // A relative FILE that exists beside the script is taken from there.
@@ -476,6 +535,9 @@ const Action kActions[] = {
     {"cell", "WIDGET ROW COLUMN TEXT", &TypeCell},
     {"paste", "WIDGET ROW COLUMN FILE", &PasteBlock},
     {"copy", "WIDGET ROW... [FILE]", &CopyBlock},
+    {"key", "WIDGET KEY", &PressKey},
+    {"insert", "WIDGET ROW above|below", &InsertRow},
+    {"sort", "WIDGET COLUMN ascending|descending", &SortRows},
     {"answer", "FILE", &AnswerFile},
     {"cancel", "", &CancelDialog},
     {"undo", "", &Undo},

@@ -69,6 +69,14 @@
 //   copy TABLE ROW... [FILE]
 //                         copies those rows of every data column, with a title line, and
 //                         prints them or writes them to FILE
+//   key TABLE KEY         presses a key in TABLE: Enter, Tab, Backtab, Up, Down, Left, Right
+//                         move the current cell (Tab and Backtab wrap to the next or previous
+//                         row), Delete clears the selected cells, Escape cancels an edit, F2
+//                         edits; CtrlEnter / CtrlShiftEnter insert an empty row below / above
+//   insert TABLE ROW above|below
+//                         inserts an empty row above or below row ROW (rows from 1)
+//   sort TABLE COLUMN ascending|descending
+//                         sorts the rows by a data column, from the column header's menu
 //   answer FILE           the next file dialog answers FILE (a relative FILE that exists
 //                         beside the script is taken from there)
 //   cancel                the next dialog is cancelled

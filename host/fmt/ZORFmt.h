@@ -336,6 +336,55 @@ class ZORFmtViewClipboard {
   std::function<bool(const ZORRawCollint&, int, int, ZORUnicodeString&)> _copy;
 };
 
+// The keyboard of a view of cells: its current cell, the range of selected cells (from the
+// current cell to the other corner), and the edit in progress. Rows are 0-based, columns the
+// view's 1-based positions; the cursor moves over the data columns [first, last] and the rows.
+class ZORFmtViewCursor {
+ public:
+  struct Cell {
+    int row = -1;
+    int column = 0;
+  };
+  // What the cursor asks its view.
+  struct View {
+    int rows = 0, firstColumn = 1, lastColumn = 0;
+    std::function<bool(int, int)> editable;
+    std::function<ZORUnicodeString(int, int)> text;
+    // Stores a typed text in a cell; false when the cell refused it.
+    std::function<bool(int, int, const ZORUnicodeString&)> commit;
+  };
+  // What a key did: nothing, the current cell or range moved, the edit changed, or the key
+  // is for the view's owner (Delete, CtrlEnter, CtrlShiftEnter).
+  enum class Outcome { None, Moved, Edited, HandOver };
+
+  bool HasCurrent() const { return _current.row >= 0; }
+  Cell GetCurrent() const { return _current; }
+  // The selected range, top-left and bottom-right.
+  void GetRange(Cell& oFirst, Cell& oLast) const;
+  bool IsEditing() const { return _editing; }
+  const ZORUnicodeString& GetEditText() const { return _editText; }
+
+  // Makes iCurrent the current cell and selects up to iCorner; ends an edit without storing it.
+  void Select(Cell iCurrent, Cell iCorner);
+  Outcome Key(ZORVidKey iKey, const View& iView);
+  // Typed text: starts an edit of the current cell with it, or adds it to the edit.
+  Outcome Type(const ZORUnicodeString& iText, const View& iView);
+  // Keeps the cells within the view after its rows or columns changed; none without rows.
+  void Clamp(const View& iView);
+  void Reset() { *this = ZORFmtViewCursor(); }
+  // "current=<row>,<column>" (1-based row, column name), "cells=<row>,<column>:<row>,<column>"
+  // for a range of more than one cell, "editing=<text>", for the dump.
+  void Describe(std::vector<std::string>& oFields,
+                const std::function<std::string(int)>& iColumnName) const;
+
+ private:
+  bool Commit(const View& iView);
+  Outcome MoveBy(int iRows, int iColumns, bool iWrap, bool iExtend, const View& iView);
+  Cell _current, _corner;
+  bool _editing = false;
+  ZORUnicodeString _editText;
+};
+
 // ---------------------------------------------------------------------------------------------
 // Cell templates a column may use.
 inline constexpr const char* ZORFmtVidCellLabelTemplate = "ZORFmtVidCellLabelTemplate";
@@ -426,10 +475,36 @@ class ZORFmtVidCtlTableView : public ZORVidCtl, private ZORFmtVidModelObserver {
   void SetSelection(const ZORRawCollint& iRows);
   void ClearSelection();
 
+  // ---- Keyboard (ZORVidUser::Key, TypeKeys, SelectCells)
+  // The current cell (0-based row, 1-based column) and the selected range of cells; false when
+  // there is none. Moving the current cell selects the range's rows, as a click does.
+  bool GetCurrentCell(int& oRow, int& oColumn) const;
+  bool GetSelectedCells(int& oFirstRow, int& oFirstColumn, int& oLastRow, int& oLastColumn) const;
+  const ZORFmtViewCursor& GetCursor() const { return _cursor; }
+  // The key the key handler is called for: Delete (clear the selected cells), CtrlEnter
+  // (insert an empty row below the current one) or CtrlShiftEnter (above).
+  ZORVidKey GetHandedKey() const { return _handedKey; }
+  // Marks worked out by the view's owner, shown beside the items' own (the graver one wins).
+  using ValidityProvider = std::function<ZORFmtListCellValidity(int iRow, int iColumn)>;
+  void SetCellValidityProvider(ValidityProvider iProvider);
+  ZORFmtListCellValidity GetCellValidity(int iRow, int iColumn) const;
+
   // ---- Handlers
   template <class T>
   void SetContextMenuHandler(T* iTarget, AdvHandler<T> iMember) {
     _contextMenu = Bind(iTarget, iMember);
+  }
+  // A right-click on a column's header: the handler adds entries (AddMenuEntry); its
+  // arguments carry no item and the column's name.
+  template <class T>
+  void SetHeaderMenuHandler(T* iTarget, AdvHandler<T> iMember) {
+    _headerMenu = Bind(iTarget, iMember);
+  }
+  // A key for the owner (GetHandedKey): the arguments carry the current row's item and the
+  // current column's name.
+  template <class T>
+  void SetKeyHandler(T* iTarget, AdvHandler<T> iMember) {
+    _keyHandler = Bind(iTarget, iMember);
   }
   template <class T>
   void SetItemEventHandler(T* iTarget, CompoundHandler<T> iMember) {
@@ -466,6 +541,11 @@ class ZORFmtVidCtlTableView : public ZORVidCtl, private ZORFmtVidModelObserver {
   bool UserCellMenu(int iRow, const ZORString& iColumn) override;
   bool UserSelectRows(const ZORRawCollint& iRows, const ZORString& iColumn) override;
   bool UserTypeCell(int iRow, const ZORString& iColumn, const ZORUnicodeString& iText) override;
+  bool UserKey(ZORVidKey iKey) override;
+  bool UserKeyText(const ZORUnicodeString& iText) override;
+  bool UserSelectCells(int iRow, const ZORString& iColumn, int iToRow,
+                       const ZORString& iToColumn) override;
+  bool UserHeaderMenu(const ZORString& iColumn) override;
 
  private:
   using Callback = std::function<void(ZORBaseUnknown*, void*)>;
@@ -511,10 +591,16 @@ class ZORFmtVidCtlTableView : public ZORVidCtl, private ZORFmtVidModelObserver {
   mutable ZORFmtViewScreen _screen;
   mutable long long _cellReads = 0;
   ZORFmtViewSelection _selection;
-  Callback _contextMenu, _itemEvent, _selectionMade;
+  Callback _contextMenu, _itemEvent, _selectionMade, _headerMenu, _keyHandler;
   ZORFmtViewMenu _menu;
   ZORFmtAdvEventArgs_var _menuArgs;  // the clicked cell while a menu is built or open
   ZORFmtViewClipboard _clipboard;
+  ZORFmtViewCursor _cursor;
+  ZORVidKey _handedKey = ZORVidKey::Delete;
+  ValidityProvider _validity;
+  ZORFmtViewCursor::View CursorView();
+  // After the cursor moved: the range's rows become the selection, as by a click.
+  void FollowCursor(ZORFmtViewCursor::Outcome iOutcome);
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -607,6 +693,8 @@ class ZORFmtVidListNotification : public ZORNotification {
       : _element(iElement), _columnName(iColumnName) {}
   // S_OK with the element and the column; E_FAIL when there is no element.
   HRESULT GetContent(ZORBaseUnknown_var& oElement, ZORString& oColumnName) const;
+  // The column, also for a column header's menu (no element).
+  const ZORString& GetColumnName() const { return _columnName; }
 
  private:
   ZORBaseUnknown_var _element;
@@ -685,6 +773,28 @@ class ZORFmtVidList : public ZORVidCtl {
   void SetCellEditedCallback(T* iTarget, ListCallback<T> iMember) {
     _onCellEdited = Bind(iTarget, iMember);
   }
+  // A right-click on a column's header (the notification has no element: read its column
+  // with GetColumnName), and a key for the owner (GetHandedKey; the current row and column).
+  template <class T>
+  void SetHeaderMenuCallback(T* iTarget, ListCallback<T> iMember) {
+    _onHeaderMenu = Bind(iTarget, iMember);
+  }
+  template <class T>
+  void SetKeyCallback(T* iTarget, ListCallback<T> iMember) {
+    _onKey = Bind(iTarget, iMember);
+  }
+
+  // Keyboard, as the table view's: the current cell (0-based row, 1-based displayed column),
+  // the selected cells, the key handed to the owner, marks worked out by the owner.
+  bool GetCurrentCell(int& oRow, int& oColumn) const;
+  bool GetSelectedCells(int& oFirstRow, int& oFirstColumn, int& oLastRow, int& oLastColumn) const;
+  const ZORFmtViewCursor& GetCursor() const { return _cursor; }
+  // Takes the keyboard state of a list this one replaces (kept within this list's cells).
+  void RestoreCursor(const ZORFmtViewCursor& iCursor);
+  ZORVidKey GetHandedKey() const { return _handedKey; }
+  using ValidityProvider = std::function<ZORFmtListCellValidity(int iRow, int iColumn)>;
+  void SetCellValidityProvider(ValidityProvider iProvider);
+  ZORFmtListCellValidity GetCellValidity(int iRow, int iColumn) const;
   // Inside a menu callback: adds the entry iEntryName (labelled from the configuration) that
   // runs iMember of iTarget with the clicked cell's notification.
   template <class T>
@@ -714,6 +824,11 @@ class ZORFmtVidList : public ZORVidCtl {
   bool UserCellMenu(int iRow, const ZORString& iColumn) override;
   bool UserSelectRows(const ZORRawCollint& iRows, const ZORString& iColumn) override;
   bool UserTypeCell(int iRow, const ZORString& iColumn, const ZORUnicodeString& iText) override;
+  bool UserKey(ZORVidKey iKey) override;
+  bool UserKeyText(const ZORUnicodeString& iText) override;
+  bool UserSelectCells(int iRow, const ZORString& iColumn, int iToRow,
+                       const ZORString& iToColumn) override;
+  bool UserHeaderMenu(const ZORString& iColumn) override;
 
  private:
   using Callback = std::function<void(ZORCommand*, ZORNotification*)>;
@@ -747,8 +862,13 @@ class ZORFmtVidList : public ZORVidCtl {
   mutable long long _cellReads = 0;
   ZORFmtViewSelection _selection;
   ZORBaseUnknown_var _highlighted;  // held: a row the model made stays the same row
-  Callback _onSelection, _onHighlight, _onMenu, _onCellEdited;
+  Callback _onSelection, _onHighlight, _onMenu, _onCellEdited, _onHeaderMenu, _onKey;
   ZORFmtViewMenu _menu;
   ZORFmtVidListNotification_var _menuNotification;  // the clicked cell of the menu
   ZORFmtViewClipboard _clipboard;
+  ZORFmtViewCursor _cursor;
+  ZORVidKey _handedKey = ZORVidKey::Delete;
+  ValidityProvider _validity;
+  ZORFmtViewCursor::View CursorView();
+  void FollowCursor(ZORFmtViewCursor::Outcome iOutcome);
 };

@@ -80,6 +80,7 @@ void ZORFmtVidCtlTableView::SetModel(ZORFmtVidListModel* iModel) {
   _model = iModel;
   _selection.Clear();
   _refused = RefusedCell();
+  _cursor.Reset();
   if (_model) _model->AddObserver(this);
   ReadScreen();
   NotifyChanged("Model");
@@ -200,6 +201,15 @@ ZORUnicodeString ZORFmtVidCtlTableView::GetCellText(int iRow, int iColumn) const
 }
 
 void ZORFmtVidCtlTableView::OnModelChanged(ZORFmtVidListModel*, bool iReadAgain) {
+  // Rows came or went: the selection is the current cells' rows again.
+  if (_cursor.HasCurrent()) {
+    _cursor.Clamp(CursorView());
+    ZORFmtViewCursor::Cell first, last;
+    _cursor.GetRange(first, last);
+    ZORRawCollint rows;
+    for (int row = first.row; _cursor.HasCurrent() && row <= last.row; ++row) rows.Append(row);
+    SetSelection(rows);
+  }
   if (iReadAgain)
     ReadScreen();
   else
@@ -359,6 +369,7 @@ void ZORFmtVidCtlTableView::DescribeState(std::vector<std::string>& oFields) con
       auto* item = ZORCast<ZORFmtVidTableItemBase>(iElement);
       return item && _model ? _model->Locate(item) + 1 : 0;
     }));
+  _cursor.Describe(oFields, [this](int iColumn) { return GetColumnName(iColumn).str(); });
 }
 
 void ZORFmtVidCtlTableView::DumpRow(int iRow, const std::string& iIndent,
@@ -367,7 +378,7 @@ void ZORFmtVidCtlTableView::DumpRow(int iRow, const std::string& iIndent,
   std::string line = iIndent + std::to_string(iRow + 1) + ":";
   for (int column = 1; column <= GetColumnCount(); ++column) {
     line += " " + Quote(GetCellText(iRow, column).str());
-    line += ValidityMark(item->GetCellValidity(GetColumnName(column)));
+    line += ValidityMark(GetCellValidity(iRow, column));
   }
   if (const char* mark = ValidityMark(item->GetCellValidity(ZORString())); *mark)
     line += std::string(" row") + mark;
@@ -386,4 +397,117 @@ void ZORFmtVidCtlTableView::DumpContent(const std::string& iIndent, std::string&
     ioText += iIndent + "refused: row " + std::to_string(_refused.row + 1) + " " +
               _refused.column.str() + "=" + Quote(_refused.text.str()) + ": " +
               _refused.reason.str() + "\n";
+}
+
+// ---- Keyboard -------------------------------------------------------------------------------
+ZORFmtViewCursor::View ZORFmtVidCtlTableView::CursorView() {
+  ZORFmtViewCursor::View view;
+  view.rows = _model ? _model->GetRowCount() : 0;
+  // The label columns before the first editor column (the row numbers) are row headers.
+  view.firstColumn = 1;
+  while (view.firstColumn < GetColumnCount() &&
+         _columns[static_cast<size_t>(view.firstColumn - 1)].cellTemplate !=
+             ZORFmtVidCellEditorNoUnitTemplate)
+    ++view.firstColumn;
+  view.lastColumn = GetColumnCount();
+  view.editable = [this](int iRow, int iColumn) { return IsCellEditable(iRow, iColumn); };
+  view.text = [this](int iRow, int iColumn) { return GetCellText(iRow, iColumn); };
+  view.commit = [this](int iRow, int iColumn, const ZORUnicodeString& iText) {
+    const ZORString name = GetColumnName(iColumn);
+    return UserTypeCell(iRow, name, iText) && !(_refused.row == iRow && _refused.column == name);
+  };
+  return view;
+}
+
+void ZORFmtVidCtlTableView::FollowCursor(ZORFmtViewCursor::Outcome iOutcome) {
+  if (iOutcome == ZORFmtViewCursor::Outcome::Moved && _cursor.HasCurrent() && _model) {
+    ZORFmtViewCursor::Cell first, last;
+    _cursor.GetRange(first, last);
+    ZORRawCollint rows;
+    for (int row = first.row; row <= last.row; ++row) rows.Append(row);
+    const ZORFmtViewCursor::Cell current = _cursor.GetCurrent();
+    if (ZORFmtVidTableItemBase* item = _model->GetItem(current.row)) {
+      SetSelection(rows);
+      auto args = ZORFmtAdvEventArgs_var::Adopt(new ZORFmtAdvEventArgs(
+          static_cast<ZORBaseUnknown*>(item), GetColumnName(current.column), this));
+      Fire(_selectionMade, args.get());
+    }
+  }
+  if (iOutcome != ZORFmtViewCursor::Outcome::None) NotifyChanged("Current");
+}
+
+bool ZORFmtVidCtlTableView::GetCurrentCell(int& oRow, int& oColumn) const {
+  if (!_cursor.HasCurrent()) return false;
+  oRow = _cursor.GetCurrent().row;
+  oColumn = _cursor.GetCurrent().column;
+  return true;
+}
+
+bool ZORFmtVidCtlTableView::GetSelectedCells(int& oFirstRow, int& oFirstColumn, int& oLastRow,
+                                             int& oLastColumn) const {
+  if (!_cursor.HasCurrent()) return false;
+  ZORFmtViewCursor::Cell first, last;
+  _cursor.GetRange(first, last);
+  oFirstRow = first.row, oFirstColumn = first.column;
+  oLastRow = last.row, oLastColumn = last.column;
+  return true;
+}
+
+void ZORFmtVidCtlTableView::SetCellValidityProvider(ValidityProvider iProvider) {
+  _validity = std::move(iProvider);
+  NotifyChanged("Cells");
+}
+
+ZORFmtListCellValidity ZORFmtVidCtlTableView::GetCellValidity(int iRow, int iColumn) const {
+  ZORFmtVidTableItemBase* item = _model ? _model->GetItem(iRow) : nullptr;
+  if (!item) return ZORFmtListCellValid;
+  const ZORFmtListCellValidity own = item->GetCellValidity(GetColumnName(iColumn));
+  return _validity ? std::max(own, _validity(iRow, iColumn)) : own;
+}
+
+bool ZORFmtVidCtlTableView::UserKey(ZORVidKey iKey) {
+  ZORBaseUnknown_var keep(static_cast<ZORBaseUnknown*>(this));
+  if (iKey == ZORVidKey::Escape) DropRefusedCell();
+  const ZORFmtViewCursor::Outcome outcome = _cursor.Key(iKey, CursorView());
+  if (outcome != ZORFmtViewCursor::Outcome::HandOver) {
+    FollowCursor(outcome);
+    return outcome != ZORFmtViewCursor::Outcome::None || iKey == ZORVidKey::Escape;
+  }
+  const ZORFmtViewCursor::Cell current = _cursor.GetCurrent();
+  ZORFmtVidTableItemBase* item = _model ? _model->GetItem(current.row) : nullptr;
+  if (!item || !_keyHandler) return false;
+  _handedKey = iKey;
+  auto args = ZORFmtAdvEventArgs_var::Adopt(new ZORFmtAdvEventArgs(
+      static_cast<ZORBaseUnknown*>(item), GetColumnName(current.column), this));
+  Fire(_keyHandler, args.get());
+  return true;
+}
+
+bool ZORFmtVidCtlTableView::UserKeyText(const ZORUnicodeString& iText) {
+  const ZORFmtViewCursor::Outcome outcome = _cursor.Type(iText, CursorView());
+  FollowCursor(outcome);
+  return outcome != ZORFmtViewCursor::Outcome::None;
+}
+
+bool ZORFmtVidCtlTableView::UserSelectCells(int iRow, const ZORString& iColumn, int iToRow,
+                                            const ZORString& iToColumn) {
+  const ZORFmtViewCursor::View view = CursorView();
+  const int column = LocateColumn(iColumn), toColumn = LocateColumn(iToColumn);
+  auto inside = [&](int iAtRow, int iAtColumn) {
+    return iAtRow >= 0 && iAtRow < view.rows && iAtColumn >= view.firstColumn &&
+           iAtColumn <= view.lastColumn;
+  };
+  if (!inside(iRow, column) || !inside(iToRow, toColumn)) return false;
+  _cursor.Select({iRow, column}, {iToRow, toColumn});
+  FollowCursor(ZORFmtViewCursor::Outcome::Moved);
+  return true;
+}
+
+bool ZORFmtVidCtlTableView::UserHeaderMenu(const ZORString& iColumn) {
+  if (!LocateColumn(iColumn)) return false;
+  _menu.Clear();
+  _menuArgs = ZORFmtAdvEventArgs_var::Adopt(new ZORFmtAdvEventArgs(nullptr, iColumn, this));
+  Fire(_headerMenu, _menuArgs.get());
+  NotifyChanged("Menu");
+  return true;
 }

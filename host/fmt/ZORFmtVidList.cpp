@@ -29,6 +29,7 @@ ZORFmtVidList::~ZORFmtVidList() = default;
 void ZORFmtVidList::SetModel(ZORIFmtTreeListModel* iModel) {
   _model = iModel;
   _selection.Clear();
+  _cursor.Reset();
   _highlighted = nullptr;
   // Columns refer to the model's columns by position.
   for (Column& column : _columns)
@@ -77,6 +78,7 @@ void ZORFmtVidList::ApplySettings() {
 }
 
 void ZORFmtVidList::Update() {
+  _cursor.Clamp(CursorView());
   ReadScreen();
   NotifyChanged("Rows");
 }
@@ -222,6 +224,7 @@ void ZORFmtVidList::DescribeState(std::vector<std::string>& oFields) const {
       auto* row = ZORCast<ZORFmtTreeListRow>(iElement);
       return row && _model ? _model->Locate(row) + 1 : 0;
     }));
+  _cursor.Describe(oFields, [this](int iColumn) { return GetColumnName(iColumn).str(); });
 }
 
 void ZORFmtVidList::DumpContent(const std::string& iIndent, std::string& ioText) const {
@@ -231,8 +234,142 @@ void ZORFmtVidList::DumpContent(const std::string& iIndent, std::string& ioText)
   ioText += header + "\n";
   ZORFmtInternal::DumpRows(_model ? _model->GetRowCount() : 0, iIndent, ioText, [&](int iRow) {
     std::string line = iIndent + std::to_string(iRow + 1) + ":";
-    for (int column = 1; column <= GetColumnCount(); ++column)
+    for (int column = 1; column <= GetColumnCount(); ++column) {
       line += " " + ZORFmtInternal::Quote(GetCellText(iRow, column).str());
+      const ZORFmtListCellValidity validity = GetCellValidity(iRow, column);
+      line += validity == ZORFmtListCellWarning   ? "?"
+              : validity == ZORFmtListCellInvalid ? "!"
+                                                  : "";
+    }
     ioText += line + "\n";
   });
+}
+
+// ---- Keyboard -------------------------------------------------------------------------------
+ZORFmtViewCursor::View ZORFmtVidList::CursorView() {
+  ZORFmtViewCursor::View view;
+  view.rows = _model ? _model->GetRowCount() : 0;
+  // A first column "Index" holds the row numbers: a row header.
+  view.firstColumn = GetColumnCount() > 1 && GetColumnName(1) == "Index" ? 2 : 1;
+  view.lastColumn = GetColumnCount();
+  view.editable = [this](int iRow, int iColumn) {
+    ZORFmtTreeListRow* row = _model ? _model->GetRow(iRow) : nullptr;
+    if (!row || iColumn < 1 || iColumn > GetColumnCount()) return false;
+    const Column& column = _columns[static_cast<size_t>(iColumn - 1)];
+    return row->IsCellEditable(column.modelColumn, column.name) != 0;
+  };
+  view.text = [this](int iRow, int iColumn) { return GetCellText(iRow, iColumn); };
+  view.commit = [this](int iRow, int iColumn, const ZORUnicodeString& iText) {
+    return UserTypeCell(iRow, GetColumnName(iColumn), iText);
+  };
+  return view;
+}
+
+void ZORFmtVidList::FollowCursor(ZORFmtViewCursor::Outcome iOutcome) {
+  if (iOutcome == ZORFmtViewCursor::Outcome::Moved && _cursor.HasCurrent() && _model) {
+    ZORFmtViewCursor::Cell first, last;
+    _cursor.GetRange(first, last);
+    ZORRawCollint rows;
+    for (int row = first.row; row <= last.row; ++row) rows.Append(row);
+    const ZORFmtViewCursor::Cell current = _cursor.GetCurrent();
+    if (ZORFmtTreeListRow* row = _model->GetRow(current.row)) {
+      ZORFmtTreeListRow_var keep(row);
+      SetSelection(rows);
+      if (_highlighted.GetStrong().get() != static_cast<ZORBaseUnknown*>(row)) {
+        _highlighted = ZORBaseUnknown_WR(static_cast<ZORBaseUnknown*>(row));
+        Fire(_onHighlight, row, GetColumnName(current.column));
+      }
+      Fire(_onSelection, row, GetColumnName(current.column));
+    }
+  }
+  if (iOutcome != ZORFmtViewCursor::Outcome::None) NotifyChanged("Current");
+}
+
+bool ZORFmtVidList::GetCurrentCell(int& oRow, int& oColumn) const {
+  if (!_cursor.HasCurrent()) return false;
+  oRow = _cursor.GetCurrent().row;
+  oColumn = _cursor.GetCurrent().column;
+  return true;
+}
+
+bool ZORFmtVidList::GetSelectedCells(int& oFirstRow, int& oFirstColumn, int& oLastRow,
+                                     int& oLastColumn) const {
+  if (!_cursor.HasCurrent()) return false;
+  ZORFmtViewCursor::Cell first, last;
+  _cursor.GetRange(first, last);
+  oFirstRow = first.row, oFirstColumn = first.column;
+  oLastRow = last.row, oLastColumn = last.column;
+  return true;
+}
+
+void ZORFmtVidList::RestoreCursor(const ZORFmtViewCursor& iCursor) {
+  _cursor = iCursor;
+  _cursor.Clamp(CursorView());
+  if (_cursor.HasCurrent()) {
+    ZORFmtViewCursor::Cell first, last;
+    _cursor.GetRange(first, last);
+    ZORRawCollint rows;
+    for (int row = first.row; row <= last.row; ++row) rows.Append(row);
+    SetSelection(rows);
+  }
+  NotifyChanged("Current");
+}
+
+void ZORFmtVidList::SetCellValidityProvider(ValidityProvider iProvider) {
+  _validity = std::move(iProvider);
+  NotifyChanged("Cells");
+}
+
+ZORFmtListCellValidity ZORFmtVidList::GetCellValidity(int iRow, int iColumn) const {
+  return _validity && _model && iRow >= 0 && iRow < _model->GetRowCount() ? _validity(iRow, iColumn)
+                                                                          : ZORFmtListCellValid;
+}
+
+bool ZORFmtVidList::UserKey(ZORVidKey iKey) {
+  ZORBaseUnknown_var keep(static_cast<ZORBaseUnknown*>(this));
+  const ZORFmtViewCursor::Outcome outcome = _cursor.Key(iKey, CursorView());
+  if (outcome != ZORFmtViewCursor::Outcome::HandOver) {
+    FollowCursor(outcome);
+    return outcome != ZORFmtViewCursor::Outcome::None || iKey == ZORVidKey::Escape;
+  }
+  const ZORFmtViewCursor::Cell current = _cursor.GetCurrent();
+  ZORFmtTreeListRow* row = _model ? _model->GetRow(current.row) : nullptr;
+  if (!row || !_onKey) return false;
+  _handedKey = iKey;
+  Fire(_onKey, row, GetColumnName(current.column));
+  return true;
+}
+
+bool ZORFmtVidList::UserKeyText(const ZORUnicodeString& iText) {
+  const ZORFmtViewCursor::Outcome outcome = _cursor.Type(iText, CursorView());
+  FollowCursor(outcome);
+  return outcome != ZORFmtViewCursor::Outcome::None;
+}
+
+bool ZORFmtVidList::UserSelectCells(int iRow, const ZORString& iColumn, int iToRow,
+                                    const ZORString& iToColumn) {
+  const ZORFmtViewCursor::View view = CursorView();
+  const int column = LocateColumn(iColumn), toColumn = LocateColumn(iToColumn);
+  auto inside = [&](int iAtRow, int iAtColumn) {
+    return iAtRow >= 0 && iAtRow < view.rows && iAtColumn >= view.firstColumn &&
+           iAtColumn <= view.lastColumn;
+  };
+  if (!inside(iRow, column) || !inside(iToRow, toColumn)) return false;
+  if (iRow != iToRow && !_multipleSelection) return false;
+  _cursor.Select({iRow, column}, {iToRow, toColumn});
+  FollowCursor(ZORFmtViewCursor::Outcome::Moved);
+  return true;
+}
+
+bool ZORFmtVidList::UserHeaderMenu(const ZORString& iColumn) {
+  if (!LocateColumn(iColumn)) return false;
+  _menu.Clear();
+  _menuNotification =
+      ZORFmtVidListNotification_var::Adopt(new ZORFmtVidListNotification(nullptr, iColumn));
+  if (_onHeaderMenu) {
+    Callback callback = _onHeaderMenu;
+    callback(this, _menuNotification.get());
+  }
+  NotifyChanged("Menu");
+  return true;
 }

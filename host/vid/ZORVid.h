@@ -91,6 +91,32 @@ ZORVidChange ZORVidChangeOf(const ZORString& iWhat);
 // The kinds of user action a widget may accept (see ZORVidUser).
 enum class ZORVidUserAction { Focus, Type, Click, Select, Step };
 
+// Keys a view of cells answers (ZORVidUser::Key): Enter, Tab and Backtab move down, right and
+// left (wrapping to the next or previous row), the arrows move, the Shift arrows extend the
+// selected range, Delete clears the selected cells, Escape cancels the edit in progress, F2
+// edits the current cell, CtrlEnter and CtrlShiftEnter insert an empty row below and above.
+enum class ZORVidKey {
+  Enter,
+  Tab,
+  Backtab,
+  Up,
+  Down,
+  Left,
+  Right,
+  ShiftUp,
+  ShiftDown,
+  ShiftLeft,
+  ShiftRight,
+  Delete,
+  Escape,
+  F2,
+  CtrlEnter,
+  CtrlShiftEnter,
+};
+// "Enter", "Tab", ... as the enumerators are spelled; false for another name.
+bool ZORVidKeyFromName(const std::string& iName, ZORVidKey& oKey);
+const char* ZORVidKeyName(ZORVidKey iKey);
+
 // ---------------------------------------------------------------------------------------------
 // Base of all widgets.
 class ZORVidWidget : public ZORCommand {
@@ -193,6 +219,16 @@ class ZORVidWidget : public ZORCommand {
                             const ZORUnicodeString& /*iText*/) {
     return false;
   }
+  // A key pressed in a view of cells, text typed into its current cell (starting an edit), a
+  // range of cells selected (the current cell first, the other corner second), a right-click
+  // on a column's header.
+  virtual bool UserKey(ZORVidKey /*iKey*/) { return false; }
+  virtual bool UserKeyText(const ZORUnicodeString& /*iText*/) { return false; }
+  virtual bool UserSelectCells(int /*iRow*/, const ZORString& /*iColumn*/, int /*iToRow*/,
+                               const ZORString& /*iToColumn*/) {
+    return false;
+  }
+  virtual bool UserHeaderMenu(const ZORString& /*iColumn*/) { return false; }
 
  private:
   friend class ZORVidLayGrid;
@@ -756,6 +792,16 @@ class ZORVidUser {
                          const ZORString& iColumn = "Index");
   static bool TypeCell(ZORVidWidget* iView, int iRow, const ZORString& iColumn,
                        const ZORUnicodeString& iText);
+  // Keyboard of a view of cells: a key, text typed into the current cell (an edit starts or
+  // goes on; Enter, Tab or an arrow commits it), a click on a cell or a drag over a range
+  // (iRow, iColumn becomes the current cell), a right-click on a column's header (its menu
+  // opens as OpenCellMenu's does). Each takes the focus away from a focused editor first.
+  static bool Key(ZORVidWidget* iView, ZORVidKey iKey);
+  static bool TypeKeys(ZORVidWidget* iView, const ZORUnicodeString& iText);
+  static bool SelectCells(ZORVidWidget* iView, int iRow, const ZORString& iColumn, int iToRow,
+                          const ZORString& iToColumn);
+  static bool OpenHeaderMenu(ZORVidWidget* iView, const ZORString& iColumn,
+                             ZORListValZORUnicodeString* oEntries = nullptr);
 
   // Forgets the focus and the open menu without firing anything (between tests).
   static void Reset();

@@ -188,6 +188,73 @@ bool ZORVidUser::TypeCell(ZORVidWidget* iView, int iRow, const ZORString& iColum
   return iView->IsInteractive() && iView->UserTypeCell(iRow, iColumn, iText);
 }
 
+namespace {
+// Runs iAct on an interactive view, the menu closed and the focus taken away first.
+template <class Act>
+bool OnCellView(ZORVidWidget* iView, Act&& iAct) {
+  if (!iView || !iView->IsInteractive()) return false;
+  ZORBaseUnknown_var keep(static_cast<ZORBaseUnknown*>(iView));
+  CloseMenu();
+  ZORVidUser::MoveFocus(nullptr);
+  return iView->IsInteractive() && iAct();
+}
+
+constexpr std::pair<ZORVidKey, const char*> kKeyNames[] = {
+    {ZORVidKey::Enter, "Enter"},
+    {ZORVidKey::Tab, "Tab"},
+    {ZORVidKey::Backtab, "Backtab"},
+    {ZORVidKey::Up, "Up"},
+    {ZORVidKey::Down, "Down"},
+    {ZORVidKey::Left, "Left"},
+    {ZORVidKey::Right, "Right"},
+    {ZORVidKey::ShiftUp, "ShiftUp"},
+    {ZORVidKey::ShiftDown, "ShiftDown"},
+    {ZORVidKey::ShiftLeft, "ShiftLeft"},
+    {ZORVidKey::ShiftRight, "ShiftRight"},
+    {ZORVidKey::Delete, "Delete"},
+    {ZORVidKey::Escape, "Escape"},
+    {ZORVidKey::F2, "F2"},
+    {ZORVidKey::CtrlEnter, "CtrlEnter"},
+    {ZORVidKey::CtrlShiftEnter, "CtrlShiftEnter"},
+};
+}  // namespace
+
+bool ZORVidKeyFromName(const std::string& iName, ZORVidKey& oKey) {
+  for (const auto& [key, name] : kKeyNames)
+    if (iName == name) {
+      oKey = key;
+      return true;
+    }
+  return false;
+}
+
+const char* ZORVidKeyName(ZORVidKey iKey) {
+  for (const auto& [key, name] : kKeyNames)
+    if (key == iKey) return name;
+  return "";
+}
+
+bool ZORVidUser::Key(ZORVidWidget* iView, ZORVidKey iKey) {
+  return OnCellView(iView, [&] { return iView->UserKey(iKey); });
+}
+
+bool ZORVidUser::TypeKeys(ZORVidWidget* iView, const ZORUnicodeString& iText) {
+  return OnCellView(iView, [&] { return iView->UserKeyText(iText); });
+}
+
+bool ZORVidUser::SelectCells(ZORVidWidget* iView, int iRow, const ZORString& iColumn, int iToRow,
+                             const ZORString& iToColumn) {
+  return OnCellView(iView,
+                    [&] { return iView->UserSelectCells(iRow, iColumn, iToRow, iToColumn); });
+}
+
+bool ZORVidUser::OpenHeaderMenu(ZORVidWidget* iView, const ZORString& iColumn,
+                                ZORListValZORUnicodeString* oEntries) {
+  if (oEntries) oEntries->RemoveAll();
+  if (!OnCellView(iView, [&] { return iView->UserHeaderMenu(iColumn); })) return false;
+  return OpenContextMenu(iView, oEntries);
+}
+
 bool ZORVidUser::IsMenuOpen() {
   return State().menuOpen;
 }

@@ -1,5 +1,6 @@
 // The peer tree: one Qt widget per headless widget, following it, its input as user actions.
 #include <QAbstractButton>
+#include <QAbstractItemDelegate>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -329,6 +330,17 @@ struct ZORVidQtBackend::Impl {
                            QAbstractItemView::AnyKeyPressed);
     owners[table->viewport()] = key;
     table->viewport()->installEventFilter(filter.get());
+    // Keys outside an edit go to the headless keyboard; Enter ending an edit moves down.
+    owners[table] = key;
+    table->installEventFilter(filter.get());
+    QObject::connect(table->itemDelegate(), &QAbstractItemDelegate::closeEditor, context.get(),
+                     [this, key](QWidget*, QAbstractItemDelegate::EndEditHint iHint) {
+                       if (iHint == QAbstractItemDelegate::SubmitModelCache) AfterEdit(key);
+                     });
+    table->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(table->horizontalHeader(), &QHeaderView::customContextMenuRequested,
+                     context.get(),
+                     [this, key, table](const QPoint& iAt) { OpenHeaderMenu(key, *table, iAt); });
     QObject::connect(table->verticalScrollBar(), &QScrollBar::valueChanged, context.get(),
                      [this, key](int) { FollowScreen(key); });
     QObject::connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, context.get(),
@@ -637,6 +649,7 @@ struct ZORVidQtBackend::Impl {
       peer->table->Reset();
       if (iWhat != Change::Rows)
         zorvidqt::FitColumnsToTitles(*static_cast<QTableView*>(peer->qt.data()));
+      zorvidqt::ShowCurrent(*iWidget, *static_cast<QTableView*>(peer->qt.data()));
       --updating;
       FollowScreen(iWidget);
     }
@@ -828,6 +841,8 @@ struct ZORVidQtBackend::Impl {
         return false;
       case QEvent::KeyPress:
         if (static_cast<QKeyEvent*>(iEvent)->key() == Qt::Key_Escape) return Escape(key);
+        if (Peer* peer = Find(key); peer && peer->table && iObject == peer->qt.data())
+          return TableKey(key, *peer, *static_cast<QKeyEvent*>(iEvent));
         return false;
       case QEvent::ContextMenu: {
         auto* event = static_cast<QContextMenuEvent*>(iEvent);
@@ -855,6 +870,54 @@ struct ZORVidQtBackend::Impl {
     return true;
   }
 
+  // A key in a table outside an edit: the headless view moves, or its owner clears or inserts.
+  bool TableKey(const ZORVidWidget* iKey, Peer& ioPeer, const QKeyEvent& iEvent) {
+    ZORVidKey key = ZORVidKey::Enter;
+    ZORVidWidget* view = Live(iKey);
+    if (!view || updating || !zorvidqt::KeyOf(iEvent, key)) return false;
+    ZORBaseUnknown_var keep(static_cast<ZORBaseUnknown*>(view));
+    ++updating;
+    zorvidqt::TakeCurrent(*static_cast<QTableView*>(ioPeer.qt.data()), *view);
+    --updating;
+    Act(iKey, [key](ZORVidWidget* w) { return ZORVidUser::Key(w, key); });
+    if (Peer* peer = Find(iKey))
+      if (ZORVidWidget* w = Live(iKey))
+        zorvidqt::ShowCurrent(*w, *static_cast<QTableView*>(peer->qt.data()));
+    return true;
+  }
+
+  // Enter ended an edit that the table took: the cell below becomes current.
+  void AfterEdit(const ZORVidWidget* iKey) {
+    Peer* peer = Find(iKey);
+    ZORVidWidget* view = Live(iKey);
+    if (!peer || !view || updating) return;
+    // The edited cell is the headless current one; a refused text keeps it there.
+    int row = -1, column = 0;
+    auto* cells = dynamic_cast<ZORFmtVidCtlTableView*>(view);
+    auto* list = dynamic_cast<ZORFmtVidList*>(view);
+    if (!(cells ? cells->GetCurrentCell(row, column) : list && list->GetCurrentCell(row, column)) ||
+        zorvidqt::CellView::Refused(view, row, column))
+      return;
+    ZORBaseUnknown_var keep(static_cast<ZORBaseUnknown*>(view));
+    Act(iKey, [](ZORVidWidget* w) { return ZORVidUser::Key(w, ZORVidKey::Down); });
+    if (Peer* again = Find(iKey))
+      if (ZORVidWidget* w = Live(iKey))
+        zorvidqt::ShowCurrent(*w, *static_cast<QTableView*>(again->qt.data()));
+  }
+
+  // A right-click on a column's header: the view builds the column's menu (sorting).
+  void OpenHeaderMenu(const ZORVidWidget* iKey, QTableView& iTable, const QPoint& iAt) {
+    ZORVidWidget* view = Live(iKey);
+    const int section = iTable.horizontalHeader()->logicalIndexAt(iAt);
+    if (!view || section < 0) return;
+    ZORBaseUnknown_var keep(static_cast<ZORBaseUnknown*>(view));
+    ZORListValZORUnicodeString entries;
+    const ZORString column = zorvidqt::CellView::ColumnName(view, section + 1);
+    const bool open = ZORVidUser::OpenHeaderMenu(view, column, &entries);
+    AfterAction();
+    if (open) ShowMenu(iKey, view, entries, iTable.horizontalHeader()->mapToGlobal(iAt));
+  }
+
   // A right-click on a table cell: the view builds its menu for that cell.
   bool OpenCellMenu(const ZORVidWidget* iKey, Peer& ioPeer, const QPoint& iAt,
                     const QPoint& iWhere) {
@@ -865,6 +928,13 @@ struct ZORVidQtBackend::Impl {
     ZORBaseUnknown_var keep(static_cast<ZORBaseUnknown*>(view));
     ZORListValZORUnicodeString entries;
     const ZORString column = zorvidqt::CellView::ColumnName(view, index.column() + 1);
+    // A right-click outside a selection of several rows makes the clicked cell current (a
+    // label column has none), so that the menu offers the keyboard's row entries too.
+    if (zorvidqt::CellView::SelectedRows(view).size() <= 1) {
+      ++updating;
+      ZORVidUser::SelectCells(view, index.row(), column, index.row(), column);
+      --updating;
+    }
     const bool open = ZORVidUser::OpenCellMenu(view, index.row(), column, &entries);
     AfterAction();
     if (open) ShowMenu(iKey, view, entries, iWhere);

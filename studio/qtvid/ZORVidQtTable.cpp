@@ -85,11 +85,13 @@ bool CellView::IsEditable(ZORVidWidget* iView, int iRow, int iColumn) {
 }
 
 ZORFmtListCellValidity CellView::Validity(const ZORVidWidget* iView, int iRow, int iColumn) {
+  if (const ZORFmtVidList* list = AsList(iView)) return list->GetCellValidity(iRow, iColumn);
   const ZORFmtVidCtlTableView* table = AsTable(iView);
   ZORFmtVidTableItemBase* item =
       table && table->GetModel() ? table->GetModel()->GetItem(iRow) : nullptr;
   if (!item) return ZORFmtListCellValid;
-  ZORFmtListCellValidity validity = item->GetCellValidity(table->GetColumnName(iColumn));
+  // The cell's mark (its item's or the owner's), else the row's.
+  ZORFmtListCellValidity validity = table->GetCellValidity(iRow, iColumn);
   return validity != ZORFmtListCellValid ? validity : item->GetCellValidity("");
 }
 
@@ -199,7 +201,11 @@ bool TableModel::setData(const QModelIndex& iIndex, const QVariant& iValue, int 
   const ZORString column = CellView::ColumnName(view, iIndex.column() + 1);
   const ZORUnicodeString text(iValue.toString().toStdString());
   bool typed = false;
-  _act([&](ZORVidWidget* w) { return typed = ZORVidUser::TypeCell(w, row, column, text); });
+  // The edited cell becomes the current one, as in a spreadsheet.
+  _act([&](ZORVidWidget* w) {
+    ZORVidUser::SelectCells(w, row, column, row, column);
+    return typed = ZORVidUser::TypeCell(w, row, column, text);
+  });
   return typed;
 }
 
@@ -324,6 +330,71 @@ class ClipboardKeys : public QObject {
 void HandleClipboardKeys(QTableView& ioTable, TableModel& iModel,
                          std::function<void(ZORVidWidget*, const QString&)> iRefused) {
   ioTable.installEventFilter(new ClipboardKeys(ioTable, iModel, std::move(iRefused)));
+}
+
+bool KeyOf(const QKeyEvent& iEvent, ZORVidKey& oKey) {
+  const Qt::KeyboardModifiers modifiers = iEvent.modifiers() & ~Qt::KeypadModifier;
+  const bool shift = modifiers & Qt::ShiftModifier, ctrl = modifiers & Qt::ControlModifier;
+  switch (iEvent.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      oKey = ctrl ? (shift ? ZORVidKey::CtrlShiftEnter : ZORVidKey::CtrlEnter) : ZORVidKey::Enter;
+      return true;
+    case Qt::Key_Tab:
+      oKey = ZORVidKey::Tab;
+      return !ctrl;
+    case Qt::Key_Backtab:
+      oKey = ZORVidKey::Backtab;
+      return !ctrl;
+    case Qt::Key_Up:
+      oKey = shift ? ZORVidKey::ShiftUp : ZORVidKey::Up;
+      return !ctrl;
+    case Qt::Key_Down:
+      oKey = shift ? ZORVidKey::ShiftDown : ZORVidKey::Down;
+      return !ctrl;
+    case Qt::Key_Left:
+      oKey = shift ? ZORVidKey::ShiftLeft : ZORVidKey::Left;
+      return !ctrl;
+    case Qt::Key_Right:
+      oKey = shift ? ZORVidKey::ShiftRight : ZORVidKey::Right;
+      return !ctrl;
+    case Qt::Key_Delete:
+      oKey = ZORVidKey::Delete;
+      return modifiers == Qt::NoModifier;
+    default:
+      return false;
+  }
+}
+
+namespace {
+bool CurrentCell(const ZORVidWidget& iView, int& oRow, int& oColumn) {
+  if (auto* table = AsTable(&iView)) return table->GetCurrentCell(oRow, oColumn);
+  if (auto* list = AsList(&iView)) return list->GetCurrentCell(oRow, oColumn);
+  return false;
+}
+}  // namespace
+
+void TakeCurrent(const QTableView& iTable, ZORVidWidget& ioView) {
+  const QModelIndex current = iTable.currentIndex();
+  if (!current.isValid()) return;
+  int row = -1, column = 0;
+  const bool has = CurrentCell(ioView, row, column);
+  if (has && row == current.row() && column == current.column() + 1) return;
+  const ZORString name = CellView::ColumnName(&ioView, current.column() + 1);
+  int far = current.row();
+  for (const QModelIndex& selected : iTable.selectionModel()->selectedRows())
+    if (std::abs(selected.row() - current.row()) > std::abs(far - current.row()))
+      far = selected.row();
+  ZORVidUser::SelectCells(&ioView, current.row(), name, far, name);
+}
+
+void ShowCurrent(const ZORVidWidget& iView, QTableView& oTable) {
+  int row = -1, column = 0;
+  if (!CurrentCell(iView, row, column) || !oTable.model()) return;
+  const QModelIndex index = oTable.model()->index(row, column - 1);
+  if (!index.isValid() || index == oTable.currentIndex()) return;
+  oTable.selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+  oTable.scrollTo(index);
 }
 
 }  // namespace zorvidqt

@@ -21,6 +21,7 @@ class QAction;
 class QComboBox;
 class QDoubleSpinBox;
 class QLineEdit;
+class QKeyEvent;
 class QTableView;
 class ZORIPltChart;
 class ZORPltPlot;
@@ -84,7 +85,8 @@ struct CellView {
   static ZORUnicodeString ColumnTitle(const ZORVidWidget* iView, int iColumn);
   static ZORUnicodeString CellText(const ZORVidWidget* iView, int iRow, int iColumn);
   static bool IsEditable(ZORVidWidget* iView, int iRow, int iColumn);
-  // The validity mark of a cell, or of its row; valid for lists.
+  // The validity mark of a cell (its item's or the one its view's owner works out), or of its
+  // row.
   static ZORFmtListCellValidity Validity(const ZORVidWidget* iView, int iRow, int iColumn);
   static void SetScreen(ZORVidWidget* iView, int iFirstRow, int iRowCount);
   static int FirstScreenRow(const ZORVidWidget* iView);
@@ -146,6 +148,15 @@ ZORRawCollint SelectedRows(const QTableView& iTable);
 // reason.
 void HandleClipboardKeys(QTableView& ioTable, TableModel& iModel,
                          std::function<void(ZORVidWidget*, const QString&)> iRefused);
+// The key of the headless keyboard a Qt key press stands for (Enter with Ctrl, Ctrl+Shift;
+// Tab, Backtab, the arrows with or without Shift, Delete); false for the others, which Qt keeps
+// (typing and F2 open its editor, whose text goes to ZORVidUser::TypeCell).
+bool KeyOf(const QKeyEvent& iEvent, ZORVidKey& oKey);
+// Qt's current cell (and, with several rows selected, the far one in its column) made the
+// headless current cell, unless they are the same already.
+void TakeCurrent(const QTableView& iTable, ZORVidWidget& ioView);
+// The headless current cell shown as Qt's current cell.
+void ShowCurrent(const ZORVidWidget& iView, QTableView& oTable);
 
 // A plot painted with QPainter from the same layout the SVG and PNG pictures use, laid out at
 // the widget's size; tooltips over markers come from the curve data's texts for that point

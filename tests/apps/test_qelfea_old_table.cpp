@@ -51,7 +51,7 @@ TEST(QelfeaOldTable, TableActionsDriveTheOlderFrame) {
   ExpectAll(out, {"  menu: Add a row | Delete the row | Import from a file...\n",
                   "  notification RowSelected row=3 column=Index", "  menu: Delete the rows\n",
                   "window PlotWindow \"LoadHistory\"", "rows=37", "1: \"1\" \"0\" \"0.01\"",
-                  "3: \"3\" \"0.5\" \"0.025\""});
+                  "3: \"3\" \"0.5\"? \"0.025\""});
 }
 
 TEST(QelfeaOldTable, MaterialPanelsShowEveryColumnOfTheWidePly) {
@@ -66,4 +66,23 @@ TEST(QelfeaOldTable, MaterialPanelsShowEveryColumnOfTheWidePly) {
   EXPECT_EQ(1, Qel(false, "material '" + Example() + "' 'StaticCase\\PressureLoad\\PressureValues'",
                    out));
   ExpectAll(out, {"is not a table component"});
+}
+
+TEST(QelfeaOldTable, KeyInsertAndSortActionsDriveTheOlderFrame) {
+  const std::string script =
+      ::testing::TempDir() + "/qelfea_old_keys_" + std::to_string(getpid()) + ".qel";
+  std::ofstream(script) << "key HistoryFrameTableView Down\n"
+                        << "key HistoryFrameTableView Tab\n"
+                        << "key HistoryFrameTableView Delete\n"
+                        << "insert HistoryFrameTableView 1 above\n"
+                        << "sort HistoryFrameTableView 1 descending\n"
+                        << "show\n"
+                        << "undo\n"
+                        << "show\n";
+  std::string out;
+  EXPECT_EQ(0, Qel(true, "run '" + Example() + "' " + kHistory + " '" + script + "'", out)) << out;
+  std::filesystem::remove(script);
+  ExpectAll(out, {"multiple selected=1 current=1,1\n", "1: \"1\" \"17.5\" \"0\"\n",
+                  "2: \"2\" \"17\"! \"0\"\n", "37: \"37\" \"\" \"\"\n", "undone: Sort the rows",
+                  "1: \"1\" \"\" \"\"\n      2: \"2\" \"0\" \"\"\n"});
 }

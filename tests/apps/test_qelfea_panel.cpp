@@ -241,12 +241,12 @@ TEST(QelfeaPanel, TableActionsEditTheLoadHistoryAndTheEditsAreSaved) {
       1, Qel("run '" + files.model + "' 'StaticCase\\LoadHistory\\History' '" + files.script + "'",
              out))
       << out;
-  ExpectAll(out,
-            {"  menu: Add a row | Delete the row | Import from a file...\n",
-             "notification ValueChanged command=- frame=HistoryFrame "
-             "widget=HistoryFrameTableView",
-             "notification RowSelected row=4 column=Index rows=3,4", "  menu: Delete the rows\n",
-             "rows=35 stretch\n", "    2: \"2\" \"0\" \"0.01\"\n    3: \"3\" \"1.5\" \"0.075\"\n"});
+  ExpectAll(
+      out, {"  menu: Add a row | Delete the row | Import from a file...\n",
+            "notification ValueChanged command=- frame=HistoryFrame "
+            "widget=HistoryFrameTableView",
+            "notification RowSelected row=4 column=Index rows=3,4", "  menu: Delete the rows\n",
+            "rows=35 stretch\n", "    2: \"2\" \"0\"? \"0.01\"\n    3: \"3\" \"1.5\" \"0.075\"\n"});
   ExpectAll(out, {"  refused: \"later\" is not a value of column \"Time (s)\"",
                   ": 1 action was refused\n"});
   // The refused text sent nothing: two edits, one notification each, plus add and delete.
@@ -365,4 +365,32 @@ TEST(QelfeaPanel, ShowSaysWhyAValuesPanelHasNoRows) {
             {"NoValuesLabel (QELFeaVidLabel)",
              "No values to edit: \\\"Values\\\" (BareValues) declares no \\\"UpgradeVersion\\\""});
   std::filesystem::remove(model);
+}
+
+// key, insert and sort: the keyboard of a table from a script, each edit one undo step.
+TEST(QelfeaPanel, KeyInsertAndSortActionsWorkTheLoadHistoryAsASpreadsheet) {
+  Files files(
+      "key HistoryFrameTableView Down\n"
+      "key HistoryFrameTableView Tab\n"
+      "key HistoryFrameTableView Delete\n"
+      "insert HistoryFrameTableView 1 above\n"
+      "sort HistoryFrameTableView 1 descending\n"
+      "show\n"
+      "undo\n"
+      "show\n"
+      "key HistoryFrameTableView Home\n");
+  std::string out;
+  ASSERT_EQ(
+      1, Qel("run '" + files.model + "' 'StaticCase\\LoadHistory\\History' '" + files.script + "'",
+             out))
+      << out;
+  ExpectAll(out,
+            {// The inserted row's cell is current; by time, latest first (a time that goes
+             // down is marked), the empty row last.
+             "stretch selected=1 current=1,Column1\n", "    1: \"1\" \"17.5\" \"0\"\n",
+             "    2: \"2\" \"17\"! \"0\"\n", "    37: \"37\" \"\" \"\"\n",
+             // Undo takes the sort back in one step: the empty row above the first, whose
+             // pressure Down, Tab and Delete emptied.
+             "undone: Sort the rows", "    1: \"1\" \"\" \"\"\n    2: \"2\" \"0\" \"\"\n",
+             "'key' needs one of Enter, Tab"});
 }

@@ -322,3 +322,43 @@ TEST_F(TableViewTest, ARefusedCellKeepsTheTypedTextAndTheReasonUntilAnAcceptedOn
   view->DropRefusedCell();  // the user's Escape
   EXPECT_EQ(view->GetRefusedCell().row, -1);
 }
+
+// The keyboard's state is in the dump: the current cell, the range, the edit in progress; the
+// owner's marks show beside the items' own; Delete goes to the owner with the range.
+TEST_F(TableViewTest, TheCurrentCellRangeAndEditAreInTheDumpAndDeleteGoesToTheOwner) {
+  ZORFmtVidCtlTableView* view = MakeView();
+  std::vector<std::string> handed;
+  struct Case {
+    const char* name;
+    std::function<bool()> act;
+    const char* state;  // the first line of the dump
+  };
+  const Case cases[] = {
+      {"no current cell", [] { return true; }, "View (ZORFmtVidCtlTableView) cell=0,0 rows=3\n"},
+      {"a range", [&] { return ZORVidUser::SelectCells(view, 2, "Column1", 0, "Column1"); },
+       "View (ZORFmtVidCtlTableView) cell=0,0 rows=3 selected=1,2,3 current=3,Column1 "
+       "cells=1,Column1:3,Column1\n"},
+      {"typing", [&] { return ZORVidUser::TypeKeys(view, "4"); },
+       "View (ZORFmtVidCtlTableView) cell=0,0 rows=3 selected=1,2,3 current=3,Column1 "
+       "editing=\"4\"\n"},
+      {"Escape", [&] { return ZORVidUser::Key(view, ZORVidKey::Escape); },
+       "View (ZORFmtVidCtlTableView) cell=0,0 rows=3 selected=1,2,3 current=3,Column1\n"},
+      {"Up", [&] { return ZORVidUser::Key(view, ZORVidKey::Up); },
+       "View (ZORFmtVidCtlTableView) cell=0,0 rows=3 selected=2 current=2,Column1\n"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(c.act()) << c.name;
+    const std::string dump = ZORVidDumpTree(view);
+    EXPECT_EQ(dump.substr(0, dump.find('\n') + 1), c.state) << c.name;
+  }
+  EXPECT_EQ(ZORCast<TestItem>(model->GetItem(2))->value->Show().str(), "30");
+
+  view->SetCellValidityProvider([](int iRow, int iColumn) {
+    return iRow == 1 && iColumn == 2 ? ZORFmtListCellInvalid : ZORFmtListCellValid;
+  });
+  EXPECT_NE(ZORVidDumpTree(view).find("  2: \"2\" \"20\"!\n"), std::string::npos);
+  view->SetKeyHandler(&target, &Target::OnSelect);
+  ASSERT_TRUE(ZORVidUser::Key(view, ZORVidKey::Delete));
+  EXPECT_EQ(target.calls.back(), "select:2:Column1");
+  EXPECT_EQ(view->GetHandedKey(), ZORVidKey::Delete);
+}

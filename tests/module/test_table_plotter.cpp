@@ -180,7 +180,8 @@ TEST_F(TablePlotter, MessagesGoToABlockingWindowOnlyWithAnApplication) {
   EXPECT_EQ(r.name, "QELFeaFeaXYPlotWindow");
   EXPECT_EQ(r.style, 0x10140000u);
   EXPECT_EQ(r.title, "XY plot");
-  EXPECT_EQ(r.text, "Not enough data");
+  // The window says, on a line of its own, where the shorter column ends.
+  EXPECT_EQ(r.text, "Not enough data\nForce (N) ends at row 2; the other column goes on to row 3.");
   EXPECT_TRUE(r.modal);
   EXPECT_EQ(Messages(plotter), (std::vector<std::string>{"Not enough data"}));
   ZOREventLoop::ProcessPendingEvents();

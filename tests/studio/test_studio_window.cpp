@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -868,4 +869,84 @@ TEST_F(Studio, AValuesPanelWithoutRowsSaysWhyInQt) {
   EXPECT_TRUE(peer->text().startsWith(
       "No values to edit: \"Values\" (BareValues) declares no \"UpgradeVersion\""))
       << peer->text().toStdString();
+}
+
+// The keys of a spreadsheet in the Qt table: Enter and the arrows move down, Tab right and on
+// to the next row, Backtab back, Delete clears the cell, Enter after typing stores and moves
+// down; the header's menu sorts.
+TEST_F(Studio, KeysMoveEditAndClearInTheQtTableAsInTheHeadlessOne) {
+  const QString path = "StaticCase\\LoadHistory\\History";
+  ASSERT_TRUE(window->SelectFeature(path));
+  auto* view = Find<ZORFmtVidCtlTableView>("HistoryFrameTableView");
+  ASSERT_NE(view, nullptr);
+  auto* table = qobject_cast<QTableView*>(window->GetBackend().GetPeer(view));
+  ASSERT_NE(table, nullptr);
+  auto* component = dynamic_cast<ZORBCTableComponent*>(
+      window->GetModel()->FindFeatureObject(ZORString(path.toStdString())));
+  ASSERT_NE(component, nullptr);
+  auto value = [&](int iColumn, int iRow) {
+    ZORListValZORUnicodeString texts;
+    component->GetColumnValues(iColumn, texts);
+    return iRow <= texts.Size() ? texts[iRow].str() : std::string("-");
+  };
+  table->setCurrentIndex(table->model()->index(0, 1));
+  struct Step {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int row, column;  // Qt's current cell after the key
+  };
+  const Step steps[] = {
+      {Qt::Key_Down, Qt::NoModifier, 1, 1},   {Qt::Key_Tab, Qt::NoModifier, 1, 2},
+      {Qt::Key_Tab, Qt::NoModifier, 2, 1},    {Qt::Key_Backtab, Qt::ShiftModifier, 1, 2},
+      {Qt::Key_Return, Qt::NoModifier, 2, 2}, {Qt::Key_Up, Qt::NoModifier, 1, 2},
+  };
+  for (const Step& step : steps) {
+    QTest::keyClick(table, step.key, step.modifiers);
+    ProcessQtEvents();
+    EXPECT_EQ(table->currentIndex().row(), step.row) << step.key;
+    EXPECT_EQ(table->currentIndex().column(), step.column) << step.key;
+  }
+  const std::string before = value(1, 2);
+  QTest::keyClick(table, Qt::Key_Delete);
+  ProcessQtEvents();
+  EXPECT_EQ(value(2, 2), "");
+  EXPECT_EQ(value(1, 2), before);
+
+  const QModelIndex cell = table->model()->index(3, 1);
+  table->setCurrentIndex(cell);
+  table->edit(cell);
+  auto* editor = table->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  QTest::keyClicks(editor, "7.25");
+  QTest::keyClick(editor, Qt::Key_Return);
+  ProcessQtEvents();
+  EXPECT_EQ(value(1, 4), "7.25");
+  EXPECT_EQ(table->currentIndex().row(), 4);
+  EXPECT_EQ(table->currentIndex().column(), 1);
+
+  QHeaderView* header = table->horizontalHeader();
+  emit header->customContextMenuRequested(
+      QPoint(header->sectionViewportPosition(2) + 4, header->height() / 2));
+  QMenu* menu = window->GetBackend().GetOpenMenu();
+  ASSERT_NE(menu, nullptr);
+  QStringList texts;
+  for (QAction* action : menu->actions()) texts << action->text();
+  EXPECT_TRUE(texts.contains(
+      QString::fromStdString(view->GetConfiguration().GetMenuLabel("SortDescending").str())))
+      << texts.join("|").toStdString();
+  menu->close();
+
+  // A right-click on a stored cell makes it current: the menu inserts rows too.
+  const QPoint at = table->visualRect(table->model()->index(1, 1)).center();
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, table->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(table->viewport(), &event);
+  menu = window->GetBackend().GetOpenMenu();
+  ASSERT_NE(menu, nullptr);
+  texts.clear();
+  for (QAction* action : menu->actions()) texts << action->text();
+  EXPECT_TRUE(texts.contains(
+      QString::fromStdString(view->GetConfiguration().GetMenuLabel("InsertRowAbove").str())))
+      << texts.join("|").toStdString();
+  menu->close();
 }

@@ -1,12 +1,103 @@
-// Column titles, the table change of an added row, and the import and export file dialog.
+// Menu entries, the visible-column map, row counts, column titles, the table change of an added
+// row, the XY plot, and the import and export file dialog.
 #include "QELFeaTableEditing.h"
 
 #include <algorithm>
+#include <charconv>
 #include <vector>
 
 #include "QELFeaSibling.h"
+#include "QELFeaTableFrameState.h"
+#include "QELFeaTablePlotter.h"
 #include "ZORDlg.h"
 #include "ZORFmt.h"
+
+const char* QELFeaTableMenuEntryName(QELFeaTableMenuEntry iEntry) {
+  switch (iEntry) {
+    case QELFeaTableMenuEntry::AddRow:
+      return "AddRow";
+    case QELFeaTableMenuEntry::DeleteRow:
+      return "DeleteRow";
+    case QELFeaTableMenuEntry::DeleteRows:
+      return "DeleteRows";
+    case QELFeaTableMenuEntry::ClearRow:
+      return "ClearRow";
+    case QELFeaTableMenuEntry::ImportFile:
+      return "ImportFile";
+    case QELFeaTableMenuEntry::ExportToFile:
+      return "ExportToFile";
+    case QELFeaTableMenuEntry::XYPlot:
+      return "XYPlot";
+    case QELFeaTableMenuEntry::InsertRowAbove:
+      return "InsertRowAbove";
+    case QELFeaTableMenuEntry::InsertRowBelow:
+      return "InsertRowBelow";
+    case QELFeaTableMenuEntry::ClearRows:
+      return "ClearRows";
+    case QELFeaTableMenuEntry::SortAscending:
+      return "SortAscending";
+    case QELFeaTableMenuEntry::SortDescending:
+      return "SortDescending";
+  }
+  return "";
+}
+
+int QELFeaMapVisibleColumns(ZORISimBCTable* iTable, const ZORListValZORString& iVisible,
+                            QELFeaMapOfIntToInt& ioMap) {
+  ZORListValZORString columnNames;
+  iTable->GetColumnAttributeNames(columnNames);
+  const int n = std::min(iTable->GetNumberOfColumns(), columnNames.Size());
+  int storedRows = 0;
+  for (int i = 1; i <= iVisible.Size(); ++i)
+    for (int j = 1; j <= n; ++j)
+      if (columnNames[j] == iVisible[i]) {
+        ioMap.Put(i, j);
+        storedRows = std::max(storedRows, iTable->GetNumberOfValues(j));
+        break;
+      }
+  return storedRows;
+}
+
+int QELFeaLongestColumn(const ZORISimBCTable* iTable) {
+  int rows = 0;
+  for (int c = 1; c <= iTable->GetNumberOfColumns(); ++c)
+    rows = std::max(rows, iTable->GetNumberOfValues(c));
+  return rows;
+}
+
+int QELFeaReadDefaultRows(const ZORString& iResourceFile, int iLowest) {
+  constexpr int kDefaultRows = 10;
+  ZORString value;
+  if (FAILED(ZORFmtVidCfg(iResourceFile).GetResource("DefaultNumRows", value))) return kDefaultRows;
+  const std::string& text = value.str();
+  int rows = 0;
+  auto [last, ec] = std::from_chars(text.data(), text.data() + text.size(), rows);
+  if (text.empty() || ec != std::errc() || last != text.data() + text.size() || rows < iLowest)
+    return kDefaultRows;
+  // Empty rows cost as much as stored ones: a larger number is recorded and bounded.
+  if (!QELFEA_TRY_CHECK(rows <= kQELFeaMaxDefaultRows)) return kQELFeaMaxDefaultRows;
+  return rows;
+}
+
+HRESULT QELFeaPlotTableColumns(ZORISimBCTable* iTable, const QELFeaMapOfIntToInt& iMap, int iAbs,
+                               int iOrd, bool iCloseEarly, ZORIPltVidPlot_var& ioViewer) {
+  QELFEA_TRACE_SCOPE("QELFeaPlotTableColumns");
+  QELFEA_CHECK(NULL != iTable);
+  int absIndex = 1, ordIndex = 2;
+  if (FAILED(iMap.Get(iAbs, absIndex))) absIndex = 1;
+  if (FAILED(iMap.Get(iOrd, ordIndex))) ordIndex = 2;
+  QELFeaTablePlotter tablePlotter{ZORISimBCTable_var(iTable)};
+  QELFEA_CALL(tablePlotter.CreatePlotCurveData(absIndex, ordIndex));
+  if (iCloseEarly && ioViewer) {
+    ioViewer->Close();
+    ioViewer = nullptr;
+  }
+  ZORIPltVidPlot_var spNewPlotViewer;
+  QELFEA_CALL(tablePlotter.Plot(spNewPlotViewer));
+  if (ioViewer) ioViewer->Close();
+  ioViewer = spNewPlotViewer;
+  return S_OK;
+}
 
 ZORUnicodeString QELFeaTableColumnTitle(ZORISimBCTable* iTable, const ZORString& iAttrName,
                                         const ZORListValZORString& iColumnAttrNames,

@@ -1,9 +1,67 @@
-// What both table frames do alike: column titles, the table change of an added row, and the
-// import and export file dialog.
+// What both table frames do alike: the menu entries, the visible-column map, the row counts,
+// column titles, the table change of an added row, the XY plot, and the import and export file
+// dialog.
 #pragma once
 
+#include "QELFeaSibling.h"
 #include "ZORBase.h"
 #include "ZORFeature.h"
+#include "ZORPlt.h"
+
+// The context-menu entries of the table frames. A new entry is added here, to the names in
+// QELFeaTableEditing.cpp, and to each frame's table of handlers.
+enum class QELFeaTableMenuEntry {
+  AddRow,
+  DeleteRow,
+  DeleteRows,
+  ClearRow,
+  ImportFile,
+  ExportToFile,
+  XYPlot,
+  InsertRowAbove,
+  InsertRowBelow,
+  ClearRows,
+  SortAscending,
+  SortDescending,
+};
+// The entry's name ("AddRow", ...): the name the menu shows it under and labels it by.
+const char* QELFeaTableMenuEntryName(QELFeaTableMenuEntry iEntry);
+
+// One entry of a frame's table of menu handlers.
+template <class Handler>
+struct QELFeaTableMenuBinding {
+  QELFeaTableMenuEntry entry;
+  Handler handler;
+};
+// The handler bound to iEntry in a frame's table; null when the frame offers no such entry.
+template <class Handler, size_t N>
+Handler QELFeaFindMenuHandler(const QELFeaTableMenuBinding<Handler> (&iTable)[N],
+                              QELFeaTableMenuEntry iEntry) {
+  for (const QELFeaTableMenuBinding<Handler>& binding : iTable)
+    if (binding.entry == iEntry) return binding.handler;
+  return nullptr;
+}
+
+// Puts (i, j) into ioMap for each visible position i whose attribute is the table's column j
+// (the first of that name); positions without a column get no entry, and entries the map held
+// for them stay. Answers the length of the longest mapped column.
+int QELFeaMapVisibleColumns(ZORISimBCTable* iTable, const ZORListValZORString& iVisible,
+                            QELFeaMapOfIntToInt& ioMap);
+
+// The length of the table's longest column, visible or not (0 without columns).
+int QELFeaLongestColumn(const ZORISimBCTable* iTable);
+
+// The minimum of rows a frame's resource "DefaultNumRows" asks for: the number when it reads as
+// a decimal integer of at least iLowest, else 10; a number above the largest accepted is
+// recorded and bounded.
+int QELFeaReadDefaultRows(const ZORString& iResourceFile, int iLowest);
+
+// The XY plot of the visible positions iAbs and iOrd (table columns 1 and 2 when the map has
+// none) in a new window that replaces ioViewer. The previous window closes once the new one is
+// there, or with iCloseEarly as soon as the curve data exist (a plot that then fails leaves
+// none open).
+HRESULT QELFeaPlotTableColumns(ZORISimBCTable* iTable, const QELFeaMapOfIntToInt& iMap, int iAbs,
+                               int iOrd, bool iCloseEarly, ZORIPltVidPlot_var& ioViewer);
 
 // The title of the data column showing iAttrName: the "Title" of the column's object in the
 // component's "Values" list, else (for a column name) the label key "<grandparent>.<name>.Label"
