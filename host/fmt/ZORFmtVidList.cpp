@@ -275,8 +275,8 @@ void ZORFmtVidList::FollowCursor(ZORFmtViewCursor::Outcome iOutcome) {
     if (ZORFmtTreeListRow* row = _model->GetRow(current.row)) {
       ZORFmtTreeListRow_var keep(row);
       SetSelection(rows);
-      if (_highlighted.GetStrong().get() != static_cast<ZORBaseUnknown*>(row)) {
-        _highlighted = ZORBaseUnknown_WR(static_cast<ZORBaseUnknown*>(row));
+      if (_highlighted.get() != static_cast<ZORBaseUnknown*>(row)) {
+        _highlighted = static_cast<ZORBaseUnknown*>(row);
         Fire(_onHighlight, row, GetColumnName(current.column));
       }
       Fire(_onSelection, row, GetColumnName(current.column));

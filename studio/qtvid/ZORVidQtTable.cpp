@@ -273,6 +273,12 @@ ZORFmtViewClipboard* ClipboardOf(ZORVidWidget* iView) {
   return nullptr;
 }
 
+const ZORFmtViewCursor* CursorOf(ZORVidWidget* iView) {
+  if (auto* table = dynamic_cast<ZORFmtVidCtlTableView*>(iView)) return &table->GetCursor();
+  if (auto* list = dynamic_cast<ZORFmtVidList*>(iView)) return &list->GetCursor();
+  return nullptr;
+}
+
 class ClipboardKeys : public QObject {
  public:
   ClipboardKeys(QTableView& iTable, TableModel& iModel,
@@ -316,8 +322,21 @@ class ClipboardKeys : public QObject {
     if (!clipboard) return;
     ZORRawCollint rows = SelectedRows(_table);
     if (rows.IsEmpty() && _table.currentIndex().isValid()) rows.Append(_table.currentIndex().row());
+    int firstColumn = 1, columnCount = CellView::ColumnCount(view);
+    // A range of cells over more than one column (Shift with Left or Right) is copied as such;
+    // otherwise the selected rows, every column.
+    if (const ZORFmtViewCursor* cursor = CursorOf(view); cursor && cursor->HasCurrent()) {
+      ZORFmtViewCursor::Cell first, last;
+      cursor->GetRange(first, last);
+      if (last.column > first.column) {
+        rows.RemoveAll();
+        for (int row = first.row; row <= last.row; ++row) rows.Append(row);
+        firstColumn = first.column;
+        columnCount = last.column - first.column + 1;
+      }
+    }
     ZORUnicodeString text;
-    if (!rows.IsEmpty() && clipboard->Copy(rows, 1, CellView::ColumnCount(view), text))
+    if (!rows.IsEmpty() && clipboard->Copy(rows, firstColumn, columnCount, text))
       QGuiApplication::clipboard()->setText(ToQt(text));
   }
 

@@ -93,3 +93,16 @@ TEST_F(StudioClipboard, ARefusedPasteChangesNothingAndTheStatusLineSaysWhy) {
   EXPECT_EQ(Column(2, 4), (QStringList{"0", "0.025", "0.05", "0.075"}));
   EXPECT_EQ(window->GetStatusText(), "row 4, column 2: \"abc\" is not a number");
 }
+
+// A range of cells made with Shift and the arrows is what Ctrl+C copies, not the rows Qt shows
+// selected.
+TEST_F(StudioClipboard, CtrlCCopiesARangeOfCells) {
+  table->setCurrentIndex(table->model()->index(1, 1));
+  table->setFocus();
+  QTest::keyClick(table, Qt::Key_Right, Qt::ShiftModifier);
+  QTest::keyClick(table, Qt::Key_Down, Qt::ShiftModifier);
+  ProcessQtEvents();
+  Key(Qt::Key_C);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(),
+            "Time (s)\tPressure (MPa)\n0.5\t0.025\n1\t0.05\n");
+}
