@@ -17,8 +17,8 @@
 ZOR_IMPLEMENT_CLASS(QELFeaBCDataSwitcherFrame, QELFeaBaseEditFrame)
 
 namespace {
-constexpr int kBuckets = 12;
-constexpr double kLoad = 0.75;
+constexpr int kBuckets = QELFeaMapDefault::kBucketCount;
+constexpr double kLoad = QELFeaMapDefault::kLoadFactor;
 
 using Cell = ZORVidLayGridConstraints;
 

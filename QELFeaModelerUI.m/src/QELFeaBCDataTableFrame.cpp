@@ -137,7 +137,7 @@ HRESULT QELFeaBCDataTableFrame::BuildTableModel(ZORIFmtTreeListModel*& opiModel)
   QELFEA_CALL(m_spBCTable->GetColumnAttributeNames(columnNames));
   m_nbCols = visible.Size();
   // Entries of an earlier visible list never survive into this one.
-  m_vsbColMap.Clear(12, 0.75);
+  m_vsbColMap.Clear(QELFeaMapDefault::kBucketCount, QELFeaMapDefault::kLoadFactor);
   const int n = std::min(m_spBCTable->GetNumberOfColumns(), columnNames.Size());
   int storedRows = 0;
   for (int i = 1; i <= m_nbCols; ++i)

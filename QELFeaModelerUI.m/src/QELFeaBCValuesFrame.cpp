@@ -81,8 +81,8 @@ struct QELFeaBCValuesFrame::Impl final : QELFeaValuesFrameSite {
 };
 
 namespace {
-constexpr int kBucketCount = 12;
-constexpr double kLoadFactor = 0.75;
+constexpr int kBucketCount = QELFeaMapDefault::kBucketCount;
+constexpr double kLoadFactor = QELFeaMapDefault::kLoadFactor;
 
 using Handler = void (QELFeaBCValuesFrame::*)(ZORCommand*, ZORNotification*, ZORCallbackData);
 

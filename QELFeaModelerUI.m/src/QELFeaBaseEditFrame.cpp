@@ -23,8 +23,8 @@ ZOR_IMPLEMENT_CLASS(QELFeaBaseEditFrame, ZORVidLayGrid)
 
 namespace {
 // Every hash map of the frame is created and cleared with these.
-constexpr int kBucketCount = 12;
-constexpr double kLoadFactor = 0.75;
+constexpr int kBucketCount = QELFeaMapDefault::kBucketCount;
+constexpr double kLoadFactor = QELFeaMapDefault::kLoadFactor;
 }  // namespace
 
 struct QELFeaBaseEditFrame::Impl {

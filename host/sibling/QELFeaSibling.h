@@ -25,9 +25,15 @@
 #include "ZORBase.h"
 
 // ---------------------------------------------------------------------------------------------
+// The bucket count and load factor the module creates and clears its chained maps with.
+struct QELFeaMapDefault {
+  static constexpr int kBucketCount = 12;
+  static constexpr double kLoadFactor = 0.75;
+};
+
 // Hash map with chaining that rehashes once the load factor is passed and iterates in
 // insertion order (dumps and walks are deterministic). Put, Get, Find and Remove are O(1)
-// expected. The module always creates and clears its maps with 12 buckets and 0.75.
+// expected. The module always creates and clears its maps with QELFeaMapDefault.
 //
 // Iterators are read-only. Adding or removing a key invalidates them: an invalidated iterator
 // reads as ended and its operations answer E_FAIL (never undefined behaviour). Replacing the
@@ -76,7 +82,8 @@ class QELFeaHashMap {
   };
   using const_iterator = ConstIterator;
 
-  explicit QELFeaHashMap(int iBucketCount = 12, double iLoadFactor = 0.75) {
+  explicit QELFeaHashMap(int iBucketCount = QELFeaMapDefault::kBucketCount,
+                         double iLoadFactor = QELFeaMapDefault::kLoadFactor) {
     Clear(iBucketCount, iLoadFactor);
   }
   QELFeaHashMap(const QELFeaHashMap& o) : _order(o._order) {
@@ -115,8 +122,9 @@ class QELFeaHashMap {
   }
 
   // Empties the map and starts again with iBucketCount buckets and that load factor. Counts
-  // below 1 and load factors that are not positive fall back to 12 and 0.75.
-  void Clear(int iBucketCount = 12, double iLoadFactor = 0.75) {
+  // below 1 and load factors that are not positive fall back to QELFeaMapDefault.
+  void Clear(int iBucketCount = QELFeaMapDefault::kBucketCount,
+             double iLoadFactor = QELFeaMapDefault::kLoadFactor) {
     _order.clear();
     Configure(iBucketCount, iLoadFactor);
     ++_version;
@@ -191,8 +199,8 @@ class QELFeaHashMap {
   using Index = std::unordered_map<K, typename Order::iterator, KeyHash>;
 
   void Configure(int iBucketCount, double iLoadFactor) {
-    if (iBucketCount < 1) iBucketCount = 12;
-    if (!(iLoadFactor > 0.0)) iLoadFactor = 0.75;
+    if (iBucketCount < 1) iBucketCount = QELFeaMapDefault::kBucketCount;
+    if (!(iLoadFactor > 0.0)) iLoadFactor = QELFeaMapDefault::kLoadFactor;
     Index fresh;
     fresh.max_load_factor(static_cast<float>(iLoadFactor));
     fresh.rehash(static_cast<size_t>(iBucketCount));
