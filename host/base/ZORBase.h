@@ -126,6 +126,36 @@ struct std::hash<ZORUnicodeString> {
   }
 };
 
+// Length of the UTF-8 sequence starting at iText[i] (0 when it is not well-formed: overlong forms,
+// surrogates and code points past U+10FFFF are not).
+size_t ZORUtf8SequenceLength(std::string_view iText, size_t i);
+
+// How ZORQuote shows a text.
+enum class ZORQuoteForm {
+  // 'text': bytes that are not printable ASCII or valid UTF-8 as \xNN, cut after 80 bytes with
+  // "...": names in error messages, which come from files and must stay on one line.
+  Message,
+  // "text" with \" \\ and \n escaped, whole: the widget dumps, which tests and tools read back.
+  Dump,
+  // "text", cut after 40 bytes with "..." inside the quotes: a table cell in an import message.
+  Cell,
+};
+// The one quoting of texts for dumps and messages.
+std::string ZORQuote(std::string_view iText, ZORQuoteForm iForm = ZORQuoteForm::Message);
+inline std::string ZORQuote(const std::string& iText, ZORQuoteForm iForm = ZORQuoteForm::Message) {
+  return ZORQuote(std::string_view(iText), iForm);
+}
+inline std::string ZORQuote(const char* iText, ZORQuoteForm iForm = ZORQuoteForm::Message) {
+  return ZORQuote(std::string_view(iText), iForm);
+}
+inline std::string ZORQuote(const ZORString& iText, ZORQuoteForm iForm = ZORQuoteForm::Message) {
+  return ZORQuote(std::string_view(iText.str()), iForm);
+}
+inline std::string ZORQuote(const ZORUnicodeString& iText,
+                            ZORQuoteForm iForm = ZORQuoteForm::Message) {
+  return ZORQuote(std::string_view(iText.str()), iForm);
+}
+
 // ---------------------------------------------------------------------------------------------
 // 1-based list over a std::vector. Positions run 1..Size(); Locate answers 0 when absent.
 // Out-of-range positions throw std::out_of_range (never undefined behaviour).
