@@ -559,7 +559,7 @@ HRESULT QELFeaBaseEditFrame::GetValidatedListOfVisibleAttributes(
     QELFEA_CALL(FilterSubLevelAttributes(combinedVisAttrs, validated));
   } else {
     ZORListValZORString startAttrs, visAttrs;
-    if (!_impl->excludedAttrNames.IsEmpty() || ZORGetEnv("QELFEA_NOFILTERINGUI"))
+    if (!_impl->excludedAttrNames.IsEmpty() || ZORSwitches::Read().allAttributes)
       QELFEA_CALL(GetOrderedListOfAllAttributes(startAttrs));
     else
       QELFEA_CALL(GetOrderedListOfDefaultAttributes(startAttrs));

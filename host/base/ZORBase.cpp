@@ -1,6 +1,8 @@
 // Host object model: strings, reference counts, weak references, meta-objects, extensions.
 #include "ZORBase.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -342,4 +344,42 @@ int ZORModuleRegistry::RunCount(const std::string& iModule) {
 // ---------------------------------------------------------------------------------------------
 const char* ZORGetEnv(const char* iName) {
   return iName ? std::getenv(iName) : nullptr;
+}
+
+ZORSwitches ZORSwitches::Read() {
+  struct Text {
+    std::string_view name;
+    std::optional<std::string> ZORSwitches::*value;
+  };
+  static constexpr Text kTexts[] = {
+      {"QEL_RESOURCE_PATH", &ZORSwitches::resourcePath},
+      {"QEL_MODULE_PATH", &ZORSwitches::modulePath},
+      {"QELFEA_TRACE", &ZORSwitches::trace},
+      {"QELFEA_RECORD_LEVELS", &ZORSwitches::recordLevels},
+  };
+  struct Flag {
+    std::string_view name;
+    bool ZORSwitches::*on;
+  };
+  static constexpr Flag kFlags[] = {
+      {"QEL_FEA_ENHANCED_DUMP", &ZORSwitches::enhancedDump},
+      {"QEL_KW_FORMULAS", &ZORSwitches::formulas},
+      {"QELFEA_EXSLITERAL_SETEDITORNAME", &ZORSwitches::editorNames},
+      {"QELFEA_NOFILTERINGUI", &ZORSwitches::allAttributes},
+      {"QELFEA_OLD_TABLE", &ZORSwitches::oldTable},
+  };
+  ZORSwitches switches;
+  for (char** entry = environ; entry && *entry; ++entry) {
+    const std::string_view text(*entry);
+    if (!text.starts_with("QEL")) continue;
+    const size_t equals = text.find('=');
+    if (equals == std::string_view::npos) continue;
+    const std::string_view name = text.substr(0, equals);
+    for (const Text& t : kTexts)
+      if (name == t.name && !(switches.*t.value))  // the first, as getenv answers
+        switches.*t.value = std::string(text.substr(equals + 1));
+    for (const Flag& f : kFlags)
+      if (name == f.name) switches.*f.on = true;
+  }
+  return switches;
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -594,3 +595,21 @@ class ZORModuleRegistry {
 // ---------------------------------------------------------------------------------------------
 // Environment: non-null when the variable is defined (its value is not interpreted).
 const char* ZORGetEnv(const char* iName);
+
+// The environment switches of the host, the module and qelfea, read together in one pass over
+// the environment. A flag is on when its variable is defined, whatever its value. Tests and
+// programs change the environment between operations, so an operation reads the switches when
+// it needs them instead of once per process.
+struct ZORSwitches {
+  std::optional<std::string> resourcePath;  // QEL_RESOURCE_PATH: resource folders, ':'-separated
+  std::optional<std::string> modulePath;    // QEL_MODULE_PATH: the modules qelfea loads
+  std::optional<std::string> trace;         // QELFEA_TRACE: tracing on; a number limits its level
+  std::optional<std::string> recordLevels;  // QELFEA_RECORD_LEVELS: record levels, comma-separated
+  bool enhancedDump = false;   // QEL_FEA_ENHANCED_DUMP: walks enter tab pages and containers
+  bool formulas = false;       // QEL_KW_FORMULAS: literals show formulas, unbound
+  bool editorNames = false;    // QELFEA_EXSLITERAL_SETEDITORNAME: length literals name their editor
+  bool allAttributes = false;  // QELFEA_NOFILTERINGUI: frames start from all attributes
+  bool oldTable = false;       // QELFEA_OLD_TABLE: the older, list-based table frames
+
+  static ZORSwitches Read();
+};
