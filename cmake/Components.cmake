@@ -1,20 +1,26 @@
-# zor_add_component(<target> <dir> [SOURCES <files>...] [PUBLIC <libs>...] [PRIVATE <libs>...])
+# zor_add_component(<target> <dir> [INCLUDE <subdir>] [SOURCES <files>...] [PUBLIC <libs>...]
+#                   [PRIVATE <libs>...])
 #
 # A host component is one folder holding one public header and the sources beside it, listed
-# by name (relative to the folder). Each component is its own shared library so that
+# by name (relative to the folder). The module is built the same way: its public headers in
+# INCLUDE (a subfolder; by default the folder itself), its sources in subfolders. Each component is its own shared library so that
 # process-wide registries (meta-objects, extensions, catalogs) exist exactly once whatever
 # links them. PUBLIC names the components whose headers the public header includes; PRIVATE
 # those only the sources use. Every library links with --no-undefined, so a missing link is
 # an error at build time, not at load time. Configuring stops on a source of the folder that
-# SOURCES does not list. A component without sources yet is a header-only interface library.
+# SOURCES does not list (subfolders included). A component without sources yet is a header-only interface library.
 function(zor_add_component target dir)
-  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC;PRIVATE" ${ARGN})
+  cmake_parse_arguments(ARG "" "INCLUDE" "SOURCES;PUBLIC;PRIVATE" ${ARGN})
   set(folder ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
   if(ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "zor_add_component(${target}): unknown arguments "
-                        "'${ARG_UNPARSED_ARGUMENTS}' (it takes SOURCES, PUBLIC and PRIVATE)")
+                        "'${ARG_UNPARSED_ARGUMENTS}' (it takes INCLUDE, SOURCES, PUBLIC and PRIVATE)")
   endif()
-  file(GLOB present RELATIVE ${folder} ${folder}/*.cpp)
+  set(headers ${folder})
+  if(ARG_INCLUDE)
+    set(headers ${folder}/${ARG_INCLUDE})
+  endif()
+  file(GLOB_RECURSE present RELATIVE ${folder} ${folder}/*.cpp)
   foreach(source IN LISTS present)
     if(NOT source IN_LIST ARG_SOURCES)
       message(FATAL_ERROR "zor_add_component(${target}): ${dir}/${source} is not in SOURCES")
@@ -23,14 +29,14 @@ function(zor_add_component target dir)
   if(ARG_SOURCES)
     list(TRANSFORM ARG_SOURCES PREPEND ${folder}/)
     add_library(${target} SHARED ${ARG_SOURCES})
-    target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${folder}>)
+    target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${headers}>)
     target_compile_definitions(${target} PRIVATE ZOR_MODULE_NAME="${target}")
     target_link_libraries(${target} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
     target_link_options(${target} PRIVATE -Wl,--no-undefined)
     qel_set_library_version(${target})
   else()
     add_library(${target} INTERFACE)
-    target_include_directories(${target} INTERFACE $<BUILD_INTERFACE:${folder}>)
+    target_include_directories(${target} INTERFACE $<BUILD_INTERFACE:${headers}>)
     target_link_libraries(${target} INTERFACE ${ARG_PUBLIC})
   endif()
   # Where its public header is, for the install rules (cmake/Install.cmake).

@@ -23,6 +23,9 @@ set(QEL_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/qelfea)
 get_target_property(qel_host_components ZORHost INTERFACE_LINK_LIBRARIES)
 set_target_properties(QELFeaModelerUI PROPERTIES EXPORT_NAME ModelerUI)
 set_target_properties(ZORHost PROPERTIES EXPORT_NAME Host)
+# In the tree the module links exactly the components it uses; installed, QELFea::ModelerUI
+# still brings QELFea::Host, as the package promises the modules built on it.
+target_link_libraries(QELFeaModelerUI INTERFACE $<INSTALL_INTERFACE:QELFea::Host>)
 target_compile_features(ZORBase PUBLIC cxx_std_20)
 
 install(TARGETS ${qel_host_components} ZORHost QELFeaModelerUI

@@ -153,7 +153,7 @@ class QELFeaBCDataTableFrame : public QELFeaBaseEditFrame {
   ZORISimBCTable_var m_spBCTable;
   unsigned char m_editable;
   int m_nbCols = 0;
-  QELFeaMapOfIntToInt m_vsbColMap{12, 0.75};
+  QELFeaMapOfIntToInt m_vsbColMap{QELFeaMapDefault::kBucketCount, QELFeaMapDefault::kLoadFactor};
   unsigned char m_useDefaultNames;
   unsigned char m_buildMenu = TRUE;
   unsigned char m_nonFixedNumberOfRows = TRUE;

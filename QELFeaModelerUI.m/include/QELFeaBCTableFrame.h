@@ -208,7 +208,7 @@ class QELFeaBCTableFrame : public QELFeaBaseEditFrame {
   int _minNumberOfRows = -1;
   unsigned char _autoStretchLastColumn = TRUE;
   int _numVsbDataCols = -1;
-  QELFeaMapOfIntToInt _vsbColMap{12, 0.75};
+  QELFeaMapOfIntToInt _vsbColMap{QELFeaMapDefault::kBucketCount, QELFeaMapDefault::kLoadFactor};
   float _minimumWidth = 300.0f;
   float _minimumHeight = 200.0f;
   unsigned char _xyPlotFlag = FALSE;

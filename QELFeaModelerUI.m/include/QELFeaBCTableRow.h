@@ -53,7 +53,7 @@ class QELFeaBCTableRow : public ZORFmtTreeListRow {
 
   int m_rowNumber = 0;
   unsigned char m_editable;
-  QELFeaMapOfIntToInt m_colMap{12, 0.75};
+  QELFeaMapOfIntToInt m_colMap{QELFeaMapDefault::kBucketCount, QELFeaMapDefault::kLoadFactor};
   std::shared_ptr<const std::vector<bool>> m_locked;
 };
 ZOR_DECLARE_VAR(QELFeaBCTableRow)

@@ -21,7 +21,7 @@ HRESULT QELEFeaBCDataTableUI::GetFrame(ZORCommand* iFather, const ZORString& iNa
   QELFEA_CHECK(spBCSpec != NULL_var);
   // The older, list-based frame when "QELFEA_OLD_TABLE" is defined, whatever its value; it
   // takes the spec object's resources.
-  const bool older = ZORGetEnv("QELFEA_OLD_TABLE") != nullptr;
+  const bool older = ZORSwitches::Read().oldTable;
   QELFeaBaseEditFrame* pFrame = nullptr;
   if (older)
     pFrame = new QELFeaBCDataTableFrame(spBasicComp, iFather, iName, TRUE, FALSE);

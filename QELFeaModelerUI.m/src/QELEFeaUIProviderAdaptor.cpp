@@ -53,7 +53,7 @@ ZORListValZORString QELEFeaUIProviderAdaptor::SplitPath(const ZORString& iPath) 
 HRESULT QELEFeaUIProviderAdaptor::GetAttribute(const ZORString& iAttrName, ZORINveParm_var& oParm) {
   QELFEA_TRACE_SCOPE("QELEFeaUIProviderAdaptor::GetAttribute");
   oParm = NULL_var;
-  if (!ZORGetEnv("QEL_KW_FORMULAS")) {
+  if (!ZORSwitches::Read().formulas) {
     // Only the presence of the parameter decides the answer.
     QELFeaObjectAccess(GetExtendedObject()).GetParameter(iAttrName, oParm);
     return oParm == NULL_var ? S_FALSE : S_OK;

@@ -19,8 +19,8 @@
 ZOR_IMPLEMENT_CLASS(QELFeaBCDataSwitcherFrame, QELFeaBaseEditFrame)
 
 namespace {
-constexpr int kBuckets = 12;
-constexpr double kLoad = 0.75;
+constexpr int kBuckets = QELFeaMapDefault::kBucketCount;
+constexpr double kLoad = QELFeaMapDefault::kLoadFactor;
 
 // The kinds of callback of a row, in the order of the frame's tables.
 enum CallbackKind { FocusInKind, FocusOutKind, ValueChangedKind };

@@ -152,7 +152,7 @@ HRESULT QELFeaBCDataTableFrame::BuildTableModel(ZORIFmtTreeListModel*& opiModel)
   QELFEA_CALL(m_spBCTable->GetColumnAttributeNames(columnNames));
   m_nbCols = visible.Size();
   // Entries of an earlier visible list never survive into this one.
-  m_vsbColMap.Clear(12, 0.75);
+  m_vsbColMap.Clear(QELFeaMapDefault::kBucketCount, QELFeaMapDefault::kLoadFactor);
   const int storedRows = QELFeaMapVisibleColumns(m_spBCTable, visible, m_vsbColMap);
   QELFEA_CHECK(m_nbCols != 0);
   ZORListValZORString names{"Index"};

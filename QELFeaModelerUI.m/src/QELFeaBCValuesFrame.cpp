@@ -81,8 +81,8 @@ struct QELFeaBCValuesFrame::Impl final : QELFeaValuesFrameSite {
 };
 
 namespace {
-constexpr int kBucketCount = 12;
-constexpr double kLoadFactor = 0.75;
+constexpr int kBucketCount = QELFeaMapDefault::kBucketCount;
+constexpr double kLoadFactor = QELFeaMapDefault::kLoadFactor;
 
 using Handler = void (QELFeaBCValuesFrame::*)(ZORCommand*, ZORNotification*, ZORCallbackData);
 
@@ -610,7 +610,7 @@ HRESULT QELFeaBCValuesFrame::SetWidgetsState() {
   QELFEA_CALL(QELFeaBaseEditFrame::SetWidgetsState());
   QELFEA_CHECK(NULL_var != _spBasicComponent);
 
-  const bool formulas = ZORGetEnv("QEL_KW_FORMULAS") != nullptr;
+  const bool formulas = ZORSwitches::Read().formulas;
   // Only rows some rule concerns can be forced: the others stay editable, so an edit costs
   // the same on any panel. Without formulas those are the optional values.
   std::vector<size_t> all;

@@ -23,8 +23,8 @@ ZOR_IMPLEMENT_CLASS(QELFeaBaseEditFrame, ZORVidLayGrid)
 
 namespace {
 // Every hash map of the frame is created and cleared with these.
-constexpr int kBucketCount = 12;
-constexpr double kLoadFactor = 0.75;
+constexpr int kBucketCount = QELFeaMapDefault::kBucketCount;
+constexpr double kLoadFactor = QELFeaMapDefault::kLoadFactor;
 }  // namespace
 
 struct QELFeaBaseEditFrame::Impl {
@@ -565,7 +565,7 @@ HRESULT QELFeaBaseEditFrame::GetValidatedListOfVisibleAttributes(
     QELFEA_CALL(FilterSubLevelAttributes(combinedVisAttrs, validated));
   } else {
     ZORListValZORString startAttrs, visAttrs;
-    if (!_impl->excludedAttrNames.IsEmpty() || ZORGetEnv("QELFEA_NOFILTERINGUI"))
+    if (!_impl->excludedAttrNames.IsEmpty() || ZORSwitches::Read().allAttributes)
       QELFEA_CALL(GetOrderedListOfAllAttributes(startAttrs));
     else
       QELFEA_CALL(GetOrderedListOfDefaultAttributes(startAttrs));

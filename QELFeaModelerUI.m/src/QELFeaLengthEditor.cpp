@@ -33,7 +33,7 @@ HRESULT QELFeaLengthEditor::SetLiteralData(ZORINveParm_var& iParm, ZORISpecObjec
   _spMeasureAction = spAction;
   _useMeasureTool = true;
 
-  if (ZORGetEnv("QELFEA_EXSLITERAL_SETEDITORNAME")) NameInnerEditor();
+  if (ZORSwitches::Read().editorNames) NameInnerEditor();
   return S_OK;
 }
 

@@ -30,8 +30,8 @@ std::vector<fs::path> EntryLibraries(const fs::path& iEntry) {
 }  // namespace
 
 bool LoadModules(std::string& oError) {
-  const char* setting = ZORGetEnv("QEL_MODULE_PATH");
-  std::string_view path = setting ? setting : "";
+  const std::optional<std::string> setting = ZORSwitches::Read().modulePath;
+  std::string_view path = setting ? std::string_view(*setting) : std::string_view();
   while (!path.empty()) {
     const size_t colon = path.find(':');
     const std::string_view entry = path.substr(0, colon);
@@ -72,7 +72,7 @@ fs::path InstalledData(const char* iArgv0) {
 void UseInstalledCatalogs(const char* iArgv0) {
   const fs::path data = InstalledData(iArgv0);
   std::error_code ec;
-  if (data.empty() || ZORGetEnv("QEL_RESOURCE_PATH") || !fs::is_directory(data / "resources", ec))
+  if (data.empty() || ZORSwitches::Read().resourcePath || !fs::is_directory(data / "resources", ec))
     return;
   ::setenv("QEL_RESOURCE_PATH", (data / "resources").c_str(), 0);
 }

@@ -476,7 +476,7 @@ HRESULT Session::CreateMaterialFrame(const ZORString& iName, ZORVidLayGrid*& oFr
     return E_FAIL;
   }
   QELFeaBaseEditFrame* frame = nullptr;
-  if (ZORGetEnv("QELFEA_OLD_TABLE")) {
+  if (ZORSwitches::Read().oldTable) {
     frame = new QELFeaMatTableFrame(component, _top, iName, TRUE, FALSE);
   } else {
     auto* material = new QELFeaMaterialTableFrame(component, _top, iName, TRUE, FALSE);

@@ -1,6 +1,8 @@
 // Host object model: strings, reference counts, weak references, meta-objects, extensions.
 #include "ZORBase.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -18,6 +20,84 @@ ZORString ZORString::SubString(int iStart, int iLength) const {
   if (static_cast<size_t>(iStart) >= _text.size()) return ZORString();
   return ZORString(_text.substr(static_cast<size_t>(iStart),
                                 iLength < 0 ? std::string::npos : static_cast<size_t>(iLength)));
+}
+
+// ---------------------------------------------------------------------------------------------
+size_t ZORUtf8SequenceLength(std::string_view iText, size_t i) {
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(iText[k]); };
+  const unsigned char c = byte(i);
+  if (c < 0x80) return 1;
+  size_t n = 0;
+  unsigned char low = 0x80, high = 0xBF;  // bounds of the second byte
+  if (c >= 0xC2 && c <= 0xDF) {
+    n = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3;
+    if (c == 0xE0) low = 0xA0;   // overlong
+    if (c == 0xED) high = 0x9F;  // surrogates
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4;
+    if (c == 0xF0) low = 0x90;   // overlong
+    if (c == 0xF4) high = 0x8F;  // past U+10FFFF
+  } else {
+    return 0;
+  }
+  if (i + n > iText.size() || byte(i + 1) < low || byte(i + 1) > high) return 0;
+  for (size_t k = 2; k < n; ++k)
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+  return n;
+}
+
+namespace {
+std::string QuoteForMessage(std::string_view iText) {
+  constexpr size_t kShown = 80;
+  std::string quoted = "'";
+  for (size_t i = 0; i < iText.size() && i < kShown;) {
+    const unsigned char c = static_cast<unsigned char>(iText[i]);
+    const size_t n = c < 0x80 ? (c >= 0x20 && c != 0x7F ? 1 : 0) : ZORUtf8SequenceLength(iText, i);
+    if (n == 0) {
+      static const char kHex[] = "0123456789abcdef";
+      quoted += "\\x";
+      quoted += kHex[c >> 4];
+      quoted += kHex[c & 15];
+      ++i;
+    } else {
+      quoted.append(iText.substr(i, n));
+      i += n;
+    }
+  }
+  if (iText.size() > kShown) quoted += "...";
+  return quoted + "'";
+}
+
+std::string QuoteForDump(std::string_view iText) {
+  std::string quoted = "\"";
+  for (char c : iText) {
+    if (c == '"' || c == '\\') {
+      quoted += '\\';
+      quoted += c;
+    } else if (c == '\n') {
+      quoted += "\\n";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "\"";
+}
+}  // namespace
+
+std::string ZORQuote(std::string_view iText, ZORQuoteForm iForm) {
+  constexpr size_t kCellShown = 40;
+  switch (iForm) {
+    case ZORQuoteForm::Message:
+      return QuoteForMessage(iText);
+    case ZORQuoteForm::Dump:
+      return QuoteForDump(iText);
+    case ZORQuoteForm::Cell:
+      return "\"" + std::string(iText.substr(0, kCellShown)) +
+             (iText.size() > kCellShown ? "...\"" : "\"");
+  }
+  return std::string(iText);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -286,4 +366,42 @@ ZORProgressScope::ZORProgressScope(const ZORUnicodeString& iTitle) {
 bool ZORProgressScope::Step(double iDone) {
   if (!_cancelled && _progress) _cancelled = !_progress->Step(iDone);
   return !_cancelled;
+}
+
+ZORSwitches ZORSwitches::Read() {
+  struct Text {
+    std::string_view name;
+    std::optional<std::string> ZORSwitches::*value;
+  };
+  static constexpr Text kTexts[] = {
+      {"QEL_RESOURCE_PATH", &ZORSwitches::resourcePath},
+      {"QEL_MODULE_PATH", &ZORSwitches::modulePath},
+      {"QELFEA_TRACE", &ZORSwitches::trace},
+      {"QELFEA_RECORD_LEVELS", &ZORSwitches::recordLevels},
+  };
+  struct Flag {
+    std::string_view name;
+    bool ZORSwitches::*on;
+  };
+  static constexpr Flag kFlags[] = {
+      {"QEL_FEA_ENHANCED_DUMP", &ZORSwitches::enhancedDump},
+      {"QEL_KW_FORMULAS", &ZORSwitches::formulas},
+      {"QELFEA_EXSLITERAL_SETEDITORNAME", &ZORSwitches::editorNames},
+      {"QELFEA_NOFILTERINGUI", &ZORSwitches::allAttributes},
+      {"QELFEA_OLD_TABLE", &ZORSwitches::oldTable},
+  };
+  ZORSwitches switches;
+  for (char** entry = environ; entry && *entry; ++entry) {
+    const std::string_view text(*entry);
+    if (!text.starts_with("QEL")) continue;
+    const size_t equals = text.find('=');
+    if (equals == std::string_view::npos) continue;
+    const std::string_view name = text.substr(0, equals);
+    for (const Text& t : kTexts)
+      if (name == t.name && !(switches.*t.value))  // the first, as getenv answers
+        switches.*t.value = std::string(text.substr(equals + 1));
+    for (const Flag& f : kFlags)
+      if (name == f.name) switches.*f.on = true;
+  }
+  return switches;
 }

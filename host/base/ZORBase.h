@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -126,6 +127,36 @@ struct std::hash<ZORUnicodeString> {
     return std::hash<std::string>()(s.str());
   }
 };
+
+// Length of the UTF-8 sequence starting at iText[i] (0 when it is not well-formed: overlong forms,
+// surrogates and code points past U+10FFFF are not).
+size_t ZORUtf8SequenceLength(std::string_view iText, size_t i);
+
+// How ZORQuote shows a text.
+enum class ZORQuoteForm {
+  // 'text': bytes that are not printable ASCII or valid UTF-8 as \xNN, cut after 80 bytes with
+  // "...": names in error messages, which come from files and must stay on one line.
+  Message,
+  // "text" with \" \\ and \n escaped, whole: the widget dumps, which tests and tools read back.
+  Dump,
+  // "text", cut after 40 bytes with "..." inside the quotes: a table cell in an import message.
+  Cell,
+};
+// The one quoting of texts for dumps and messages.
+std::string ZORQuote(std::string_view iText, ZORQuoteForm iForm = ZORQuoteForm::Message);
+inline std::string ZORQuote(const std::string& iText, ZORQuoteForm iForm = ZORQuoteForm::Message) {
+  return ZORQuote(std::string_view(iText), iForm);
+}
+inline std::string ZORQuote(const char* iText, ZORQuoteForm iForm = ZORQuoteForm::Message) {
+  return ZORQuote(std::string_view(iText), iForm);
+}
+inline std::string ZORQuote(const ZORString& iText, ZORQuoteForm iForm = ZORQuoteForm::Message) {
+  return ZORQuote(std::string_view(iText.str()), iForm);
+}
+inline std::string ZORQuote(const ZORUnicodeString& iText,
+                            ZORQuoteForm iForm = ZORQuoteForm::Message) {
+  return ZORQuote(std::string_view(iText.str()), iForm);
+}
 
 // ---------------------------------------------------------------------------------------------
 // 1-based list over a std::vector. Positions run 1..Size(); Locate answers 0 when absent.
@@ -605,4 +636,22 @@ class ZORProgressScope {
  private:
   std::unique_ptr<ZORProgress> _progress;
   bool _cancelled = false;
+};
+
+// The environment switches of the host, the module and qelfea, read together in one pass over
+// the environment. A flag is on when its variable is defined, whatever its value. Tests and
+// programs change the environment between operations, so an operation reads the switches when
+// it needs them instead of once per process.
+struct ZORSwitches {
+  std::optional<std::string> resourcePath;  // QEL_RESOURCE_PATH: resource folders, ':'-separated
+  std::optional<std::string> modulePath;    // QEL_MODULE_PATH: the modules qelfea loads
+  std::optional<std::string> trace;         // QELFEA_TRACE: tracing on; a number limits its level
+  std::optional<std::string> recordLevels;  // QELFEA_RECORD_LEVELS: record levels, comma-separated
+  bool enhancedDump = false;   // QEL_FEA_ENHANCED_DUMP: walks enter tab pages and containers
+  bool formulas = false;       // QEL_KW_FORMULAS: literals show formulas, unbound
+  bool editorNames = false;    // QELFEA_EXSLITERAL_SETEDITORNAME: length literals name their editor
+  bool allAttributes = false;  // QELFEA_NOFILTERINGUI: frames start from all attributes
+  bool oldTable = false;       // QELFEA_OLD_TABLE: the older, list-based table frames
+
+  static ZORSwitches Read();
 };

@@ -234,8 +234,8 @@ void ZORCatalogStore::Reset() {
 }
 
 std::vector<std::string> ZORCatalogStore::GetResourceFolders() {
-  const char* setting = ZORGetEnv("QEL_RESOURCE_PATH");
-  std::string_view path = setting ? setting : QEL_DEFAULT_RESOURCE_PATH;
+  const std::optional<std::string> setting = ZORSwitches::Read().resourcePath;
+  std::string_view path = setting ? std::string_view(*setting) : QEL_DEFAULT_RESOURCE_PATH;
   std::vector<std::string> folders;
   while (!path.empty()) {
     size_t colon = path.find(':');

@@ -21,10 +21,6 @@ constexpr const char* kBuiltinTypes[][2] = {
     {"ZORSimBCColumn", "ZORFeature"},
 };
 
-std::string Quote(const std::string& iText) {
-  return "'" + iText + "'";
-}
-
 // The bit of a built-in type in TypeRecord::builtins (its row in kBuiltinTypes).
 constexpr unsigned BuiltinBit(std::string_view iName) {
   for (size_t i = 0; i < std::size(kBuiltinTypes); ++i)
@@ -86,12 +82,12 @@ bool ZORFeatureCatalog::DeclareType(const ZORString& iName, const ZORString& iPa
     return false;
   }
   if (HasType(iName)) {
-    oError = "duplicate feature type " + Quote(iName.str());
+    oError = "duplicate feature type " + ZORQuote(iName.str());
     return false;
   }
   if (!HasType(iParent)) {
-    oError =
-        "unknown parent type " + Quote(iParent.str()) + " of feature type " + Quote(iName.str());
+    oError = "unknown parent type " + ZORQuote(iParent.str()) + " of feature type " +
+             ZORQuote(iName.str());
     return false;
   }
   _types[iName.str()] = {iParent.str(), _types.at(iParent.str()).builtins, 0};
@@ -168,26 +164,26 @@ bool ZORFeatureCatalog::DeclareEnumeration(const ZORString& iName,
     return false;
   }
   if (_enums.count(iName.str())) {
-    oError = "duplicate enumeration " + Quote(iName.str());
+    oError = "duplicate enumeration " + ZORQuote(iName.str());
     return false;
   }
   if (iNames.IsEmpty()) {
-    oError = "enumeration " + Quote(iName.str()) + " has no values";
+    oError = "enumeration " + ZORQuote(iName.str()) + " has no values";
     return false;
   }
   if (iTexts.Size() != iNames.Size()) {
-    oError = "enumeration " + Quote(iName.str()) + " has " + std::to_string(iNames.Size()) +
+    oError = "enumeration " + ZORQuote(iName.str()) + " has " + std::to_string(iNames.Size()) +
              " names but " + std::to_string(iTexts.Size()) + " texts";
     return false;
   }
   for (int i = 1; i <= iNames.Size(); ++i) {
     if (iNames[i].IsEmpty()) {
-      oError = "enumeration " + Quote(iName.str()) + " has an empty value name";
+      oError = "enumeration " + ZORQuote(iName.str()) + " has an empty value name";
       return false;
     }
     if (iNames.Locate(iNames[i]) != i) {
-      oError =
-          "duplicate value " + Quote(iNames[i].str()) + " in enumeration " + Quote(iName.str());
+      oError = "duplicate value " + ZORQuote(iNames[i].str()) + " in enumeration " +
+               ZORQuote(iName.str());
       return false;
     }
   }
@@ -209,7 +205,7 @@ bool ZORFeatureCatalog::AddStartup(ZORSpecObject* iStartup, std::string& oError)
   const std::string name = iStartup->GetName().str();
   auto known = _startupIndex.find(name);
   if (known != _startupIndex.end() && _startups[known->second]->GetName().str() == name) {
-    oError = "duplicate startup " + Quote(name);
+    oError = "duplicate startup " + ZORQuote(name);
     return false;
   }
   _startupIndex[name] = _startups.size();
@@ -416,13 +412,14 @@ const ZORINveType_var& ScalarType(ZORNveTypeImpl::Family iFamily) {
 }  // namespace
 
 bool ZORSpecObject::DeclareAttribute(AttrDecl decl, std::string& oError) {
-  auto where = [&] { return " of attribute " + Quote(decl.name.str()); };
+  auto where = [&] { return " of attribute " + ZORQuote(decl.name.str()); };
   if (decl.name.IsEmpty()) {
     oError = "an attribute needs a name";
     return false;
   }
   if (FindAttr(decl.name)) {
-    oError = "duplicate attribute " + Quote(decl.name.str()) + " in feature " + Quote(_name.str());
+    oError =
+        "duplicate attribute " + ZORQuote(decl.name.str()) + " in feature " + ZORQuote(_name.str());
     return false;
   }
   ZORINveType_var type;
@@ -432,7 +429,7 @@ bool ZORSpecObject::DeclareAttribute(AttrDecl decl, std::string& oError) {
       if (decl.parmType.IsEmpty()) decl.parmType = "Real";
       type = ZORParmDictionary::FindType(decl.parmType);
       if (!type || !type->IsRealType()) {
-        oError = "unknown magnitude " + Quote(decl.parmType.str()) + where();
+        oError = "unknown magnitude " + ZORQuote(decl.parmType.str()) + where();
         return false;
       }
       break;

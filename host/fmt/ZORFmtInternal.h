@@ -1,5 +1,4 @@
-// Helpers the table view and the list share: quoting of dumped cell texts, and which rows a
-// dump prints.
+// Helpers the table view and the list share: which rows a dump prints.
 #pragma once
 
 #include <functional>
@@ -8,11 +7,6 @@
 #include "ZORVid.h"
 
 namespace ZORFmtInternal {
-
-// The text in double quotes, with '"', '\\' and line feeds escaped, as the widget dumps.
-inline std::string Quote(const std::string& iText) {
-  return ZORVidDumpQuote(iText);
-}
 
 // Calls iDumpRow for every row when there are at most 24, otherwise for the first and last
 // five with a "... N more rows" line between them.

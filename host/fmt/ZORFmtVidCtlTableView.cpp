@@ -13,7 +13,6 @@
 ZOR_IMPLEMENT_CLASS(ZORFmtVidCtlTableView, ZORVidCtl)
 
 namespace {
-using ZORFmtInternal::Quote;
 
 const char* ValidityMark(ZORFmtListCellValidity iValidity) {
   switch (iValidity) {
@@ -377,7 +376,7 @@ void ZORFmtVidCtlTableView::DumpRow(int iRow, const std::string& iIndent,
   ZORFmtVidTableItemBase* item = _model->GetItem(iRow);
   std::string line = iIndent + std::to_string(iRow + 1) + ":";
   for (int column = 1; column <= GetColumnCount(); ++column) {
-    line += " " + Quote(GetCellText(iRow, column).str());
+    line += " " + ZORQuote(GetCellText(iRow, column).str(), ZORQuoteForm::Dump);
     line += ValidityMark(GetCellValidity(iRow, column));
   }
   if (const char* mark = ValidityMark(item->GetCellValidity(ZORString())); *mark)
@@ -388,15 +387,15 @@ void ZORFmtVidCtlTableView::DumpRow(int iRow, const std::string& iIndent,
 void ZORFmtVidCtlTableView::DumpContent(const std::string& iIndent, std::string& ioText) const {
   std::string header = iIndent + "columns:";
   for (const Column& column : _columns)
-    header += " " + column.name.str() + "=" + Quote(column.title.str()) +
+    header += " " + column.name.str() + "=" + ZORQuote(column.title.str(), ZORQuoteForm::Dump) +
               (column.readOnly ? " read-only" : "");
   ioText += header + "\n";
   ZORFmtInternal::DumpRows(_model ? _model->GetRowCount() : 0, iIndent, ioText,
                            [&](int iRow) { DumpRow(iRow, iIndent, ioText); });
   if (_refused.row >= 0)
     ioText += iIndent + "refused: row " + std::to_string(_refused.row + 1) + " " +
-              _refused.column.str() + "=" + Quote(_refused.text.str()) + ": " +
-              _refused.reason.str() + "\n";
+              _refused.column.str() + "=" + ZORQuote(_refused.text.str(), ZORQuoteForm::Dump) +
+              ": " + _refused.reason.str() + "\n";
 }
 
 // ---- Keyboard -------------------------------------------------------------------------------

@@ -230,12 +230,12 @@ void ZORFmtVidList::DescribeState(std::vector<std::string>& oFields) const {
 void ZORFmtVidList::DumpContent(const std::string& iIndent, std::string& ioText) const {
   std::string header = iIndent + "columns:";
   for (const Column& column : _columns)
-    header += " " + column.name.str() + "=" + ZORFmtInternal::Quote(column.title.str());
+    header += " " + column.name.str() + "=" + ZORQuote(column.title.str(), ZORQuoteForm::Dump);
   ioText += header + "\n";
   ZORFmtInternal::DumpRows(_model ? _model->GetRowCount() : 0, iIndent, ioText, [&](int iRow) {
     std::string line = iIndent + std::to_string(iRow + 1) + ":";
     for (int column = 1; column <= GetColumnCount(); ++column) {
-      line += " " + ZORFmtInternal::Quote(GetCellText(iRow, column).str());
+      line += " " + ZORQuote(GetCellText(iRow, column).str(), ZORQuoteForm::Dump);
       const ZORFmtListCellValidity validity = GetCellValidity(iRow, column);
       line += validity == ZORFmtListCellWarning   ? "?"
               : validity == ZORFmtListCellInvalid ? "!"

@@ -135,5 +135,5 @@ void ZORFmtViewCursor::Describe(std::vector<std::string>& oFields,
     GetRange(first, last);
     oFields.push_back("cells=" + cell(first) + ":" + cell(last));
   }
-  if (_editing) oFields.push_back("editing=" + ZORVidDumpQuote(_editText.str()));
+  if (_editing) oFields.push_back("editing=" + ZORQuote(_editText.str(), ZORQuoteForm::Dump));
 }

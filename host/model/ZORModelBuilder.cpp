@@ -7,15 +7,6 @@
 #include "ZORModel.h"
 
 namespace {
-std::string Quote(const std::string& iText) {
-  return "'" + iText + "'";
-}
-std::string Quote(const ZORString& iText) {
-  return Quote(iText.str());
-}
-std::string Quote(const ZORUnicodeString& iText) {
-  return Quote(iText.str());
-}
 
 std::vector<std::string> SplitPath(const std::string& iPath) {
   std::vector<std::string> names;
@@ -110,7 +101,7 @@ ZORModelBuilder& ZORModelBuilder::Message(const ZORString& iCatalog, const ZORSt
                                           const ZORUnicodeString& iText) {
   if (iCatalog.IsEmpty() || iKey.IsEmpty()) Fail("a catalog text needs a catalog and a key");
   if (!_messageKeys.insert(iCatalog.str() + '\n' + iKey.str()).second)
-    Fail("duplicate key " + Quote(iKey) + " in catalog " + Quote(iCatalog));
+    Fail("duplicate key " + ZORQuote(iKey) + " in catalog " + ZORQuote(iCatalog));
   _model->_messages.push_back({iCatalog.str(), iKey.str(), iText.str()});
   return *this;
 }
@@ -122,7 +113,8 @@ ZORModelBuilder& ZORModelBuilder::Name(const std::string& iName) {
 
 ZORModelBuilder& ZORModelBuilder::Units(const std::string& iName) {
   if (!ZORNveUnitSystems::IsKnown(ZORString(iName)))
-    Fail("unknown unit system " + Quote(iName) + " (" + ZORNveUnitSystems::DescribeNames() + ")");
+    Fail("unknown unit system " + ZORQuote(iName) + " (" + ZORNveUnitSystems::DescribeNames() +
+         ")");
   _model->_units = iName;
   return *this;
 }
@@ -137,7 +129,7 @@ ZORVar<ZORSpecObject> ZORModelBuilder::Create(const ZORString& iType,
                                               const ZORUnicodeString& iName) {
   if (iName.IsEmpty()) Fail("a feature needs a name");
   ZORVar<ZORSpecObject> feature = _model->_catalog->CreateFeature(iType, iName);
-  if (!feature) Fail("unknown feature type " + Quote(iType) + " of feature " + Quote(iName));
+  if (!feature) Fail("unknown feature type " + ZORQuote(iType) + " of feature " + ZORQuote(iName));
   if (_model->_catalog->IsSwitcherType(iType))
     _switchers.push_back({feature, _offset});  // checked by Build, reported here
   return feature;
@@ -146,8 +138,8 @@ ZORVar<ZORSpecObject> ZORModelBuilder::Create(const ZORString& iType,
 void ZORModelBuilder::CheckNameFree(const ZORSpecObject* iFather,
                                     const ZORUnicodeString& iName) const {
   if (_children.Find(iFather, iName.str()))
-    Fail("duplicate feature name " + Quote(iName) +
-         (iFather ? " in " + Quote(iFather->GetName()) : std::string()));
+    Fail("duplicate feature name " + ZORQuote(iName) +
+         (iFather ? " in " + ZORQuote(iFather->GetName()) : std::string()));
 }
 
 ZORSpecObject* ZORModelBuilder::FindByPath(const std::string& iPath) const {
@@ -221,7 +213,7 @@ void ZORModelBuilder::CheckSwitcher(ZORSpecObject* iFeature, size_t iOffset) {
   auto* component = dynamic_cast<ZORBasicComponent*>(iFeature);
   if (!component || !component->IsDataSwitcher()) return;
   const size_t line = iOffset;
-  const std::string what = "data switcher " + Quote(iFeature->GetName());
+  const std::string what = "data switcher " + ZORQuote(iFeature->GetName());
   ZORISpecAttrKey_var values = iFeature->GetAttrKey("Values");
   if (!values || values->GetType() != tk_integer || !values->GetEnumeration())
     FailAt(what + " needs an enumerated integer 'Values'", line);
@@ -238,7 +230,7 @@ void ZORModelBuilder::CheckSwitcher(ZORSpecObject* iFeature, size_t iOffset) {
            line);
   for (const auto& s : startups)
     if (!s.IsEmpty() && !_model->_catalog->FindStartup(s))
-      FailAt("unknown startup " + Quote(s) + " in 'Startups' of " + what, line);
+      FailAt("unknown startup " + ZORQuote(s) + " in 'Startups' of " + what, line);
   int choice = 0;
   iFeature->GetInteger("Values", choice);
   const ZORString expected = choice >= 1 ? startups[choice] : ZORString();
@@ -246,13 +238,13 @@ void ZORModelBuilder::CheckSwitcher(ZORSpecObject* iFeature, size_t iOffset) {
   iFeature->GetSpecObject("Data", current);
   if (!current) {
     if (!expected.IsEmpty() && FAILED(component->ReplaceSwitcherData()))
-      FailAt("cannot instantiate startup " + Quote(expected) + " for " + what, line);
+      FailAt("cannot instantiate startup " + ZORQuote(expected) + " for " + what, line);
     return;
   }
   ZORISpecObject_var reference = current->GetReferenceObject();
   if (expected.IsEmpty() || !reference || reference->GetName().str() != expected.str())
     FailAt("the 'Data' of " + what + " is not an instance of the startup " +
-               Quote(expected.IsEmpty() ? std::string("(none)") : expected.str()) +
+               ZORQuote(expected.IsEmpty() ? std::string("(none)") : expected.str()) +
                " of its current choice",
            line);
 }
@@ -289,9 +281,9 @@ void ZORModelBuilder::Resolve() {
       case Pending::Startup: {
         ZORVar<ZORSpecObject> startup = model->_catalog->FindStartup(p.target);
         if (!startup)
-          throw ZORModelError(
-              "unknown startup " + Quote(p.target) + " of feature " + Quote(p.feature->GetName()),
-              p.offset);
+          throw ZORModelError("unknown startup " + ZORQuote(p.target) + " of feature " +
+                                  ZORQuote(p.feature->GetName()),
+                              p.offset);
         p.feature->SetReferenceObject(startup.get());
         break;
       }
@@ -299,14 +291,15 @@ void ZORModelBuilder::Resolve() {
       case Pending::ResourceOwner: {
         ZORSpecObject* target = FindByPath(p.target.str());
         if (!target)
-          throw ZORModelError("no feature at " + Quote(p.target) + " (referred to by " +
-                                  Quote(p.feature->GetName()) + ")",
+          throw ZORModelError("no feature at " + ZORQuote(p.target) + " (referred to by " +
+                                  ZORQuote(p.feature->GetName()) + ")",
                               p.offset);
         if (p.what == Pending::ResourceOwner)
           p.feature->SetResourceOwnerObject(target);
         else if (FAILED(p.feature->SetSpecObject(p.attr, target)))
-          throw ZORModelError("attribute " + Quote(p.attr) + " of " + Quote(p.feature->GetName()) +
-                                  " cannot refer to " + Quote(p.target),
+          throw ZORModelError("attribute " + ZORQuote(p.attr) + " of " +
+                                  ZORQuote(p.feature->GetName()) + " cannot refer to " +
+                                  ZORQuote(p.target),
                               p.offset);
         break;
       }
@@ -338,7 +331,7 @@ ZORFeatureBuilder& ZORFeatureBuilder::Double(const ZORString& iName, const ZORSt
   Declare({iName, tk_double, tk_unknown, iMagnitude.IsEmpty() ? ZORString("Real") : iMagnitude,
            nullptr});
   Check(_feature->SetDouble(iName, iValue),
-        [&] { return "bad value of attribute " + Quote(iName); });
+        [&] { return "bad value of attribute " + ZORQuote(iName); });
   MarkFormula(iName, iFormula);
   return *this;
 }
@@ -354,7 +347,7 @@ ZORFeatureBuilder& ZORFeatureBuilder::DoubleText(const ZORString& iName,
 ZORFeatureBuilder& ZORFeatureBuilder::Integer(const ZORString& iName, int iValue, bool iFormula) {
   Declare({iName, tk_integer, tk_unknown, ZORString(), nullptr});
   Check(_feature->SetInteger(iName, iValue),
-        [&] { return "bad value of attribute " + Quote(iName); });
+        [&] { return "bad value of attribute " + ZORQuote(iName); });
   MarkFormula(iName, iFormula);
   return *this;
 }
@@ -363,11 +356,12 @@ ZORFeatureBuilder& ZORFeatureBuilder::Enum(const ZORString& iName, const ZORStri
                                            int iPosition, bool iFormula) {
   ZORIEnumere_var e = _feature->GetCatalog()->FindEnumeration(iEnumeration);
   if (!e)
-    _model->Fail("unknown enumeration " + Quote(iEnumeration) + " of attribute " + Quote(iName));
+    _model->Fail("unknown enumeration " + ZORQuote(iEnumeration) + " of attribute " +
+                 ZORQuote(iName));
   Declare({iName, tk_integer, tk_unknown, ZORString(), e});
   Check(_feature->SetInteger(iName, iPosition), [&] {
-    return "value " + std::to_string(iPosition) + " of attribute " + Quote(iName) +
-           " is not a position of enumeration " + Quote(iEnumeration);
+    return "value " + std::to_string(iPosition) + " of attribute " + ZORQuote(iName) +
+           " is not a position of enumeration " + ZORQuote(iEnumeration);
   });
   MarkFormula(iName, iFormula);
   return *this;
@@ -377,11 +371,12 @@ ZORFeatureBuilder& ZORFeatureBuilder::Enum(const ZORString& iName, const ZORStri
                                            const ZORString& iValueName, bool iFormula) {
   ZORIEnumere_var e = _feature->GetCatalog()->FindEnumeration(iEnumeration);
   if (!e)
-    _model->Fail("unknown enumeration " + Quote(iEnumeration) + " of attribute " + Quote(iName));
+    _model->Fail("unknown enumeration " + ZORQuote(iEnumeration) + " of attribute " +
+                 ZORQuote(iName));
   int position = e->LocateName(iValueName);
   if (position < 1)
-    _model->Fail("enumeration " + Quote(iEnumeration) + " has no value " + Quote(iValueName) +
-                 " (attribute " + Quote(iName) + ")");
+    _model->Fail("enumeration " + ZORQuote(iEnumeration) + " has no value " + ZORQuote(iValueName) +
+                 " (attribute " + ZORQuote(iName) + ")");
   return Enum(iName, iEnumeration, position, iFormula);
 }
 
@@ -432,13 +427,14 @@ ZORFeatureBuilder ZORFeatureBuilder::HeldSub(const ZORString& iAttr, ZORTypeKind
   ZORFeatureBuilder sub = NewSub(iType, iName);
   auto hold = ZORVar<ZORSpecObject>::Adopt(sub.Get());
   Declare({iAttr, iKind, tk_unknown, ZORString(), nullptr});
-  Check(_feature->SetSpecObject(iAttr, sub.Get()), [&] { return "cannot hold " + Quote(iName); });
+  Check(_feature->SetSpecObject(iAttr, sub.Get()),
+        [&] { return "cannot hold " + ZORQuote(iName); });
   return sub;
 }
 
 ZORFeatureBuilder& ZORFeatureBuilder::Empty(const ZORString& iAttr, ZORTypeKind iKind) {
   if (iKind != tk_component && iKind != tk_specobject)
-    _model->Fail("attribute " + Quote(iAttr) + " is neither a component nor a spec object");
+    _model->Fail("attribute " + ZORQuote(iAttr) + " is neither a component nor a spec object");
   Declare({iAttr, iKind, tk_unknown, ZORString(), nullptr});
   return *this;
 }
@@ -460,14 +456,14 @@ ZORFeatureBuilder ZORFeatureBuilder::Child(const ZORString& iList, const ZORStri
                                            const ZORUnicodeString& iName) {
   if (ZORISpecAttrKey_var key = _feature->GetAttrKey(iList)) {
     if (key->GetType() != tk_list || key->GetElementType() == tk_string)
-      _model->Fail("attribute " + Quote(iList) + " is not a list of spec objects");
+      _model->Fail("attribute " + ZORQuote(iList) + " is not a list of spec objects");
   } else {
     List(iList);
   }
   ZORFeatureBuilder sub = NewSub(iType, iName);
   auto hold = ZORVar<ZORSpecObject>::Adopt(sub.Get());
   Check(_feature->AppendListObject(iList, sub.Get()),
-        [&] { return "cannot hold " + Quote(iName); });
+        [&] { return "cannot hold " + ZORQuote(iName); });
   return sub;
 }
 
@@ -475,7 +471,7 @@ ZORFeatureBuilder& ZORFeatureBuilder::Column(const ZORString& iName, const ZORSt
                                              const ZORUnicodeString& iUnit,
                                              std::vector<double> iValues) {
   auto* table = dynamic_cast<ZORBCTableComponent*>(_feature);
-  if (!table) _model->Fail("feature " + Quote(_feature->GetName()) + " is not a table");
+  if (!table) _model->Fail("feature " + ZORQuote(_feature->GetName()) + " is not a table");
   std::string error;
   if (!table->DeclareColumn(iName, iMagnitude, iUnit, error) ||
       !table->SetStoredColumn(table->GetNumberOfColumns(), std::move(iValues), error))

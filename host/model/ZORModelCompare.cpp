@@ -9,8 +9,6 @@
 
 namespace {
 
-using zormodel::Quote;
-
 class Comparer {
  public:
   Comparer(const ZORModel& iA, const ZORModel& iB, size_t iLimit)
@@ -35,7 +33,7 @@ class Comparer {
   }
   void Same(const std::string& iWhere, const std::string& iWhat, const std::string& iA,
             const std::string& iB) {
-    if (iA != iB) Differ(iWhere, iWhat, Quote(iA), Quote(iB));
+    if (iA != iB) Differ(iWhere, iWhat, ZORQuote(iA), ZORQuote(iB));
   }
 
   void Declarations() {
@@ -63,12 +61,12 @@ class Comparer {
     for (const auto& m : _b.GetMessages()) mb[{m.catalog, m.key}] = m.text;
     for (const auto& [key, text] : ma) {
       auto it = mb.find(key);
-      Same("catalog " + Quote(key.first), "text of " + Quote(key.second), text,
+      Same("catalog " + ZORQuote(key.first), "text of " + ZORQuote(key.second), text,
            it == mb.end() ? "(none)" : it->second);
     }
     for (const auto& [key, text] : mb)
       if (!ma.count(key))
-        Same("catalog " + Quote(key.first), "text of " + Quote(key.second), "(none)", text);
+        Same("catalog " + ZORQuote(key.first), "text of " + ZORQuote(key.second), "(none)", text);
   }
 
   void Features(const std::string& iWhat, const std::vector<ZORVar<ZORSpecObject>>& iA,
@@ -120,7 +118,7 @@ class Comparer {
     const std::string a = Declaration(iKa), b = Declaration(iKb);
     if (a != b) return Same(iWhere, "attribute declaration", a, b);
     const ZORString name = iKa.GetName().ConvertToString();
-    const std::string what = "attribute " + Quote(name.str());
+    const std::string what = "attribute " + ZORQuote(name.str());
     ZORINveParm_var pa, pb;
     if (SUCCEEDED(iA.GetScalarParm(name, pa)) && SUCCEEDED(iB.GetScalarParm(name, pb)) && pa &&
         pb) {
@@ -137,8 +135,8 @@ class Comparer {
       iA.GetListString(name, la);
       iB.GetListString(name, lb);
       std::string ta, tb;
-      for (const auto& t : la) ta += Quote(t.str()) + " ";
-      for (const auto& t : lb) tb += Quote(t.str()) + " ";
+      for (const auto& t : la) ta += ZORQuote(t.str()) + " ";
+      for (const auto& t : lb) tb += ZORQuote(t.str()) + " ";
       return Same(iWhere, what, ta, tb);
     }
     ZORListValZORISpecObject_var la, lb;
@@ -162,7 +160,7 @@ class Comparer {
               const std::string& iWhere) {
     const ZORSpecObject* ha = iA.GetHeldObject(iName);
     const ZORSpecObject* hb = iB.GetHeldObject(iName);
-    const std::string what = "attribute " + Quote(iName.str());
+    const std::string what = "attribute " + ZORQuote(iName.str());
     if (ha && hb) return Feature(*ha, *hb, iWhere + "\\" + ha->GetName().str());
     ZORISpecObject_var oa, ob;
     iA.GetSpecObject(iName, oa);

@@ -28,8 +28,6 @@
 
 namespace {
 
-using zormodel::Quote;
-
 // Containers nested deeper than this are refused (features hold features some 3 levels down).
 constexpr int kMaxDepth = 512;
 constexpr unsigned kFlags = rapidjson::kParseCommentsFlag | rapidjson::kParseNumbersAsStringsFlag;
@@ -173,7 +171,7 @@ class Dispatcher {
     std::string_view text(iText, iLength);
     size_t bad = 0;
     if (!zormodel::IsValidUtf8(text, bad))
-      Fail(Here(), "a text that is not valid UTF-8: " + Quote(text));
+      Fail(Here(), "a text that is not valid UTF-8: " + ZORQuote(text));
     return text;
   }
   void Push(bool iObject) {
@@ -387,7 +385,7 @@ double QuantityOf(const Token& iToken, const ZORString& iMagnitude,
   ZORINveMagnitude_var magnitude = ZORParmDictionary::FindMagnitude(iMagnitude);
   if (!ZORParmDictionary::ParseQuantity(std::string(iToken.text), magnitude.get(), stored) ||
       !std::isfinite(stored))
-    Fail(iToken.at, "cannot read " + Quote(iToken.text) + " as a " +
+    Fail(iToken.at, "cannot read " + ZORQuote(iToken.text) + " as a " +
                         (iMagnitude.IsEmpty() ? std::string("number") : iMagnitude.str()) + " (" +
                         iWhat() + ")");
   return stored;
@@ -459,12 +457,12 @@ class ObjectContext : public Context {
     for (int i = 0; i < _count; ++i) {
       const std::string_view name = _fields[i].name;  // never empty
       if (iKey.size() != name.size() || iKey[0] != name[0] || iKey != name) continue;
-      if (Seen(i)) Fail(iAt, "duplicate field " + Quote(iKey) + " in " + std::string(_what));
+      if (Seen(i)) Fail(iAt, "duplicate field " + ZORQuote(iKey) + " in " + std::string(_what));
       _seen |= 1u << i;
       _field = i;
       return;
     }
-    Fail(iAt, "unknown field " + Quote(iKey) + " in " + std::string(_what));
+    Fail(iAt, "unknown field " + ZORQuote(iKey) + " in " + std::string(_what));
   }
   void Scalar(const Token& iToken) override { OnScalar(_field, iToken); }
   Context* Open(bool iObject, size_t iAt) override { return OnOpen(_field, iObject, iAt); }
@@ -611,10 +609,10 @@ class AttributeContext : public ObjectContext {
   }
 
  private:
-  std::string What() const { return "attribute " + Quote(_name.text); }
+  std::string What() const { return "attribute " + ZORQuote(_name.text); }
   Kind ResolveKind() const {
     std::optional<Kind> kind = KindNamed(_kindName.text);
-    if (!kind) Fail(_kindName.at, "unknown kind " + Quote(_kindName.text) + " of " + What());
+    if (!kind) Fail(_kindName.at, "unknown kind " + ZORQuote(_kindName.text) + " of " + What());
     return *kind;
   }
   void CheckQualifiers(Kind iKind) const {
@@ -675,7 +673,7 @@ void AttributeContext::Apply(Kind iKind, const Token& iValue) {
     case Kind::Double: {
       const ZORString magnitude = _magnitude.set ? ZORString(_magnitude.text) : ZORString("Real");
       if (!ZORParmDictionary::FindType(magnitude))
-        Fail(_magnitude.at, "unknown magnitude " + Quote(magnitude.str()));
+        Fail(_magnitude.at, "unknown magnitude " + ZORQuote(magnitude.str()));
       const double stored = QuantityOf(iValue, magnitude == "Real" ? ZORString() : magnitude,
                                        [this] { return What(); });
       if (iValue.kind == Token::String)
@@ -763,7 +761,7 @@ class ColumnContext : public ObjectContext {
     if (!magnitude.IsEmpty()) CheckUnit(magnitude);
     for (size_t i = 0; i < _texts.size(); ++i) Store(_texts[i].View(), magnitude, _indexes[i]);
     if (magnitude.IsEmpty() && _firstFraction)
-      Fail(*_firstFraction, "integer column " + Quote(_name.text) + " holds integers or null");
+      Fail(*_firstFraction, "integer column " + ZORQuote(_name.text) + " holds integers or null");
     At(_start);
     _feature.Column(_name.text, magnitude, ZORUnicodeString(_unit.text), std::move(_values));
   }
@@ -792,24 +790,24 @@ class ColumnContext : public ObjectContext {
   // A text value: converted in the magnitude (an integer column holds none).
   void Store(const Token& iToken, const ZORString& iMagnitude, size_t iIndex) {
     if (iMagnitude.IsEmpty())
-      Fail(iToken.at, "integer column " + Quote(_name.text) + " holds integers or null");
+      Fail(iToken.at, "integer column " + ZORQuote(_name.text) + " holds integers or null");
     const double value =
-        QuantityOf(iToken, iMagnitude, [this] { return "column " + Quote(_name.text); });
+        QuantityOf(iToken, iMagnitude, [this] { return "column " + ZORQuote(_name.text); });
     Check(value, iToken.at);
     _values[iIndex] = value;
   }
   void Check(double iValue, size_t iAt) const {
     if (iValue == ZOREmptyCellValue || iValue == -ZOREmptyCellValue)
       Fail(iAt, "the value " + ZORNveNumbersDisplay::RoundTrip(iValue) +
-                    " is reserved for empty cells (column " + Quote(_name.text) + ")");
+                    " is reserved for empty cells (column " + ZORQuote(_name.text) + ")");
   }
   void CheckUnit(const ZORString& iMagnitude) const {
     ZORINveMagnitude_var magnitude = ZORParmDictionary::FindMagnitude(iMagnitude);
-    if (!magnitude) Fail(_magnitude.at, "unknown magnitude " + Quote(iMagnitude.str()));
+    if (!magnitude) Fail(_magnitude.at, "unknown magnitude " + ZORQuote(iMagnitude.str()));
     if (_unit.set && !_unit.text.empty() &&
         !ZORParmDictionary::FindUnitSpelled(magnitude.get(), ZORUnicodeString(_unit.text)))
-      Fail(_unit.at, "unknown unit " + Quote(_unit.text) + " of magnitude " +
-                         Quote(iMagnitude.str()) + " (column " + Quote(_name.text) +
+      Fail(_unit.at, "unknown unit " + ZORQuote(_unit.text) + " of magnitude " +
+                         ZORQuote(iMagnitude.str()) + " (column " + ZORQuote(_name.text) +
                          "); its units are " + ZORParmDictionary::DescribeUnits(magnitude.get()));
   }
 
@@ -1011,11 +1009,11 @@ class MessagesContext : public Context {
   void Key(std::string_view iKey, size_t) override { _key = iKey; }
   void Scalar(const Token& iToken) override {
     if (iToken.kind != Token::String)
-      Fail(iToken.at, "the text of " + Quote(_key) + " must be a string");
+      Fail(iToken.at, "the text of " + ZORQuote(_key) + " must be a string");
     _add(_key, iToken.text, iToken.at);
   }
   Context* Open(bool, size_t iAt) override {
-    Fail(iAt, "the text of " + Quote(_key) + " must be a string");
+    Fail(iAt, "the text of " + ZORQuote(_key) + " must be a string");
   }
 
  private:
@@ -1047,7 +1045,7 @@ class CatalogContext : public ObjectContext {
   }
   void Close() override {
     if (!_name.set) Fail(_start, "'name' must be a string");
-    if (!Seen(1)) Fail(_start, "catalog " + Quote(_name.text) + " needs an object 'messages'");
+    if (!Seen(1)) Fail(_start, "catalog " + ZORQuote(_name.text) + " needs an object 'messages'");
   }
 
  private:

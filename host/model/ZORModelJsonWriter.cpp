@@ -10,8 +10,6 @@
 
 namespace {
 
-using zormodel::Quote;
-
 const char* KindName(const ZORISpecAttrKey& iKey) {
   switch (iKey.GetType()) {
     case tk_double:
@@ -62,7 +60,7 @@ class Writer {
   std::string Str(std::string_view iText) const {
     size_t bad = 0;
     if (!zormodel::IsValidUtf8(iText, bad))
-      throw ZORModelError("the text " + Quote(iText) + " is not valid UTF-8" + Where());
+      throw ZORModelError("the text " + ZORQuote(iText) + " is not valid UTF-8" + Where());
     std::string json = "\"";
     for (char c : iText) {
       switch (c) {
@@ -115,13 +113,13 @@ class Writer {
     return Str(ZORNveNumbersDisplay::SaveInUnit(iValue, unit.get()));
   }
   std::string Where() const {
-    return _feature ? " (feature " + Quote(_model.GetPath(_feature).str()) + ")" : std::string();
+    return _feature ? " (feature " + ZORQuote(_model.GetPath(_feature).str()) + ")" : std::string();
   }
   std::string PathTo(const ZORSpecObject* iTarget) const {
     ZORString path = _model.GetPath(iTarget);
     if (path.IsEmpty())
       throw ZORModelError("a reference to " +
-                          Quote(iTarget ? iTarget->GetName().str() : std::string()) +
+                          ZORQuote(iTarget ? iTarget->GetName().str() : std::string()) +
                           ", which is not in the model" + Where());
     return Str(path.str());
   }
@@ -211,7 +209,8 @@ class Writer {
       const ZORString name = reference->GetName().ConvertToString();
       ZORVar<ZORSpecObject> startup = _model.GetCatalog()->FindStartup(name);
       if (!startup || static_cast<ZORISpecObject*>(startup.get()) != reference.get())
-        throw ZORModelError("the startup " + Quote(name.str()) + " is not in the model" + Where());
+        throw ZORModelError("the startup " + ZORQuote(name.str()) + " is not in the model" +
+                            Where());
       _out += ", \"startup\": " + Str(name.str());
     }
     if (iFeature.IsEntity()) _out += ", \"entity\": true";
@@ -226,7 +225,7 @@ class Writer {
   void Attribute(const ZORSpecObject& iFeature, const ZORISpecAttrKey& iKey, const ZORString& iName,
                  const std::string& iIndent) {
     const char* kind = KindName(iKey);
-    if (!kind) throw ZORModelError("attribute " + Quote(iName.str()) + " has no kind" + Where());
+    if (!kind) throw ZORModelError("attribute " + ZORQuote(iName.str()) + " has no kind" + Where());
     _out += "{ \"name\": " + Str(iName.str()) + ", \"kind\": \"" + kind + "\"";
     ZORINveParm_var parm;
     const bool scalar = SUCCEEDED(iFeature.GetScalarParm(iName, parm)) && parm;

@@ -18,10 +18,6 @@ inline bool IsValidUtf8(std::string_view iText, size_t& oBad) {
   return true;
 }
 
-// "'text'" for messages; bytes that are not printable ASCII or valid UTF-8 are shown as \xNN,
-// and a long text is shortened.
-std::string Quote(std::string_view iText);
-
 // The 1-based line of a byte offset of iText.
 int LineOf(std::string_view iText, size_t iOffset);
 

@@ -1,5 +1,4 @@
-// Text helpers of model files: UTF-8 validation, quoting for messages, lines, reading and saving
-// files.
+// Text helpers of model files: UTF-8 validation, lines, reading and saving files.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -15,34 +14,6 @@
 
 namespace zormodel {
 
-namespace {
-// Length of the UTF-8 sequence starting at iText[i] (0 when it is not well-formed).
-size_t SequenceLength(std::string_view iText, size_t i) {
-  const auto byte = [&](size_t k) { return static_cast<unsigned char>(iText[k]); };
-  const unsigned char c = byte(i);
-  if (c < 0x80) return 1;
-  size_t n = 0;
-  unsigned char low = 0x80, high = 0xBF;  // bounds of the second byte
-  if (c >= 0xC2 && c <= 0xDF) {
-    n = 2;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    n = 3;
-    if (c == 0xE0) low = 0xA0;   // overlong
-    if (c == 0xED) high = 0x9F;  // surrogates
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    n = 4;
-    if (c == 0xF0) low = 0x90;   // overlong
-    if (c == 0xF4) high = 0x8F;  // past U+10FFFF
-  } else {
-    return 0;
-  }
-  if (i + n > iText.size() || byte(i + 1) < low || byte(i + 1) > high) return 0;
-  for (size_t k = 2; k < n; ++k)
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-  return n;
-}
-}  // namespace
-
 bool IsValidUtf8From(std::string_view iText, size_t iFrom, size_t& oBad) {
   for (size_t i = iFrom; i < iText.size();) {
     if (i + 8 <= iText.size()) {  // eight ASCII bytes at a time
@@ -57,7 +28,7 @@ bool IsValidUtf8From(std::string_view iText, size_t iFrom, size_t& oBad) {
       ++i;
       continue;
     }
-    const size_t n = SequenceLength(iText, i);
+    const size_t n = ZORUtf8SequenceLength(iText, i);
     if (n == 0) {
       oBad = i;
       return false;
@@ -65,27 +36,6 @@ bool IsValidUtf8From(std::string_view iText, size_t iFrom, size_t& oBad) {
     i += n;
   }
   return true;
-}
-
-std::string Quote(std::string_view iText) {
-  constexpr size_t kShown = 80;
-  std::string quoted = "'";
-  for (size_t i = 0; i < iText.size() && i < kShown;) {
-    const unsigned char c = static_cast<unsigned char>(iText[i]);
-    const size_t n = c < 0x80 ? (c >= 0x20 && c != 0x7F ? 1 : 0) : SequenceLength(iText, i);
-    if (n == 0) {
-      static const char kHex[] = "0123456789abcdef";
-      quoted += "\\x";
-      quoted += kHex[c >> 4];
-      quoted += kHex[c & 15];
-      ++i;
-    } else {
-      quoted.append(iText.substr(i, n));
-      i += n;
-    }
-  }
-  if (iText.size() > kShown) quoted += "...";
-  return quoted + "'";
 }
 
 int LineOf(std::string_view iText, size_t iOffset) {

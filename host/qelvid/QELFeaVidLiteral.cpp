@@ -20,10 +20,6 @@ std::string Trim(const std::string& iText) {
   return iText.substr(begin, end - begin + 1);
 }
 
-// A dump's text, quoted as the toolkit's dumps quote.
-std::string Quote(const std::string& iText) {
-  return ZORVidDumpQuote(iText);
-}
 }  // namespace
 
 QELExsVidLiteral::QELExsVidLiteral() : QELExsVidLiteral(nullptr, ZORString()) {}
@@ -272,10 +268,11 @@ HRESULT QELExsVidLiteral::SetConstraints(const ZORVidLayGridConstraints& iConstr
 }
 
 void QELExsVidLiteral::DescribeState(std::vector<std::string>& oFields) const {
-  oFields.push_back("value=" + Quote(GetText().str()));
+  oFields.push_back("value=" + ZORQuote(GetText().str(), ZORQuoteForm::Dump));
   ZORString magnitude = GetMagnitudeName();
   if (!magnitude.IsEmpty()) oFields.push_back("magnitude=" + magnitude.str());
-  if (!_inputError.IsEmpty()) oFields.push_back("refused=" + Quote(_inputError.str()));
+  if (!_inputError.IsEmpty())
+    oFields.push_back("refused=" + ZORQuote(_inputError.str(), ZORQuoteForm::Dump));
   ZORVidCtl::DescribeState(oFields);
 }
 

@@ -33,11 +33,11 @@ HRESULT Record(const char* iFile, const char* iFunction, int iLine, const char* 
 
 // QELFEA_TRACE: defined switches both traces on; a number limits the call-stack trace level.
 void ConfigureTraces() {
-  const char* setting = std::getenv("QELFEA_TRACE");
+  const std::optional<std::string> setting = ZORSwitches::Read().trace;
   if (!setting) return;
   char* end = nullptr;
-  long level = std::strtol(setting, &end, 10);
-  bool numeric = end != setting && *end == '\0';
+  long level = std::strtol(setting->c_str(), &end, 10);
+  bool numeric = end != setting->c_str() && *end == '\0';
   QELFeaTraceManager::_CallStack.SetActive(
       true, numeric ? static_cast<int>(level) : QELFeaTrace::kAllLevels);
   QELFeaTraceManager::_Debug.SetActive(true);
@@ -46,8 +46,8 @@ void ConfigureTraces() {
 std::set<int>& RecordLevels() {
   static std::set<int> levels = [] {
     std::set<int> fromEnv;
-    const char* setting = std::getenv("QELFEA_RECORD_LEVELS");
-    std::string_view rest = setting ? setting : "";
+    const std::optional<std::string> setting = ZORSwitches::Read().recordLevels;
+    std::string_view rest = setting ? std::string_view(*setting) : std::string_view();
     while (!rest.empty()) {
       size_t comma = rest.find(',');
       std::string item(rest.substr(0, comma));

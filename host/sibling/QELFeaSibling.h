@@ -10,9 +10,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <list>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -20,9 +25,15 @@
 #include "ZORBase.h"
 
 // ---------------------------------------------------------------------------------------------
+// The bucket count and load factor the module creates and clears its chained maps with.
+struct QELFeaMapDefault {
+  static constexpr int kBucketCount = 12;
+  static constexpr double kLoadFactor = 0.75;
+};
+
 // Hash map with chaining that rehashes once the load factor is passed and iterates in
 // insertion order (dumps and walks are deterministic). Put, Get, Find and Remove are O(1)
-// expected. The module always creates and clears its maps with 12 buckets and 0.75.
+// expected. The module always creates and clears its maps with QELFeaMapDefault.
 //
 // Iterators are read-only. Adding or removing a key invalidates them: an invalidated iterator
 // reads as ended and its operations answer E_FAIL (never undefined behaviour). Replacing the
@@ -71,7 +82,8 @@ class QELFeaHashMap {
   };
   using const_iterator = ConstIterator;
 
-  explicit QELFeaHashMap(int iBucketCount = 12, double iLoadFactor = 0.75) {
+  explicit QELFeaHashMap(int iBucketCount = QELFeaMapDefault::kBucketCount,
+                         double iLoadFactor = QELFeaMapDefault::kLoadFactor) {
     Clear(iBucketCount, iLoadFactor);
   }
   QELFeaHashMap(const QELFeaHashMap& o) : _order(o._order) {
@@ -110,8 +122,9 @@ class QELFeaHashMap {
   }
 
   // Empties the map and starts again with iBucketCount buckets and that load factor. Counts
-  // below 1 and load factors that are not positive fall back to 12 and 0.75.
-  void Clear(int iBucketCount = 12, double iLoadFactor = 0.75) {
+  // below 1 and load factors that are not positive fall back to QELFeaMapDefault.
+  void Clear(int iBucketCount = QELFeaMapDefault::kBucketCount,
+             double iLoadFactor = QELFeaMapDefault::kLoadFactor) {
     _order.clear();
     Configure(iBucketCount, iLoadFactor);
     ++_version;
@@ -186,8 +199,8 @@ class QELFeaHashMap {
   using Index = std::unordered_map<K, typename Order::iterator, KeyHash>;
 
   void Configure(int iBucketCount, double iLoadFactor) {
-    if (iBucketCount < 1) iBucketCount = 12;
-    if (!(iLoadFactor > 0.0)) iLoadFactor = 0.75;
+    if (iBucketCount < 1) iBucketCount = QELFeaMapDefault::kBucketCount;
+    if (!(iLoadFactor > 0.0)) iLoadFactor = QELFeaMapDefault::kLoadFactor;
     Index fresh;
     fresh.max_load_factor(static_cast<float>(iLoadFactor));
     fresh.rehash(static_cast<size_t>(iBucketCount));
@@ -214,6 +227,221 @@ using QELFeaMapOfStringToCallback = QELFeaHashMap<ZORString, int>;
 using QELFeaMapOfIntToInt = QELFeaHashMap<int, int>;
 using QELFeaMapOfIntToUnicodeString = QELFeaHashMap<int, ZORUnicodeString>;
 using QELFeaMapOfUnicodeStringToInt = QELFeaHashMap<ZORUnicodeString, int>;
+
+// ---------------------------------------------------------------------------------------------
+// The flat map's hash. Texts go eight bytes at a time (attribute names are short), mixed so that
+// the low bits, which pick the slot, depend on every byte; integers and pointers are mixed alike.
+struct QELFeaFlatHash {
+  static std::uint64_t Mix(std::uint64_t iValue) {
+    iValue *= 0xFF51AFD7ED558CCDull;
+    return iValue ^ (iValue >> 32);
+  }
+  size_t operator()(std::string_view iText) const {
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ iText.size();
+    size_t i = 0;
+    for (; i + 8 <= iText.size(); i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, iText.data() + i, 8);
+      h = Mix(h ^ word);
+    }
+    std::uint64_t tail = 0;
+    for (; i < iText.size(); ++i) tail = (tail << 8) | static_cast<unsigned char>(iText[i]);
+    return static_cast<size_t>(Mix(h ^ tail));
+  }
+  size_t operator()(const std::string& iText) const { return (*this)(std::string_view(iText)); }
+  size_t operator()(const char* iText) const { return (*this)(std::string_view(iText)); }
+  size_t operator()(const ZORString& iText) const { return (*this)(std::string_view(iText.str())); }
+  template <class T>
+  requires(std::is_integral_v<T> || std::is_pointer_v<T>) size_t operator()(T iValue) const {
+    std::uint64_t bits;
+    if constexpr (std::is_pointer_v<T>)
+      bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(iValue));
+    else
+      bits = static_cast<std::uint64_t>(iValue);
+    return static_cast<size_t>(Mix(bits * 0x9E3779B97F4A7C15ull));
+  }
+};
+
+// Flat open-addressed map: the entries in insertion order in one array, found through a table of
+// slots (a power of two, at most half full, linear probing) that keep 32 bits of each key's hash
+// beside its position, so that probing reads only the table and the one entry it finds. No node
+// per key, and no stored key is hashed again: growing and closing up use the kept hashes.
+//
+// Lookups take any key that Hash hashes and Equal compares with a stored key (Equal is called as
+// equal(storedKey, key)); with a stateful Hash and Equal the stored key can be a handle on a name
+// the caller keeps (a row number, say). A value's address, and the entries' order, hold until the
+// next insertion or erasure.
+template <class K, class V, class Hash = QELFeaFlatHash, class Equal = std::equal_to<>>
+class QELFeaFlatMap {
+ public:
+  using key_type = K;
+  using mapped_type = V;
+  struct Entry {
+    K key;
+    V value;
+  };
+  static constexpr size_t npos = static_cast<size_t>(-1);
+
+  QELFeaFlatMap() = default;
+  explicit QELFeaFlatMap(Hash iHash, Equal iEqual = Equal())
+      : _hash(std::move(iHash)), _equal(std::move(iEqual)) {}
+
+  size_t size() const { return _entries.size(); }
+  bool empty() const { return _entries.empty(); }
+  // The entries in insertion order.
+  const Entry* begin() const { return _entries.data(); }
+  const Entry* end() const { return _entries.data() + _entries.size(); }
+  // Room for iCount keys without growing.
+  void reserve(size_t iCount) {
+    _entries.reserve(iCount);
+    _hashes.reserve(iCount);
+    if (2 * iCount > _slots.size()) Rebuild(iCount);
+  }
+  // Forgets every key, with room for iCount of them.
+  void clear(size_t iCount = 0) {
+    _entries.clear();
+    _hashes.clear();
+    Rebuild(iCount);
+  }
+
+  // The 0-based insertion position of iKey, or npos.
+  template <class Key>
+  size_t position(const Key& iKey) const {
+    if (_slots.empty()) return npos;
+    const auto hash = static_cast<std::uint32_t>(_hash(iKey));
+    const size_t slot = Probe(iKey, hash);
+    return _slots[slot].position == 0 ? npos : _slots[slot].position - 1;
+  }
+  template <class Key>
+  V* find(const Key& iKey) {
+    const size_t at = position(iKey);
+    return at == npos ? nullptr : &_entries[at].value;
+  }
+  template <class Key>
+  const V* find(const Key& iKey) const {
+    const size_t at = position(iKey);
+    return at == npos ? nullptr : &_entries[at].value;
+  }
+  template <class Key>
+  bool contains(const Key& iKey) const {
+    return position(iKey) != npos;
+  }
+
+  // The value of iKey, added as iValue (the key stored as a K made of iKey) when absent; true
+  // when added.
+  template <class Key>
+  std::pair<V*, bool> try_emplace(const Key& iKey, const V& iValue = V()) {
+    return Emplace(iKey, [&] { return Entry{K(iKey), iValue}; });
+  }
+  // The same, storing iStored (which Equal finds equal to iProbe) as the key when absent.
+  template <class Probe>
+  std::pair<V*, bool> try_emplace_as(const Probe& iProbe, const K& iStored, const V& iValue) {
+    return Emplace(iProbe, [&] { return Entry{iStored, iValue}; });
+  }
+
+  // Removes iKey; the last entry moves into its place (so the order of the others holds when the
+  // last entry is the one removed, as taking back the newest key does). False when absent.
+  template <class Key>
+  bool erase(const Key& iKey) {
+    if (_slots.empty()) return false;
+    const size_t slot = Probe(iKey, static_cast<std::uint32_t>(_hash(iKey)));
+    if (_slots[slot].position == 0) return false;
+    const size_t at = _slots[slot].position - 1;
+    const size_t last = _entries.size() - 1;
+    Unplace(slot);
+    if (at != last) {
+      _entries[at] = std::move(_entries[last]);
+      _hashes[at] = _hashes[last];
+      const size_t mask = _slots.size() - 1;
+      size_t moved = _hashes[at] & mask;
+      while (_slots[moved].position != last + 1) moved = (moved + 1) & mask;
+      _slots[moved].position = static_cast<std::uint32_t>(at + 1);
+    }
+    _entries.pop_back();
+    _hashes.pop_back();
+    return true;
+  }
+  // Removes the entries for which iRemove(entry) holds, keeping the others' order; iRemove sees
+  // each entry once, in order, and may move the key or value out of an entry it removes, or give
+  // an entry it keeps a key that stands for the same key (a handle following its name). Answers
+  // how many went.
+  template <class Remove>
+  size_t erase_if(Remove iRemove) {
+    size_t kept = 0;
+    for (size_t at = 0; at < _entries.size(); ++at) {
+      if (iRemove(_entries[at])) continue;
+      if (kept != at) {
+        _entries[kept] = std::move(_entries[at]);
+        _hashes[kept] = _hashes[at];
+      }
+      ++kept;
+    }
+    const size_t removed = _entries.size() - kept;
+    if (removed == 0) return 0;
+    _entries.erase(_entries.begin() + static_cast<std::ptrdiff_t>(kept), _entries.end());
+    _hashes.resize(kept);
+    Rebuild(kept);
+    return removed;
+  }
+
+ private:
+  struct Slot {
+    std::uint32_t hash = 0;      // 32 bits of the key's hash; the low ones pick the home slot
+    std::uint32_t position = 0;  // of the entry, + 1; 0 for a free slot
+  };
+  // The slot holding iKey, or the free slot that ends its probe; the table is not empty.
+  template <class Key>
+  size_t Probe(const Key& iKey, std::uint32_t iHash) const {
+    const size_t mask = _slots.size() - 1;
+    size_t slot = iHash & mask;
+    for (; _slots[slot].position != 0; slot = (slot + 1) & mask)
+      if (_slots[slot].hash == iHash && _equal(_entries[_slots[slot].position - 1].key, iKey))
+        break;
+    return slot;
+  }
+  template <class Key, class Make>
+  std::pair<V*, bool> Emplace(const Key& iKey, Make iMake) {
+    if (2 * (_entries.size() + 1) > _slots.size()) Rebuild(_entries.size() + 1);
+    const auto hash = static_cast<std::uint32_t>(_hash(iKey));
+    const size_t slot = Probe(iKey, hash);
+    if (_slots[slot].position != 0) return {&_entries[_slots[slot].position - 1].value, false};
+    _entries.push_back(iMake());
+    _hashes.push_back(hash);
+    _slots[slot] = Slot{hash, static_cast<std::uint32_t>(_entries.size())};
+    return {&_entries.back().value, true};
+  }
+  // A table for at least iCount entries (16 slots or more), filled again from the kept hashes.
+  void Rebuild(size_t iCount) {
+    size_t size = 16;
+    while (size < 2 * iCount) size *= 2;
+    _slots.assign(size, Slot{});
+    const size_t mask = size - 1;
+    for (size_t at = 0; at < _hashes.size(); ++at) {
+      size_t slot = _hashes[at] & mask;
+      while (_slots[slot].position != 0) slot = (slot + 1) & mask;
+      _slots[slot] = Slot{_hashes[at], static_cast<std::uint32_t>(at + 1)};
+    }
+  }
+  // Frees iSlot; the slots after it whose probe passes it move back (linear probing).
+  void Unplace(size_t iSlot) {
+    const size_t mask = _slots.size() - 1;
+    size_t hole = iSlot;
+    for (size_t slot = (hole + 1) & mask; _slots[slot].position != 0; slot = (slot + 1) & mask) {
+      const size_t home = _slots[slot].hash & mask;
+      // The slot stays when its home lies cyclically in (hole, slot].
+      if (((slot - home) & mask) < ((slot - hole) & mask)) continue;
+      _slots[hole] = _slots[slot];
+      hole = slot;
+    }
+    _slots[hole] = Slot{};
+  }
+
+  std::vector<Entry> _entries;
+  std::vector<std::uint32_t> _hashes;  // of each entry, by position
+  std::vector<Slot> _slots;            // empty until the first key or reserve
+  [[no_unique_address]] Hash _hash;
+  [[no_unique_address]] Equal _equal;
+};
 
 // ---------------------------------------------------------------------------------------------
 // Error recording. Failures are kept as records (the last kMaxRecords of them) that tests and

@@ -40,11 +40,9 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-// A cell's text for a message: quoted, cut when long.
-std::string Quote(std::string_view iText) {
-  std::string_view t = Trim(iText);
-  std::string out = "\"" + std::string(t.substr(0, 40)) + (t.size() > 40 ? "...\"" : "\"");
-  return out;
+// A cell's text for a message: trimmed, quoted, cut when long.
+std::string QuoteCell(std::string_view iText) {
+  return ZORQuote(Trim(iText), ZORQuoteForm::Cell);
 }
 }  // namespace
 
@@ -425,7 +423,7 @@ void TableBuilder::RefuseColumn(const Cell& iCell) {
   std::string what;
   switch (iCell.kind) {
     case 3:
-      what = "number " + Quote(iCell.text) + " out of range";
+      what = "number " + QuoteCell(iCell.text) + " out of range";
       break;
     case 5:
       what = "the boolean " + std::string(iCell.text) + " is not a number";
@@ -437,7 +435,7 @@ void TableBuilder::RefuseColumn(const Cell& iCell) {
       what = "the error value " + std::string(iCell.text) + " is not a number";
       break;
     default:
-      what = "text " + Quote(iCell.text) + " in a data row";
+      what = "text " + QuoteCell(iCell.text) + " in a data row";
   }
   r = {_line, iCell.column, where + what};
 }

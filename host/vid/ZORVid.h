@@ -814,9 +814,6 @@ class ZORVidUser {
 // a grid (spans and attachments only when not the default 1x1 and LRTB); other state only
 // when it differs from the default. Texts are quoted with \" \\ \n escaped.
 std::string ZORVidDumpTree(const ZORVidWidget* iRoot);
-// A text as the dumps show it: in double quotes, with \" \\ and \n escaped (for the dump fields
-// of widgets outside the toolkit).
-std::string ZORVidDumpQuote(const std::string& iText);
 
 // ---------------------------------------------------------------------------------------------
 // Filters the rows of the grids under iRoot (included) by iText, ignoring ASCII case: a row

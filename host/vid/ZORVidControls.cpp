@@ -21,7 +21,6 @@ ZOR_IMPLEMENT_CLASS(ZORVidCtlHeaderedContent, ZORVidCtl)
 ZOR_IMPLEMENT_CLASS(ZORVidCtlTab, ZORVidCtl)
 
 using zorvid::FormatNumber;
-using zorvid::Quote;
 using zorvid::StoreFlag;
 
 namespace {
@@ -63,7 +62,7 @@ HRESULT ZORVidCtl::SetEmbededWidget(ZORVidWidget* iWidget) {
 }
 
 void ZORVidCtl::DescribeState(std::vector<std::string>& oFields) const {
-  if (!_title.IsEmpty()) oFields.push_back("title=" + Quote(_title.str()));
+  if (!_title.IsEmpty()) oFields.push_back("title=" + ZORQuote(_title.str(), ZORQuoteForm::Dump));
   if (!_icon.IsEmpty()) oFields.push_back("icon=" + _icon.str());
   ZORVidWidget::DescribeState(oFields);
 }
@@ -215,7 +214,7 @@ void ZORVidCtlComboBox::DescribeState(std::vector<std::string>& oFields) const {
   std::string lines = "lines=[";
   for (size_t i = 0; i < _lines.size(); ++i) {
     if (i) lines += ",";
-    lines += Quote(_lines[i].text.str());
+    lines += ZORQuote(_lines[i].text.str(), ZORQuoteForm::Dump);
     if (!_lines[i].image.IsEmpty()) lines += "@" + _lines[i].image.str();
   }
   oFields.push_back(lines + "]");
@@ -285,7 +284,7 @@ void ZORVidCtlEditor::UserAbandon() {
 
 void ZORVidCtlEditor::DescribeState(std::vector<std::string>& oFields) const {
   ZORVidCtl::DescribeState(oFields);
-  oFields.push_back("text=" + Quote(_text.str()));
+  oFields.push_back("text=" + ZORQuote(_text.str(), ZORQuoteForm::Dump));
 }
 
 ZORVidCtlLineEditor::ZORVidCtlLineEditor(ZORCommand* iFather, const ZORString& iName)
@@ -473,7 +472,7 @@ void ZORVidCtlTab::DescribeState(std::vector<std::string>& oFields) const {
   std::string pages = "pages=[";
   for (size_t i = 0; i < _pages.size(); ++i) {
     if (i) pages += ",";
-    pages += Quote(_pages[i].title.str());
+    pages += ZORQuote(_pages[i].title.str(), ZORQuoteForm::Dump);
   }
   oFields.push_back(pages + "]");
   oFields.push_back("page=" + std::to_string(_selected));

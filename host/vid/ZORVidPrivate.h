@@ -15,11 +15,6 @@ inline std::string FormatNumber(double iValue) {
   return buffer;
 }
 
-// iText in double quotes with \" \\ and \n escaped.
-inline std::string Quote(const std::string& iText) {
-  return ZORVidDumpQuote(iText);
-}
-
 // Stores iValue into a 0/1 flag (any non-zero as 1); true when that changed the flag.
 inline bool StoreFlag(unsigned char& ioFlag, unsigned char iValue) {
   const unsigned char value = iValue ? 1 : 0;

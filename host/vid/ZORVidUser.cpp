@@ -303,21 +303,6 @@ void DumpWidget(const ZORVidWidget* iWidget, int iDepth, std::string& ioText) {
 }
 }  // namespace
 
-std::string ZORVidDumpQuote(const std::string& iText) {
-  std::string quoted = "\"";
-  for (char c : iText) {
-    if (c == '"' || c == '\\') {
-      quoted += '\\';
-      quoted += c;
-    } else if (c == '\n') {
-      quoted += "\\n";
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "\"";
-}
-
 std::string ZORVidDumpTree(const ZORVidWidget* iRoot) {
   std::string text;
   if (iRoot) DumpWidget(iRoot, 0, text);

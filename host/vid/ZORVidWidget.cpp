@@ -225,7 +225,7 @@ void ZORVidWidget::DescribeState(std::vector<std::string>& oFields) const {
     std::string menu = "menu=[";
     for (size_t i = 0; i < _menu.size(); ++i) {
       if (i) menu += ",";
-      menu += zorvid::Quote(_menu[i]->GetText().str());
+      menu += ZORQuote(_menu[i]->GetText().str(), ZORQuoteForm::Dump);
     }
     oFields.push_back(menu + "]");
   }

@@ -1,6 +1,10 @@
 // Object model: handles, one count across interfaces, weak references, kinds, extensions, lists.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+#include <string>
+
 #include "ZORBase.h"
 
 namespace {
@@ -150,6 +154,49 @@ TEST(Env, DefinedVariablesAnswerNonNull) {
   setenv("QEL_TEST_VARIABLE", "", 1);
   EXPECT_NE(nullptr, ZORGetEnv("QEL_TEST_VARIABLE"));
   unsetenv("QEL_TEST_VARIABLE");
+}
+
+TEST(Env, SwitchesReadEachVariableIntoItsField) {
+  struct Case {
+    const char* variable;
+    std::function<bool(const ZORSwitches&)> on;
+  };
+  const auto text = [](std::optional<std::string> ZORSwitches::*iField) {
+    return [iField](const ZORSwitches& iSwitches) {
+      return (iSwitches.*iField).has_value() && *(iSwitches.*iField) == "x=1";
+    };
+  };
+  const auto flag = [](bool ZORSwitches::*iField) {
+    return [iField](const ZORSwitches& iSwitches) { return iSwitches.*iField; };
+  };
+  const Case cases[] = {
+      {"QEL_RESOURCE_PATH", text(&ZORSwitches::resourcePath)},
+      {"QEL_MODULE_PATH", text(&ZORSwitches::modulePath)},
+      {"QELFEA_TRACE", text(&ZORSwitches::trace)},
+      {"QELFEA_RECORD_LEVELS", text(&ZORSwitches::recordLevels)},
+      {"QEL_FEA_ENHANCED_DUMP", flag(&ZORSwitches::enhancedDump)},
+      {"QEL_KW_FORMULAS", flag(&ZORSwitches::formulas)},
+      {"QELFEA_EXSLITERAL_SETEDITORNAME", flag(&ZORSwitches::editorNames)},
+      {"QELFEA_NOFILTERINGUI", flag(&ZORSwitches::allAttributes)},
+      {"QELFEA_OLD_TABLE", flag(&ZORSwitches::oldTable)},
+  };
+  for (const Case& c : cases) unsetenv(c.variable);
+  setenv("QEL_KW_FORMULAS_NOT", "1", 1);  // a longer name is another variable
+  for (const Case& c : cases) {
+    EXPECT_FALSE(c.on(ZORSwitches::Read())) << c.variable << " unset";
+    setenv(c.variable, "x=1", 1);  // the value runs to the end, '=' included
+    const ZORSwitches switches = ZORSwitches::Read();
+    EXPECT_TRUE(c.on(switches)) << c.variable;
+    for (const Case& other : cases)
+      if (&other != &c) {
+        EXPECT_FALSE(other.on(switches)) << other.variable << " with " << c.variable;
+      }
+    unsetenv(c.variable);
+  }
+  unsetenv("QEL_KW_FORMULAS_NOT");
+  setenv("QEL_KW_FORMULAS", "", 1);  // defined with no value: on
+  EXPECT_TRUE(ZORSwitches::Read().formulas);
+  unsetenv("QEL_KW_FORMULAS");
 }
 
 }  // namespace

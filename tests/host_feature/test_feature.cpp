@@ -362,4 +362,14 @@ TEST_F(Features, ResourceServices) {
       << "falls back to the object's own catalog";
 }
 
+TEST(FeatureCatalogMessages, NamesFromFilesStayOnOneLine) {
+  // A declared name comes from a model file: a line feed or a stray byte in it is shown, not
+  // written into the message.
+  auto catalog = ZORFeatureCatalog::Create();
+  std::string error;
+  ASSERT_TRUE(catalog->DeclareType("Lo\nad\xFF", "ZORFeature", error)) << error;
+  EXPECT_FALSE(catalog->DeclareType("Lo\nad\xFF", "ZORFeature", error));
+  EXPECT_EQ("duplicate feature type 'Lo\\x0aad\\xff'", error);
+}
+
 }  // namespace

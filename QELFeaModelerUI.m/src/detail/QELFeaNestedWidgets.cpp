@@ -8,7 +8,7 @@
 namespace QELFeaNestedWidgets {
 namespace {
 bool IsEnhancedWalk() {
-  return ZORGetEnv("QEL_FEA_ENHANCED_DUMP") != nullptr || QELFeaRecordTool::IsRecordLevel(2017041);
+  return ZORSwitches::Read().enhancedDump || QELFeaRecordTool::IsRecordLevel(2017041);
 }
 
 void AppendIfNotNull(List& ioWidgets, ZORVidWidget* ipWidget) {

@@ -9,79 +9,34 @@
 #include "QELFeaWidgetKinds.h"
 #include "QELIFea.h"
 
-size_t QELFeaReadOnlyNames::Find(const ZORString& iName, size_t iHash) const {
-  if (_slots.empty()) return kAbsent;
-  const size_t mask = _slots.size() - 1;
-  const std::vector<ZORString>& items = _names.Items();
-  for (size_t slot = iHash & mask; _slots[slot] != 0; slot = (slot + 1) & mask) {
-    const size_t position = _slots[slot] - 1;
-    if (_hashes[position] == iHash && items[position] == iName) return position;
-  }
-  return kAbsent;
-}
-
-bool QELFeaReadOnlyNames::Insert(const ZORString& iName, size_t iHash) {
-  std::vector<ZORString>& items = _names.Items();
-  if (2 * (items.size() + 1) > _slots.size()) Reindex(items.size() + 1);
-  const size_t mask = _slots.size() - 1;
-  size_t slot = iHash & mask;
-  for (; _slots[slot] != 0; slot = (slot + 1) & mask) {
-    const size_t position = _slots[slot] - 1;
-    if (_hashes[position] == iHash && items[position] == iName) return false;
-  }
-  _slots[slot] = static_cast<uint32_t>(items.size() + 1);
-  items.push_back(iName);
-  _hashes.push_back(iHash);
-  return true;
-}
-
-void QELFeaReadOnlyNames::Reindex(size_t iCount) {
-  size_t size = 16;
-  while (size < 2 * iCount) size *= 2;
-  _slots.assign(size, 0);
-  const size_t mask = size - 1;
-  for (size_t position = 0; position < _hashes.size(); ++position) {
-    size_t slot = _hashes[position] & mask;
-    while (_slots[slot] != 0) slot = (slot + 1) & mask;
-    _slots[slot] = static_cast<uint32_t>(position + 1);
-  }
-}
-
 void QELFeaReadOnlyNames::Remove(const ZORListValZORString& iNames, ZORListValZORString& oRemoved) {
   std::vector<ZORString>& items = _names.Items();
   if (iNames.Items() == items) {  // the whole list, as making a whole panel editable asks
     oRemoved.Items() = std::move(items);
     items.clear();
-    _hashes.clear();
-    Reindex(0);
+    _index.clear();
     return;
   }
-  std::vector<char> removed(items.size(), 0);
   size_t count = 0;
-  for (const ZORString& name : iNames) {
-    const size_t position = Find(name, Hash(name));
-    if (position == kAbsent || removed[position]) continue;
-    removed[position] = 1;
-    ++count;
-  }
+  for (const ZORString& name : iNames)
+    if (bool* removing = _index.find(name); removing && !*removing) {
+      *removing = true;
+      ++count;
+    }
   if (count == 0) return;
-  // The removed names in list order, then the others closed up.
+  // The removed names in list order, then the others closed up; the index follows the list.
   oRemoved.Items().reserve(count);
-  size_t kept = 0;
-  for (size_t position = 0; position < items.size(); ++position) {
-    if (removed[position]) {
-      oRemoved.Append(std::move(items[position]));
-      continue;
+  std::uint32_t kept = 0;
+  _index.erase_if([&](auto& ioEntry) {
+    if (ioEntry.value) {
+      oRemoved.Append(std::move(items[ioEntry.key]));
+      return true;
     }
-    if (kept != position) {
-      items[kept] = std::move(items[position]);
-      _hashes[kept] = _hashes[position];
-    }
-    ++kept;
-  }
+    if (ioEntry.key != kept) items[kept] = std::move(items[ioEntry.key]);
+    ioEntry.key = kept++;
+    return false;
+  });
   items.resize(kept);
-  _hashes.resize(kept);
-  Reindex(kept);
 }
 
 void QELFeaReadOnlyNames::Change(bool iReadOnly, const ZORListValZORString& iNames,
@@ -92,12 +47,15 @@ void QELFeaReadOnlyNames::Change(bool iReadOnly, const ZORListValZORString& iNam
     return;
   }
   const size_t wanted = _names.Items().size() + static_cast<size_t>(iNames.Size());
-  if (2 * wanted > _slots.size()) Reindex(wanted);
+  _index.reserve(wanted);
   _names.Items().reserve(wanted);
-  _hashes.reserve(wanted);
   oChanged.Items().reserve(static_cast<size_t>(iNames.Size()));
-  for (const ZORString& name : iNames)
-    if (Insert(name, Hash(name))) oChanged.Append(name);
+  for (const ZORString& name : iNames) {
+    const auto at = static_cast<std::uint32_t>(_names.Items().size());
+    if (!_index.try_emplace_as(name, at, false).second) continue;
+    _names.Append(name);
+    oChanged.Append(name);
+  }
 }
 
 QELFeaReadOnlyState::Difference QELFeaReadOnlyState::Change(QELFeaReadOnlyNames& ioList,

@@ -8,18 +8,22 @@
 #include <unordered_map>
 #include <vector>
 
-#include "QELFeaNameHash.h"
 #include "QELFeaNestedWidgets.h"
+#include "QELFeaSibling.h"
 #include "QELFeaWidgetKinds.h"
 #include "ZORBase.h"
 #include "ZORVid.h"
 
-// One ordered list of distinct names with constant-time membership. The index is an open-
-// addressed table of positions, each name's hash kept beside it: adding or removing a name
-// allocates nothing, and closing up the list after removals hashes no name again.
+// One ordered list of distinct names with constant-time membership. The index is a flat map from
+// each name's position (compared through the list) that keeps the names' hashes: adding or
+// removing a name allocates no node, and closing up the list after removals hashes no name again.
 class QELFeaReadOnlyNames {
  public:
-  bool Contains(const ZORString& iName) const { return Find(iName, Hash(iName)) != kAbsent; }
+  QELFeaReadOnlyNames() = default;
+  QELFeaReadOnlyNames(const QELFeaReadOnlyNames&) = delete;
+  QELFeaReadOnlyNames& operator=(const QELFeaReadOnlyNames&) = delete;
+
+  bool Contains(const ZORString& iName) const { return _index.contains(iName); }
   const ZORListValZORString& List() const { return _names; }
   bool IsEmpty() const { return _names.IsEmpty(); }
   // Appends the absent names (iReadOnly) or removes the present ones; oChanged receives the
@@ -27,19 +31,18 @@ class QELFeaReadOnlyNames {
   void Change(bool iReadOnly, const ZORListValZORString& iNames, ZORListValZORString& oChanged);
 
  private:
-  static constexpr size_t kAbsent = static_cast<size_t>(-1);
-  static size_t Hash(const ZORString& iName) { return QELFeaNameHash::Of(iName); }
-  // The 0-based position of iName, or kAbsent.
-  size_t Find(const ZORString& iName, size_t iHash) const;
-  // Appends iName unless present; true when appended.
-  bool Insert(const ZORString& iName, size_t iHash);
   void Remove(const ZORListValZORString& iNames, ZORListValZORString& oRemoved);
-  // Rebuilds the table for at least iCount names from the kept hashes.
-  void Reindex(size_t iCount);
 
+  struct SameNameAt {
+    const ZORListValZORString* names;
+    bool operator()(std::uint32_t iAt, const ZORString& iName) const {
+      return names->Items()[iAt] == iName;
+    }
+  };
   ZORListValZORString _names;
-  std::vector<size_t> _hashes;   // hash of each name, by position
-  std::vector<uint32_t> _slots;  // position + 1 of a name, 0 for a free slot; size a power of 2
+  // Position in _names -> whether the name is being removed.
+  QELFeaFlatMap<std::uint32_t, bool, QELFeaFlatHash, SameNameAt> _index{QELFeaFlatHash(),
+                                                                        SameNameAt{&_names}};
 };
 
 // The specified (owner's) and forced (frame's) names. The effective set is the specified names

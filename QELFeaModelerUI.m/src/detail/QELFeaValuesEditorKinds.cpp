@@ -22,7 +22,7 @@ using Event = QELFeaValuesEvent;
 namespace {
 
 bool FormulasShown() {
-  return ZORGetEnv("QEL_KW_FORMULAS") != nullptr;
+  return ZORSwitches::Read().formulas;
 }
 
 // Connects a notification of ipSender to the frame's handler of iEvent, the row's number as
@@ -142,7 +142,7 @@ void AddMeasureAction(Site& ioSite, Row& ioRow, QELFeaVidLiteral* ipLiteral,
   auto* pAction = new QELFeaMeasureAction(ioParm, spSpecObject);
   ipLiteral->AppendCustomMenuItem(pAction);
   ioRow.measure = ZORVar<ZORVidAction>::Adopt(pAction);  // the creation reference
-  if (ZORGetEnv("QELFEA_EXSLITERAL_SETEDITORNAME")) NameLineEditor(ipLiteral);
+  if (ZORSwitches::Read().editorNames) NameLineEditor(ipLiteral);
 }
 
 HRESULT CreateLiteral(Site& ioSite, Row& ioRow, const ZORBaseUnknown_var& iValue,

@@ -5,63 +5,43 @@
 #include <cstddef>
 #include <cstdint>
 #include <typeinfo>
-#include <utility>
-#include <vector>
 
+#include "QELFeaSibling.h"
 #include "ZORBase.h"
 #include "ZORVid.h"
 
 namespace QELFeaWidgetKinds {
 
-// Answers per class descriptor, in an open-addressed table: a walk over widgets of a handful
-// of classes finds each answer in one or two comparisons, whatever their descriptors' addresses.
+// Answers per class descriptor, in a flat map: a walk over widgets of a handful of classes finds
+// each answer in one or two comparisons, whatever their descriptors' addresses.
 template <class Answer>
 class ClassCache {
  public:
   template <class Compute>
   [[gnu::always_inline]] Answer Get(const std::type_info* iType, Compute iCompute) {
-    for (size_t slot = Slot(iType);; slot = (slot + 1) & _mask) {
-      const Entry& entry = _entries[slot];
-      if (entry.type == iType) [[likely]]
-        return entry.answer;
-      if (!entry.type) return Miss(iType, iCompute);
-    }
+    if (const Answer* known = _answers.find(iType)) [[likely]]
+      return *known;
+    return Miss(iType, iCompute);
   }
 
  private:
-  struct Entry {
-    const std::type_info* type = nullptr;
-    Answer answer{};
-  };
-  size_t Slot(const std::type_info* iType) const {
-    const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(iType));
-    return static_cast<size_t>((address * 0x9E3779B97F4A7C15ull) >> 32) & _mask;
-  }
   // Out of line: the lookup of a known class stays a few instructions.
   template <class Compute>
   [[gnu::noinline]] Answer Miss(const std::type_info* iType, Compute iCompute) {
     const Answer answer = iCompute();
-    Insert(iType, answer);
+    _answers.try_emplace(iType, answer);
     return answer;
   }
-  void Insert(const std::type_info* iType, const Answer& iAnswer) {
-    if (2 * (_count + 1) > _entries.size()) {  // at most half full
-      std::vector<Entry> old(2 * _entries.size());
-      old.swap(_entries);
-      _mask = _entries.size() - 1;
-      _count = 0;
-      for (const Entry& entry : old)
-        if (entry.type) Insert(entry.type, entry.answer);
+  // One multiplication: descriptors' addresses differ in their middle bits, which the high half
+  // of the product mixes into the slot bits.
+  struct DescriptorHash {
+    size_t operator()(const std::type_info* iType) const {
+      const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(iType));
+      return static_cast<size_t>((address * 0x9E3779B97F4A7C15ull) >> 32);
     }
-    size_t slot = Slot(iType);
-    while (_entries[slot].type) slot = (slot + 1) & _mask;
-    _entries[slot] = Entry{iType, iAnswer};
-    ++_count;
-  }
+  };
   // A class seen through two descriptors (one per shared library) takes two entries.
-  std::vector<Entry> _entries = std::vector<Entry>(16);
-  size_t _mask = 15;
-  size_t _count = 0;
+  QELFeaFlatMap<const std::type_info*, Answer, DescriptorHash> _answers;
 };
 
 // The answer of iClassify for iObject's class, iClassify running once per class and call site
