@@ -13,10 +13,11 @@ class QELEFeaBCDataSwitcherFrameOnlyUIAdp : public QELEFeaUIProviderAdaptor {
   ~QELEFeaBCDataSwitcherFrameOnlyUIAdp() override = default;
 
   using QELEFeaUIProviderAdaptor::GetFrame;
-  HRESULT GetFrame(ZORCommand* iFather, const ZORString& iName,
-                   const ZORListValZORString& iAttrNames,
-                   const ZORListValZORString& iExclAttrPathNames, ZORVidLayGrid*& oFrame) override;
+  [[nodiscard]] HRESULT GetFrame(ZORCommand* iFather, const ZORString& iName,
+                                 const ZORListValZORString& iAttrNames,
+                                 const ZORListValZORString& iExclAttrPathNames,
+                                 ZORVidLayGrid*& oFrame) override;
   // Always E_NOTIMPL.
-  HRESULT GetCommand(const ZORString& iName, std::uint64_t iFlags, ZORCommandMode iMode,
-                     ZORStateCommand*& oCommand) override;
+  [[nodiscard]] HRESULT GetCommand(const ZORString& iName, std::uint64_t iFlags,
+                                   ZORCommandMode iMode, ZORStateCommand*& oCommand) override;
 };

@@ -14,11 +14,12 @@ class QELEFeaBCDataSwitcherUI : public QELEFeaUIProviderAdaptor {
 
   using QELEFeaUIProviderAdaptor::GetFrame;
   // A built switcher frame, child of iFather; on failure no frame is left under iFather.
-  HRESULT GetFrame(ZORCommand* iFather, const ZORString& iName,
-                   const ZORListValZORString& iAttrNames,
-                   const ZORListValZORString& iExclAttrPathNames, ZORVidLayGrid*& oFrame) override;
+  [[nodiscard]] HRESULT GetFrame(ZORCommand* iFather, const ZORString& iName,
+                                 const ZORListValZORString& iAttrNames,
+                                 const ZORListValZORString& iExclAttrPathNames,
+                                 ZORVidLayGrid*& oFrame) override;
   // A QELFeaBCDataSwitcherCmd for the component; E_NOTIMPL when its entity is a
   // "QELFeaSimulationTask".
-  HRESULT GetCommand(const ZORString& iName, std::uint64_t iFlags, ZORCommandMode iMode,
-                     ZORStateCommand*& oCommand) override;
+  [[nodiscard]] HRESULT GetCommand(const ZORString& iName, std::uint64_t iFlags,
+                                   ZORCommandMode iMode, ZORStateCommand*& oCommand) override;
 };

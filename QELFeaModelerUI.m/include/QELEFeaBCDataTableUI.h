@@ -15,7 +15,8 @@ class QELEFeaBCDataTableUI : public QELEFeaUIProviderAdaptor {
   // resource file is the provider's, else the component's resource name. On failure oFrame is
   // untouched and no frame is left under iFather. With "QELFEA_OLD_TABLE" defined the older,
   // list-based frame is asked for instead.
-  HRESULT GetFrame(ZORCommand* iFather, const ZORString& iName,
-                   const ZORListValZORString& iAttrNames,
-                   const ZORListValZORString& iExclAttrPathNames, ZORVidLayGrid*& oFrame) override;
+  [[nodiscard]] HRESULT GetFrame(ZORCommand* iFather, const ZORString& iName,
+                                 const ZORListValZORString& iAttrNames,
+                                 const ZORListValZORString& iExclAttrPathNames,
+                                 ZORVidLayGrid*& oFrame) override;
 };

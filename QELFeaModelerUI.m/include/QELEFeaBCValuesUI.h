@@ -13,7 +13,8 @@ class QELEFeaBCValuesUI : public QELEFeaUIProviderAdaptor {
   using QELEFeaUIProviderAdaptor::GetFrame;
   // A built values frame, child of iFather. On failure oFrame is untouched and no frame is
   // left under iFather.
-  HRESULT GetFrame(ZORCommand* iFather, const ZORString& iName,
-                   const ZORListValZORString& iAttrNames,
-                   const ZORListValZORString& iExclAttrPathNames, ZORVidLayGrid*& oFrame) override;
+  [[nodiscard]] HRESULT GetFrame(ZORCommand* iFather, const ZORString& iName,
+                                 const ZORListValZORString& iAttrNames,
+                                 const ZORListValZORString& iExclAttrPathNames,
+                                 ZORVidLayGrid*& oFrame) override;
 };

@@ -21,78 +21,81 @@ class QELEFeaCurveData : public ZORExtIPltCurveData {
   // --- Setters (each S_OK). Setting values rebuilds the float copy and the range.
   //@{
   // The abscissa and ordinate values, in SI.
-  HRESULT SetAbscissaData(const ZORRawColldouble& iValues);
-  HRESULT SetOrdinateData(const ZORRawColldouble& iValues);
+  [[nodiscard]] HRESULT SetAbscissaData(const ZORRawColldouble& iValues);
+  [[nodiscard]] HRESULT SetOrdinateData(const ZORRawColldouble& iValues);
   //@}
   //@{
   // The same, taking the list over instead of copying it.
-  HRESULT SetAbscissaData(ZORRawColldouble&& iValues);
-  HRESULT SetOrdinateData(ZORRawColldouble&& iValues);
+  [[nodiscard]] HRESULT SetAbscissaData(ZORRawColldouble&& iValues);
+  [[nodiscard]] HRESULT SetOrdinateData(ZORRawColldouble&& iValues);
   //@}
   //@{
   // The magnitude, display unit and axis title of the abscissa and of the ordinate.
-  HRESULT SetAbscissaQuantityType(ZORINveMagnitude_var& iMagnitude, ZORINveUnit_var& iUnit,
-                                  ZORUnicodeString& iTitle);
-  HRESULT SetOrdinateQuantityType(ZORINveMagnitude_var& iMagnitude, ZORINveUnit_var& iUnit,
-                                  ZORUnicodeString& iTitle);
+  [[nodiscard]] HRESULT SetAbscissaQuantityType(ZORINveMagnitude_var& iMagnitude,
+                                                ZORINveUnit_var& iUnit, ZORUnicodeString& iTitle);
+  [[nodiscard]] HRESULT SetOrdinateQuantityType(ZORINveMagnitude_var& iMagnitude,
+                                                ZORINveUnit_var& iUnit, ZORUnicodeString& iTitle);
   //@}
   //@{
   // The ranges the axes show, replacing those of the values.
-  HRESULT SetAbscissaRange(double iMin, double iMax);
-  HRESULT SetOrdinateRange(double iMin, double iMax);
+  [[nodiscard]] HRESULT SetAbscissaRange(double iMin, double iMax);
+  [[nodiscard]] HRESULT SetOrdinateRange(double iMin, double iMax);
   //@}
   //@{
   // Texts shown on the axes instead of numbers, one per value.
-  HRESULT SetNLSLabelDataForAbsAxis(const ZORListValZORUnicodeString& iLabels);
-  HRESULT SetNLSLabelDataForOrdAxis(const ZORListValZORUnicodeString& iLabels);
+  [[nodiscard]] HRESULT SetNLSLabelDataForAbsAxis(const ZORListValZORUnicodeString& iLabels);
+  [[nodiscard]] HRESULT SetNLSLabelDataForOrdAxis(const ZORListValZORUnicodeString& iLabels);
   //@}
   // One text per abscissa value, lines separated by a line feed.
-  HRESULT SetMarkerInformation(const ZORListValZORUnicodeString& iInfo);
+  [[nodiscard]] HRESULT SetMarkerInformation(const ZORListValZORUnicodeString& iInfo);
   // The curve's name in the legend.
-  HRESULT SetLegendLabel(ZORUnicodeString iLabel);
+  [[nodiscard]] HRESULT SetLegendLabel(ZORUnicodeString iLabel);
   // Whether the points' coordinates are shown beside them.
-  HRESULT SetCurveCoordinatesVisibility(bool iVisible);
+  [[nodiscard]] HRESULT SetCurveCoordinatesVisibility(bool iVisible);
   // The point counts of the curve's pieces, drawn as separate lines.
-  HRESULT SetSegments(ZORRawCollint& iSegments);
+  [[nodiscard]] HRESULT SetSegments(ZORRawCollint& iSegments);
 
   // --- The plot component's queries.
-  HRESULT GetDataFlags(int& oFlags) override;
-  HRESULT GetLegendLabel(ZORUnicodeString& oLabel) override;
-  HRESULT GetNumAbscissa(int& oCount) override;
-  HRESULT GetAbscissaQuantityType(ZORINveMagnitude_var& oMagnitude, ZORINveUnit_var& oUnit,
-                                  ZORUnicodeString& oTitle) override;
-  HRESULT GetAbscissaQuantityType(ZORINveMagnitude_var& oMagnitude,
-                                  ZORINveUnit_var& oUnit) override;
-  HRESULT GetAbscissaRange(float& oMin, float& oMax) override;
-  HRESULT GetNumOrdinate(int& oCount) override;
-  HRESULT GetOrdinateQuantityType(ZORINveMagnitude_var& oMagnitude, ZORINveUnit_var& oUnit,
-                                  ZORUnicodeString& oTitle) override;
-  HRESULT GetOrdinateQuantityType(ZORINveMagnitude_var& oMagnitude,
-                                  ZORINveUnit_var& oUnit) override;
-  HRESULT GetOrdinateRange(float& oMin, float& oMax) override;
+  [[nodiscard]] HRESULT GetDataFlags(int& oFlags) override;
+  [[nodiscard]] HRESULT GetLegendLabel(ZORUnicodeString& oLabel) override;
+  [[nodiscard]] HRESULT GetNumAbscissa(int& oCount) override;
+  [[nodiscard]] HRESULT GetAbscissaQuantityType(ZORINveMagnitude_var& oMagnitude,
+                                                ZORINveUnit_var& oUnit,
+                                                ZORUnicodeString& oTitle) override;
+  [[nodiscard]] HRESULT GetAbscissaQuantityType(ZORINveMagnitude_var& oMagnitude,
+                                                ZORINveUnit_var& oUnit) override;
+  [[nodiscard]] HRESULT GetAbscissaRange(float& oMin, float& oMax) override;
+  [[nodiscard]] HRESULT GetNumOrdinate(int& oCount) override;
+  [[nodiscard]] HRESULT GetOrdinateQuantityType(ZORINveMagnitude_var& oMagnitude,
+                                                ZORINveUnit_var& oUnit,
+                                                ZORUnicodeString& oTitle) override;
+  [[nodiscard]] HRESULT GetOrdinateQuantityType(ZORINveMagnitude_var& oMagnitude,
+                                                ZORINveUnit_var& oUnit) override;
+  [[nodiscard]] HRESULT GetOrdinateRange(float& oMin, float& oMax) override;
   // Value iIndex (1-based) as float; E_FAIL (oValue unchanged) outside 1..count.
-  HRESULT GetAbscissa(int iIndex, float& oValue) override;
-  HRESULT GetOrdinate(int iIndex, float& oValue) override;
+  [[nodiscard]] HRESULT GetAbscissa(int iIndex, float& oValue) override;
+  [[nodiscard]] HRESULT GetOrdinate(int iIndex, float& oValue) override;
   // The lines of the marker text of the first abscissa exactly equal to iX.
-  HRESULT GetDataInformation(float iX, float iY, ZORListValZORUnicodeString& oInfo) override;
+  [[nodiscard]] HRESULT GetDataInformation(float iX, float iY,
+                                           ZORListValZORUnicodeString& oInfo) override;
   using ZORExtIPltCurveData::GetDataInformation;
-  HRESULT GetNLSLabelDataForAbsAxis(int& oCount, const float*& oValues,
-                                    ZORListValZORUnicodeString& oLabels) override;
-  HRESULT GetNLSLabelDataForOrdAxis(int& oCount, const float*& oValues,
-                                    ZORListValZORUnicodeString& oLabels) override;
+  [[nodiscard]] HRESULT GetNLSLabelDataForAbsAxis(int& oCount, const float*& oValues,
+                                                  ZORListValZORUnicodeString& oLabels) override;
+  [[nodiscard]] HRESULT GetNLSLabelDataForOrdAxis(int& oCount, const float*& oValues,
+                                                  ZORListValZORUnicodeString& oLabels) override;
   // A new array (the caller's, released with delete[]) when there are segments; else the
   // adaptor's answer.
-  HRESULT GetSegments(const int*& oSegments, int& oCount) override;
-  HRESULT GetCurveCoordinatesVisibility(bool& oVisible) override;
+  [[nodiscard]] HRESULT GetSegments(const int*& oSegments, int& oCount) override;
+  [[nodiscard]] HRESULT GetCurveCoordinatesVisibility(bool& oVisible) override;
   // The float copies of both series, as long as the shorter one.
-  HRESULT GetCoordinates(const float*& oX, const float*& oY, int& oCount) override;
+  [[nodiscard]] HRESULT GetCoordinates(const float*& oX, const float*& oY, int& oCount) override;
   // The summaries of those points, made when first asked for after the values were set.
-  HRESULT GetSummary(const ZORPltSummary*& oSummary) override;
+  [[nodiscard]] HRESULT GetSummary(const ZORPltSummary*& oSummary) override;
 
   //@{
   // The float arrays (kept by the object); oCount is set to 0.
-  HRESULT GetAbscissaData(float*& oData, int& oCount);
-  HRESULT GetOrdinateData(float*& oData, int& oCount);
+  [[nodiscard]] HRESULT GetAbscissaData(float*& oData, int& oCount);
+  [[nodiscard]] HRESULT GetOrdinateData(float*& oData, int& oCount);
   //@}
 
  private:
@@ -106,9 +109,10 @@ class QELEFeaCurveData : public ZORExtIPltCurveData {
     ZORUnicodeString title;
   };
   static void SetData(Series& ioSeries, ZORRawColldouble iValues);
-  static HRESULT GetValue(const Series& iSeries, int iIndex, float& oValue);
-  static HRESULT GetLabelData(const Series& iSeries, int& oCount, const float*& oValues,
-                              ZORListValZORUnicodeString& oLabels);
+  [[nodiscard]] static HRESULT GetValue(const Series& iSeries, int iIndex, float& oValue);
+  [[nodiscard]] static HRESULT GetLabelData(const Series& iSeries, int& oCount,
+                                            const float*& oValues,
+                                            ZORListValZORUnicodeString& oLabels);
 
   Series _abscissa, _ordinate;
   ZORListValZORUnicodeString _markerInformation;

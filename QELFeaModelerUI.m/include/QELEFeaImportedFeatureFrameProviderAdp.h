@@ -13,10 +13,10 @@ class QELEFeaImportedFeatureFrameProviderAdp : public ZORExtension {
   ~QELEFeaImportedFeatureFrameProviderAdp() override = default;
 
   // Replaces the additional features by a copy of iFeatures.
-  virtual HRESULT AddAdditionalFeatures(ZORListValZORBaseUnknown_var& iFeatures);
+  [[nodiscard]] virtual HRESULT AddAdditionalFeatures(ZORListValZORBaseUnknown_var& iFeatures);
   // The frame for the imported feature and the additional features, child of iFather.
-  virtual HRESULT GetImportedFeatureFrame(ZORCommand* iFather, const ZORString& iName,
-                                          ZORVidLayGrid*& oFrame) = 0;
+  [[nodiscard]] virtual HRESULT GetImportedFeatureFrame(ZORCommand* iFather, const ZORString& iName,
+                                                        ZORVidLayGrid*& oFrame) = 0;
 
  protected:
   // The features added by AddAdditionalFeatures.

@@ -15,22 +15,24 @@ class QELEFeaUIProviderAdaptor : public ZORExtension, public QELIFeaUIProvider {
   QELEFeaUIProviderAdaptor() = default;
   ~QELEFeaUIProviderAdaptor() override = default;
 
-  HRESULT GetFrame(ZORCommand* iFather, const ZORString& iName,
-                   const ZORListValZORString& iAttrNames,
-                   const ZORListValZORString& iExclAttrPathNames, const ZORPathElement& iPath,
-                   ZORVidLayGrid*& oFrame) override;
-  HRESULT GetFrame(ZORCommand* iFather, const ZORString& iName,
-                   const ZORListValZORString& iAttrNames,
-                   const ZORListValZORString& iExclAttrPathNames, ZORVidLayGrid*& oFrame) override;
-  HRESULT GetCommand(const ZORString& iName, std::uint64_t iFlags, ZORCommandMode iMode,
-                     ZORStateCommand*& oCommand) override;
-  HRESULT SetResourceFile(const ZORString& iResourceFile) override;
+  [[nodiscard]] HRESULT GetFrame(ZORCommand* iFather, const ZORString& iName,
+                                 const ZORListValZORString& iAttrNames,
+                                 const ZORListValZORString& iExclAttrPathNames,
+                                 const ZORPathElement& iPath, ZORVidLayGrid*& oFrame) override;
+  [[nodiscard]] HRESULT GetFrame(ZORCommand* iFather, const ZORString& iName,
+                                 const ZORListValZORString& iAttrNames,
+                                 const ZORListValZORString& iExclAttrPathNames,
+                                 ZORVidLayGrid*& oFrame) override;
+  [[nodiscard]] HRESULT GetCommand(const ZORString& iName, std::uint64_t iFlags,
+                                   ZORCommandMode iMode, ZORStateCommand*& oCommand) override;
+  [[nodiscard]] HRESULT SetResourceFile(const ZORString& iResourceFile) override;
   // The parameter reached by the attribute path: S_OK when one was found, S_FALSE (1) when
   // none was, a failure code when an object on the path cannot be read.
-  HRESULT GetAttribute(const ZORString& iAttrName, ZORINveParm_var& oParm) override;
+  [[nodiscard]] HRESULT GetAttribute(const ZORString& iAttrName, ZORINveParm_var& oParm) override;
   // The object reached by the path (names that lead nowhere are skipped): S_OK, or S_FALSE
   // when it is null.
-  HRESULT GetComponent(const ZORString& iName, ZORBaseUnknown_var& oComponent) override;
+  [[nodiscard]] HRESULT GetComponent(const ZORString& iName,
+                                     ZORBaseUnknown_var& oComponent) override;
 
  protected:
   // The catalog given by SetResourceFile, for the frames the provider builds.

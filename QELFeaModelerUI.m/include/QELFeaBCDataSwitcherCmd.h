@@ -26,19 +26,20 @@ class QELFeaBCDataSwitcherCmd : public QELFeaBaseEditCommand {
   ZORString GetResourceFile(int iLevel = 0) const override;
   bool IsOtherResourceFile(int iLevel = 0) const override;
   void BuildGraph() override;
-  HRESULT SetFeature(const ZORISpecObject_var& iFeature) override;
+  [[nodiscard]] HRESULT SetFeature(const ZORISpecObject_var& iFeature) override;
 
-  HRESULT GetFrame(const ZORString& iName, const ZORListValZORString& iAttrNames,
-                   const ZORListValZORString& iExclAttrPathNames, ZORVidLayGrid*& oFrame) override;
+  [[nodiscard]] HRESULT GetFrame(const ZORString& iName, const ZORListValZORString& iAttrNames,
+                                 const ZORListValZORString& iExclAttrPathNames,
+                                 ZORVidLayGrid*& oFrame) override;
   // Forwards to the frame when there is one, and rewires the sub-commands when the update
   // replaced the data frame; always S_OK.
-  HRESULT UpdateFrame(const ZORListValZORString& iAttrNames) override;
+  [[nodiscard]] HRESULT UpdateFrame(const ZORListValZORString& iAttrNames) override;
   // Also enables the first editing sub-command of the frame, and only that one.
-  HRESULT EnableSelection() override;
+  [[nodiscard]] HRESULT EnableSelection() override;
   // Also disables every editing sub-command of the frame.
-  HRESULT DisableSelection() override;
+  [[nodiscard]] HRESULT DisableSelection() override;
   // TRUE when a sub-command shows its frame; S_FALSE without a frame.
-  HRESULT IsFrameVisible(unsigned char& oVisible) override;
+  [[nodiscard]] HRESULT IsFrameVisible(unsigned char& oVisible) override;
 
   // The command's frame, or null before GetFrame.
   QELFeaBCDataSwitcherFrame* GetDataSwitcherFrame() const;

@@ -21,12 +21,13 @@ class QELFeaBCDataSwitcherFrame : public QELFeaBaseEditFrame {
                             const ZORString& iFrameName);
   ~QELFeaBCDataSwitcherFrame() override;
 
-  HRESULT BuildWidgets() override;
+  [[nodiscard]] HRESULT BuildWidgets() override;
   // Selects the line of the component's current choice and rebuilds the data frame when the
   // choice changed; the data frame is updated with the sub-names iAttrNames gives it.
-  HRESULT UpdateFrame(const ZORListValZORString& iAttrNames) override;
+  [[nodiscard]] HRESULT UpdateFrame(const ZORListValZORString& iAttrNames) override;
   // Named choices only, or the whole frame (the combo included).
-  HRESULT SetReadOnlyState(unsigned char iReadOnly, const ZORListValZORString& iAttrNames) override;
+  [[nodiscard]] HRESULT SetReadOnlyState(unsigned char iReadOnly,
+                                         const ZORListValZORString& iAttrNames) override;
 
   //@{
   // The widgets, for hosts and tests (the choice combo, its label, the grid holding the data
@@ -42,32 +43,34 @@ class QELFeaBCDataSwitcherFrame : public QELFeaBaseEditFrame {
 
  protected:
   // The choices (enumeration names), then "Values".
-  HRESULT GetOrderedListOfAllAttributes(ZORListValZORString& oAttrNames) const override;
-  HRESULT GetOrderedListOfDefaultAttributes(ZORListValZORString& oAttrNames) const override;
+  [[nodiscard]] HRESULT GetOrderedListOfAllAttributes(
+      ZORListValZORString& oAttrNames) const override;
+  [[nodiscard]] HRESULT GetOrderedListOfDefaultAttributes(
+      ZORListValZORString& oAttrNames) const override;
 
   // Whether the data frame goes without a group box; a derived frame that makes one says no.
   virtual bool DisableGroupBox() const { return false; }
   // Registers "<startup>Inst" as an alias of the one choice that uses each startup.
-  virtual HRESULT AppendDuplicateNames();
+  [[nodiscard]] virtual HRESULT AppendDuplicateNames();
   // Hook run when the user picks a choice, before the data frame is rebuilt; does nothing here.
   virtual void ComboValueChangedAdp(ZORCommand* ipSender, ZORNotification* ipNotification,
                                     ZORCallbackData iData);
   // Rebuilds the data frame for combo line iNewSelection (0-based).
-  virtual HRESULT UpdateSwitcherContents(int iNewSelection);
+  [[nodiscard]] virtual HRESULT UpdateSwitcherContents(int iNewSelection);
 
   // The combo line (0-based) of the component's current choice, -1 for none.
-  HRESULT GetCurrentDataSelection(int& oValue) const;
+  [[nodiscard]] HRESULT GetCurrentDataSelection(int& oValue) const;
   // The resource iKey of the component: in the entity's resource catalog under
   // "<entity reference>.<component reference>.<iKey>", else in the component's under
   // "<component reference>.<iKey>"; oValue unchanged when neither has it.
-  HRESULT GetRSCResourceValue(const ZORISamBasicComponent_var& iComponent, const ZORString& iKey,
-                              ZORString& oValue);
+  [[nodiscard]] HRESULT GetRSCResourceValue(const ZORISamBasicComponent_var& iComponent,
+                                            const ZORString& iKey, ZORString& oValue);
   // The name of the choice attribute: "Values".
   ZORString GetValuesString() const { return "Values"; }
   // Maps the combo under "Values", so the read-only state reaches it.
-  HRESULT AppendValuesAttributeToMap();
+  [[nodiscard]] HRESULT AppendValuesAttributeToMap();
   // Removes the callbacks of one row (-1: all rows, and the table itself).
-  HRESULT ClearCallbackData(int iRow);
+  [[nodiscard]] HRESULT ClearCallbackData(int iRow);
   // A group box around the container, made by a derived frame.
   void SetGroupBox(ZORVidCtl* ipGroupBox) { _pGroupBox = ipGroupBox; }
 
@@ -86,31 +89,33 @@ class QELFeaBCDataSwitcherFrame : public QELFeaBaseEditFrame {
   //@}
 
  private:
-  HRESULT ComputeWidgetVisibility(bool& oNeedCombo, bool& oNeedSubBcUI, ZORListValZORString& oFirst,
-                                  ZORListValZORListValZORString& oSub,
-                                  ZORListValZORListValZORString& oSubExcl);
-  HRESULT InitializeEnumToStartupMap();
-  HRESULT GetOrderedListOfEnums(ZORListValZORString& oNames) const;
-  HRESULT GetOrderedListOfStartups(ZORListValZORString& oStartups) const;
+  [[nodiscard]] HRESULT ComputeWidgetVisibility(bool& oNeedCombo, bool& oNeedSubBcUI,
+                                                ZORListValZORString& oFirst,
+                                                ZORListValZORListValZORString& oSub,
+                                                ZORListValZORListValZORString& oSubExcl);
+  [[nodiscard]] HRESULT InitializeEnumToStartupMap();
+  [[nodiscard]] HRESULT GetOrderedListOfEnums(ZORListValZORString& oNames) const;
+  [[nodiscard]] HRESULT GetOrderedListOfStartups(ZORListValZORString& oStartups) const;
   // The names and texts of the choices, read from the "Values" enumeration.
-  HRESULT ReadEnumStrings(ZORListValZORString& oNames, ZORListValZORUnicodeString& oTexts) const;
+  [[nodiscard]] HRESULT ReadEnumStrings(ZORListValZORString& oNames,
+                                        ZORListValZORUnicodeString& oTexts) const;
   int GetCurrentSelectionIndex() const;
   // Unmaps the data frame and hands it to delayed destruction.
   void ClearDataFrame();
   // Maps the combo and its label under "Values" and ipDataFrame (when given) under iChoice,
   // and nothing else: the map never keeps a data frame that is going.
-  HRESULT MapWidgets(ZORVidLayGrid* ipDataFrame, const ZORString& iChoice);
+  [[nodiscard]] HRESULT MapWidgets(ZORVidLayGrid* ipDataFrame, const ZORString& iChoice);
   // Whether the component's data object is another than the one the data frame was built for.
-  HRESULT HasDataChanged(bool& oChanged) const;
+  [[nodiscard]] HRESULT HasDataChanged(bool& oChanged) const;
   // Selects no line and shows no data frame.
-  HRESULT ShowNoChoice();
+  [[nodiscard]] HRESULT ShowNoChoice();
 
   // Drops shown names that have no position or no displayed text in the enumeration.
   void DropUnknownChoices(const ZORListValZORString& iEnumNames,
                           const ZORListValZORUnicodeString& iTexts);
-  HRESULT BuildCombo(const ZORListValZORString& iEnumNames,
-                     const ZORListValZORUnicodeString& iTexts);
-  HRESULT SelectSingleChoice(const ZORListValZORString& iEnumNames);
+  [[nodiscard]] HRESULT BuildCombo(const ZORListValZORString& iEnumNames,
+                                   const ZORListValZORUnicodeString& iTexts);
+  [[nodiscard]] HRESULT SelectSingleChoice(const ZORListValZORString& iEnumNames);
   void BuildContainer();
   // The data frame of the data object through its provider (command "<D>Cmd" first, else
   // frame "<D>Frame" in the container); oCommand is the command when one was used.

@@ -45,16 +45,16 @@ class QELFeaBCDataTableFrame : public QELFeaBaseEditFrame {
   void SetXYPlotAbsOrdColIndex(int iAbs, int iOrd);
   //@}
 
-  HRESULT BuildWidgets() override;
+  [[nodiscard]] HRESULT BuildWidgets() override;
   // The one entry "UndoOrRedo", or "_All" in the list: the view is rebuilt; anything else
   // changes nothing.
-  HRESULT UpdateFrame(const ZORListValZORString& iAttrNames) override;
-  HRESULT IsResizable(unsigned char& oWidth, unsigned char& oHeight) override;
+  [[nodiscard]] HRESULT UpdateFrame(const ZORListValZORString& iAttrNames) override;
+  [[nodiscard]] HRESULT IsResizable(unsigned char& oWidth, unsigned char& oHeight) override;
   // A new model and list placed with iConstraints; a list shown before is handed to delayed
   // destruction.
-  HRESULT BuildTableView(ZORVidLayGridConstraints& iConstraints);
+  [[nodiscard]] HRESULT BuildTableView(ZORVidLayGridConstraints& iConstraints);
   // Edits another table: the view is rebuilt over it.
-  HRESULT UpdateTable(const ZORISimBCTable_var& iTable);
+  [[nodiscard]] HRESULT UpdateTable(const ZORISimBCTable_var& iTable);
   // Created on first request, owned by the frame; until then selections send nothing.
   ZORNotification* GetTableRowSelectedNotification();
 
@@ -79,21 +79,22 @@ class QELFeaBCDataTableFrame : public QELFeaBaseEditFrame {
 
  protected:
   // The table's column attribute names.
-  HRESULT GetOrderedListOfAllAttributes(ZORListValZORString& oAttrNames) const override;
+  [[nodiscard]] HRESULT GetOrderedListOfAllAttributes(
+      ZORListValZORString& oAttrNames) const override;
   // Locks or unlocks the named columns: the list is disabled while every column of the table
   // is locked; otherwise the cells of locked columns refuse edits, and the menu offers no
   // entry that rewrites whole rows. Kept across rebuilds of the list.
-  HRESULT SetReadOnlyStateOnAttributes(unsigned char iReadOnly,
-                                       const ZORListValZORString& iAttrNames) override;
+  [[nodiscard]] HRESULT SetReadOnlyStateOnAttributes(
+      unsigned char iReadOnly, const ZORListValZORString& iAttrNames) override;
   // How many table columns an import may write (columns 1 .. oNbColumns); preset by the caller
   // to the number of visible columns and left so here.
-  virtual HRESULT GetNumberOfColumns(int& oNbColumns);
+  [[nodiscard]] virtual HRESULT GetNumberOfColumns(int& oNbColumns);
   // The constraints the list is placed with.
   ZORVidLayGridConstraints& GetViewConstraints() { return m_layoutForView; }
 
  private:
-  HRESULT BuildTableModel(ZORIFmtTreeListModel*& opiModel);
-  HRESULT BuildColumns(const ZORListValZORString& iVisible);
+  [[nodiscard]] HRESULT BuildTableModel(ZORIFmtTreeListModel*& opiModel);
+  [[nodiscard]] HRESULT BuildColumns(const ZORListValZORString& iVisible);
   void AddMenuEntry(QELFeaTableMenuEntry iEntry);
   static const QELFeaTableMenuBinding<ZORFmtVidList::MenuAction<QELFeaBCDataTableFrame>>
       kMenuHandlers[];
@@ -120,22 +121,23 @@ class QELFeaBCDataTableFrame : public QELFeaBaseEditFrame {
   int OnKey(ZORCommand* ipList, ZORNotification* ipNotif);
   int OnHeaderMenu(ZORCommand* ipList, ZORNotification* ipNotif);
   // An empty row above or below the notification's row; S_FALSE when rows may not change.
-  HRESULT InsertEmptyRow(ZORNotification* ipNotif, bool iAbove);
-  HRESULT SortRows(ZORNotification* ipNotif, bool iAscending);
+  [[nodiscard]] HRESULT InsertEmptyRow(ZORNotification* ipNotif, bool iAbove);
+  [[nodiscard]] HRESULT SortRows(ZORNotification* ipNotif, bool iAscending);
   bool RowsMayChange() const;
   int TableColumnOf(const ZORString& iListColumn) const;
   // The mark of a cell of the abscissa column (0-based row, list column).
   ZORFmtListCellValidity AbscissaValidity(int iRow, int iColumn) const;
-  HRESULT readTableFromFile(const ZORUnicodeString& iPath);
+  [[nodiscard]] HRESULT readTableFromFile(const ZORUnicodeString& iPath);
   int OnCellEdited(ZORCommand* ipList, ZORNotification* ipNotif);
   int OnHighlight(ZORCommand* ipList, ZORNotification* ipNotif);
   int OnSelection(ZORCommand* ipList, ZORNotification* ipNotif);
-  HRESULT GetContentFromNotif(void* ipNotif, ZORBaseUnknown_var& oBase, ZORString& oColumn);
-  HRESULT DisplayErrorMessage(const ZORUnicodeString& iText);
+  [[nodiscard]] HRESULT GetContentFromNotif(void* ipNotif, ZORBaseUnknown_var& oBase,
+                                            ZORString& oColumn);
+  [[nodiscard]] HRESULT DisplayErrorMessage(const ZORUnicodeString& iText);
   int GetMaxNumberOfRows();
   // The minimum number of rows: "DefaultNumRows" read each time, 10 when absent or below 1.
   int GetDefaultNumberOfRows() const;
-  HRESULT SendValueChanged();
+  [[nodiscard]] HRESULT SendValueChanged();
   // The data columns as paste and copy see them.
   void GetBlockColumns(std::vector<QELFeaBlockColumn>& oColumns) const;
   bool OnPasteBlock(int iRow, int iViewColumn, const ZORUnicodeString& iText,

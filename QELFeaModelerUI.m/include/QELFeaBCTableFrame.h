@@ -64,21 +64,21 @@ class QELFeaBCTableFrame : public QELFeaBaseEditFrame {
   // Visible data-column position (1-based) to table column number (1-based).
   const QELFeaMapOfIntToInt& GetVsbColMap() const { return _vsbColMap; }
 
-  HRESULT BuildWidgets() override;
+  [[nodiscard]] HRESULT BuildWidgets() override;
   // "_All" in the list, or the one entry "UndoOrRedo": the model is completed to its minimum
   // rows and every view re-reads its cells.
-  HRESULT UpdateFrame(const ZORListValZORString& iAttrNames) override;
-  HRESULT IsResizable(unsigned char& oWidth, unsigned char& oHeight) override;
+  [[nodiscard]] HRESULT UpdateFrame(const ZORListValZORString& iAttrNames) override;
+  [[nodiscard]] HRESULT IsResizable(unsigned char& oWidth, unsigned char& oHeight) override;
   // Builds the table view over the model, with its configuration and context menu.
-  virtual HRESULT BuildTableWidget();
+  [[nodiscard]] virtual HRESULT BuildTableWidget();
 
   // Edits the table of another component: column information, model and view are rebuilt.
-  HRESULT UpdateBasicComponent(const ZORISamBasicComponent_var& iBasicComponent);
+  [[nodiscard]] HRESULT UpdateBasicComponent(const ZORISamBasicComponent_var& iBasicComponent);
 
   //@{
   // Validity of a whole row (1-based model position).
-  HRESULT GetRowValidity(int iRowIndex, ZORFmtListCellValidity& oValidity);
-  HRESULT SetRowValidity(int iRowIndex, ZORFmtListCellValidity iValidity);
+  [[nodiscard]] HRESULT GetRowValidity(int iRowIndex, ZORFmtListCellValidity& oValidity);
+  [[nodiscard]] HRESULT SetRowValidity(int iRowIndex, ZORFmtListCellValidity iValidity);
   //@}
 
   // Created on first request, owned by the frame; until then selections send nothing.
@@ -105,18 +105,19 @@ class QELFeaBCTableFrame : public QELFeaBaseEditFrame {
 
  protected:
   // The table's column attribute names.
-  HRESULT GetOrderedListOfAllAttributes(ZORListValZORString& oAttrNames) const override;
+  [[nodiscard]] HRESULT GetOrderedListOfAllAttributes(
+      ZORListValZORString& oAttrNames) const override;
   // Locks or unlocks the named columns: the view is disabled while every column of the table
   // is locked; otherwise the cells of locked columns refuse edits, and the menu offers no
   // entry that rewrites whole rows. Kept across rebuilds of the view.
-  HRESULT SetReadOnlyStateOnAttributes(unsigned char iReadOnly,
-                                       const ZORListValZORString& iAttrNames) override;
+  [[nodiscard]] HRESULT SetReadOnlyStateOnAttributes(
+      unsigned char iReadOnly, const ZORListValZORString& iAttrNames) override;
 
   // Builds the list model, one row per table row (and the column information first when
   // iRebuildColumnInfo is TRUE).
-  virtual HRESULT BuildTableModel(unsigned char iRebuildColumnInfo);
+  [[nodiscard]] virtual HRESULT BuildTableModel(unsigned char iRebuildColumnInfo);
   // Reads the visible columns: titles, magnitudes, units and their table column numbers.
-  virtual HRESULT BuildTableColumnInfo();
+  [[nodiscard]] virtual HRESULT BuildTableColumnInfo();
   // A new row numbered iRowNumber with one cell per visible column (one reference, the
   // caller's; a material row of 135 cells for more than 35 columns); null on failure.
   virtual QELFeaBCTableModelRow* CreateTableModelRow(int iRowNumber);
@@ -125,35 +126,36 @@ class QELFeaBCTableFrame : public QELFeaBaseEditFrame {
   // The length of the longest table column.
   int GetMaxNumberOfRows();
   // Appends rows up to max(stored rows, minimum rows); never removes any.
-  HRESULT CompleteTableModelRows();
+  [[nodiscard]] HRESULT CompleteTableModelRows();
   // Moves the row numbers of model positions iStart..iEnd (1-based; -1: the last) by iShift.
-  HRESULT UpdateTableModelRowIds(int iStartRowIndex, int iEndRowIndex, int iShift);
+  [[nodiscard]] HRESULT UpdateTableModelRowIds(int iStartRowIndex, int iEndRowIndex, int iShift);
   // The title of column iAttrName: the entity's resource text "<column>.Title", else the name.
   ZORUnicodeString GetColumnTitle(const ZORString& iAttrName,
                                   const ZORListValZORString& iColumnAttrNames,
                                   const ZORISpecObject_var& iEntity);
   // Severity 1 information, 2 warning, anything else error: a modal message box.
-  HRESULT DisplayErrorMessage(const ZORUnicodeString& iText, int iSeverity);
+  [[nodiscard]] HRESULT DisplayErrorMessage(const ZORUnicodeString& iText, int iSeverity);
   // Called after an edited value was stored (row, visible position, table column, empty text,
   // the stored text); does nothing here.
-  virtual HRESULT CustomValueChangedAction(int iRowIndex, int iVisibleColIndex, int iTableColIndex,
-                                           const ZORUnicodeString& iOldValue,
-                                           const ZORUnicodeString& iNewValue);
+  [[nodiscard]] virtual HRESULT CustomValueChangedAction(int iRowIndex, int iVisibleColIndex,
+                                                         int iTableColIndex,
+                                                         const ZORUnicodeString& iOldValue,
+                                                         const ZORUnicodeString& iNewValue);
   // Asks for a file and imports it (the "ImportFile" entry); nothing changes when the dialog
   // is cancelled.
-  virtual HRESULT ImportFile();
+  [[nodiscard]] virtual HRESULT ImportFile();
   // Reads the file at iPath into the table (.csv, .txt, .xlsx, .xls), reporting the
   // importer's messages; after a failure the table is as it was.
-  virtual HRESULT ReadTableFromFile(const ZORUnicodeString& iPath);
+  [[nodiscard]] virtual HRESULT ReadTableFromFile(const ZORUnicodeString& iPath);
   // Asks for a file and writes the table to it (the "ExportToFile" entry): S_OK when written,
   // S_FALSE when the dialog was cancelled, E_FAIL after an error box.
-  HRESULT ExportToFile();
+  [[nodiscard]] HRESULT ExportToFile();
 
  private:
   QELFeaBCTableModelRow* GetTableModelRowQ(int iRowIndex);
   // Refuses, with a message, visible columns more than a row holds; the view shown before
   // goes, as its rows no longer match the columns.
-  HRESULT CheckRowCapacity();
+  [[nodiscard]] HRESULT CheckRowCapacity();
   // Pushes the locked columns into the view.
   void ApplyLocks();
   bool HasLockedColumn() const;
@@ -161,8 +163,9 @@ class QELFeaBCTableFrame : public QELFeaBaseEditFrame {
   static const QELFeaTableMenuBinding<ZORFmtVidCtlTableView::AdvHandler<QELFeaBCTableFrame>>
       kMenuHandlers[];
   // The view's selection, once the table, model and view are there.
-  HRESULT GetEditedSelection(ZORFmtAdvEventArgs* ipArgs, ZORListValZORBaseUnknown_var& oSelection);
-  HRESULT SendValueChanged();
+  [[nodiscard]] HRESULT GetEditedSelection(ZORFmtAdvEventArgs* ipArgs,
+                                           ZORListValZORBaseUnknown_var& oSelection);
+  [[nodiscard]] HRESULT SendValueChanged();
   // The data columns as paste and copy see them.
   void GetBlockColumns(std::vector<QELFeaBlockColumn>& oColumns) const;
 

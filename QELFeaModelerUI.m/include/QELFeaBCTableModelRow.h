@@ -47,16 +47,17 @@ class QELFeaBCTableModelRow : public ZORFmtVidTableItemBase {
   // change of "Id" is announced.
   void SetId(const ZORUnicodeString& iId);
   // Moves the row number by iShift; a result below 1 is refused (E_FAIL, nothing changed).
-  HRESULT UpdateIndex(int iShift);
+  [[nodiscard]] HRESULT UpdateIndex(int iShift);
 
   // Cell iColIndex (1.._maxNumCols) refreshed from the table; no reference added. E_FAIL,
   // oParm untouched, outside the cells.
-  virtual HRESULT GetColumnData(int iColIndex, ZORINveParm*& oParm);
+  [[nodiscard]] virtual HRESULT GetColumnData(int iColIndex, ZORINveParm*& oParm);
   // Sets cell iColIndex and the table column it shows (iTableColIndex; below 1: the column of
   // the same number).
-  virtual HRESULT SetColumnData(int iColIndex, ZORINveParm* piParm, int iTableColIndex);
+  [[nodiscard]] virtual HRESULT SetColumnData(int iColIndex, ZORINveParm* piParm,
+                                              int iTableColIndex);
   // The cell as it is, not refreshed; no reference added.
-  HRESULT GetDisplayedColumnData(int iColIndex, ZORINveParm*& oParm) const;
+  [[nodiscard]] HRESULT GetDisplayedColumnData(int iColIndex, ZORINveParm*& oParm) const;
   // The number of cells the row offers.
   int GetMaxColumns() const { return _maxNumCols; }
 

@@ -31,21 +31,22 @@ class QELFeaBCTableRow : public ZORFmtTreeListRow {
   }
 
   // The fixed text "blabla": what a tree column would show; the list never shows it.
-  HRESULT BuildTreeIcon(ZORString& oIcon) override;
-  HRESULT BuildTreeLabel(ZORUnicodeString& oLabel) override;
+  [[nodiscard]] HRESULT BuildTreeIcon(ZORString& oIcon) override;
+  [[nodiscard]] HRESULT BuildTreeLabel(ZORUnicodeString& oLabel) override;
   // Column 1: the row number; another column: the table's text at (row, mapped column), or a
   // single blank outside the table.
-  HRESULT BuildCellLabel(int iColumn, const ZORString& iColumnName,
-                         ZORUnicodeString& oLabel) override;
-  HRESULT BuildCellIcon(int iColumn, const ZORString& iColumnName, ZORString& oIcon) override;
+  [[nodiscard]] HRESULT BuildCellLabel(int iColumn, const ZORString& iColumnName,
+                                       ZORUnicodeString& oLabel) override;
+  [[nodiscard]] HRESULT BuildCellIcon(int iColumn, const ZORString& iColumnName,
+                                      ZORString& oIcon) override;
   // Writes the text into the table at (row, mapped column); the table's result.
-  HRESULT UpdateCell(int iColumn, const ZORString& iColumnName, const ZORUnicodeString& iValue,
-                     int iFlags) override;
+  [[nodiscard]] HRESULT UpdateCell(int iColumn, const ZORString& iColumnName,
+                                   const ZORUnicodeString& iValue, int iFlags) override;
   // Data columns only, when the row is editable, the column not read-only and the row at most
   // one past the column's end.
   unsigned char IsCellEditable(int iColumn, const ZORString& iColumnName) override;
-  HRESULT GetComboChoices(int iColumn, const ZORString& iColumnName,
-                          ZORListValZORUnicodeString& oChoices) override;
+  [[nodiscard]] HRESULT GetComboChoices(int iColumn, const ZORString& iColumnName,
+                                        ZORListValZORUnicodeString& oChoices) override;
 
  private:
   // The mapped table column of list column iColumn, 0 when none.

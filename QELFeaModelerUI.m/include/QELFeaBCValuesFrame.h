@@ -26,20 +26,20 @@ class QELFeaBCValuesFrame : public QELFeaBaseEditFrame {
 
   // Hands a new visible list to the nested frame of a component attribute ("a\b": b of the
   // frame under a), or narrows the lines of an enumerated combo ("a").
-  HRESULT ChangeVisibleAttributes(const ZORString& iAttrPath,
-                                  const ZORListValZORString& iVisibleNames) override;
-  HRESULT BuildWidgets() override;
+  [[nodiscard]] HRESULT ChangeVisibleAttributes(const ZORString& iAttrPath,
+                                                const ZORListValZORString& iVisibleNames) override;
+  [[nodiscard]] HRESULT BuildWidgets() override;
   // Reloads the widgets of the named attributes (all for an empty list) from the component.
-  HRESULT UpdateFrame(const ZORListValZORString& iAttrNames) override;
+  [[nodiscard]] HRESULT UpdateFrame(const ZORListValZORString& iAttrNames) override;
 
   // Declares combined attributes: combined name i shows switch i and optional value i. All
   // three lists have the same size; a name already declared fails the call. Before BuildWidgets.
-  virtual HRESULT SetOptionalAttributes(const ZORListValZORString& iCombinedAttrNames,
-                                        const ZORListValZORString& iBooleanAttrNames,
-                                        const ZORListValZORString& iOptionalAtrrNames);
+  [[nodiscard]] virtual HRESULT SetOptionalAttributes(
+      const ZORListValZORString& iCombinedAttrNames, const ZORListValZORString& iBooleanAttrNames,
+      const ZORListValZORString& iOptionalAtrrNames);
   // Shows a boolean or enumerated integer as two radio buttons; iParam 2 selects the radio
   // box's alternative arrangement. Before BuildWidgets.
-  virtual HRESULT SetRadioButtonParams(const ZORUnicodeString& iAttrName, int iParam);
+  [[nodiscard]] virtual HRESULT SetRadioButtonParams(const ZORUnicodeString& iAttrName, int iParam);
 
   // Button 1 or 2 of a radio-form attribute, or null.
   ZORVidCtlRadioButton* GetRadioButton(const ZORString& iAttrName, int iIndex) const;
@@ -47,41 +47,43 @@ class QELFeaBCValuesFrame : public QELFeaBaseEditFrame {
   ZORISpecObject_var GetFeature();
 
   // The attribute key of the component named iCompName.
-  HRESULT GetSubComponent(const ZORString& iCompName, ZORISpecAttrKey_var& oSubComp);
+  [[nodiscard]] HRESULT GetSubComponent(const ZORString& iCompName, ZORISpecAttrKey_var& oSubComp);
 
  protected:
-  HRESULT GetOrderedListOfAllAttributes(ZORListValZORString& oAttrNames) const override;
-  HRESULT SetSpecifiedReadOnlyAttributes(unsigned char iReadOnly,
-                                         const ZORListValZORString& iAttrNames) override;
+  [[nodiscard]] HRESULT GetOrderedListOfAllAttributes(
+      ZORListValZORString& oAttrNames) const override;
+  [[nodiscard]] HRESULT SetSpecifiedReadOnlyAttributes(
+      unsigned char iReadOnly, const ZORListValZORString& iAttrNames) override;
   // Recomputes the forced read-only attributes: formula-driven values (with
   // QEL_KW_FORMULAS) and optional values whose switch is off.
-  HRESULT SetWidgetsState() override;
+  [[nodiscard]] HRESULT SetWidgetsState() override;
 
   // The spacing between the rows' cells, in pixels.
   virtual int GetFrameCellSpacing() const;
   // Creates the widgets of one attribute in row iYlocation of iParentFrame.
-  virtual HRESULT CreateWidget(const ZORString& iAttrName, const ZORListValZORString& iLastNames,
-                               const ZORListValZORString& iExclLastNames, int& ioCBIndex,
-                               ZORVidLayGrid* iParentFrame, int iYlocation,
-                               unsigned char iIsOptionalValue);
+  [[nodiscard]] virtual HRESULT CreateWidget(const ZORString& iAttrName,
+                                             const ZORListValZORString& iLastNames,
+                                             const ZORListValZORString& iExclLastNames,
+                                             int& ioCBIndex, ZORVidLayGrid* iParentFrame,
+                                             int iYlocation, unsigned char iIsOptionalValue);
   // Hook for derived frames to adjust the formula read-only (ioForced) and editable lists.
-  virtual HRESULT ModifyForcedReadOnlyAndEditableLists(ZORListValZORString& ioForced,
-                                                       ZORListValZORString& ioEditable) const;
+  [[nodiscard]] virtual HRESULT ModifyForcedReadOnlyAndEditableLists(
+      ZORListValZORString& ioForced, ZORListValZORString& ioEditable) const;
   // The grid that receives the rows: the frame itself.
   virtual ZORVidLayGrid* GetParentFrame();
 
   // Whether the optional value switched by iBoolAttrName is read-only (its switch is off).
-  HRESULT GetOptionalValueReadOnlyState(const ZORString& iBoolAttrName,
-                                        unsigned char& oReadOnly) const;
+  [[nodiscard]] HRESULT GetOptionalValueReadOnlyState(const ZORString& iBoolAttrName,
+                                                      unsigned char& oReadOnly) const;
   // Replaces each combined name by its switch and its optional value; drops switches and
   // optional values named directly.
   void ExpandCombinedAttributeNames(const ZORListValZORString& iAttrNames,
                                     ZORListValZORString& oAttrNames) const;
   // Refills the combo of an enumerated integer with the named values (all for an empty list).
-  HRESULT ChangeIntegerWidgetVisibility(const ZORString& iAttrName,
-                                        const ZORListValZORString& iVisibleNames,
-                                        ZORISpecAttrKey_var& iAttrKey,
-                                        ZORListPtrZORBaseUnknown iWidgets);
+  [[nodiscard]] HRESULT ChangeIntegerWidgetVisibility(const ZORString& iAttrName,
+                                                      const ZORListValZORString& iVisibleNames,
+                                                      ZORISpecAttrKey_var& iAttrKey,
+                                                      ZORListPtrZORBaseUnknown iWidgets);
 
   // ---- Widget callbacks
   //@{
@@ -114,36 +116,42 @@ class QELFeaBCValuesFrame : public QELFeaBaseEditFrame {
   //@}
 
  private:
-  HRESULT CreateBooleanWidget(const ZORString& iAttrName, int& ioCBIndex,
-                              ZORVidLayGrid* iParentFrame, int iYlocation,
-                              unsigned char iIsOptionalValue, unsigned char iUnused);
-  HRESULT CreateDoubleWidget(const ZORString& iAttrName, int& ioCBIndex,
-                             ZORVidLayGrid* iParentFrame, int iYlocation,
-                             unsigned char iIsOptionalValue);
-  HRESULT CreateIntegerWidget(const ZORString& iAttrName, const ZORListValZORString& iLastNames,
-                              int& ioCBIndex, ZORVidLayGrid* iParentFrame, int iYlocation,
-                              unsigned char iIsOptionalValue);
-  HRESULT CreateStringWidget(const ZORString& iAttrName, int& ioCBIndex,
-                             ZORVidLayGrid* iParentFrame, int iYlocation,
-                             unsigned char iIsOptionalValue);
-  HRESULT CreateFeatureWidget(const ZORString& iAttrName, const ZORListValZORString& iLastNames,
-                              const ZORListValZORString& iExclLastNames, int& ioCBIndex,
-                              ZORVidLayGrid* iParentFrame, int iYlocation,
-                              unsigned char iIsOptionalValue);
-  HRESULT CreateOptionalWidget(const ZORString& iAttrName, const ZORListValZORString& iLastNames,
-                               const ZORListValZORString& iExclLastNames, int& ioCBIndex,
-                               ZORVidLayGrid* iParentFrame, int iYlocation);
+  [[nodiscard]] HRESULT CreateBooleanWidget(const ZORString& iAttrName, int& ioCBIndex,
+                                            ZORVidLayGrid* iParentFrame, int iYlocation,
+                                            unsigned char iIsOptionalValue, unsigned char iUnused);
+  [[nodiscard]] HRESULT CreateDoubleWidget(const ZORString& iAttrName, int& ioCBIndex,
+                                           ZORVidLayGrid* iParentFrame, int iYlocation,
+                                           unsigned char iIsOptionalValue);
+  [[nodiscard]] HRESULT CreateIntegerWidget(const ZORString& iAttrName,
+                                            const ZORListValZORString& iLastNames, int& ioCBIndex,
+                                            ZORVidLayGrid* iParentFrame, int iYlocation,
+                                            unsigned char iIsOptionalValue);
+  [[nodiscard]] HRESULT CreateStringWidget(const ZORString& iAttrName, int& ioCBIndex,
+                                           ZORVidLayGrid* iParentFrame, int iYlocation,
+                                           unsigned char iIsOptionalValue);
+  [[nodiscard]] HRESULT CreateFeatureWidget(const ZORString& iAttrName,
+                                            const ZORListValZORString& iLastNames,
+                                            const ZORListValZORString& iExclLastNames,
+                                            int& ioCBIndex, ZORVidLayGrid* iParentFrame,
+                                            int iYlocation, unsigned char iIsOptionalValue);
+  [[nodiscard]] HRESULT CreateOptionalWidget(const ZORString& iAttrName,
+                                             const ZORListValZORString& iLastNames,
+                                             const ZORListValZORString& iExclLastNames,
+                                             int& ioCBIndex, ZORVidLayGrid* iParentFrame,
+                                             int iYlocation);
 
   // The key of iAttrName and, with oValue, its value object (both checked non-null).
-  HRESULT GetAttribute(const ZORString& iAttrName, ZORISpecAttrKey_var& oKey,
-                       ZORBaseUnknown_var* oValue);
+  [[nodiscard]] HRESULT GetAttribute(const ZORString& iAttrName, ZORISpecAttrKey_var& oKey,
+                                     ZORBaseUnknown_var* oValue);
   // Creates the row of iAttrName in editor form iForm (an entry of the editor-kind table) in
   // row iYlocation of iParentFrame, and keeps it; the row numbered ioCBIndex, which moves on.
-  HRESULT CreateRowOfForm(int iForm, const ZORString& iAttrName, const ZORISpecAttrKey_var& iKey,
-                          const ZORBaseUnknown_var& iValue, const ZORListValZORString* iLastNames,
-                          const ZORListValZORString* iExclLastNames, int& ioCBIndex,
-                          ZORVidLayGrid* iParentFrame, int iYlocation,
-                          unsigned char iIsOptionalValue);
+  [[nodiscard]] HRESULT CreateRowOfForm(int iForm, const ZORString& iAttrName,
+                                        const ZORISpecAttrKey_var& iKey,
+                                        const ZORBaseUnknown_var& iValue,
+                                        const ZORListValZORString* iLastNames,
+                                        const ZORListValZORString* iExclLastNames, int& ioCBIndex,
+                                        ZORVidLayGrid* iParentFrame, int iYlocation,
+                                        unsigned char iIsOptionalValue);
   // Creates one attribute's widgets; when that fails part-way nothing of it remains.
   bool CreateRow(int iPosition, int& ioCBIndex, ZORVidLayGrid* iParentFrame, int iRow);
   // Value-changed notification from the frame to itself for one of its widgets.

@@ -27,31 +27,33 @@ class QELFeaBaseEditCommand : public ZORSimFeatureCmd, public QELIFeaFeatureEdit
   ~QELFeaBaseEditCommand() override;
 
   // QELIFeaFeatureEditingCommand
-  HRESULT GetFrame(const ZORString& iName, const ZORListValZORString& iAttrNames,
-                   const ZORListValZORString& iExclAttrPathNames, ZORVidLayGrid*& oFrame) override;
-  HRESULT UpdateFrame(const ZORListValZORString& iAttrNames) override;
-  HRESULT EnableSelection() override;
-  HRESULT DisableSelection() override;
+  [[nodiscard]] HRESULT GetFrame(const ZORString& iName, const ZORListValZORString& iAttrNames,
+                                 const ZORListValZORString& iExclAttrPathNames,
+                                 ZORVidLayGrid*& oFrame) override;
+  [[nodiscard]] HRESULT UpdateFrame(const ZORListValZORString& iAttrNames) override;
+  [[nodiscard]] HRESULT EnableSelection() override;
+  [[nodiscard]] HRESULT DisableSelection() override;
   unsigned char IsSelectionEnabled() override;
-  HRESULT SetAllowableSelectionTypes(const ZORRawCollint& iTypes,
-                                     const ZORListValZORString& iTypeNames) override;
-  HRESULT ManageSelection(ZORPathElement* iPath) override;
-  HRESULT ManageSelections(const ZORListPtrZORPathElement& iPaths) override;
-  HRESULT ClearSupport() override;
-  HRESULT GetFocusInNotification(ZORCommand*& oSender, ZORNotification*& oNotification) override;
+  [[nodiscard]] HRESULT SetAllowableSelectionTypes(const ZORRawCollint& iTypes,
+                                                   const ZORListValZORString& iTypeNames) override;
+  [[nodiscard]] HRESULT ManageSelection(ZORPathElement* iPath) override;
+  [[nodiscard]] HRESULT ManageSelections(const ZORListPtrZORPathElement& iPaths) override;
+  [[nodiscard]] HRESULT ClearSupport() override;
+  [[nodiscard]] HRESULT GetFocusInNotification(ZORCommand*& oSender,
+                                               ZORNotification*& oNotification) override;
   ZORNotification* GetFocusInNotification() override;
   ZORNotification* GetFocusOutNotification() override;
-  HRESULT GetValueChangedNotification(ZORCommand*& oSender,
-                                      ZORNotification*& oNotification) override;
+  [[nodiscard]] HRESULT GetValueChangedNotification(ZORCommand*& oSender,
+                                                    ZORNotification*& oNotification) override;
   ZORNotification* GetValueChangedNotification() override;
   ZORNotification* GetReloadResourcesNotification() override;
   // Without a frame: FALSE and result 1.
-  HRESULT IsFrameVisible(unsigned char& oVisible) override;
+  [[nodiscard]] HRESULT IsFrameVisible(unsigned char& oVisible) override;
 
  protected:
   // Fills the originators of iOutNotif when relaying ipInNotif (null: relaying nothing).
-  virtual HRESULT SetNotificationData(QELFeaUINotification& iOutNotif,
-                                      QELFeaUINotification* ipInNotif);
+  [[nodiscard]] virtual HRESULT SetNotificationData(QELFeaUINotification& iOutNotif,
+                                                    QELFeaUINotification* ipInNotif);
 
   // The command's frame, set by the derived command when it creates it in GetFrame. The
   // frame belongs to the widget tree; once destroyed it reads as null.
@@ -62,19 +64,21 @@ class QELFeaBaseEditCommand : public ZORSimFeatureCmd, public QELIFeaFeatureEdit
   //@{
   // Fills iopOutNotification's originators (relaying ipInNotif's deepest ones, or naming this
   // command and ipWidget) and sends it to ipNotifReceiver.
-  HRESULT PackageAndSendNotification(ZORCommand* ipNotifReceiver,
-                                     ZORNotification* iopOutNotification,
-                                     ZORNotification* ipInNotif);
-  HRESULT PackageAndSendNotification(ZORCommand* ipNotifReceiver,
-                                     ZORNotification* iopOutNotification, ZORVidWidget* ipWidget);
+  [[nodiscard]] HRESULT PackageAndSendNotification(ZORCommand* ipNotifReceiver,
+                                                   ZORNotification* iopOutNotification,
+                                                   ZORNotification* ipInNotif);
+  [[nodiscard]] HRESULT PackageAndSendNotification(ZORCommand* ipNotifReceiver,
+                                                   ZORNotification* iopOutNotification,
+                                                   ZORVidWidget* ipWidget);
   //@}
   // Relays ipIn to the father as this command's ipOut, which keeps ipIn's deepest originators;
   // without a father nothing is sent. A failure is recorded: handlers return nothing.
   void RelayToFather(ZORNotification* ipOut, ZORNotification* ipIn);
   // Names this command, its frame and ipWidget as the originators of iOutNotif.
-  HRESULT SetNotificationData(QELFeaUINotification& iOutNotif, ZORVidWidget* ipWidget);
+  [[nodiscard]] HRESULT SetNotificationData(QELFeaUINotification& iOutNotif,
+                                            ZORVidWidget* ipWidget);
   // Empties the originators of iOutNotif.
-  HRESULT ResetNotificationData(QELFeaUINotification& iOutNotif);
+  [[nodiscard]] HRESULT ResetNotificationData(QELFeaUINotification& iOutNotif);
 
  private:
   // The frame reference and the four notifications (see the source).

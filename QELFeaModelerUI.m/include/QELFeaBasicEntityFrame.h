@@ -23,27 +23,27 @@ class QELFeaBasicEntityFrame : public QELFeaBaseEditFrame {
   ~QELFeaBasicEntityFrame() override;
 
   // Hands a new visible list to the nested frame that the first name of iAttrPath names.
-  HRESULT ChangeVisibleAttributes(const ZORString& iAttrPath,
-                                  const ZORListValZORString& iVisibleNames) override;
-  HRESULT BuildWidgets() override;
+  [[nodiscard]] HRESULT ChangeVisibleAttributes(const ZORString& iAttrPath,
+                                                const ZORListValZORString& iVisibleNames) override;
+  [[nodiscard]] HRESULT BuildWidgets() override;
   // Reloads the name and every nested frame with the same list.
-  HRESULT UpdateFrame(const ZORListValZORString& iAttrNames) override;
+  [[nodiscard]] HRESULT UpdateFrame(const ZORListValZORString& iAttrNames) override;
   // The flags of the nested frames, or-ed.
-  HRESULT IsResizable(unsigned char& oFirst, unsigned char& oSecond) override;
+  [[nodiscard]] HRESULT IsResizable(unsigned char& oFirst, unsigned char& oSecond) override;
 
   // The edited feature.
-  HRESULT GetFeature(ZORISpecObject_var& oFeature);
+  [[nodiscard]] HRESULT GetFeature(ZORISpecObject_var& oFeature);
   // Reloads the name editor from the feature's alias (and widens the row when asked).
-  HRESULT UpdateNameFrame();
+  [[nodiscard]] HRESULT UpdateNameFrame();
   // When TRUE the name row asks for a width that fits the name (at most 400).
   void SetResizeForName(unsigned char iResize) { _resizeForName = iResize; }
 
   // Enables the selection of the state command whose field got the focus (ipNotification,
   // a UI focus-in notification sent by ipNotifSender) and disables every other one that had
   // it; oNumCmdsEnabled counts the focused commands, already enabled or not.
-  virtual HRESULT ManageCommandSelectionFocus(ZORCommand* ipNotifSender,
-                                              ZORNotification* ipNotification,
-                                              int& oNumCmdsEnabled);
+  [[nodiscard]] virtual HRESULT ManageCommandSelectionFocus(ZORCommand* ipNotifSender,
+                                                            ZORNotification* ipNotification,
+                                                            int& oNumCmdsEnabled);
 
   // The nested frames in build order (null for a sub-component without one), for hosts and
   // tests.
@@ -53,38 +53,44 @@ class QELFeaBasicEntityFrame : public QELFeaBaseEditFrame {
 
  protected:
   // "Alias", "_Support", then the names of the spec objects of the container list.
-  HRESULT GetOrderedListOfAllAttributes(ZORListValZORString& oAttrNames) const override;
+  [[nodiscard]] HRESULT GetOrderedListOfAllAttributes(
+      ZORListValZORString& oAttrNames) const override;
   // The same list for the feature ispFeature and its container list iContainerName.
-  HRESULT GetOrderedListOfAllAttributesHelper(const ZORString& iContainerName,
-                                              const ZORISpecObject_var& ispFeature,
-                                              ZORListValZORString& oAttrNames) const;
+  [[nodiscard]] HRESULT GetOrderedListOfAllAttributesHelper(const ZORString& iContainerName,
+                                                            const ZORISpecObject_var& ispFeature,
+                                                            ZORListValZORString& oAttrNames) const;
   // The sub-component of that name in the container list (while building, from the index the
   // build made of it).
-  virtual HRESULT GetSubComponent(const ZORString& iCompName, ZORISpecObject_var& oSubComp) const;
+  [[nodiscard]] virtual HRESULT GetSubComponent(const ZORString& iCompName,
+                                                ZORISpecObject_var& oSubComp) const;
   // The list attribute holding the sub-components: "SonsList".
   virtual ZORString GetContainerListName() { return "SonsList"; }
 
   // Makes the name row (label and editor of the feature's alias) under iFather; its
   // notifications use callback number iCallbackNumber.
-  virtual HRESULT CreateNameFrame(ZORCommand* iFather, int iCallbackNumber, ZORVidLayGrid*& oFrame);
+  [[nodiscard]] virtual HRESULT CreateNameFrame(ZORCommand* iFather, int iCallbackNumber,
+                                                ZORVidLayGrid*& oFrame);
   // No support row here; subclasses provide one.
-  virtual HRESULT CreateSupportFrame(ZORCommand* iFather, int iCallbackNumber,
-                                     ZORVidLayGrid*& oFrame);
+  [[nodiscard]] virtual HRESULT CreateSupportFrame(ZORCommand* iFather, int iCallbackNumber,
+                                                   ZORVidLayGrid*& oFrame);
   // Lets a subclass make the row of iAttrName itself (oOverridden TRUE); FALSE here.
-  virtual HRESULT OverrideWidgetCreation(const ZORString& iAttrName,
-                                         ZORListValZORString& iLastNames,
-                                         ZORListValZORString& iExclLastNames, int iPosition,
-                                         int& ioRow, unsigned char& ioAddFiller,
-                                         unsigned char& oOverridden);
+  [[nodiscard]] virtual HRESULT OverrideWidgetCreation(const ZORString& iAttrName,
+                                                       ZORListValZORString& iLastNames,
+                                                       ZORListValZORString& iExclLastNames,
+                                                       int iPosition, int& ioRow,
+                                                       unsigned char& ioAddFiller,
+                                                       unsigned char& oOverridden);
   // Lets a subclass handle value changes of a nested frame itself; FALSE here.
-  virtual HRESULT OverrideValueChangedCallback(const ZORString& iAttrName, ZORVidLayGrid* iFrame,
-                                               int iCallbackNumber, unsigned char& oOverridden);
+  [[nodiscard]] virtual HRESULT OverrideValueChangedCallback(const ZORString& iAttrName,
+                                                             ZORVidLayGrid* iFrame,
+                                                             int iCallbackNumber,
+                                                             unsigned char& oOverridden);
 
   //@{
   // The tables of callback cookies, one slot per nested frame: made for iNumCallbacks frames,
   // removed with every callback they hold.
-  HRESULT InitializeCallbackData(int iNumCallbacks);
-  HRESULT DeleteCallbackData();
+  [[nodiscard]] HRESULT InitializeCallbackData(int iNumCallbacks);
+  [[nodiscard]] HRESULT DeleteCallbackData();
   //@}
 
   //@{
@@ -109,15 +115,17 @@ class QELFeaBasicEntityFrame : public QELFeaBaseEditFrame {
                                                         ZORCallbackData));
   // The name or the support row (iName tells which), placed at ioRow when it is made.
   void CreateOwnRow(const ZORString& iName, int iCallbackNumber, int& ioRow);
-  HRESULT CreateSubComponentRow(const ZORString& iName, const ZORListValZORString& iLastNames,
-                                const ZORListValZORString& iExclLastNames, int iPosition,
-                                int& ioRow, unsigned char& ioAddFiller);
+  [[nodiscard]] HRESULT CreateSubComponentRow(const ZORString& iName,
+                                              const ZORListValZORString& iLastNames,
+                                              const ZORListValZORString& iExclLastNames,
+                                              int iPosition, int& ioRow,
+                                              unsigned char& ioAddFiller);
   // The frame of a sub-component through its provider: command "<name>Cmd" first, else frame
   // "<name>Frame"; oCommand is the command when one was used.
-  HRESULT GetSubComponentFrame(QELIFeaUIProvider* ipProvider, const ZORString& iName,
-                               const ZORListValZORString& iLastNames,
-                               const ZORListValZORString& iExclLastNames, int iNumber,
-                               ZORVidLayGrid*& oFrame, ZORStateCommand*& oCommand);
+  [[nodiscard]] HRESULT GetSubComponentFrame(QELIFeaUIProvider* ipProvider, const ZORString& iName,
+                                             const ZORListValZORString& iLastNames,
+                                             const ZORListValZORString& iExclLastNames, int iNumber,
+                                             ZORVidLayGrid*& oFrame, ZORStateCommand*& oCommand);
   void ConnectNestedFrame(const ZORString& iName, ZORVidLayGrid* ipFrame,
                           QELIFeaFeatureEditingFrame* ipEditFrame, int iNumber);
   // Enables the selection of ipCommand and sets the prompt from it; TRUE when it is an
@@ -126,9 +134,9 @@ class QELFeaBasicEntityFrame : public QELFeaBaseEditFrame {
   // When no command of this frame owns the focused field: appends to ioFocused the commands of
   // the sending frame that share the focus-in notification of the command the notification
   // comes from.
-  HRESULT FindOriginCommands(QELFeaBaseEditFrame* ipSenderFrame,
-                             QELFeaUIFocusInNotification* ipNotification,
-                             ZORListPtrZORBaseUnknown& ioFocused);
+  [[nodiscard]] HRESULT FindOriginCommands(QELFeaBaseEditFrame* ipSenderFrame,
+                                           QELFeaUIFocusInNotification* ipNotification,
+                                           ZORListPtrZORBaseUnknown& ioFocused);
   // Indexes the container list by name, for the lookups of one build.
   void IndexSubComponents();
 

@@ -16,12 +16,12 @@ class QELFeaLengthEditor : public QELExsVidLiteral {
   ~QELFeaLengthEditor() override;
 
   // SetLiteralData(iParm, no object).
-  HRESULT SetLiteralData(ZORINveParm_var& iParm);
+  [[nodiscard]] HRESULT SetLiteralData(ZORINveParm_var& iParm);
   // Edits iParm (or, without one, the literal's own parameter, made a "LENGTH" one when the
   // literal has none) and appends a measure action on it to the context menu; the
   // measurement uses the unit scale of the model holding iObject. Each call appends one more
   // entry.
-  HRESULT SetLiteralData(ZORINveParm_var& iParm, ZORISpecObject_var& iObject);
+  [[nodiscard]] HRESULT SetLiteralData(ZORINveParm_var& iParm, ZORISpecObject_var& iObject);
 
   // True attaches the measure action (SetLiteralData without parameter or object); false
   // changes nothing.

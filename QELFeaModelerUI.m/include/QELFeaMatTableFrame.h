@@ -18,11 +18,11 @@ class QELFeaMatTableFrame : public QELFeaBCDataTableFrame {
   // "_All" or the one entry "UndoOrRedo" rebuilds the view as the base frame does; another
   // non-empty list becomes the visible attributes and the view is rebuilt; an empty list
   // changes nothing. Always S_OK.
-  HRESULT UpdateFrame(const ZORListValZORString& iAttrNames) override;
+  [[nodiscard]] HRESULT UpdateFrame(const ZORListValZORString& iAttrNames) override;
 
  protected:
   // The table's number of columns.
-  HRESULT GetNumberOfColumns(int& oNbColumns) override;
+  [[nodiscard]] HRESULT GetNumberOfColumns(int& oNbColumns) override;
 
  private:
   ZORISimBCTable_var m_spBCTable;

@@ -17,12 +17,12 @@ class QELFeaMaterialTableFrame : public QELFeaBCTableFrame {
   ~QELFeaMaterialTableFrame() override;
 
   // Takes effect at the next model build or completion; a negative value acts as 0.
-  HRESULT SetMinNumberOfRows(int iNumber);
+  [[nodiscard]] HRESULT SetMinNumberOfRows(int iNumber);
 
   // "_All" or the one entry "UndoOrRedo" shows the table again as the base frame does; another
   // non-empty list becomes the visible attributes and column information, model and view are
   // rebuilt; an empty list changes nothing. Always S_OK.
-  HRESULT UpdateFrame(const ZORListValZORString& iAttrNames) override;
+  [[nodiscard]] HRESULT UpdateFrame(const ZORListValZORString& iAttrNames) override;
 
  protected:
   // A material row with a cell for every visible position, on the frame's table (the one

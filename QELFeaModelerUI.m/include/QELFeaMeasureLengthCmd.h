@@ -24,7 +24,7 @@ class QELFeaMeasureLengthCmd : public ZORStateCommand {
 
   void BuildGraph() override;
   // Leaves the parameter as it is; the rubber band goes with the command.
-  HRESULT Cancel(ZORCommand* iFrom, ZORNotification* iNotification) override;
+  [[nodiscard]] HRESULT Cancel(ZORCommand* iFrom, ZORNotification* iNotification) override;
 
   ZORString GetResourceClass(int iLevel = 0) const override;
   ZORString GetResourceFile(int iLevel = 0) const override;
@@ -41,7 +41,8 @@ class QELFeaMeasureLengthCmd : public ZORStateCommand {
 
   // iDistance (model millimetres) in metres, and as text in the current length unit of the
   // command's scale. E_FAIL, outputs untouched, without a "LENGTH" magnitude or current unit.
-  HRESULT GetLengthTextWithUnit(double iDistance, double& oDistanceInMKS, ZORUnicodeString& oText);
+  [[nodiscard]] HRESULT GetLengthTextWithUnit(double iDistance, double& oDistanceInMKS,
+                                              ZORUnicodeString& oText);
   // Takes the rubber band out of the viewer and destroys it.
   void RemoveAnnotation();
 

@@ -24,20 +24,20 @@ class QELFeaTablePlotter {
 
   // Builds the curve data of column iAbsIndex against column iOrdIndex (1-based), in the
   // columns' display units. A failure keeps the previous curve data.
-  HRESULT CreatePlotCurveData(int iAbsIndex, int iOrdIndex);
+  [[nodiscard]] HRESULT CreatePlotCurveData(int iAbsIndex, int iOrdIndex);
   // The curve data as plot interface (null before a successful CreatePlotCurveData). S_OK.
-  HRESULT GetPlotCurveData(ZORIPltCurveData_var& oCurveData);
+  [[nodiscard]] HRESULT GetPlotCurveData(ZORIPltCurveData_var& oCurveData);
   // Shows the curve data in a new plot window; oPlot is set on success only.
-  HRESULT Plot(ZORIPltVidPlot_var& oPlot);
+  [[nodiscard]] HRESULT Plot(ZORIPltVidPlot_var& oPlot);
   // The title of column iIndex (1-based) as its plot shows it: "title (unit)" in the
   // magnitude's current unit, "title" without a unit.
-  HRESULT GetColumnTitle(int iIndex, ZORUnicodeString& oTitle);
+  [[nodiscard]] HRESULT GetColumnTitle(int iIndex, ZORUnicodeString& oTitle);
   // The feature's alias up to its first "." (the whole alias without one).
-  HRESULT GetPlotPanelTitle(ZORUnicodeString& oTitle);
+  [[nodiscard]] HRESULT GetPlotPanelTitle(ZORUnicodeString& oTitle);
   // The feature that owns the table.
-  HRESULT GetFeature(ZORISpecObject_var& oFeature);
+  [[nodiscard]] HRESULT GetFeature(ZORISpecObject_var& oFeature);
   // Every message displayed so far, in order. S_OK.
-  HRESULT GetListOfErrorMessages(ZORListValZORUnicodeString& oMessages);
+  [[nodiscard]] HRESULT GetListOfErrorMessages(ZORListValZORUnicodeString& oMessages);
   // Shows the message in a blocking notification window when there is an application (the
   // window's answer, else 0) and appends it to the message list.
   int DisplayMessage(const ZORString& iWindowName, const ZORUnicodeString& iTitle,
@@ -45,13 +45,14 @@ class QELFeaTablePlotter {
 
  private:
   struct Column;
-  HRESULT ReadColumn(int iIndex, const ZORString& iName, ZORISpecObject_var& iFeature,
-                     Column& oColumn);
-  HRESULT ConvertColumn(Column& ioColumn, bool iStopAtEmptyCell, int& ioEmptyRow);
+  [[nodiscard]] HRESULT ReadColumn(int iIndex, const ZORString& iName, ZORISpecObject_var& iFeature,
+                                   Column& oColumn);
+  [[nodiscard]] HRESULT ConvertColumn(Column& ioColumn, bool iStopAtEmptyCell, int& ioEmptyRow);
   // A new curve data of the two columns (their values move into it) and the legend.
-  HRESULT StoreCurveData(Column& ioAbs, Column& ioOrd, const ZORUnicodeString& iLegend);
+  [[nodiscard]] HRESULT StoreCurveData(Column& ioAbs, Column& ioOrd,
+                                       const ZORUnicodeString& iLegend);
   // A chart of the curve data, drawn with the table's line and marker style.
-  HRESULT CreateChart(ZORIPltChart_var& oChart);
+  [[nodiscard]] HRESULT CreateChart(ZORIPltChart_var& oChart);
   int ShowError(const ZORString& iKey, const ZORUnicodeString* iParams = nullptr, int iCount = 0,
                 const ZORUnicodeString& iDetail = ZORUnicodeString());
 

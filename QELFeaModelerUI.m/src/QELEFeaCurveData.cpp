@@ -217,7 +217,7 @@ HRESULT QELEFeaCurveData::GetDataInformation(float iX, float, ZORListValZORUnico
       position = i + 1;
   if (position == 0 || position > _markerInformation.Size()) return S_OK;
   ZORListValZORUnicodeString lines;
-  QELFeaXYPlotServices::SplitLineIntoStrings(_markerInformation[position], "\n", lines);
+  (void)QELFeaXYPlotServices::SplitLineIntoStrings(_markerInformation[position], "\n", lines);
   oInfo.Append(lines);
   return S_OK;
 }

@@ -74,7 +74,7 @@ QELFeaBCDataSwitcherFrame::QELFeaBCDataSwitcherFrame(const ZORISamBasicComponent
       _impl(std::make_unique<Impl>(*this)) {}
 
 QELFeaBCDataSwitcherFrame::~QELFeaBCDataSwitcherFrame() {
-  ClearCallbackData(-1);
+  (void)ClearCallbackData(-1);
   ClearDataFrame();
   _pValuesCombo = nullptr;
   _pValuesLabel = nullptr;
@@ -214,8 +214,9 @@ HRESULT QELFeaBCDataSwitcherFrame::ComputeWidgetVisibility(
   oNeedCombo = oFirst.Size() > 1;
   if (oFirst.Size() == 1) {
     ZORUnicodeString allowHide;
-    GetResourceValue(ZORISpecObject_var(_spBasicComponent),
-                     GetValuesString() + ".AllowHide." + oFirst[1], ZORUnicodeString(), allowHide);
+    (void)GetResourceValue(ZORISpecObject_var(_spBasicComponent),
+                           GetValuesString() + ".AllowHide." + oFirst[1], ZORUnicodeString(),
+                           allowHide);
     if (allowHide == "0") oNeedCombo = true;
   }
   return S_OK;
@@ -297,8 +298,8 @@ HRESULT QELFeaBCDataSwitcherFrame::BuildCombo(const ZORListValZORString& iEnumNa
   }
   if (_pValuesLabel) {
     ZORUnicodeString label;
-    GetResourceValue(ZORISpecObject_var(_spBasicComponent), GetValuesString() + ".Label",
-                     ZORUnicodeString(), label);
+    (void)GetResourceValue(ZORISpecObject_var(_spBasicComponent), GetValuesString() + ".Label",
+                           ZORUnicodeString(), label);
     _pValuesLabel->SetTitle(label);
     _pValuesLabel->SetVerticalAlignment(1);
     if (label.IsEmpty()) {
@@ -429,7 +430,7 @@ HRESULT QELFeaBCDataSwitcherFrame::UpdateSwitcherContents(int iNewSelection) {
     const int numSelections = _pValuesCombo->GetLineCount();
     QELFEA_CHECK(iNewSelection < numSelections);
   }
-  ClearCallbackData(iNewSelection + 1);
+  (void)ClearCallbackData(iNewSelection + 1);
   ZORISpecObject_var spData;
   QELFEA_CALL(QELFeaObjectAccess(_spBasicComponent).GetSpecObject("Data", spData));
 
@@ -509,10 +510,10 @@ void QELFeaBCDataSwitcherFrame::ReplaceStateCommands(ZORStateCommand* ipCommand,
                                                      ZORVidLayGrid* ipFrame) {
   DisableAttributeStateCommands();
   DeleteAttributeStateCommands();
-  DeleteCommandsInDeletionList();
+  (void)DeleteCommandsInDeletionList();
   if (ipCommand) {
-    AppendAttributeStateCommand(ipCommand);
-    AppendCommandToDeletionList(ipCommand);
+    (void)AppendAttributeStateCommand(ipCommand);
+    (void)AppendCommandToDeletionList(ipCommand);
     return;
   }
   QELIFeaFeatureEditingFrame_var spEditFrame(ipFrame);
@@ -520,7 +521,7 @@ void QELFeaBCDataSwitcherFrame::ReplaceStateCommands(ZORStateCommand* ipCommand,
   ZORListPtrZORBaseUnknown commands;
   spEditFrame->GetAttributeStateCommands(commands);
   for (ZORBaseUnknown* pCommand : commands)
-    AppendAttributeStateCommand(ZORCast<ZORStateCommand>(pCommand));
+    (void)AppendAttributeStateCommand(ZORCast<ZORStateCommand>(pCommand));
 }
 
 void QELFeaBCDataSwitcherFrame::ShowDataFrame(ZORVidLayGrid* ipFrame,
@@ -534,7 +535,7 @@ void QELFeaBCDataSwitcherFrame::ShowDataFrame(ZORVidLayGrid* ipFrame,
   if (_horizontalLayout) ipFrame->SetCellSpacing(0);
   if (_pGroupBox) {
     ZORUnicodeString label;
-    GetResourceValue(ispData, "Label", ZORUnicodeString(), label);
+    (void)GetResourceValue(ispData, "Label", ZORUnicodeString(), label);
     _pGroupBox->SetTitle(label);
     _pGroupBox->SetVisibleFlag(1);
   }

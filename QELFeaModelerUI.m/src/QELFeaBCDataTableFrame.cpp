@@ -190,7 +190,7 @@ HRESULT QELFeaBCDataTableFrame::GetNumberOfColumns(int&) {
 // ---- Frame services -------------------------------------------------------------------------
 HRESULT QELFeaBCDataTableFrame::UpdateFrame(const ZORListValZORString& iAttrNames) {
   QELFEA_TRACE_SCOPE("QELFeaBCDataTableFrame::UpdateFrame");
-  if (QELFeaIsTableRefresh(iAttrNames)) BuildTableView(m_layoutForView);
+  if (QELFeaIsTableRefresh(iAttrNames)) QELFEA_CALL(BuildTableView(m_layoutForView));
   return S_OK;
 }
 

@@ -261,7 +261,7 @@ HRESULT QELFeaBCTableFrame::UpdateTableModelRowIds(int iStartRowIndex, int iEndR
       if (!dynamic_cast<QELFeaBCTableModelRow*>(pItem)) continue;
       rowClass = &typeid(*pItem);
     }
-    static_cast<QELFeaBCTableModelRow*>(pItem)->UpdateIndex(iShift);
+    (void)static_cast<QELFeaBCTableModelRow*>(pItem)->UpdateIndex(iShift);
   }
   return S_OK;
 }
@@ -301,7 +301,7 @@ HRESULT QELFeaBCTableFrame::SetRowValidity(int iRowIndex, ZORFmtListCellValidity
 HRESULT QELFeaBCTableFrame::UpdateFrame(const ZORListValZORString& iAttrNames) {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::UpdateFrame");
   if (QELFeaIsTableRefresh(iAttrNames) && _pTableModel) {
-    CompleteTableModelRows();
+    (void)CompleteTableModelRows();
     _pTableModel->UpdateFromRoot();
   }
   return S_OK;
@@ -500,7 +500,8 @@ void QELFeaBCTableFrame::OnAddRow(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs) {
   QELFEA_HANDLER_CHECK(pRow != NULL);
   _pTableModel->InsertItem(rowIndex, pRow);
   pRow->Release();
-  if (rowIndex + 2 <= _pTableModel->GetRowCount()) UpdateTableModelRowIds(rowIndex + 2, -1, +1);
+  if (rowIndex + 2 <= _pTableModel->GetRowCount())
+    (void)UpdateTableModelRowIds(rowIndex + 2, -1, +1);
   _pTableModel->UpdateFromRoot();
   QELFEA_TRY_CALL(SendValueChanged());
 }
@@ -520,14 +521,14 @@ void QELFeaBCTableFrame::OnDeleteRow(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs
   for (int k = n; k >= 1; --k) {
     const int start = rows[k] + 1;
     const int end = k == n ? numRows : rows[k + 1] - 1;
-    if (start <= end) UpdateTableModelRowIds(start, k == n ? -1 : end, -k);
+    if (start <= end) (void)UpdateTableModelRowIds(start, k == n ? -1 : end, -k);
     positions.Append(rows[k] - 1);
   }
   _pTableView->ClearSelection();
   _pTableModel->RemoveItems(positions);
   _pTableModel->RenumberItems();
   _pTableModel->UpdateFromRoot();
-  CompleteTableModelRows();
+  (void)CompleteTableModelRows();
   QELFEA_TRY_CALL(SendValueChanged());
 }
 
@@ -585,7 +586,7 @@ HRESULT QELFeaBCTableFrame::InsertEmptyRow(int iRowIndex, bool iAbove) {
   QELFEA_CHECK(pRow != NULL);
   _pTableModel->InsertItem(at - 1, pRow);
   pRow->Release();
-  if (at + 1 <= _pTableModel->GetRowCount()) UpdateTableModelRowIds(at + 1, -1, +1);
+  if (at + 1 <= _pTableModel->GetRowCount()) (void)UpdateTableModelRowIds(at + 1, -1, +1);
   _pTableModel->UpdateFromRoot();
   QELFEA_TRY_CALL(SendValueChanged());
   return S_OK;
@@ -682,7 +683,7 @@ void QELFeaBCTableFrame::OnItemEvent(ZORBaseUnknown*, ZORFmtCompoundEventArgs* i
   // An edited row stays made (the model does not drop it).
   if (_pTableModel) _pTableModel->KeepItem(pTableRow);
   ZORINveParm* piParm = nullptr;
-  pTableRow->GetDisplayedColumnData(visibleColIndex, piParm);
+  (void)pTableRow->GetDisplayedColumnData(visibleColIndex, piParm);
   QELFEA_HANDLER_CHECK(piParm != NULL);
   const HRESULT rc = _spBCTable->SetValue(rowIndex, tableColIndex, piParm->Show());
   // The cell shows the value as the table stored it (the previous one when it refused).
@@ -772,7 +773,7 @@ HRESULT QELFeaBCTableFrame::ReadTableFromFile(const ZORUnicodeString& iPath) {
   const HRESULT rc = QELFeaImportTableFile(_spBCTable, iPath, targets, {}, outcome);
   if (outcome.cancelled) return S_FALSE;
   if (!outcome.report.IsEmpty())
-    DisplayErrorMessage(outcome.report, FAILED(rc) ? 3 : outcome.onlyInformation ? 1 : 2);
+    (void)DisplayErrorMessage(outcome.report, FAILED(rc) ? 3 : outcome.onlyInformation ? 1 : 2);
   return SUCCEEDED(rc) ? S_OK : E_FAIL;
 }
 
@@ -783,7 +784,7 @@ void QELFeaBCTableFrame::OnImportFile(ZORBaseUnknown*, ZORFmtAdvEventArgs*) {
 
 void QELFeaBCTableFrame::OnExportToFile(ZORBaseUnknown*, ZORFmtAdvEventArgs*) {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::OnExportToFile");
-  ExportToFile();
+  (void)ExportToFile();
 }
 
 // Writes the semicolon text through a temporary file renamed over the target once complete:

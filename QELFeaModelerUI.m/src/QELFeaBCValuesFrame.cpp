@@ -66,7 +66,7 @@ struct QELFeaBCValuesFrame::Impl final : QELFeaValuesFrameSite {
   ZORCallbackFunction Handler(QELFeaValuesEvent iEvent) override;
   ZORUnicodeString Text(const ZORString& iKey) override {
     ZORUnicodeString text;
-    frame.GetResourceValue(frame._spSpecObject, iKey, ZORUnicodeString(), text);
+    (void)frame.GetResourceValue(frame._spSpecObject, iKey, ZORUnicodeString(), text);
     return text;
   }
   int CellSpacing() const override { return frame.GetDefaultCellSpacing(); }
@@ -154,11 +154,11 @@ void QELFeaBCValuesFrame::Impl::MirrorCallbacks(const Row& iRow, bool iWrite) {
 void QELFeaBCValuesFrame::Impl::UnmapWidgets(const ZORString& iName, const Row::Widgets& iWidgets) {
   ZORListPtrZORBaseUnknown widgets;
   if (iWidgets.empty() || FAILED(frame.GetWidgetFromMap(iName, widgets))) return;
-  frame.RemoveKeyFromWidgetMap(iName);
+  (void)frame.RemoveKeyFromWidgetMap(iName);
   for (ZORBaseUnknown* widget : widgets)
     if (ZORVidWidget* other = QELFeaModelerUIServices::ConvertToWidgetPtr(widget);
         !iWidgets.contains(other))
-      frame.AppendWidgetToMap(iName, other);
+      (void)frame.AppendWidgetToMap(iName, other);
 }
 
 HRESULT QELFeaBCValuesFrame::Impl::Keep(Row& ioRow) {
@@ -176,13 +176,13 @@ HRESULT QELFeaBCValuesFrame::Impl::Keep(Row& ioRow) {
   frame._attrWidgets.Append(ZORBaseUnknown_var(ioRow.widget));
   MirrorCallbacks(ioRow, true);
   if (ioRow.command) {
-    frame.AppendAttributeStateCommand(ioRow.command);
-    frame.AppendCommandToDeletionList(ioRow.command);
+    (void)frame.AppendAttributeStateCommand(ioRow.command);
+    (void)frame.AppendCommandToDeletionList(ioRow.command);
   } else if (ioRow.nested) {
     ZORListPtrZORBaseUnknown stateCommands;
     ioRow.nested->GetAttributeStateCommands(stateCommands);
     for (ZORBaseUnknown* command : stateCommands)
-      frame.AppendAttributeStateCommand(ZORCast<ZORStateCommand>(command));
+      (void)frame.AppendAttributeStateCommand(ZORCast<ZORStateCommand>(command));
   }
   rows.IndexLast();
   ioRow.placed.Keep();
@@ -546,7 +546,7 @@ void QELFeaBCValuesFrame::ExpandCombinedAttributeNames(const ZORListValZORString
   oAttrNames.RemoveAll();
   for (const ZORString& path : iAttrNames) {
     ZORString first, rest;
-    GetFirstAndSubAttributes(path, first, rest);
+    (void)GetFirstAndSubAttributes(path, first, rest);
     if (_booleanAttrNames.Locate(first) || _optionalAtrrNames.Locate(first)) continue;
     if (int k = _combinedAttrNames.Locate(first)) {
       const ZORString suffix = rest.IsEmpty() ? ZORString() : "\\" + rest;
@@ -623,7 +623,7 @@ HRESULT QELFeaBCValuesFrame::SetWidgetsState() {
     const Row& row = _impl->rows[index];
     unsigned char isFormula = FALSE;
     if (kFormulaRule.concerns(row, formulas))
-      IsAttributeValueByFormula(_spBasicComponent, ZORUnicodeString(row.name), isFormula);
+      (void)IsAttributeValueByFormula(_spBasicComponent, ZORUnicodeString(row.name), isFormula);
     unsigned char readOnlyOptional = FALSE;
     if (kOptionalRule.concerns(row, formulas))
       QELFEA_CALL(GetOptionalValueReadOnlyState(_booleanAttrNames[row.optional], readOnlyOptional));

@@ -56,9 +56,9 @@ QELFeaBaseEditFrame::QELFeaBaseEditFrame(ZORCommand* iParentCommand, const ZORSt
       _impl(std::make_unique<Impl>(iParentCommand, iFrameName)) {}
 
 QELFeaBaseEditFrame::~QELFeaBaseEditFrame() {
-  ClearWidgetMap();
-  DeleteAttributeStateCommands();
-  DeleteCommandsInDeletionList();
+  (void)ClearWidgetMap();
+  (void)DeleteAttributeStateCommands();
+  (void)DeleteCommandsInDeletionList();
   // The notifications and the path element go with _impl.
 }
 

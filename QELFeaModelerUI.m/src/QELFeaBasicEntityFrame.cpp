@@ -55,7 +55,7 @@ QELFeaBasicEntityFrame::~QELFeaBasicEntityFrame() {
   QELFeaTraceManager::_Debug.Print("~~~~~~~~~~~~~~~~~~~Entity frame this: %d, numCBs=%d\n",
                                    static_cast<int>(reinterpret_cast<std::intptr_t>(this)),
                                    _numCallbacks);
-  DeleteCallbackData();
+  (void)DeleteCallbackData();
   _pAliasEditor = nullptr;
 }
 
@@ -130,7 +130,7 @@ HRESULT QELFeaBasicEntityFrame::BuildWidgets() {
   ZORListValZORListValZORString fullPaths, subNames, exclNames;
   ZORListValZORString firstNames;
   QELFEA_CALL(GetOrderedAttributes(fullPaths, firstNames, subNames, exclNames));
-  InitializeCallbackData(firstNames.Size() + 2);
+  (void)InitializeCallbackData(firstNames.Size() + 2);
   _subFrames.RemoveAll();
   // Sub-components are looked up by name once per row: through an index while building.
   IndexSubComponents();
@@ -185,7 +185,7 @@ HRESULT QELFeaBasicEntityFrame::CreateSubComponentRow(const ZORString& iName,
   if (NULL_var == spComp) return S_OK;
   QELIFeaUIProvider_var spProvider(spComp);
   if (NULL_var == spProvider) {
-    AppendAttributeStateCommand(nullptr);
+    (void)AppendAttributeStateCommand(nullptr);
     _subFrames.Append(nullptr);
     return S_OK;
   }
@@ -238,8 +238,8 @@ HRESULT QELFeaBasicEntityFrame::GetSubComponentFrame(QELIFeaUIProvider* ipProvid
     Connect(ReloadResourcesKind, iNumber, oCommand, pEdit->GetReloadResourcesNotification(),
             &QELFeaBasicEntityFrame::OnReloadResources);
   }
-  AppendAttributeStateCommand(oCommand);
-  AppendCommandToDeletionList(oCommand);
+  (void)AppendAttributeStateCommand(oCommand);
+  (void)AppendCommandToDeletionList(oCommand);
   return rc;
 }
 
@@ -249,7 +249,7 @@ void QELFeaBasicEntityFrame::ConnectNestedFrame(const ZORString& iName, ZORVidLa
   ZORListPtrZORBaseUnknown commands;
   ipEditFrame->GetAttributeStateCommands(commands);
   for (ZORBaseUnknown* pCommand : commands)
-    if (pCommand) AppendAttributeStateCommand(ZORCast<ZORStateCommand>(pCommand));
+    if (pCommand) (void)AppendAttributeStateCommand(ZORCast<ZORStateCommand>(pCommand));
   Connect(FocusInKind, iNumber, ipFrame, ipEditFrame->GetFocusInNotification(),
           &QELFeaBasicEntityFrame::OnFocusIn);
   Connect(FocusOutKind, iNumber, ipFrame, ipEditFrame->GetFocusOutNotification(),
@@ -328,7 +328,7 @@ void QELFeaBasicEntityFrame::OnNameChanged(ZORCommand*, ZORNotification*, ZORCal
   const ZORUnicodeString text = _pAliasEditor->GetText();
   if (text.IsEmpty()) {
     QELFeaVidNotify::DisplayError("AliasLabel.Error.Message", "AliasLabel.Error.Title", kCatalog);
-    UpdateNameFrame();
+    (void)UpdateNameFrame();
     return;
   }
   if (ZORIAlias_var spAlias(_spFeature); NULL_var != spAlias) {
@@ -336,12 +336,12 @@ void QELFeaBasicEntityFrame::OnNameChanged(ZORCommand*, ZORNotification*, ZORCal
     if (FAILED(QELFEA_TRY_CALL(spAlias->SetAlias(text, reason)))) {
       QELFeaVidNotify::DisplayError("AliasLabel.Refused.Message", "AliasLabel.Error.Title",
                                     kCatalog, &reason, 1);
-      UpdateNameFrame();
+      (void)UpdateNameFrame();
       return;
     }
   }
   if (FAILED(QELFEA_TRY_CALL(SetWidgetsState()))) return;
-  PackageAndSendNotification(this, GetValueChangedNotification(), _pAliasEditor);
+  (void)PackageAndSendNotification(this, GetValueChangedNotification(), _pAliasEditor);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -350,7 +350,7 @@ void QELFeaBasicEntityFrame::OnNameChanged(ZORCommand*, ZORNotification*, ZORCal
 HRESULT QELFeaBasicEntityFrame::UpdateFrame(const ZORListValZORString& iAttrNames) {
   QELFEA_TRACE_SCOPE("QELFeaBasicEntityFrame::UpdateFrame");
   HRESULT result = S_OK;
-  UpdateNameFrame();
+  (void)UpdateNameFrame();
   const ZORListPtrZORBaseUnknown subFrames = _subFrames;
   for (ZORBaseUnknown* pFrame : subFrames) {
     QELIFeaFeatureEditingFrame_var spEditFrame(pFrame);

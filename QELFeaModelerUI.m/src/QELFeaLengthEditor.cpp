@@ -53,7 +53,7 @@ void QELFeaLengthEditor::SetUseMeasureTool(bool iUse) {
   if (!iUse || _useMeasureTool) return;
   ZORINveParm_var spNoParm;
   ZORISpecObject_var spNoObject;
-  SetLiteralData(spNoParm, spNoObject);
+  (void)SetLiteralData(spNoParm, spNoObject);
 }
 
 QELFeaMeasureAction* QELFeaLengthEditor::GetMeasureAction() const {

@@ -28,6 +28,6 @@ HRESULT QELFeaMatTableFrame::UpdateFrame(const ZORListValZORString& iAttrNames) 
   if (iAttrNames.IsEmpty()) return S_OK;
   if (QELFeaIsTableRefresh(iAttrNames)) return QELFeaBCDataTableFrame::UpdateFrame(iAttrNames);
   SetVisibleAttributes(iAttrNames);
-  BuildTableView(GetViewConstraints());
+  QELFEA_CALL(BuildTableView(GetViewConstraints()));
   return S_OK;
 }

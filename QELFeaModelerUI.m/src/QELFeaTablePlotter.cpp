@@ -229,8 +229,8 @@ HRESULT QELFeaTablePlotter::CreateChart(ZORIPltChart_var& oChart) {
   QELFEA_CALL(spChart->GetCurve(spCurve, 1));
   QELFEA_CHECK(NULL_var != spCurve);
   int color = 0, width = 1, style = 1;
-  QELFeaXYPlotServices::GetLinePropertiesFromResource("QELFeaBCTableFrame", "Line", "XYPlot", color,
-                                                      width, style);
+  (void)QELFeaXYPlotServices::GetLinePropertiesFromResource("QELFeaBCTableFrame", "Line", "XYPlot",
+                                                            color, width, style);
   QELFEA_CALL(spCurve->SetCurveProperties(color, width, style));
   QELFEA_CALL(spCurve->SetMarkerProperties(color, FULLCIRCLE));
   spCurve->SetMarkersVisibility(TRUE);

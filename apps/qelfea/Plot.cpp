@@ -82,7 +82,7 @@ bool MakeCurve(const ZORISimBCTable_var& iTable, int iAbs, int iOrd, ZORIPltCurv
   if (FAILED(plotter.CreatePlotCurveData(iAbs, iOrd)) || FAILED(plotter.GetPlotCurveData(oCurve)) ||
       oCurve == NULL_var) {
     ZORListValZORUnicodeString messages;
-    plotter.GetListOfErrorMessages(messages);
+    (void)plotter.GetListOfErrorMessages(messages);
     oError = "cannot plot column " + std::to_string(iAbs) + " against column " +
              std::to_string(iOrd) + " (the table has " +
              std::to_string(iTable->GetNumberOfColumns()) + " columns)" +
@@ -110,7 +110,8 @@ void NameAfterFeature(ZORIPltCurveData& ioCurve, const std::string& iPath) {
   data->GetLegendLabel(legend);
   const size_t slash = iPath.rfind('\\');
   const std::string owner = slash == std::string::npos ? iPath : iPath.substr(0, slash);
-  data->SetLegendLabel(ZORUnicodeString(owner.substr(owner.rfind('\\') + 1) + ": " + legend.str()));
+  (void)data->SetLegendLabel(
+      ZORUnicodeString(owner.substr(owner.rfind('\\') + 1) + ": " + legend.str()));
 }
 
 std::string Shortest(float iValue) {  // the plot reads floats
@@ -209,7 +210,7 @@ bool PlotTableComponent(ZORModel& iModel, const PlotRequest& iRequest, const std
   if (FAILED(plotter.CreatePlotCurveData(iRequest.abs, iRequest.ords[0])) ||
       FAILED(plotter.Plot(plot))) {
     ZORListValZORUnicodeString messages;
-    plotter.GetListOfErrorMessages(messages);
+    (void)plotter.GetListOfErrorMessages(messages);
     oError = "cannot plot column " + std::to_string(iRequest.abs) + " against column " +
              std::to_string(iRequest.ords[0]) + " (the table has " +
              std::to_string(first->GetNumberOfColumns()) + " columns)" +

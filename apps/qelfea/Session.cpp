@@ -480,7 +480,7 @@ HRESULT Session::CreateMaterialFrame(const ZORString& iName, ZORVidLayGrid*& oFr
     frame = new QELFeaMatTableFrame(component, _top, iName, TRUE, FALSE);
   } else {
     auto* material = new QELFeaMaterialTableFrame(component, _top, iName, TRUE, FALSE);
-    material->SetMinNumberOfRows(0);
+    (void)material->SetMinNumberOfRows(0);
     frame = material;
   }
   HRESULT rc = frame->SetResourceFile(_component->GetResourceName());

@@ -45,7 +45,7 @@ bool ViewLongerThanTable(QELFeaBCTableFrame* iFrame) {
 
 void RefreshTable(QELFeaBCTableFrame* iFrame) {
   if (ViewLongerThanTable(iFrame))
-    iFrame->UpdateBasicComponent(ZORISamBasicComponent_var(iFrame->GetBCTable()));
+    (void)iFrame->UpdateBasicComponent(ZORISamBasicComponent_var(iFrame->GetBCTable()));
   else
     iFrame->UpdateFrame(One("_All"));
 }
@@ -140,7 +140,7 @@ void QELFeaPanelRefresher::Refresh(const std::vector<ZOREditChange>& iChanges) {
       case kEntity: {
         auto* entity = static_cast<QELFeaBasicEntityFrame*>(f.command);
         ZORISpecObject_var feature;
-        entity->GetFeature(feature);
+        (void)entity->GetFeature(feature);  // none: no change is its alias
         for (const ZOREditChange& c : iChanges)
           if (c.name == "Alias" && Same(c.feature, feature.get())) {
             entity->UpdateFrame(One("Alias"));

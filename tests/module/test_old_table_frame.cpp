@@ -254,6 +254,16 @@ TEST_F(OldTableFrameTest, UpdateTableShowsAnotherTable) {
   EXPECT_EQ(ZORUnicodeString("17"), List()->GetCellText(10, 2));
 }
 
+TEST_F(OldTableFrameTest, ARefreshThatCannotRebuildTheListFails) {
+  MakeModel({{1, 2}});
+  Build();
+  EXPECT_TRUE(FAILED(frame->UpdateTable(ZORISimBCTable_var())));
+  // Without a table the list cannot be rebuilt: the refresh says so instead of answering S_OK.
+  EXPECT_TRUE(FAILED(frame->UpdateFrame({"UndoOrRedo"})));
+  EXPECT_EQ(S_OK, frame->UpdateTable(table));
+  EXPECT_EQ(S_OK, frame->UpdateFrame({"UndoOrRedo"}));
+}
+
 TEST_F(OldTableFrameTest, EachPlotClosesThePreviousWindowFirst) {
   MakeModel({{0, 1, 2}, {1e5, 2e5, 3e5}});
   Build();

@@ -7,8 +7,9 @@
 
 // A switcher frame for the basic component ipExtended, child of iFather, configured and built;
 // on failure no frame is left under iFather and oFrame is untouched.
-HRESULT QELFeaBuildDataSwitcherFrame(ZORBaseUnknown* ipExtended, const ZORString& iResourceFile,
-                                     ZORCommand* iFather, const ZORString& iName,
-                                     const ZORListValZORString& iAttrNames,
-                                     const ZORListValZORString& iExclAttrPathNames,
-                                     ZORVidLayGrid*& oFrame);
+[[nodiscard]] HRESULT QELFeaBuildDataSwitcherFrame(ZORBaseUnknown* ipExtended,
+                                                   const ZORString& iResourceFile,
+                                                   ZORCommand* iFather, const ZORString& iName,
+                                                   const ZORListValZORString& iAttrNames,
+                                                   const ZORListValZORString& iExclAttrPathNames,
+                                                   ZORVidLayGrid*& oFrame);

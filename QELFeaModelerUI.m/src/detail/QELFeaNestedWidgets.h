@@ -55,11 +55,11 @@ Shape ShapeOf(const ZORBaseUnknown& iClass);
 // content, a control's embedded widget or a collection's laid-out children; none for literals,
 // line editors, other layers and leaves. E_FAIL for a collection that gives no iterator.
 // iShape is ShapeOf(iWidget).
-HRESULT Collect(ZORVidWidget& iWidget, Shape iShape, List& oWidgets);
+[[nodiscard]] HRESULT Collect(ZORVidWidget& iWidget, Shape iShape, List& oWidgets);
 // Collect for the shapes that need more than a member read (tabs, layers, collections).
-HRESULT CollectOthers(ZORVidWidget& iWidget, Shape iShape, List& oWidgets);
+[[nodiscard]] HRESULT CollectOthers(ZORVidWidget& iWidget, Shape iShape, List& oWidgets);
 // The same, looking the shape up.
-HRESULT Collect(ZORVidWidget& iWidget, List& oWidgets);
+[[nodiscard]] HRESULT Collect(ZORVidWidget& iWidget, List& oWidgets);
 
 // How many widgets a shape's Collect may give, with the one it gives when there is at most one.
 enum class Held { None, One, Several };
@@ -86,7 +86,7 @@ inline Held Inside(ZORVidWidget& iWidget, Shape iShape, ZORVidWidget*& oInside) 
   return oInside ? Held::One : Held::None;
 }
 
-inline HRESULT Collect(ZORVidWidget& iWidget, Shape iShape, List& oWidgets) {
+[[nodiscard]] inline HRESULT Collect(ZORVidWidget& iWidget, Shape iShape, List& oWidgets) {
   ZORVidWidget* inside = nullptr;
   switch (Inside(iWidget, iShape, inside)) {
     case Held::None:

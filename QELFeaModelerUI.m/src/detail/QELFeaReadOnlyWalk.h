@@ -81,14 +81,15 @@ class QELFeaReadOnlyWalk {
   // ---- The rarer steps of the walk, kept out of its common path.
   // A widget whose class offers the editing-frame interface takes the state as a frame
   // (oHanded) when it has one.
-  [[gnu::noinline]] static HRESULT SetNestedFrameState(unsigned char iReadOnly,
-                                                       const ZORListValZORString& iAttrNames,
-                                                       ZORVidWidget& iWidget, bool& oHanded);
+  [[nodiscard]] [[gnu::noinline]] static HRESULT SetNestedFrameState(
+      unsigned char iReadOnly, const ZORListValZORString& iAttrNames, ZORVidWidget& iWidget,
+      bool& oHanded);
   // Runs iVisit for each widget inside iWidget that a list gathers (collections, tabs,
   // containers); the first failure ends it.
   template <class Visit>
-  [[gnu::noinline]] static HRESULT ForEachInside(ZORVidWidget& iWidget,
-                                                 QELFeaNestedWidgets::Shape iShape, Visit iVisit) {
+  [[nodiscard]] [[gnu::noinline]] static HRESULT ForEachInside(ZORVidWidget& iWidget,
+                                                               QELFeaNestedWidgets::Shape iShape,
+                                                               Visit iVisit) {
     QELFeaNestedWidgets::List subWidgets;
     QELFEA_CALL(QELFeaNestedWidgets::Collect(iWidget, iShape, subWidgets));
     for (size_t k = 0; k < subWidgets.Size(); ++k) QELFEA_CALL(iVisit(subWidgets[k]));

@@ -59,7 +59,7 @@ HRESULT QELFeaTableCurveSource::ShowColumns(ZORIPltChart& ioChart, int iAbscissa
     if (FAILED(plotter.CreatePlotCurveData(iAbscissa, ordinate)) ||
         FAILED(plotter.GetPlotCurveData(data)) || NULL_var == data) {
       ZORListValZORUnicodeString messages;
-      plotter.GetListOfErrorMessages(messages);
+      (void)plotter.GetListOfErrorMessages(messages);
       oError = "column " + std::to_string(ordinate) + " cannot be plotted against column " +
                std::to_string(iAbscissa) +
                (messages.IsEmpty() ? std::string() : ": " + messages[messages.Size()].str());

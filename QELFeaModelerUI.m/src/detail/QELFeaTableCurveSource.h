@@ -15,8 +15,9 @@ class QELFeaTableCurveSource : public virtual ZORIPltCurveSource {
 
   std::vector<std::string> GetColumnTitles() override;
   void GetShownColumns(int& oAbscissa, std::vector<int>& oOrdinates) override;
-  HRESULT ShowColumns(ZORIPltChart& ioChart, int iAbscissa, const std::vector<int>& iOrdinates,
-                      std::string& oError) override;
+  [[nodiscard]] HRESULT ShowColumns(ZORIPltChart& ioChart, int iAbscissa,
+                                    const std::vector<int>& iOrdinates,
+                                    std::string& oError) override;
   bool Follow(ZORIPltChart& ioChart) override;
 
  private:

@@ -73,7 +73,7 @@ ZORUnicodeString QELFeaTableColumnTitle(ZORISimBCTable* iTable, const ZORString&
 
 // Adds a row below row iRow of every column: a copy of value iRow after it, or, in a column
 // shorter than iRow, empty values up to iRow + 1. Stops at the first refused write.
-HRESULT QELFeaInsertTableRowCopy(ZORISimBCTable* iTable, int iRow);
+[[nodiscard]] HRESULT QELFeaInsertTableRowCopy(ZORISimBCTable* iTable, int iRow);
 
 // The import (iImport) or export file dialog, parented to the current layout and named with
 // the text of "FileOpenLabel"; true with the chosen path, false when the user cancelled.

@@ -51,6 +51,7 @@ HRESULT QELFeaPreviewTableFile(ZORISimBCTable* iTable, const ZORUnicodeString& i
 // the table then left exactly as it was. S_FALSE, with oOutcome.cancelled, when the person
 // cancelled the preview or the progress: nothing changed and nothing is to be shown. Columns
 // not shown keep their values.
-HRESULT QELFeaImportTableFile(ZORISimBCTable* iTable, const ZORUnicodeString& iPath,
-                              const std::vector<QELFeaImportTarget>& iTargets,
-                              const QELFeaImportOptions& iOptions, QELFeaImportOutcome& oOutcome);
+[[nodiscard]] HRESULT QELFeaImportTableFile(ZORISimBCTable* iTable, const ZORUnicodeString& iPath,
+                                            const std::vector<QELFeaImportTarget>& iTargets,
+                                            const QELFeaImportOptions& iOptions,
+                                            QELFeaImportOutcome& oOutcome);

@@ -15,8 +15,8 @@
 // nothing is written.
 // iExact: each value as the shortest text that reads back to the same double (in the column's
 // unit, the text whose conversion back gives the stored double when one does), same header.
-HRESULT QELFeaWriteTableText(ZORISimBCTable* iTable, const ZORUnicodeString& iPath,
-                             std::string& oError, bool iExact = false);
+[[nodiscard]] HRESULT QELFeaWriteTableText(ZORISimBCTable* iTable, const ZORUnicodeString& iPath,
+                                           std::string& oError, bool iExact = false);
 
 // The value in iUnit that converts back to exactly iStored (the converted value or one of its
 // nearest neighbours), else the converted value: its shortest text reads back to iStored.

@@ -9,44 +9,44 @@ namespace QELFeaValueAccess {
 // How each kind of value is read and written through QELFeaObjectAccess.
 struct BooleanValue {
   using Type = unsigned char;
-  static HRESULT Get(QELFeaObjectAccess& a, const ZORString& n, Type& v) {
+  [[nodiscard]] static HRESULT Get(QELFeaObjectAccess& a, const ZORString& n, Type& v) {
     return a.GetBoolean(n, v, 0);
   }
-  static HRESULT Set(QELFeaObjectAccess& a, const ZORString& n, Type v) {
+  [[nodiscard]] static HRESULT Set(QELFeaObjectAccess& a, const ZORString& n, Type v) {
     return a.SetBoolean(n, v, 0);
   }
 };
 struct IntegerValue {
   using Type = int;
-  static HRESULT Get(QELFeaObjectAccess& a, const ZORString& n, Type& v) {
+  [[nodiscard]] static HRESULT Get(QELFeaObjectAccess& a, const ZORString& n, Type& v) {
     return a.GetInteger(n, v, 0);
   }
-  static HRESULT Set(QELFeaObjectAccess& a, const ZORString& n, Type v) {
+  [[nodiscard]] static HRESULT Set(QELFeaObjectAccess& a, const ZORString& n, Type v) {
     return a.SetInteger(n, v, 0);
   }
 };
 // A radio pair on an integer: an unreadable value counts as 0.
 struct RadioIntegerValue : IntegerValue {
-  static HRESULT Get(QELFeaObjectAccess& a, const ZORString& n, Type& v) {
+  [[nodiscard]] static HRESULT Get(QELFeaObjectAccess& a, const ZORString& n, Type& v) {
     if (FAILED(a.GetInteger(n, v, 0))) v = 0;
     return S_OK;
   }
 };
 struct DoubleValue {
   using Type = double;
-  static HRESULT Get(QELFeaObjectAccess& a, const ZORString& n, Type& v) {
+  [[nodiscard]] static HRESULT Get(QELFeaObjectAccess& a, const ZORString& n, Type& v) {
     return a.GetDouble(n, v, 0);
   }
-  static HRESULT Set(QELFeaObjectAccess& a, const ZORString& n, Type v) {
+  [[nodiscard]] static HRESULT Set(QELFeaObjectAccess& a, const ZORString& n, Type v) {
     return a.SetDouble(n, v, 0);
   }
 };
 struct StringValue {
   using Type = ZORUnicodeString;
-  static HRESULT Get(QELFeaObjectAccess& a, const ZORString& n, Type& v) {
+  [[nodiscard]] static HRESULT Get(QELFeaObjectAccess& a, const ZORString& n, Type& v) {
     return a.GetString(n, v, 0);
   }
-  static HRESULT Set(QELFeaObjectAccess& a, const ZORString& n, const Type& v) {
+  [[nodiscard]] static HRESULT Set(QELFeaObjectAccess& a, const ZORString& n, const Type& v) {
     return a.SetString(n, v, 0);
   }
 };

@@ -12,9 +12,10 @@ class QELFeaValuesAttributeOrder {
   // The names of the attributes the user edits, in declaration order: those declared after
   // "UpgradeVersion", an optional value standing for its combined name, its switch for none.
   // The component must be a spec object with attribute access.
-  HRESULT Get(const ZORISamBasicComponent_var& iComponent, const ZORListValZORString& iCombined,
-              const ZORListValZORString& iBooleans, const ZORListValZORString& iOptionals,
-              ZORListValZORString& oAttrNames);
+  [[nodiscard]] HRESULT Get(const ZORISamBasicComponent_var& iComponent,
+                            const ZORListValZORString& iCombined,
+                            const ZORListValZORString& iBooleans,
+                            const ZORListValZORString& iOptionals, ZORListValZORString& oAttrNames);
   // The ordering itself, from the component's keys.
   static void Order(const ZORListValZORISpecAttrKey_var& iKeys,
                     const ZORListValZORString& iCombined, const ZORListValZORString& iBooleans,
