@@ -11,7 +11,7 @@
 #pragma once
 
 #include <functional>
-#include <unordered_map>
+#include <memory>
 #include <vector>
 
 #include "ZORBase.h"
@@ -102,30 +102,15 @@ class ZORCommand : public virtual ZORBaseUnknown {
 
  private:
   friend void ZORCommandDeletion(ZORCommand*);
-  struct Callback {
-    int cookie;
-    ZORBaseUnknown_WR sender;
-    bool anySender;
-    ZORNotification* notification;
-    ZORCallbackFunction function;
-    ZORCallbackData data;
-    const void* senderKey;  // the sender's address at registration: its entry in _cookiesBySender
-  };
-  // Runs the callbacks matching (sender, notification); false when none matched.
-  bool Dispatch(ZORCommand* iSender, ZORNotification* iNotification);
-  // The live callback with that cookie, or null.
-  Callback* FindCallback(int iCookie);
+  // The registered callbacks and their index by sender; made with the first callback, so that
+  // the many commands that register none (labels, grids, editors) carry one pointer for it.
+  struct Registry;
   void Detach();
 
   ZORCommand* _father = nullptr;
   ZORString _name;
   std::vector<ZORCommand*> _children;
-  std::vector<Callback> _callbacks;  // in registration order, so sorted by cookie
-  // Cookies of the live callbacks per sender address and of those matching any sender, each in
-  // ascending order: a delivery looks only at the callbacks that can match its sender.
-  std::unordered_map<const void*, std::vector<int>> _cookiesBySender;
-  std::vector<int> _anySenderCookies;
-  size_t _removedCallbacks = 0;
+  std::unique_ptr<Registry> _registry;
   bool _destructionRequested = false;
 };
 
