@@ -20,6 +20,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -91,7 +92,7 @@ class ZORVidWidget : public ZORCommand {
   void GetMinimumDimensions(float& oWidth, float& oHeight) const;
 
   void SetHelpText(const ZORUnicodeString& iText);
-  const ZORUnicodeString& GetHelpText() const { return _helpText; }
+  const ZORUnicodeString& GetHelpText() const;
 
   // True when the widget and every parent widget are visible, and each parent shows the
   // widget it holds (see ShowsChild).
@@ -168,14 +169,11 @@ class ZORVidWidget : public ZORCommand {
   unsigned char _layoutWhenUnvisible = 1;
   unsigned char _enabled = 1;
   unsigned char _readOnly = 0;
-  float _minWidth = 0.0f, _minHeight = 0.0f;
-  ZORUnicodeString _helpText;
-  std::vector<ZORVidAction_var> _menu;
-  struct Listener {
-    int cookie;
-    ZORVidChangeListener function;
-  };
-  std::vector<Listener> _listeners;
+  // The state most widgets never set (minimum size, help text, menu, change listeners), made
+  // when first set: a panel holds thousands of widgets.
+  struct Extras;
+  Extras& MakeExtras();
+  std::unique_ptr<Extras> _extras;
   // Cell in the parent grid (valid only while _placed).
   bool _placed = false;
   int _cell[4] = {0, 0, 1, 1};
@@ -373,7 +371,7 @@ class ZORVidCtl : public ZORVidWidget {
   void SetTitle(const ZORUnicodeString& iTitle);
   const ZORUnicodeString& GetTitle() const { return _title; }
   void SetIconName(const ZORString& iIcon);
-  const ZORString& GetIconName() const { return _icon; }
+  const ZORString& GetIconName() const;
 
   // The embedded widget, or null. Embedding places the widget in this control; null removes
   // the embedding (the widget stays laid out in the control).
@@ -384,7 +382,7 @@ class ZORVidCtl : public ZORVidWidget {
 
  private:
   ZORUnicodeString _title;
-  ZORString _icon;
+  std::unique_ptr<ZORString> _icon;  // null while there is none
   ZORBaseUnknown_WR _embedded;
 };
 

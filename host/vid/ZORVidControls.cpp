@@ -46,9 +46,14 @@ void ZORVidCtl::SetTitle(const ZORUnicodeString& iTitle) {
 }
 
 void ZORVidCtl::SetIconName(const ZORString& iIcon) {
-  if (iIcon == _icon) return;
-  _icon = iIcon;
+  if (iIcon == GetIconName()) return;
+  _icon = iIcon.IsEmpty() ? nullptr : std::make_unique<ZORString>(iIcon);
   NotifyChanged("Icon");
+}
+
+const ZORString& ZORVidCtl::GetIconName() const {
+  static const ZORString kNone;
+  return _icon ? *_icon : kNone;
 }
 
 ZORVidWidget* ZORVidCtl::GetEmbededWidget() const {
@@ -64,7 +69,7 @@ HRESULT ZORVidCtl::SetEmbededWidget(ZORVidWidget* iWidget) {
 
 void ZORVidCtl::DescribeState(std::vector<std::string>& oFields) const {
   if (!_title.IsEmpty()) oFields.push_back("title=" + Quote(_title.str()));
-  if (!_icon.IsEmpty()) oFields.push_back("icon=" + _icon.str());
+  if (_icon) oFields.push_back("icon=" + _icon->str());
   ZORVidWidget::DescribeState(oFields);
 }
 
