@@ -259,7 +259,9 @@ void ZORCommand::SendNotification(ZORCommand* iReceiver, ZORNotification* iNotif
   ZORBaseUnknown_var keepReceiver;
   for (ZORCommand* receiver = iReceiver; receiver; receiver = receiver->_father) {
     keepReceiver = static_cast<ZORBaseUnknown*>(receiver);
-    if (receiver->_registry && receiver->_registry->Dispatch(this, iNotification)) return;
+    bool handled = receiver->AnalyseOwnNotification(this, iNotification);
+    if (receiver->_registry && receiver->_registry->Dispatch(this, iNotification)) handled = true;
+    if (handled) return;
   }
 }
 

@@ -1,8 +1,9 @@
 // Host command tree: commands, notifications and their delivery, the delayed-destruction loop.
 //
-// Delivery: SendNotification(receiver, n) from a sender S goes to the receiver's callbacks
-// registered for the pair (S, n). A receiver with no such callback passes the notification
-// to its father, with the same sender, and so on up; a command without a father drops it.
+// Delivery: SendNotification(receiver, n) from a sender S goes to the receiver's own handling
+// (AnalyseOwnNotification) and its callbacks registered for the pair (S, n). A receiver that
+// handles neither passes the notification to its father, with the same sender, and so on up;
+// a command without a father drops it.
 //
 // Ownership: a command constructed with a father, or given one later, is owned by that
 // father (the father holds the creation reference and releases it when it is destroyed).
@@ -99,6 +100,13 @@ class ZORCommand : public virtual ZORBaseUnknown {
  protected:
   // Called when the father changes, for widgets to follow their parent.
   virtual void OnFatherChanged(ZORCommand* /*iOldFather*/) {}
+  // The command's own handling of a notification reaching it in a delivery, run before its
+  // registered callbacks (composite widgets relay their parts' notifications so, without a
+  // callback each); true when it handled it, which ends the delivery as a matching callback
+  // does.
+  virtual bool AnalyseOwnNotification(ZORCommand* /*iSender*/, ZORNotification* /*iNotification*/) {
+    return false;
+  }
 
  private:
   friend void ZORCommandDeletion(ZORCommand*);

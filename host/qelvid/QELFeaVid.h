@@ -181,6 +181,9 @@ class QELExsVidLiteral : public ZORVidCtl {
   void DescribeState(std::vector<std::string>& oFields) const override;
   bool DumpChildren() const override { return false; }
 
+ protected:
+  bool AnalyseOwnNotification(ZORCommand* iSender, ZORNotification* iNotification) override;
+
  private:
   void Build();
   void Refresh();
@@ -235,6 +238,9 @@ class QELFeaVidLiteral : public ZORVidCtl {
   ZORVidWidget* GetFocusProxy() override;
   void DescribeState(std::vector<std::string>& oFields) const override;
   bool DumpChildren() const override { return false; }
+
+ protected:
+  bool AnalyseOwnNotification(ZORCommand* iSender, ZORNotification* iNotification) override;
 
  private:
   ZORBaseUnknown_WR _literal;

@@ -48,18 +48,23 @@ void QELExsVidLiteral::Build() {
   grid->SetConstraints(editor, ZORVidLayGridConstraints(0, 0, 1, 1, 1, 1, 1, 0));
   _grid = grid;
   _editor = editor;
-  // The inner editor's notifications travel up to this literal, which answers with its own.
-  AddAnalyseNotificationCB(
-      editor, editor->GetEditFocusInNotification(),
-      [this](ZORCommand*, ZORNotification*, ZORCallbackData) { SendNotification(this, _focusIn); });
-  AddAnalyseNotificationCB(
-      editor, editor->GetEditModifyNotification(),
-      [this](ZORCommand*, ZORNotification*, ZORCallbackData) { OnEditorModify(); });
-  AddAnalyseNotificationCB(editor, editor->GetEditFocusOutNotification(),
-                           [this](ZORCommand*, ZORNotification*, ZORCallbackData) {
-                             SendNotification(this, _exitEditMode);
-                           });
   Refresh();
+}
+
+bool QELExsVidLiteral::AnalyseOwnNotification(ZORCommand* iSender, ZORNotification* iNotification) {
+  // The inner editor's notifications travel up to this literal, which answers with its own.
+  if (!iSender || _editor.Peek() != static_cast<ZORBaseUnknown*>(iSender)) return false;
+  const auto* editor = static_cast<const ZORVidCtlEditor*>(iSender);
+  if (iNotification == editor->GetEditFocusInNotification()) {
+    SendNotification(this, _focusIn);
+  } else if (iNotification == editor->GetEditModifyNotification()) {
+    OnEditorModify();
+  } else if (iNotification == editor->GetEditFocusOutNotification()) {
+    SendNotification(this, _exitEditMode);
+  } else {
+    return false;
+  }
+  return true;
 }
 
 ZORVidLayGrid* QELExsVidLiteral::GetEmbeddedGrid() const {
@@ -293,15 +298,6 @@ QELFeaVidLiteral::QELFeaVidLiteral(ZORCommand* iParent, const ZORString& iName,
   if (!iMagnitude.IsEmpty()) literal->SetMagnitude(iMagnitude);
   literal->SetValue(iValue);
   SetReadOnlyFlag(iReadOnly);
-  auto relay = [this, literal](ZORNotification* iInner, ZORNotification* iOwn) {
-    AddAnalyseNotificationCB(literal, iInner,
-                             [this, iOwn](ZORCommand*, ZORNotification*, ZORCallbackData) {
-                               SendNotification(this, iOwn);
-                             });
-  };
-  relay(literal->GetFocusInNotification(), _focusIn);
-  relay(literal->GetModifyFeatureNotification(), _modifyFeature);
-  relay(literal->GetExitEditModeNotification(), _exitEditMode);
   // A refusal of the inner literal is one of this control's.
   literal->AddChangeListener([this](ZORVidWidget*, const ZORString& iWhat) {
     if (iWhat.str() == "InputError") NotifyChanged("InputError");
@@ -309,6 +305,22 @@ QELFeaVidLiteral::QELFeaVidLiteral(ZORCommand* iParent, const ZORString& iName,
 }
 
 QELFeaVidLiteral::~QELFeaVidLiteral() = default;
+
+bool QELFeaVidLiteral::AnalyseOwnNotification(ZORCommand* iSender, ZORNotification* iNotification) {
+  // The inner literal's notifications are relayed as this control's own.
+  if (!iSender || _literal.Peek() != static_cast<ZORBaseUnknown*>(iSender)) return false;
+  const auto* literal = static_cast<const QELExsVidLiteral*>(iSender);
+  ZORNotification* own = nullptr;
+  if (iNotification == literal->GetFocusInNotification())
+    own = _focusIn;
+  else if (iNotification == literal->GetModifyFeatureNotification())
+    own = _modifyFeature;
+  else if (iNotification == literal->GetExitEditModeNotification())
+    own = _exitEditMode;
+  if (!own) return false;
+  SendNotification(this, own);
+  return true;
+}
 
 QELExsVidLiteral* QELFeaVidLiteral::GetLiteral() const {
   auto* literal = dynamic_cast<QELExsVidLiteral*>(_literal.Peek());
