@@ -165,9 +165,15 @@ class QELExsVidLiteral : public ZORVidCtl {
   // The unit symbols typed values may carry ("Pa kPa MPa"), empty without magnitude.
   ZORUnicodeString GetAcceptedUnits() const;
 
-  ZORNotification* GetFocusInNotification() const { return _focusIn; }
-  ZORNotification* GetExitEditModeNotification() const { return _exitEditMode; }
-  ZORNotification* GetModifyFeatureNotification() const { return _modifyFeature; }
+  ZORNotification* GetFocusInNotification() const {
+    return ZORVidLazyNotification(_focusIn, "FocusIn");
+  }
+  ZORNotification* GetExitEditModeNotification() const {
+    return ZORVidLazyNotification(_exitEditMode, "ExitEditMode");
+  }
+  ZORNotification* GetModifyFeatureNotification() const {
+    return ZORVidLazyNotification(_modifyFeature, "ModifyFeature");
+  }
 
   // Adds an entry to the literal's context menu (one reference held).
   void AppendCustomMenuItem(ZORVidAction* iAction) { AppendContextMenuItem(iAction); }
@@ -201,7 +207,7 @@ class QELExsVidLiteral : public ZORVidCtl {
   bool _unreadable = false;  // the refused text did not read (as opposed to a refused write)
   ZORBaseUnknown_WR _grid;
   ZORBaseUnknown_WR _editor;
-  ZORVidNotification_var _focusIn, _exitEditMode, _modifyFeature;
+  mutable ZORVidNotification_var _focusIn, _exitEditMode, _modifyFeature;  // made on first use
 };
 
 // The module's literal: a control whose embedded widget is a QELExsVidLiteral ("Literal")
@@ -227,9 +233,15 @@ class QELFeaVidLiteral : public ZORVidCtl {
   ZORUnicodeString GetInputError() const;
   void RestoreValue();
 
-  ZORNotification* GetFocusInNotification() const { return _focusIn; }
-  ZORNotification* GetExitEditModeNotification() const { return _exitEditMode; }
-  ZORNotification* GetModifyFeatureNotification() const { return _modifyFeature; }
+  ZORNotification* GetFocusInNotification() const {
+    return ZORVidLazyNotification(_focusIn, "FocusIn");
+  }
+  ZORNotification* GetExitEditModeNotification() const {
+    return ZORVidLazyNotification(_exitEditMode, "ExitEditMode");
+  }
+  ZORNotification* GetModifyFeatureNotification() const {
+    return ZORVidLazyNotification(_modifyFeature, "ModifyFeature");
+  }
 
   void AppendCustomMenuItem(ZORVidAction* iAction);
   std::vector<ZORVidAction*> GetContextMenuItems() const override;
@@ -244,7 +256,7 @@ class QELFeaVidLiteral : public ZORVidCtl {
 
  private:
   ZORBaseUnknown_WR _literal;
-  ZORVidNotification_var _focusIn, _exitEditMode, _modifyFeature;
+  mutable ZORVidNotification_var _focusIn, _exitEditMode, _modifyFeature;  // made on first use
 };
 
 // ---------------------------------------------------------------------------------------------

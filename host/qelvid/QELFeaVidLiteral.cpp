@@ -9,10 +9,6 @@ ZOR_IMPLEMENT_CLASS(QELExsVidLiteral, ZORVidCtl)
 ZOR_IMPLEMENT_CLASS(QELFeaVidLiteral, ZORVidCtl)
 
 namespace {
-ZORVidNotification_var MakeNotification(const char* iKind) {
-  return ZORVidNotification_var::Adopt(new ZORVidNotification(iKind));
-}
-
 std::string Trim(const std::string& iText) {
   size_t begin = iText.find_first_not_of(" \t");
   if (begin == std::string::npos) return std::string();
@@ -29,10 +25,7 @@ std::string Quote(const std::string& iText) {
 QELExsVidLiteral::QELExsVidLiteral() : QELExsVidLiteral(nullptr, ZORString()) {}
 
 QELExsVidLiteral::QELExsVidLiteral(ZORCommand* iParent, const ZORString& iName)
-    : ZORVidCtl(iParent, iName),
-      _focusIn(MakeNotification("FocusIn")),
-      _exitEditMode(MakeNotification("ExitEditMode")),
-      _modifyFeature(MakeNotification("ModifyFeature")) {
+    : ZORVidCtl(iParent, iName) {
   Build();
 }
 
@@ -56,11 +49,11 @@ bool QELExsVidLiteral::AnalyseOwnNotification(ZORCommand* iSender, ZORNotificati
   if (!iSender || _editor.Peek() != static_cast<ZORBaseUnknown*>(iSender)) return false;
   const auto* editor = static_cast<const ZORVidCtlEditor*>(iSender);
   if (iNotification == editor->GetEditFocusInNotification()) {
-    SendNotification(this, _focusIn);
+    SendNotification(this, GetFocusInNotification());
   } else if (iNotification == editor->GetEditModifyNotification()) {
     OnEditorModify();
   } else if (iNotification == editor->GetEditFocusOutNotification()) {
-    SendNotification(this, _exitEditMode);
+    SendNotification(this, GetExitEditModeNotification());
   } else {
     return false;
   }
@@ -266,7 +259,7 @@ void QELExsVidLiteral::OnEditorModify() {
   }
   ShowStored();
   NotifyChanged("Value");
-  SendNotification(this, _modifyFeature);
+  SendNotification(this, GetModifyFeatureNotification());
 }
 
 HRESULT QELExsVidLiteral::SetConstraints(const ZORVidLayGridConstraints& iConstraints) {
@@ -288,10 +281,7 @@ void QELExsVidLiteral::DescribeState(std::vector<std::string>& oFields) const {
 QELFeaVidLiteral::QELFeaVidLiteral(ZORCommand* iParent, const ZORString& iName,
                                    const ZORString& iMagnitude, unsigned char iReadOnly,
                                    double iValue)
-    : ZORVidCtl(iParent, iName),
-      _focusIn(MakeNotification("FocusIn")),
-      _exitEditMode(MakeNotification("ExitEditMode")),
-      _modifyFeature(MakeNotification("ModifyFeature")) {
+    : ZORVidCtl(iParent, iName) {
   auto* literal = new QELExsVidLiteral(this, "Literal");  // owned by this literal
   SetEmbededWidget(literal);
   _literal = literal;
@@ -312,11 +302,11 @@ bool QELFeaVidLiteral::AnalyseOwnNotification(ZORCommand* iSender, ZORNotificati
   const auto* literal = static_cast<const QELExsVidLiteral*>(iSender);
   ZORNotification* own = nullptr;
   if (iNotification == literal->GetFocusInNotification())
-    own = _focusIn;
+    own = GetFocusInNotification();
   else if (iNotification == literal->GetModifyFeatureNotification())
-    own = _modifyFeature;
+    own = GetModifyFeatureNotification();
   else if (iNotification == literal->GetExitEditModeNotification())
-    own = _exitEditMode;
+    own = GetExitEditModeNotification();
   if (!own) return false;
   SendNotification(this, own);
   return true;

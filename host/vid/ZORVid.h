@@ -45,6 +45,13 @@ class ZORVidNotification : public ZORNotification {
 };
 ZOR_DECLARE_VAR(ZORVidNotification)
 
+// A widget's notification made on first use (widgets the user never acts on make none), then
+// kept for the widget's life.
+inline ZORNotification* ZORVidLazyNotification(ZORVidNotification_var& ioHeld, const char* iKind) {
+  if (!ioHeld) ioHeld = ZORVidNotification_var::Adopt(new ZORVidNotification(iKind));
+  return ioHeld.get();
+}
+
 // Called after a widget's state changed; iWhat names the state ("Visible", "Enable",
 // "ReadOnly", "Title", "Text", "Value", "Check", "Lines", "Select", "Layout", "Expanded",
 // "Pages", "Menu", "Focus", ...). "Children": a widget was attached to this one or left it (it
@@ -509,9 +516,15 @@ class ZORVidCtlEditor : public ZORVidCtl {
   virtual void SetText(const ZORUnicodeString& iText);
   const ZORUnicodeString& GetText() const { return _text; }
 
-  ZORNotification* GetEditFocusInNotification() const { return _focusIn; }
-  ZORNotification* GetEditFocusOutNotification() const { return _focusOut; }
-  ZORNotification* GetEditModifyNotification() const { return _modify; }
+  ZORNotification* GetEditFocusInNotification() const {
+    return ZORVidLazyNotification(_focusIn, "EditFocusIn");
+  }
+  ZORNotification* GetEditFocusOutNotification() const {
+    return ZORVidLazyNotification(_focusOut, "EditFocusOut");
+  }
+  ZORNotification* GetEditModifyNotification() const {
+    return ZORVidLazyNotification(_modify, "EditModify");
+  }
 
   bool AcceptsUserAction(ZORVidUserAction iAction) const override;
   void DescribeState(std::vector<std::string>& oFields) const override;
@@ -531,7 +544,7 @@ class ZORVidCtlEditor : public ZORVidCtl {
   ZORUnicodeString _text;
   ZORUnicodeString _textAtFocusIn;
   bool _typed = false;
-  ZORVidNotification_var _focusIn, _focusOut, _modify;
+  mutable ZORVidNotification_var _focusIn, _focusOut, _modify;  // made on first use
 };
 
 // One-line editor: typed text stops at its first line break.
@@ -564,9 +577,15 @@ class ZORVidCtlSpinBox : public ZORVidCtl {
   void SetValue(double iValue);
   double GetValue() const { return _value; }
 
-  ZORNotification* GetEditFocusInNotification() const { return _focusIn; }
-  ZORNotification* GetEditFocusOutNotification() const { return _focusOut; }
-  ZORNotification* GetEditModifyNotification() const { return _modify; }
+  ZORNotification* GetEditFocusInNotification() const {
+    return ZORVidLazyNotification(_focusIn, "EditFocusIn");
+  }
+  ZORNotification* GetEditFocusOutNotification() const {
+    return ZORVidLazyNotification(_focusOut, "EditFocusOut");
+  }
+  ZORNotification* GetEditModifyNotification() const {
+    return ZORVidLazyNotification(_modify, "EditModify");
+  }
 
   bool AcceptsUserAction(ZORVidUserAction iAction) const override;
   void DescribeState(std::vector<std::string>& oFields) const override;
@@ -583,7 +602,7 @@ class ZORVidCtlSpinBox : public ZORVidCtl {
   double _minimum = 0.0, _maximum = 100.0, _step = 1.0, _value = 0.0;
   double _valueAtFocusIn = 0.0;
   bool _typed = false;
-  ZORVidNotification_var _focusIn, _focusOut, _modify;
+  mutable ZORVidNotification_var _focusIn, _focusOut, _modify;  // made on first use
 };
 
 // Expander: a title and a content (the embedded widget) shown when expanded. The user's click

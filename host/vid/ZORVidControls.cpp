@@ -229,10 +229,7 @@ void ZORVidCtlComboBox::DescribeState(std::vector<std::string>& oFields) const {
 
 // ---------------------------------------------------------------------------------------------
 ZORVidCtlEditor::ZORVidCtlEditor(ZORCommand* iFather, const ZORString& iName)
-    : ZORVidCtl(iFather, iName),
-      _focusIn(MakeNotification("EditFocusIn")),
-      _focusOut(MakeNotification("EditFocusOut")),
-      _modify(MakeNotification("EditModify")) {}
+    : ZORVidCtl(iFather, iName) {}
 
 ZORVidCtlEditor::~ZORVidCtlEditor() = default;
 
@@ -254,7 +251,7 @@ void ZORVidCtlEditor::UserFocusIn() {
   _textAtFocusIn = _text;
   _typed = false;
   NotifyChanged("Focus");
-  SendNotification(this, _focusIn);
+  SendNotification(this, GetEditFocusInNotification());
 }
 
 bool ZORVidCtlEditor::UserType(const ZORUnicodeString& iText) {
@@ -273,13 +270,13 @@ void ZORVidCtlEditor::UserFocusOut() {
     ZORUnicodeString text = _text;
     if (AcceptUserText(text)) {
       StoreText(text);
-      SendNotification(this, _modify);
+      SendNotification(this, GetEditModifyNotification());
     } else {
       StoreText(_textAtFocusIn);
     }
   }
   NotifyChanged("Focus");
-  SendNotification(this, _focusOut);
+  SendNotification(this, GetEditFocusOutNotification());
 }
 
 void ZORVidCtlEditor::UserAbandon() {
@@ -303,10 +300,7 @@ bool ZORVidCtlLineEditor::UserType(const ZORUnicodeString& iText) {
 
 // ---------------------------------------------------------------------------------------------
 ZORVidCtlSpinBox::ZORVidCtlSpinBox(ZORCommand* iFather, const ZORString& iName)
-    : ZORVidCtl(iFather, iName),
-      _focusIn(MakeNotification("EditFocusIn")),
-      _focusOut(MakeNotification("EditFocusOut")),
-      _modify(MakeNotification("EditModify")) {}
+    : ZORVidCtl(iFather, iName) {}
 
 ZORVidCtlSpinBox::~ZORVidCtlSpinBox() = default;
 
@@ -343,7 +337,7 @@ void ZORVidCtlSpinBox::UserFocusIn() {
   _valueAtFocusIn = _value;
   _typed = false;
   NotifyChanged("Focus");
-  SendNotification(this, _focusIn);
+  SendNotification(this, GetEditFocusInNotification());
 }
 
 bool ZORVidCtlSpinBox::UserType(const ZORUnicodeString& iText) {
@@ -361,9 +355,9 @@ bool ZORVidCtlSpinBox::UserType(const ZORUnicodeString& iText) {
 void ZORVidCtlSpinBox::UserFocusOut() {
   bool changed = _typed && _value != _valueAtFocusIn;
   _typed = false;
-  if (changed) SendNotification(this, _modify);
+  if (changed) SendNotification(this, GetEditModifyNotification());
   NotifyChanged("Focus");
-  SendNotification(this, _focusOut);
+  SendNotification(this, GetEditFocusOutNotification());
 }
 
 void ZORVidCtlSpinBox::UserAbandon() {
@@ -375,7 +369,7 @@ void ZORVidCtlSpinBox::UserAbandon() {
 void ZORVidCtlSpinBox::UserStep(int iSteps) {
   double before = _value;
   SetValue(_value + iSteps * _step);
-  if (_value != before) SendNotification(this, _modify);
+  if (_value != before) SendNotification(this, GetEditModifyNotification());
 }
 
 void ZORVidCtlSpinBox::DescribeState(std::vector<std::string>& oFields) const {
