@@ -128,6 +128,7 @@ class QELFeaVidRadioBox : public QELFeaVidContainer {
 // Literal: a control whose embedded grid (GetEmbeddedGrid, also its embedded widget) holds the
 // line editor the user types in as its first widget. It edits a knowledge parameter bound
 // with SetNveParm, or its own value when unbound. See the header comment for the user's edit.
+class QELFeaVidLiteral;
 class QELExsVidLiteral : public ZORVidCtl {
   ZOR_DECLARE_CLASS(QELExsVidLiteral)
  public:
@@ -198,6 +199,9 @@ class QELExsVidLiteral : public ZORVidCtl {
   void OnEditorModify();
   // Reads typed text as an SI value; false with the reason in oError.
   bool ReadText(const ZORUnicodeString& iText, double& oValue, ZORUnicodeString& oError) const;
+  // Tells the listeners (the holding control's first) that the input error changed.
+  void NotifyInputError();
+  friend class QELFeaVidLiteral;
 
   ZORINveParm_var _parm;
   int _parmListener = 0;
@@ -207,6 +211,7 @@ class QELExsVidLiteral : public ZORVidCtl {
   bool _unreadable = false;  // the refused text did not read (as opposed to a refused write)
   ZORBaseUnknown_WR _grid;
   ZORBaseUnknown_WR _editor;
+  QELFeaVidLiteral* _outer = nullptr;  // the control holding this literal, while it lives
   mutable ZORVidNotification_var _focusIn, _exitEditMode, _modifyFeature;  // made on first use
 };
 
@@ -255,6 +260,7 @@ class QELFeaVidLiteral : public ZORVidCtl {
   bool AnalyseOwnNotification(ZORCommand* iSender, ZORNotification* iNotification) override;
 
  private:
+  friend class QELExsVidLiteral;  // reports its refusals as this control's
   ZORBaseUnknown_WR _literal;
   mutable ZORVidNotification_var _focusIn, _exitEditMode, _modifyFeature;  // made on first use
 };

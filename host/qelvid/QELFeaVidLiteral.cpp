@@ -152,6 +152,13 @@ ZORUnicodeString QELExsVidLiteral::GetText() const {
   return editor ? editor->GetText() : ZORUnicodeString();
 }
 
+void QELExsVidLiteral::NotifyInputError() {
+  // The control holding this literal reports the refusal as its own, before this literal's
+  // listeners hear of it.
+  if (_outer) _outer->NotifyChanged("InputError");
+  NotifyChanged("InputError");
+}
+
 void QELExsVidLiteral::Refresh() {
   ZORVidCtlLineEditor* editor = GetLineEditor();
   if (!editor) return;
@@ -163,7 +170,7 @@ void QELExsVidLiteral::ShowStored() {
   const bool refused = !_inputError.IsEmpty();
   _inputError = ZORUnicodeString();
   Refresh();
-  if (refused) NotifyChanged("InputError");
+  if (refused) NotifyInputError();
 }
 
 void QELExsVidLiteral::RestoreValue() {
@@ -254,7 +261,7 @@ void QELExsVidLiteral::OnEditorModify() {
   if (!accepted) {
     // The typed text stays where it was typed, marked with the reason.
     _inputError = error;
-    NotifyChanged("InputError");
+    NotifyInputError();
     return;
   }
   ShowStored();
@@ -289,12 +296,12 @@ QELFeaVidLiteral::QELFeaVidLiteral(ZORCommand* iParent, const ZORString& iName,
   literal->SetValue(iValue);
   SetReadOnlyFlag(iReadOnly);
   // A refusal of the inner literal is one of this control's.
-  literal->AddChangeListener([this](ZORVidWidget*, const ZORString& iWhat) {
-    if (iWhat.str() == "InputError") NotifyChanged("InputError");
-  });
+  literal->_outer = this;
 }
 
-QELFeaVidLiteral::~QELFeaVidLiteral() = default;
+QELFeaVidLiteral::~QELFeaVidLiteral() {
+  if (auto* literal = dynamic_cast<QELExsVidLiteral*>(_literal.Peek())) literal->_outer = nullptr;
+}
 
 bool QELFeaVidLiteral::AnalyseOwnNotification(ZORCommand* iSender, ZORNotification* iNotification) {
   // The inner literal's notifications are relayed as this control's own.

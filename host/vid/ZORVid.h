@@ -204,10 +204,10 @@ class ZORVidAction : public virtual ZORBaseUnknown {
 
   void SetText(const ZORUnicodeString& iText) { _text = iText; }
   const ZORUnicodeString& GetText() const { return _text; }
-  void SetIconName(const ZORString& iIcon) { _icon = iIcon; }
-  const ZORString& GetIconName() const { return _icon; }
-  void SetRecordName(const ZORString& iName) { _recordName = iName; }
-  const ZORString& GetRecordName() const { return _recordName; }
+  void SetIconName(const ZORString& iIcon);
+  const ZORString& GetIconName() const;
+  void SetRecordName(const ZORString& iName);
+  const ZORString& GetRecordName() const;
   void SetEnableFlag(unsigned char iEnable) { _enabled = iEnable; }
   unsigned char GetEnableFlag() const { return _enabled; }
   void SetRunCallback(std::function<void()> iRun) { _run = std::move(iRun); }
@@ -216,8 +216,11 @@ class ZORVidAction : public virtual ZORBaseUnknown {
 
  private:
   ZORUnicodeString _text;
-  ZORString _icon;
-  ZORString _recordName;
+  // The icon and record name, which most actions never set.
+  struct Names {
+    ZORString icon, recordName;
+  };
+  std::unique_ptr<Names> _names;
   unsigned char _enabled = 1;
   std::function<void()> _run;
 };
@@ -345,7 +348,7 @@ class ZORVidLayGrid : public ZORVidLayCollection {
 
  private:
   std::vector<ZORVidWidget*> PlacedInRowOrder() const;
-  std::vector<bool> _filtered;  // no true at its end
+  std::unique_ptr<std::vector<bool>> _filtered;  // no false at its end; null while none is hidden
   int _cellSpacing = 0;
   std::vector<float> _columnWeights;
   std::vector<float> _rowWeights;

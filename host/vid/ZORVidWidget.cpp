@@ -245,6 +245,26 @@ void ZORVidAction::Run() {
   if (_run) _run();
 }
 
+void ZORVidAction::SetIconName(const ZORString& iIcon) {
+  if (!_names) _names = std::make_unique<Names>();
+  _names->icon = iIcon;
+}
+
+const ZORString& ZORVidAction::GetIconName() const {
+  static const ZORString kNone;
+  return _names ? _names->icon : kNone;
+}
+
+void ZORVidAction::SetRecordName(const ZORString& iName) {
+  if (!_names) _names = std::make_unique<Names>();
+  _names->recordName = iName;
+}
+
+const ZORString& ZORVidAction::GetRecordName() const {
+  static const ZORString kNone;
+  return _names ? _names->recordName : kNone;
+}
+
 // ---------------------------------------------------------------------------------------------
 ZORVidLayIterator::ZORVidLayIterator(const std::vector<ZORVidWidget*>& iWidgets) {
   _widgets.reserve(iWidgets.size());
@@ -401,25 +421,29 @@ void ZORVidLayGrid::DescribeState(std::vector<std::string>& oFields) const {
   std::string rows = DescribeWeights(_rowWeights);
   if (!rows.empty()) oFields.push_back("rowweights=" + rows);
   std::string filtered;
-  for (size_t r = 0; r < _filtered.size(); ++r)
-    if (_filtered[r]) filtered += (filtered.empty() ? "" : ",") + std::to_string(r);
+  if (_filtered)
+    for (size_t r = 0; r < _filtered->size(); ++r)
+      if ((*_filtered)[r]) filtered += (filtered.empty() ? "" : ",") + std::to_string(r);
   if (!filtered.empty()) oFields.push_back("filtered=" + filtered);
 }
 
 void ZORVidLayGrid::SetFilteredRows(std::vector<bool> iHidden) {
   while (!iHidden.empty() && !iHidden.back()) iHidden.pop_back();
-  if (iHidden == _filtered) return;
-  _filtered = std::move(iHidden);
+  if (_filtered ? iHidden == *_filtered : iHidden.empty()) return;
+  if (iHidden.empty())
+    _filtered.reset();
+  else
+    _filtered = std::make_unique<std::vector<bool>>(std::move(iHidden));
   NotifyChanged("Filter");
 }
 
 bool ZORVidLayGrid::IsRowFiltered(int iRow) const {
-  return iRow >= 0 && static_cast<size_t>(iRow) < _filtered.size() && _filtered[iRow];
+  return _filtered && iRow >= 0 && static_cast<size_t>(iRow) < _filtered->size() &&
+         (*_filtered)[static_cast<size_t>(iRow)];
 }
 
 bool ZORVidLayGrid::ShowsChild(const ZORVidWidget* iChild) const {
-  if (_filtered.empty() || !iChild || !iChild->_placed || iChild->GetParentWidget() != this)
-    return true;
+  if (!_filtered || !iChild || !iChild->_placed || iChild->GetParentWidget() != this) return true;
   // A child spanning rows shows while one of them does.
   for (int r = iChild->_cell[1]; r < iChild->_cell[1] + iChild->_cell[3]; ++r)
     if (!IsRowFiltered(r)) return true;
