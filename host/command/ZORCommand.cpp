@@ -110,6 +110,8 @@ struct ZORCommand::Registry {
   size_t chainCount = 0;
   Chain anySender;
   size_t removed = 0;
+  size_t front = 0;  // the callbacks before it are all removed
+  static constexpr size_t kNear = 4;
 
   size_t Slot(const void* iKey) const {
     auto v = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(iKey));
@@ -170,8 +172,16 @@ struct ZORCommand::Registry {
       callbacks[chain.last].next = iIndex;
     chain.last = iIndex;
   }
-  // The index of the live callback with that cookie, or kNone.
+  // The index of the live callback with that cookie, or kNone. Removals mostly come near the
+  // oldest live callback (a frame's rows going in order, each its few callbacks) or the newest
+  // (an undo): those few are looked at before a search.
   std::uint32_t IndexOf(int iCookie) const {
+    const size_t size = callbacks.size();
+    auto live = [&](size_t k) { return callbacks[k].cookie == iCookie && callbacks[k].function; };
+    for (size_t k = front; k < size && k < front + kNear; ++k)
+      if (live(k)) return static_cast<std::uint32_t>(k);
+    for (size_t k = size; k > front && k + kNear > size; --k)
+      if (live(k - 1)) return static_cast<std::uint32_t>(k - 1);
     auto it = std::lower_bound(callbacks.begin(), callbacks.end(), iCookie,
                                [](const Callback& cb, int cookie) { return cb.cookie < cookie; });
     return it != callbacks.end() && it->cookie == iCookie && it->function
@@ -198,6 +208,7 @@ struct ZORCommand::Registry {
     cb.function = nullptr;
     cb.sender.Set(nullptr);
     cb.next = kNone;
+    while (front < callbacks.size() && !callbacks[front].function) ++front;
     if (++removed * 2 > callbacks.size()) Compact();
   }
   void Compact() {
@@ -205,6 +216,7 @@ struct ZORCommand::Registry {
                                    [](const Callback& c) { return !c.function; }),
                     callbacks.end());
     removed = 0;
+    front = 0;
     for (Chain& chain : chains) chain = Chain();
     chainCount = 0;
     anySender = Chain();
