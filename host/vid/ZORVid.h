@@ -204,10 +204,10 @@ class ZORVidAction : public virtual ZORBaseUnknown {
 
   void SetText(const ZORUnicodeString& iText) { _text = iText; }
   const ZORUnicodeString& GetText() const { return _text; }
-  void SetIconName(const ZORString& iIcon);
-  const ZORString& GetIconName() const;
-  void SetRecordName(const ZORString& iName);
-  const ZORString& GetRecordName() const;
+  void SetIconName(const ZORString& iIcon) { _icon = iIcon; }
+  const ZORString& GetIconName() const { return _icon; }
+  void SetRecordName(const ZORString& iName) { _recordName = iName; }
+  const ZORString& GetRecordName() const { return _recordName; }
   void SetEnableFlag(unsigned char iEnable) { _enabled = iEnable; }
   unsigned char GetEnableFlag() const { return _enabled; }
   void SetRunCallback(std::function<void()> iRun) { _run = std::move(iRun); }
@@ -216,11 +216,8 @@ class ZORVidAction : public virtual ZORBaseUnknown {
 
  private:
   ZORUnicodeString _text;
-  // The icon and record name, which most actions never set.
-  struct Names {
-    ZORString icon, recordName;
-  };
-  std::unique_ptr<Names> _names;
+  ZORString _icon;
+  ZORString _recordName;
   unsigned char _enabled = 1;
   std::function<void()> _run;
 };

@@ -245,26 +245,6 @@ void ZORVidAction::Run() {
   if (_run) _run();
 }
 
-void ZORVidAction::SetIconName(const ZORString& iIcon) {
-  if (!_names) _names = std::make_unique<Names>();
-  _names->icon = iIcon;
-}
-
-const ZORString& ZORVidAction::GetIconName() const {
-  static const ZORString kNone;
-  return _names ? _names->icon : kNone;
-}
-
-void ZORVidAction::SetRecordName(const ZORString& iName) {
-  if (!_names) _names = std::make_unique<Names>();
-  _names->recordName = iName;
-}
-
-const ZORString& ZORVidAction::GetRecordName() const {
-  static const ZORString kNone;
-  return _names ? _names->recordName : kNone;
-}
-
 // ---------------------------------------------------------------------------------------------
 ZORVidLayIterator::ZORVidLayIterator(const std::vector<ZORVidWidget*>& iWidgets) {
   _widgets.reserve(iWidgets.size());
