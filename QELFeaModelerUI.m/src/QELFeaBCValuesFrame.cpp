@@ -222,7 +222,7 @@ QELFeaBCValuesFrame::~QELFeaBCValuesFrame() {
   _radioButtonParams.Clear(kBucketCount, kLoadFactor);
   // The rows remove their callbacks and parameter listeners and release their measure actions;
   // the callback maps only mirror them.
-  _impl->rows.Clear(0);
+  _impl->rows.Clear(0, 0);
   for (QELFeaMapOfStringToCallback* callbacks :
        {&_focusInCallbacks, &_focusOutCallbacks, &_valueChangedCallbacks})
     callbacks->Clear(kBucketCount, kLoadFactor);
@@ -316,7 +316,12 @@ HRESULT QELFeaBCValuesFrame::BuildWidgets() {
 
   _attrKeys.RemoveAll();
   _attrWidgets.RemoveAll();
-  _impl->rows.Clear(static_cast<size_t>(_firstNames.Size()));
+  // One row per name; a combined attribute takes two (its switch and its optional value).
+  size_t rowCount = static_cast<size_t>(_firstNames.Size());
+  if (!_combinedAttrNames.IsEmpty())
+    for (const ZORString& name : _firstNames)
+      if (_combinedAttrNames.Locate(name)) ++rowCount;
+  _impl->rows.Clear(static_cast<size_t>(_firstNames.Size()), rowCount);
   SetCellSpacing(GetFrameCellSpacing());
   SetColumnWeight(1, 1.0f);
 

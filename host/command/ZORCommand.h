@@ -1,8 +1,9 @@
 // Host command tree: commands, notifications and their delivery, the delayed-destruction loop.
 //
-// Delivery: SendNotification(receiver, n) from a sender S goes to the receiver's callbacks
-// registered for the pair (S, n). A receiver with no such callback passes the notification
-// to its father, with the same sender, and so on up; a command without a father drops it.
+// Delivery: SendNotification(receiver, n) from a sender S goes to the receiver's own handling
+// (AnalyseOwnNotification) and its callbacks registered for the pair (S, n). A receiver that
+// handles neither passes the notification to its father, with the same sender, and so on up;
+// a command without a father drops it.
 //
 // Ownership: a command constructed with a father, or given one later, is owned by that
 // father (the father holds the creation reference and releases it when it is destroyed).
@@ -11,7 +12,7 @@
 #pragma once
 
 #include <functional>
-#include <unordered_map>
+#include <memory>
 #include <vector>
 
 #include "ZORBase.h"
@@ -99,33 +100,25 @@ class ZORCommand : public virtual ZORBaseUnknown {
  protected:
   // Called when the father changes, for widgets to follow their parent.
   virtual void OnFatherChanged(ZORCommand* /*iOldFather*/) {}
+  // The command's own handling of a notification reaching it in a delivery, run before its
+  // registered callbacks (composite widgets relay their parts' notifications so, without a
+  // callback each); true when it handled it, which ends the delivery as a matching callback
+  // does.
+  virtual bool AnalyseOwnNotification(ZORCommand* /*iSender*/, ZORNotification* /*iNotification*/) {
+    return false;
+  }
 
  private:
   friend void ZORCommandDeletion(ZORCommand*);
-  struct Callback {
-    int cookie;
-    ZORBaseUnknown_WR sender;
-    bool anySender;
-    ZORNotification* notification;
-    ZORCallbackFunction function;
-    ZORCallbackData data;
-    const void* senderKey;  // the sender's address at registration: its entry in _cookiesBySender
-  };
-  // Runs the callbacks matching (sender, notification); false when none matched.
-  bool Dispatch(ZORCommand* iSender, ZORNotification* iNotification);
-  // The live callback with that cookie, or null.
-  Callback* FindCallback(int iCookie);
+  // The registered callbacks and their index by sender; made with the first callback, so that
+  // the many commands that register none (labels, grids, editors) carry one pointer for it.
+  struct Registry;
   void Detach();
 
   ZORCommand* _father = nullptr;
   ZORString _name;
   std::vector<ZORCommand*> _children;
-  std::vector<Callback> _callbacks;  // in registration order, so sorted by cookie
-  // Cookies of the live callbacks per sender address and of those matching any sender, each in
-  // ascending order: a delivery looks only at the callbacks that can match its sender.
-  std::unordered_map<const void*, std::vector<int>> _cookiesBySender;
-  std::vector<int> _anySenderCookies;
-  size_t _removedCallbacks = 0;
+  std::unique_ptr<Registry> _registry;
   bool _destructionRequested = false;
 };
 

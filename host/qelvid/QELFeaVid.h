@@ -128,6 +128,7 @@ class QELFeaVidRadioBox : public QELFeaVidContainer {
 // Literal: a control whose embedded grid (GetEmbeddedGrid, also its embedded widget) holds the
 // line editor the user types in as its first widget. It edits a knowledge parameter bound
 // with SetNveParm, or its own value when unbound. See the header comment for the user's edit.
+class QELFeaVidLiteral;
 class QELExsVidLiteral : public ZORVidCtl {
   ZOR_DECLARE_CLASS(QELExsVidLiteral)
  public:
@@ -165,9 +166,15 @@ class QELExsVidLiteral : public ZORVidCtl {
   // The unit symbols typed values may carry ("Pa kPa MPa"), empty without magnitude.
   ZORUnicodeString GetAcceptedUnits() const;
 
-  ZORNotification* GetFocusInNotification() const { return _focusIn; }
-  ZORNotification* GetExitEditModeNotification() const { return _exitEditMode; }
-  ZORNotification* GetModifyFeatureNotification() const { return _modifyFeature; }
+  ZORNotification* GetFocusInNotification() const {
+    return ZORVidLazyNotification(_focusIn, "FocusIn");
+  }
+  ZORNotification* GetExitEditModeNotification() const {
+    return ZORVidLazyNotification(_exitEditMode, "ExitEditMode");
+  }
+  ZORNotification* GetModifyFeatureNotification() const {
+    return ZORVidLazyNotification(_modifyFeature, "ModifyFeature");
+  }
 
   // Adds an entry to the literal's context menu (one reference held).
   void AppendCustomMenuItem(ZORVidAction* iAction) { AppendContextMenuItem(iAction); }
@@ -181,6 +188,9 @@ class QELExsVidLiteral : public ZORVidCtl {
   void DescribeState(std::vector<std::string>& oFields) const override;
   bool DumpChildren() const override { return false; }
 
+ protected:
+  bool AnalyseOwnNotification(ZORCommand* iSender, ZORNotification* iNotification) override;
+
  private:
   void Build();
   void Refresh();
@@ -189,6 +199,9 @@ class QELExsVidLiteral : public ZORVidCtl {
   void OnEditorModify();
   // Reads typed text as an SI value; false with the reason in oError.
   bool ReadText(const ZORUnicodeString& iText, double& oValue, ZORUnicodeString& oError) const;
+  // Tells the listeners (the holding control's first) that the input error changed.
+  void NotifyInputError();
+  friend class QELFeaVidLiteral;
 
   ZORINveParm_var _parm;
   int _parmListener = 0;
@@ -198,7 +211,8 @@ class QELExsVidLiteral : public ZORVidCtl {
   bool _unreadable = false;  // the refused text did not read (as opposed to a refused write)
   ZORBaseUnknown_WR _grid;
   ZORBaseUnknown_WR _editor;
-  ZORVidNotification_var _focusIn, _exitEditMode, _modifyFeature;
+  QELFeaVidLiteral* _outer = nullptr;  // the control holding this literal, while it lives
+  mutable ZORVidNotification_var _focusIn, _exitEditMode, _modifyFeature;  // made on first use
 };
 
 // The module's literal: a control whose embedded widget is a QELExsVidLiteral ("Literal")
@@ -224,9 +238,15 @@ class QELFeaVidLiteral : public ZORVidCtl {
   ZORUnicodeString GetInputError() const;
   void RestoreValue();
 
-  ZORNotification* GetFocusInNotification() const { return _focusIn; }
-  ZORNotification* GetExitEditModeNotification() const { return _exitEditMode; }
-  ZORNotification* GetModifyFeatureNotification() const { return _modifyFeature; }
+  ZORNotification* GetFocusInNotification() const {
+    return ZORVidLazyNotification(_focusIn, "FocusIn");
+  }
+  ZORNotification* GetExitEditModeNotification() const {
+    return ZORVidLazyNotification(_exitEditMode, "ExitEditMode");
+  }
+  ZORNotification* GetModifyFeatureNotification() const {
+    return ZORVidLazyNotification(_modifyFeature, "ModifyFeature");
+  }
 
   void AppendCustomMenuItem(ZORVidAction* iAction);
   std::vector<ZORVidAction*> GetContextMenuItems() const override;
@@ -236,9 +256,13 @@ class QELFeaVidLiteral : public ZORVidCtl {
   void DescribeState(std::vector<std::string>& oFields) const override;
   bool DumpChildren() const override { return false; }
 
+ protected:
+  bool AnalyseOwnNotification(ZORCommand* iSender, ZORNotification* iNotification) override;
+
  private:
+  friend class QELExsVidLiteral;  // reports its refusals as this control's
   ZORBaseUnknown_WR _literal;
-  ZORVidNotification_var _focusIn, _exitEditMode, _modifyFeature;
+  mutable ZORVidNotification_var _focusIn, _exitEditMode, _modifyFeature;  // made on first use
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -9,10 +9,6 @@ ZOR_IMPLEMENT_CLASS(QELExsVidLiteral, ZORVidCtl)
 ZOR_IMPLEMENT_CLASS(QELFeaVidLiteral, ZORVidCtl)
 
 namespace {
-ZORVidNotification_var MakeNotification(const char* iKind) {
-  return ZORVidNotification_var::Adopt(new ZORVidNotification(iKind));
-}
-
 std::string Trim(const std::string& iText) {
   size_t begin = iText.find_first_not_of(" \t");
   if (begin == std::string::npos) return std::string();
@@ -25,10 +21,7 @@ std::string Trim(const std::string& iText) {
 QELExsVidLiteral::QELExsVidLiteral() : QELExsVidLiteral(nullptr, ZORString()) {}
 
 QELExsVidLiteral::QELExsVidLiteral(ZORCommand* iParent, const ZORString& iName)
-    : ZORVidCtl(iParent, iName),
-      _focusIn(MakeNotification("FocusIn")),
-      _exitEditMode(MakeNotification("ExitEditMode")),
-      _modifyFeature(MakeNotification("ModifyFeature")) {
+    : ZORVidCtl(iParent, iName) {
   Build();
 }
 
@@ -44,18 +37,23 @@ void QELExsVidLiteral::Build() {
   grid->SetConstraints(editor, ZORVidLayGridConstraints(0, 0, 1, 1, 1, 1, 1, 0));
   _grid = grid;
   _editor = editor;
-  // The inner editor's notifications travel up to this literal, which answers with its own.
-  AddAnalyseNotificationCB(
-      editor, editor->GetEditFocusInNotification(),
-      [this](ZORCommand*, ZORNotification*, ZORCallbackData) { SendNotification(this, _focusIn); });
-  AddAnalyseNotificationCB(
-      editor, editor->GetEditModifyNotification(),
-      [this](ZORCommand*, ZORNotification*, ZORCallbackData) { OnEditorModify(); });
-  AddAnalyseNotificationCB(editor, editor->GetEditFocusOutNotification(),
-                           [this](ZORCommand*, ZORNotification*, ZORCallbackData) {
-                             SendNotification(this, _exitEditMode);
-                           });
   Refresh();
+}
+
+bool QELExsVidLiteral::AnalyseOwnNotification(ZORCommand* iSender, ZORNotification* iNotification) {
+  // The inner editor's notifications travel up to this literal, which answers with its own.
+  if (!iSender || _editor.Peek() != static_cast<ZORBaseUnknown*>(iSender)) return false;
+  const auto* editor = static_cast<const ZORVidCtlEditor*>(iSender);
+  if (iNotification == editor->GetEditFocusInNotification()) {
+    SendNotification(this, GetFocusInNotification());
+  } else if (iNotification == editor->GetEditModifyNotification()) {
+    OnEditorModify();
+  } else if (iNotification == editor->GetEditFocusOutNotification()) {
+    SendNotification(this, GetExitEditModeNotification());
+  } else {
+    return false;
+  }
+  return true;
 }
 
 ZORVidLayGrid* QELExsVidLiteral::GetEmbeddedGrid() const {
@@ -150,6 +148,14 @@ ZORUnicodeString QELExsVidLiteral::GetText() const {
   return editor ? editor->GetText() : ZORUnicodeString();
 }
 
+void QELExsVidLiteral::NotifyInputError() {
+  // The control holding this literal reports the refusal as its own, before this literal's
+  // listeners hear of it.
+  const char* inputError = ZORVidChangeName(ZORVidChange::InputError);
+  if (_outer) _outer->NotifyChanged(inputError);
+  NotifyChanged(inputError);
+}
+
 void QELExsVidLiteral::Refresh() {
   ZORVidCtlLineEditor* editor = GetLineEditor();
   if (!editor) return;
@@ -161,7 +167,7 @@ void QELExsVidLiteral::ShowStored() {
   const bool refused = !_inputError.IsEmpty();
   _inputError = ZORUnicodeString();
   Refresh();
-  if (refused) NotifyChanged("InputError");
+  if (refused) NotifyInputError();
 }
 
 void QELExsVidLiteral::RestoreValue() {
@@ -252,12 +258,12 @@ void QELExsVidLiteral::OnEditorModify() {
   if (!accepted) {
     // The typed text stays where it was typed, marked with the reason.
     _inputError = error;
-    NotifyChanged("InputError");
+    NotifyInputError();
     return;
   }
   ShowStored();
   NotifyChanged("Value");
-  SendNotification(this, _modifyFeature);
+  SendNotification(this, GetModifyFeatureNotification());
 }
 
 HRESULT QELExsVidLiteral::SetConstraints(const ZORVidLayGridConstraints& iConstraints) {
@@ -280,33 +286,36 @@ void QELExsVidLiteral::DescribeState(std::vector<std::string>& oFields) const {
 QELFeaVidLiteral::QELFeaVidLiteral(ZORCommand* iParent, const ZORString& iName,
                                    const ZORString& iMagnitude, unsigned char iReadOnly,
                                    double iValue)
-    : ZORVidCtl(iParent, iName),
-      _focusIn(MakeNotification("FocusIn")),
-      _exitEditMode(MakeNotification("ExitEditMode")),
-      _modifyFeature(MakeNotification("ModifyFeature")) {
+    : ZORVidCtl(iParent, iName) {
   auto* literal = new QELExsVidLiteral(this, "Literal");  // owned by this literal
   SetEmbededWidget(literal);
   _literal = literal;
   if (!iMagnitude.IsEmpty()) literal->SetMagnitude(iMagnitude);
   literal->SetValue(iValue);
   SetReadOnlyFlag(iReadOnly);
-  auto relay = [this, literal](ZORNotification* iInner, ZORNotification* iOwn) {
-    AddAnalyseNotificationCB(literal, iInner,
-                             [this, iOwn](ZORCommand*, ZORNotification*, ZORCallbackData) {
-                               SendNotification(this, iOwn);
-                             });
-  };
-  relay(literal->GetFocusInNotification(), _focusIn);
-  relay(literal->GetModifyFeatureNotification(), _modifyFeature);
-  relay(literal->GetExitEditModeNotification(), _exitEditMode);
   // A refusal of the inner literal is one of this control's.
-  literal->AddChangeListener([this](ZORVidWidget*, const ZORString& iWhat) {
-    const char* inputError = ZORVidChangeName(ZORVidChange::InputError);
-    if (iWhat.str() == inputError) NotifyChanged(inputError);
-  });
+  literal->_outer = this;
 }
 
-QELFeaVidLiteral::~QELFeaVidLiteral() = default;
+QELFeaVidLiteral::~QELFeaVidLiteral() {
+  if (auto* literal = dynamic_cast<QELExsVidLiteral*>(_literal.Peek())) literal->_outer = nullptr;
+}
+
+bool QELFeaVidLiteral::AnalyseOwnNotification(ZORCommand* iSender, ZORNotification* iNotification) {
+  // The inner literal's notifications are relayed as this control's own.
+  if (!iSender || _literal.Peek() != static_cast<ZORBaseUnknown*>(iSender)) return false;
+  const auto* literal = static_cast<const QELExsVidLiteral*>(iSender);
+  ZORNotification* own = nullptr;
+  if (iNotification == literal->GetFocusInNotification())
+    own = GetFocusInNotification();
+  else if (iNotification == literal->GetModifyFeatureNotification())
+    own = GetModifyFeatureNotification();
+  else if (iNotification == literal->GetExitEditModeNotification())
+    own = GetExitEditModeNotification();
+  if (!own) return false;
+  SendNotification(this, own);
+  return true;
+}
 
 QELExsVidLiteral* QELFeaVidLiteral::GetLiteral() const {
   auto* literal = dynamic_cast<QELExsVidLiteral*>(_literal.Peek());

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -43,6 +44,13 @@ class ZORVidNotification : public ZORNotification {
   ZORString _kind;
 };
 ZOR_DECLARE_VAR(ZORVidNotification)
+
+// A widget's notification made on first use (widgets the user never acts on make none), then
+// kept for the widget's life.
+inline ZORNotification* ZORVidLazyNotification(ZORVidNotification_var& ioHeld, const char* iKind) {
+  if (!ioHeld) ioHeld = ZORVidNotification_var::Adopt(new ZORVidNotification(iKind));
+  return ioHeld.get();
+}
 
 // Called after a widget's state changed; iWhat names the state ("Visible", "Enable",
 // "ReadOnly", "Title", "Text", "Value", "Check", "Lines", "Select", "Layout", "Expanded",
@@ -154,7 +162,7 @@ class ZORVidWidget : public ZORCommand {
   void GetMinimumDimensions(float& oWidth, float& oHeight) const;
 
   void SetHelpText(const ZORUnicodeString& iText);
-  const ZORUnicodeString& GetHelpText() const { return _helpText; }
+  const ZORUnicodeString& GetHelpText() const;
 
   // True when the widget and every parent widget are visible, and each parent shows the
   // widget it holds (see ShowsChild).
@@ -241,14 +249,11 @@ class ZORVidWidget : public ZORCommand {
   unsigned char _layoutWhenUnvisible = 1;
   unsigned char _enabled = 1;
   unsigned char _readOnly = 0;
-  float _minWidth = 0.0f, _minHeight = 0.0f;
-  ZORUnicodeString _helpText;
-  std::vector<ZORVidAction_var> _menu;
-  struct Listener {
-    int cookie;
-    ZORVidChangeListener function;
-  };
-  std::vector<Listener> _listeners;
+  // The state most widgets never set (minimum size, help text, menu, change listeners), made
+  // when first set: a panel holds thousands of widgets.
+  struct Extras;
+  Extras& MakeExtras();
+  std::unique_ptr<Extras> _extras;
   // Cell in the parent grid (valid only while _placed).
   bool _placed = false;
   int _cell[4] = {0, 0, 1, 1};
@@ -413,7 +418,7 @@ class ZORVidLayGrid : public ZORVidLayCollection {
 
  private:
   std::vector<ZORVidWidget*> PlacedInRowOrder() const;
-  std::vector<bool> _filtered;  // no true at its end
+  std::unique_ptr<std::vector<bool>> _filtered;  // no false at its end; null while none is hidden
   int _cellSpacing = 0;
   std::vector<float> _columnWeights;
   std::vector<float> _rowWeights;
@@ -446,7 +451,7 @@ class ZORVidCtl : public ZORVidWidget {
   void SetTitle(const ZORUnicodeString& iTitle);
   const ZORUnicodeString& GetTitle() const { return _title; }
   void SetIconName(const ZORString& iIcon);
-  const ZORString& GetIconName() const { return _icon; }
+  const ZORString& GetIconName() const;
 
   // The embedded widget, or null. Embedding places the widget in this control; null removes
   // the embedding (the widget stays laid out in the control).
@@ -457,7 +462,7 @@ class ZORVidCtl : public ZORVidWidget {
 
  private:
   ZORUnicodeString _title;
-  ZORString _icon;
+  std::unique_ptr<ZORString> _icon;  // null while there is none
   ZORBaseUnknown_WR _embedded;
 };
 
@@ -584,9 +589,15 @@ class ZORVidCtlEditor : public ZORVidCtl {
   virtual void SetText(const ZORUnicodeString& iText);
   const ZORUnicodeString& GetText() const { return _text; }
 
-  ZORNotification* GetEditFocusInNotification() const { return _focusIn; }
-  ZORNotification* GetEditFocusOutNotification() const { return _focusOut; }
-  ZORNotification* GetEditModifyNotification() const { return _modify; }
+  ZORNotification* GetEditFocusInNotification() const {
+    return ZORVidLazyNotification(_focusIn, "EditFocusIn");
+  }
+  ZORNotification* GetEditFocusOutNotification() const {
+    return ZORVidLazyNotification(_focusOut, "EditFocusOut");
+  }
+  ZORNotification* GetEditModifyNotification() const {
+    return ZORVidLazyNotification(_modify, "EditModify");
+  }
 
   bool AcceptsUserAction(ZORVidUserAction iAction) const override;
   void DescribeState(std::vector<std::string>& oFields) const override;
@@ -606,7 +617,7 @@ class ZORVidCtlEditor : public ZORVidCtl {
   ZORUnicodeString _text;
   ZORUnicodeString _textAtFocusIn;
   bool _typed = false;
-  ZORVidNotification_var _focusIn, _focusOut, _modify;
+  mutable ZORVidNotification_var _focusIn, _focusOut, _modify;  // made on first use
 };
 
 // One-line editor: typed text stops at its first line break.
@@ -639,9 +650,15 @@ class ZORVidCtlSpinBox : public ZORVidCtl {
   void SetValue(double iValue);
   double GetValue() const { return _value; }
 
-  ZORNotification* GetEditFocusInNotification() const { return _focusIn; }
-  ZORNotification* GetEditFocusOutNotification() const { return _focusOut; }
-  ZORNotification* GetEditModifyNotification() const { return _modify; }
+  ZORNotification* GetEditFocusInNotification() const {
+    return ZORVidLazyNotification(_focusIn, "EditFocusIn");
+  }
+  ZORNotification* GetEditFocusOutNotification() const {
+    return ZORVidLazyNotification(_focusOut, "EditFocusOut");
+  }
+  ZORNotification* GetEditModifyNotification() const {
+    return ZORVidLazyNotification(_modify, "EditModify");
+  }
 
   bool AcceptsUserAction(ZORVidUserAction iAction) const override;
   void DescribeState(std::vector<std::string>& oFields) const override;
@@ -658,7 +675,7 @@ class ZORVidCtlSpinBox : public ZORVidCtl {
   double _minimum = 0.0, _maximum = 100.0, _step = 1.0, _value = 0.0;
   double _valueAtFocusIn = 0.0;
   bool _typed = false;
-  ZORVidNotification_var _focusIn, _focusOut, _modify;
+  mutable ZORVidNotification_var _focusIn, _focusOut, _modify;  // made on first use
 };
 
 // Expander: a title and a content (the embedded widget) shown when expanded. The user's click

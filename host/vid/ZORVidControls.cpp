@@ -45,9 +45,14 @@ void ZORVidCtl::SetTitle(const ZORUnicodeString& iTitle) {
 }
 
 void ZORVidCtl::SetIconName(const ZORString& iIcon) {
-  if (iIcon == _icon) return;
-  _icon = iIcon;
+  if (iIcon == GetIconName()) return;
+  _icon = iIcon.IsEmpty() ? nullptr : std::make_unique<ZORString>(iIcon);
   NotifyChanged("Icon");
+}
+
+const ZORString& ZORVidCtl::GetIconName() const {
+  static const ZORString kNone;
+  return _icon ? *_icon : kNone;
 }
 
 ZORVidWidget* ZORVidCtl::GetEmbededWidget() const {
@@ -63,7 +68,7 @@ HRESULT ZORVidCtl::SetEmbededWidget(ZORVidWidget* iWidget) {
 
 void ZORVidCtl::DescribeState(std::vector<std::string>& oFields) const {
   if (!_title.IsEmpty()) oFields.push_back("title=" + ZORQuote(_title.str(), ZORQuoteForm::Dump));
-  if (!_icon.IsEmpty()) oFields.push_back("icon=" + _icon.str());
+  if (_icon) oFields.push_back("icon=" + _icon->str());
   ZORVidWidget::DescribeState(oFields);
 }
 
@@ -223,10 +228,7 @@ void ZORVidCtlComboBox::DescribeState(std::vector<std::string>& oFields) const {
 
 // ---------------------------------------------------------------------------------------------
 ZORVidCtlEditor::ZORVidCtlEditor(ZORCommand* iFather, const ZORString& iName)
-    : ZORVidCtl(iFather, iName),
-      _focusIn(MakeNotification("EditFocusIn")),
-      _focusOut(MakeNotification("EditFocusOut")),
-      _modify(MakeNotification("EditModify")) {}
+    : ZORVidCtl(iFather, iName) {}
 
 ZORVidCtlEditor::~ZORVidCtlEditor() = default;
 
@@ -248,7 +250,7 @@ void ZORVidCtlEditor::UserFocusIn() {
   _textAtFocusIn = _text;
   _typed = false;
   NotifyChanged("Focus");
-  SendNotification(this, _focusIn);
+  SendNotification(this, GetEditFocusInNotification());
 }
 
 bool ZORVidCtlEditor::UserType(const ZORUnicodeString& iText) {
@@ -267,13 +269,13 @@ void ZORVidCtlEditor::UserFocusOut() {
     ZORUnicodeString text = _text;
     if (AcceptUserText(text)) {
       StoreText(text);
-      SendNotification(this, _modify);
+      SendNotification(this, GetEditModifyNotification());
     } else {
       StoreText(_textAtFocusIn);
     }
   }
   NotifyChanged("Focus");
-  SendNotification(this, _focusOut);
+  SendNotification(this, GetEditFocusOutNotification());
 }
 
 void ZORVidCtlEditor::UserAbandon() {
@@ -297,10 +299,7 @@ bool ZORVidCtlLineEditor::UserType(const ZORUnicodeString& iText) {
 
 // ---------------------------------------------------------------------------------------------
 ZORVidCtlSpinBox::ZORVidCtlSpinBox(ZORCommand* iFather, const ZORString& iName)
-    : ZORVidCtl(iFather, iName),
-      _focusIn(MakeNotification("EditFocusIn")),
-      _focusOut(MakeNotification("EditFocusOut")),
-      _modify(MakeNotification("EditModify")) {}
+    : ZORVidCtl(iFather, iName) {}
 
 ZORVidCtlSpinBox::~ZORVidCtlSpinBox() = default;
 
@@ -337,7 +336,7 @@ void ZORVidCtlSpinBox::UserFocusIn() {
   _valueAtFocusIn = _value;
   _typed = false;
   NotifyChanged("Focus");
-  SendNotification(this, _focusIn);
+  SendNotification(this, GetEditFocusInNotification());
 }
 
 bool ZORVidCtlSpinBox::UserType(const ZORUnicodeString& iText) {
@@ -355,9 +354,9 @@ bool ZORVidCtlSpinBox::UserType(const ZORUnicodeString& iText) {
 void ZORVidCtlSpinBox::UserFocusOut() {
   bool changed = _typed && _value != _valueAtFocusIn;
   _typed = false;
-  if (changed) SendNotification(this, _modify);
+  if (changed) SendNotification(this, GetEditModifyNotification());
   NotifyChanged("Focus");
-  SendNotification(this, _focusOut);
+  SendNotification(this, GetEditFocusOutNotification());
 }
 
 void ZORVidCtlSpinBox::UserAbandon() {
@@ -369,7 +368,7 @@ void ZORVidCtlSpinBox::UserAbandon() {
 void ZORVidCtlSpinBox::UserStep(int iSteps) {
   double before = _value;
   SetValue(_value + iSteps * _step);
-  if (_value != before) SendNotification(this, _modify);
+  if (_value != before) SendNotification(this, GetEditModifyNotification());
 }
 
 void ZORVidCtlSpinBox::DescribeState(std::vector<std::string>& oFields) const {

@@ -26,6 +26,22 @@ using zorvid::FormatNumber;
 using zorvid::StoreFlag;
 }  // namespace
 
+struct ZORVidWidget::Extras {
+  float minWidth = 0.0f, minHeight = 0.0f;
+  ZORUnicodeString helpText;
+  std::vector<ZORVidAction_var> menu;
+  struct Listener {
+    int cookie;
+    ZORVidChangeListener function;
+  };
+  std::vector<Listener> listeners;
+};
+
+ZORVidWidget::Extras& ZORVidWidget::MakeExtras() {
+  if (!_extras) _extras = std::make_unique<Extras>();
+  return *_extras;
+}
+
 // ---------------------------------------------------------------------------------------------
 ZORVidWidget::ZORVidWidget(ZORCommand* iFather, const ZORString& iName)
     : ZORCommand(iFather, iName) {
@@ -34,7 +50,7 @@ ZORVidWidget::ZORVidWidget(ZORCommand* iFather, const ZORString& iName)
 
 ZORVidWidget::~ZORVidWidget() {
   NotifyChanged("Destroyed");
-  _listeners.clear();
+  if (_extras) _extras->listeners.clear();
   // Widgets laid out here but owned elsewhere stay without a layout parent; the owned ones
   // go when the command part releases them.
   for (ZORVidWidget* child : _layoutChildren) {
@@ -120,19 +136,28 @@ void ZORVidWidget::SetReadOnlyFlag(unsigned char iReadOnly) {
 }
 
 void ZORVidWidget::SetMinimumDimensions(float iWidth, float iHeight) {
-  _minWidth = std::max(iWidth, 0.0f);
-  _minHeight = std::max(iHeight, 0.0f);
+  const float width = std::max(iWidth, 0.0f), height = std::max(iHeight, 0.0f);
+  if (_extras || width > 0.0f || height > 0.0f) {
+    Extras& extras = MakeExtras();
+    extras.minWidth = width;
+    extras.minHeight = height;
+  }
   NotifyChanged("Layout");
 }
 
 void ZORVidWidget::GetMinimumDimensions(float& oWidth, float& oHeight) const {
-  oWidth = _minWidth;
-  oHeight = _minHeight;
+  oWidth = _extras ? _extras->minWidth : 0.0f;
+  oHeight = _extras ? _extras->minHeight : 0.0f;
+}
+
+const ZORUnicodeString& ZORVidWidget::GetHelpText() const {
+  static const ZORUnicodeString kNone;
+  return _extras ? _extras->helpText : kNone;
 }
 
 void ZORVidWidget::SetHelpText(const ZORUnicodeString& iText) {
-  if (iText == _helpText) return;
-  _helpText = iText;
+  if (iText == GetHelpText()) return;
+  MakeExtras().helpText = iText;
   NotifyChanged("Help");
 }
 
@@ -157,25 +182,28 @@ bool ZORVidWidget::IsInteractive() const {
 
 void ZORVidWidget::AppendContextMenuItem(ZORVidAction* iAction) {
   if (!iAction) return;
-  _menu.emplace_back(iAction);
+  MakeExtras().menu.emplace_back(iAction);
   NotifyChanged("Menu");
 }
 
 std::vector<ZORVidAction*> ZORVidWidget::GetContextMenuItems() const {
   std::vector<ZORVidAction*> items;
-  for (const ZORVidAction_var& action : _menu) items.push_back(action.get());
+  if (_extras)
+    for (const ZORVidAction_var& action : _extras->menu) items.push_back(action.get());
   return items;
 }
 
 int ZORVidWidget::AddChangeListener(ZORVidChangeListener iListener) {
   if (!iListener) return 0;
   int cookie = NextListenerCookie();
-  _listeners.push_back({cookie, std::move(iListener)});
+  MakeExtras().listeners.push_back({cookie, std::move(iListener)});
   return cookie;
 }
 
 void ZORVidWidget::RemoveChangeListener(int iCookie) {
-  std::erase_if(_listeners, [iCookie](const Listener& l) { return l.cookie == iCookie; });
+  if (_extras)
+    std::erase_if(_extras->listeners,
+                  [iCookie](const Extras::Listener& l) { return l.cookie == iCookie; });
 }
 
 namespace {
@@ -201,13 +229,14 @@ ZORVidChange ZORVidChangeOf(const ZORString& iWhat) {
 }
 
 void ZORVidWidget::NotifyChanged(const ZORString& iWhat) {
-  if (_listeners.empty()) return;
+  if (!_extras || _extras->listeners.empty()) return;
   // A listener may remove listeners or release the widget.
   ZORBaseUnknown_var keep(static_cast<ZORBaseUnknown*>(this));
-  std::vector<Listener> listeners = _listeners;
-  for (const Listener& l : listeners) {
-    bool stillThere = std::any_of(_listeners.begin(), _listeners.end(),
-                                  [&l](const Listener& m) { return m.cookie == l.cookie; });
+  std::vector<Extras::Listener> listeners = _extras->listeners;
+  for (const Extras::Listener& l : listeners) {
+    const auto& now = _extras->listeners;
+    bool stillThere = std::any_of(now.begin(), now.end(),
+                                  [&l](const Extras::Listener& m) { return m.cookie == l.cookie; });
     if (stillThere) l.function(this, iWhat);
   }
 }
@@ -219,13 +248,16 @@ void ZORVidWidget::OnFatherChanged(ZORCommand* /*iOldFather*/) {
 }
 
 void ZORVidWidget::DescribeState(std::vector<std::string>& oFields) const {
-  if (_minWidth > 0.0f || _minHeight > 0.0f)
-    oFields.push_back("min=" + FormatNumber(_minWidth) + "x" + FormatNumber(_minHeight));
-  if (!_menu.empty()) {
+  if (!_extras) return;
+  const Extras& extras = *_extras;
+  if (extras.minWidth > 0.0f || extras.minHeight > 0.0f)
+    oFields.push_back("min=" + FormatNumber(extras.minWidth) + "x" +
+                      FormatNumber(extras.minHeight));
+  if (!extras.menu.empty()) {
     std::string menu = "menu=[";
-    for (size_t i = 0; i < _menu.size(); ++i) {
+    for (size_t i = 0; i < extras.menu.size(); ++i) {
       if (i) menu += ",";
-      menu += ZORQuote(_menu[i]->GetText().str(), ZORQuoteForm::Dump);
+      menu += ZORQuote(extras.menu[i]->GetText().str(), ZORQuoteForm::Dump);
     }
     oFields.push_back(menu + "]");
   }
@@ -392,25 +424,29 @@ void ZORVidLayGrid::DescribeState(std::vector<std::string>& oFields) const {
   std::string rows = DescribeWeights(_rowWeights);
   if (!rows.empty()) oFields.push_back("rowweights=" + rows);
   std::string filtered;
-  for (size_t r = 0; r < _filtered.size(); ++r)
-    if (_filtered[r]) filtered += (filtered.empty() ? "" : ",") + std::to_string(r);
+  if (_filtered)
+    for (size_t r = 0; r < _filtered->size(); ++r)
+      if ((*_filtered)[r]) filtered += (filtered.empty() ? "" : ",") + std::to_string(r);
   if (!filtered.empty()) oFields.push_back("filtered=" + filtered);
 }
 
 void ZORVidLayGrid::SetFilteredRows(std::vector<bool> iHidden) {
   while (!iHidden.empty() && !iHidden.back()) iHidden.pop_back();
-  if (iHidden == _filtered) return;
-  _filtered = std::move(iHidden);
+  if (_filtered ? iHidden == *_filtered : iHidden.empty()) return;
+  if (iHidden.empty())
+    _filtered.reset();
+  else
+    _filtered = std::make_unique<std::vector<bool>>(std::move(iHidden));
   NotifyChanged("Filter");
 }
 
 bool ZORVidLayGrid::IsRowFiltered(int iRow) const {
-  return iRow >= 0 && static_cast<size_t>(iRow) < _filtered.size() && _filtered[iRow];
+  return _filtered && iRow >= 0 && static_cast<size_t>(iRow) < _filtered->size() &&
+         (*_filtered)[static_cast<size_t>(iRow)];
 }
 
 bool ZORVidLayGrid::ShowsChild(const ZORVidWidget* iChild) const {
-  if (_filtered.empty() || !iChild || !iChild->_placed || iChild->GetParentWidget() != this)
-    return true;
+  if (!_filtered || !iChild || !iChild->_placed || iChild->GetParentWidget() != this) return true;
   // A child spanning rows shows while one of them does.
   for (int r = iChild->_cell[1]; r < iChild->_cell[1] + iChild->_cell[3]; ++r)
     if (!IsRowFiltered(r)) return true;

@@ -1,6 +1,10 @@
 // Notification delivery up the command tree, and ownership by the father.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <utility>
+#include <vector>
+
 #include "ZORCommand.h"
 
 namespace {
@@ -91,6 +95,82 @@ TEST(Delivery, RemovingManyCallbacksKeepsTheOthersInOrder) {
   EXPECT_EQ(3, t.root->GetCallbackCount());
   t.leaf->SendNotification(t.leaf, t.note);
   EXPECT_EQ((std::vector<int>{0, 2, 7}), fired);
+}
+
+// Callbacks of several senders and of any sender, added and removed in the orders a frame's
+// rows, an undo and a rebuild use: each delivery runs exactly the live callbacks matching its
+// sender, in registration order, as a plain list of them would.
+TEST(Delivery, CallbacksOfManySendersStayExactThroughRemovalsAndAdditions) {
+  struct Step {
+    bool add;
+    int sender;  // index into the senders, -1 for any sender
+    int id;      // the callback added, or removed
+  };
+  auto adds = [](int iFrom, int iTo, int iSenders) {
+    std::vector<Step> steps;
+    for (int id = iFrom; id < iTo; ++id) steps.push_back({true, id % (iSenders + 1) - 1, id});
+    return steps;
+  };
+  auto removes = [](std::initializer_list<int> iIds) {
+    std::vector<Step> steps;
+    for (int id : iIds) steps.push_back({false, 0, id});
+    return steps;
+  };
+  auto join = [](std::vector<std::vector<Step>> iParts) {
+    std::vector<Step> steps;
+    for (auto& part : iParts) steps.insert(steps.end(), part.begin(), part.end());
+    return steps;
+  };
+  const int kSenders = 3;
+  const struct {
+    const char* name;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"each chain's last removed, then one added after it",
+       join({adds(0, 12, kSenders), removes({11, 10, 9, 8}), adds(12, 16, kSenders)})},
+      {"a chain's first and middle removed", join({adds(0, 12, kSenders), removes({1, 5, 0})})},
+      {"a sender's every callback removed, then new ones",
+       join({adds(0, 12, kSenders), removes({1, 5, 9}), adds(12, 20, kSenders)})},
+      {"oldest first, past a compaction, then more",
+       join({adds(0, 16, kSenders), removes({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}),
+             adds(16, 24, kSenders)})},
+      {"newest first, past a compaction",
+       join({adds(0, 16, kSenders), removes({15, 14, 13, 12, 11, 10, 9, 8, 7})})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZORCommand* receiver = new ZORCommand(nullptr, "receiver");
+    std::vector<ZORCommand*> senders;
+    for (int k = 0; k < kSenders; ++k) senders.push_back(new ZORCommand(receiver, "sender"));
+    ZORNotification* note = new ZORNotification;
+    std::vector<int> fired;
+    std::map<int, int> cookieOf;            // id -> cookie
+    std::vector<std::pair<int, int>> live;  // (id, sender) in registration order
+    for (const Step& step : c.steps) {
+      if (step.add) {
+        ZORCommand* sender = step.sender < 0 ? nullptr : senders[static_cast<size_t>(step.sender)];
+        const int id = step.id;
+        cookieOf[id] = receiver->AddAnalyseNotificationCB(
+            sender, note,
+            [&fired, id](ZORCommand*, ZORNotification*, ZORCallbackData) { fired.push_back(id); });
+        live.emplace_back(id, step.sender);
+      } else {
+        receiver->RemoveAnalyseNotificationCB(cookieOf.at(step.id));
+        std::erase_if(live, [&](const auto& l) { return l.first == step.id; });
+      }
+    }
+    EXPECT_EQ(static_cast<int>(live.size()), receiver->GetCallbackCount());
+    for (int k = 0; k < kSenders; ++k) {
+      std::vector<int> expected;
+      for (const auto& [id, sender] : live)
+        if (sender < 0 || sender == k) expected.push_back(id);
+      fired.clear();
+      senders[static_cast<size_t>(k)]->SendNotification(receiver, note);
+      EXPECT_EQ(expected, fired) << "sender " << k;
+    }
+    ZORCommandDeletion(receiver);
+    note->Release();
+  }
 }
 
 TEST(Delivery, DroppedWithoutFather) {

@@ -104,38 +104,40 @@ struct QELFeaValuesRow {
     bool _kept = false;
   };
 
+  // Members are ordered by size, so that a row wastes no padding: a large panel holds one per
+  // attribute.
   // How the row shows and edits its value: its entry of the editor-kind table.
   const QELFeaValuesEditorKind* kind = nullptr;
-  // The row's number: its 1-based position among the rows, the callback index its callbacks
-  // carry as client data.
-  int number = 0;
   ZORString name;  // first-level attribute name
-  ZORTypeKind type = tk_unknown;
   ZORISpecAttrKey_var key;
   ZORVidWidget* widget = nullptr;  // principal widget
-  // The widgets registered under the name in the widget map, in registration order.
-  using Widgets = QELFeaSmallVector<ZORVidWidget*, 2>;
-  Widgets mapped;
   // A nested frame (the principal widget) and, when it came through one, its command.
   QELIFeaFeatureEditingFrame* nested = nullptr;
   ZORStateCommand* command = nullptr;
-  // Combo: the 1-based enumeration position each line stands for.
-  ZORRawCollint enumPositions;
   // Radio form: the first and second buttons.
   ZORVidCtlRadioButton* radio[2] = {nullptr, nullptr};
+  // Combo: the 1-based enumeration position each line stands for.
+  ZORRawCollint enumPositions;
+  // The widgets registered under the name in the widget map, in registration order.
+  using Widgets = QELFeaSmallVector<ZORVidWidget*, 2>;
+  Widgets mapped;
+  // The next row of the same attribute name (one row per creation), or kNoRow.
+  static constexpr size_t kNoRow = static_cast<size_t>(-1);
+  size_t nextSameName = kNoRow;
+  // The row's number: its 1-based position among the rows, the callback index its callbacks
+  // carry as client data.
+  int number = 0;
+  ZORTypeKind type = tk_unknown;
   // Position of the combined attribute whose optional value this row shows, or 0.
   int optional = 0;
-  // Double: the literal is bound to the parameter (edits it itself); the parameter changed since
-  // the literal last reported an edit.
-  bool bound = false;
-  bool parmChanged = false;
   // The cookies of the row's callbacks as the frame's callback maps record them (the radio form
   // has two value-changed callbacks).
   int focusInCookie = 0, focusOutCookie = 0;
   int valueChangedCookies[2] = {0, 0};
-  // The next row of the same attribute name (one row per creation), or kNoRow.
-  static constexpr size_t kNoRow = static_cast<size_t>(-1);
-  size_t nextSameName = kNoRow;
+  // Double: the literal is bound to the parameter (edits it itself); the parameter changed since
+  // the literal last reported an edit.
+  bool bound = false;
+  bool parmChanged = false;
 
   // Declared last to first in the order a dropped row undoes itself: callbacks, parameter
   // watch, measure action, then what it placed.

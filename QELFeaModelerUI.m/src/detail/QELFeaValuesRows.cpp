@@ -5,12 +5,13 @@
 
 #include "QELFeaAttributePath.h"
 
-void QELFeaValuesRows::Clear(size_t iNames) {
+void QELFeaValuesRows::Clear(size_t iNames, size_t iRows) {
   _byName.Clear(iNames);
   _optionalRows.clear();
   _indexed = 0;
   _rows.clear();
-  _rows.reserve(2 * iNames);  // an optional attribute takes two rows
+  _rows.shrink_to_fit();
+  _rows.reserve(iRows);
 }
 
 void QELFeaValuesRows::IndexLast() {

@@ -21,8 +21,9 @@ class QELFeaValuesRows {
   QELFeaValuesRows(const QELFeaValuesRows&) = delete;
   QELFeaValuesRows& operator=(const QELFeaValuesRows&) = delete;
 
-  // Drops every row, with room for iNames attribute names.
-  void Clear(size_t iNames);
+  // Drops every row, with room for iNames attribute names and iRows rows (more rows may come:
+  // the room only spares moving them).
+  void Clear(size_t iNames, size_t iRows);
   size_t Size() const { return _rows.size(); }
   Row& operator[](size_t iIndex) { return _rows[iIndex]; }
   const Row& operator[](size_t iIndex) const { return _rows[iIndex]; }
