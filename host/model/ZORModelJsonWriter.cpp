@@ -56,7 +56,7 @@ constexpr double kExact10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
 constexpr size_t kNumberRoom = 64;  // bytes a number may write past where it starts
 
 // The eight decimal digits of iValue < 10^8 as byte values, the first in the lowest byte.
-uint64_t EightDigits(uint64_t iValue) {
+[[gnu::always_inline]] inline uint64_t EightDigits(uint64_t iValue) {
   uint64_t v = iValue / 10000 | (iValue % 10000) << 32;
   uint64_t q = ((v * 10486) >> 20) & 0x0000007F0000007Fu;  // each half / 100
   v = q | (v - q * 100) << 16;
@@ -68,7 +68,8 @@ uint64_t EightDigits(uint64_t iValue) {
 // leading one, iLast of the last non-zero one, iUnits of the one that weighs 1. Writes whole
 // words: the room after the text is scratch.
 template <class Word>
-char* Layout(char* p, Word iDigits, int iFirst, int iLast, int iUnits) {
+[[gnu::always_inline]] inline char* Layout(char* p, Word iDigits, int iFirst, int iLast,
+                                           int iUnits) {
   const Word digits = iDigits >> (8 * iFirst);
   if (iFirst <= iUnits) {
     const int whole = iUnits + 1 - iFirst;
@@ -85,7 +86,21 @@ char* Layout(char* p, Word iDigits, int iFirst, int iLast, int iUnits) {
   return p + iLast + 1 - iFirst;
 }
 
-char* WriteRoundTrip(char* p, double iValue) {
+// More than 15 digits, or outside the fixed range: as RoundTrip does it.
+[[gnu::noinline]] char* WriteRoundTripSlowly(char* p, double iValue) {
+  char* const start = p;
+  auto [end, ec] = std::to_chars(p, p + kNumberRoom, iValue, std::chars_format::scientific);
+  if (ec != std::errc()) return std::copy_n("nan", 3, start);
+  const char* e = static_cast<const char*>(std::memchr(p, 'e', static_cast<size_t>(end - p)));
+  int exponent = 0;
+  if (e) std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
+  if (exponent < -5 || exponent > 15) return end;
+  auto [fixed, fixedEc] =
+      std::to_chars(start, start + kNumberRoom, iValue, std::chars_format::fixed);
+  return fixedEc == std::errc() ? fixed : end;
+}
+
+[[gnu::always_inline]] inline char* WriteRoundTrip(char* p, double iValue) {
   const double a = std::fabs(iValue);
   if (a >= 1e-5 && a < 1e15) {
     // E: the decimal exponent of a, or one more when a is the double just below a power of
@@ -126,17 +141,7 @@ char* WriteRoundTrip(char* p, double iValue) {
     *p++ = '0';
     return p;
   }
-  // More than 15 digits, or outside the fixed range: as RoundTrip does it.
-  char* const start = p;
-  auto [end, ec] = std::to_chars(p, p + kNumberRoom, iValue, std::chars_format::scientific);
-  if (ec != std::errc()) return std::copy_n("nan", 3, start);
-  const char* e = static_cast<const char*>(std::memchr(p, 'e', static_cast<size_t>(end - p)));
-  int exponent = 0;
-  if (e) std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
-  if (exponent < -5 || exponent > 15) return end;
-  auto [fixed, fixedEc] =
-      std::to_chars(start, start + kNumberRoom, iValue, std::chars_format::fixed);
-  return fixedEc == std::errc() ? fixed : end;
+  return WriteRoundTripSlowly(p, iValue);
 }
 
 // Reads iText back as the model reader reads a column's values: true when it is exactly the
