@@ -11,8 +11,9 @@ namespace {
 
 class Comparer {
  public:
-  Comparer(const ZORModel& iA, const ZORModel& iB, size_t iLimit)
-      : _a(iA), _b(iB), _limit(iLimit) {}
+  Comparer(const ZORModel& iA, const ZORModel& iB, size_t iLimit,
+           const zormodel::ColumnSet* iApart = nullptr)
+      : _a(iA), _b(iB), _limit(iLimit), _apart(iApart) {}
 
   std::vector<std::string> Run() {
     Same("the model", "name", _a.GetName(), _b.GetName());
@@ -184,6 +185,7 @@ class Comparer {
       const std::string what = "column " + std::to_string(c);
       Same(iWhere, what + " magnitude", ma.str(), mb.str());
       Same(iWhere, what + " unit", ua.str(), ub.str());
+      if (_apart && _apart->count({&iA, c})) continue;
       const std::vector<double>& va = *iA.GetStoredColumn(c);
       const std::vector<double>& vb = *iB.GetStoredColumn(c);
       if (va.size() != vb.size())
@@ -198,6 +200,7 @@ class Comparer {
   const ZORModel& _a;
   const ZORModel& _b;
   size_t _limit;
+  const zormodel::ColumnSet* _apart;  // columns of _a whose values are not compared here
   std::vector<std::string> _differences;
 };
 
@@ -205,4 +208,9 @@ class Comparer {
 
 std::vector<std::string> ZORModel::Compare(const ZORModel& iA, const ZORModel& iB, size_t iLimit) {
   return Comparer(iA, iB, iLimit).Run();
+}
+
+std::vector<std::string> zormodel::CompareExceptColumns(const ZORModel& iA, const ZORModel& iB,
+                                                        size_t iLimit, const ColumnSet& iApart) {
+  return Comparer(iA, iB, iLimit, &iApart).Run();
 }

@@ -2,11 +2,19 @@
 //
 // The text of a model, and the safe save (temporary file, flush to disk, rename) after checking
 // that the text loads back to the same model.
+#include <algorithm>
+#include <cfloat>
+#include <charconv>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <unordered_map>
 
 #include "ZORModel.h"
 #include "ZORModelJson_p.h"
+#include "ZORSystem.h"
 
 namespace {
 
@@ -33,9 +41,253 @@ const char* KindName(const ZORISpecAttrKey& iKey) {
   }
 }
 
+// --- numbers as text ----------------------------------------------------------------------
+// ZORNveNumbersDisplay::RoundTrip written in place: the shortest digits that read back as the
+// value, in fixed notation for decimal exponents -5..15, else in scientific notation.
+
+constexpr double kPow10[] = {1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,  1e4, 1e5,
+                             1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+// The powers of ten that are exact doubles.
+constexpr double kExact10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr size_t kNumberRoom = 64;  // bytes a number may write past where it starts
+
+// The eight decimal digits of iValue < 10^8 as byte values, the first in the lowest byte.
+[[gnu::always_inline]] inline uint64_t EightDigits(uint64_t iValue) {
+  uint64_t v = iValue / 10000 | (iValue % 10000) << 32;
+  uint64_t q = ((v * 10486) >> 20) & 0x0000007F0000007Fu;  // each half / 100
+  v = q | (v - q * 100) << 16;
+  q = ((v * 103) >> 10) & 0x000F000F000F000Fu;  // each quarter / 10
+  return q | (v - q * 10) << 8;
+}
+
+// Fixed notation of digit characters (the first in the lowest byte): iFirst the index of the
+// leading one, iLast of the last non-zero one, iUnits of the one that weighs 1. Writes whole
+// words: the room after the text is scratch.
+template <class Word>
+[[gnu::always_inline]] inline char* Layout(char* p, Word iDigits, int iFirst, int iLast,
+                                           int iUnits) {
+  const Word digits = iDigits >> (8 * iFirst);
+  if (iFirst <= iUnits) {
+    const int whole = iUnits + 1 - iFirst;
+    std::memcpy(p, &digits, sizeof digits);
+    if (iLast <= iUnits) return p + whole;
+    const Word fraction = digits >> (8 * whole);
+    std::memcpy(p + whole + 1, &fraction, sizeof fraction);
+    p[whole] = '.';
+    return p + whole + 1 + (iLast - iUnits);
+  }
+  std::memcpy(p, "0.000000", 8);
+  p += 1 + iFirst - iUnits;
+  std::memcpy(p, &digits, sizeof digits);
+  return p + iLast + 1 - iFirst;
+}
+
+// More than 15 digits, or outside the fixed range: as RoundTrip does it.
+[[gnu::noinline]] char* WriteRoundTripSlowly(char* p, double iValue) {
+  char* const start = p;
+  auto [end, ec] = std::to_chars(p, p + kNumberRoom, iValue, std::chars_format::scientific);
+  if (ec != std::errc()) return std::copy_n("nan", 3, start);
+  const char* e = static_cast<const char*>(std::memchr(p, 'e', static_cast<size_t>(end - p)));
+  int exponent = 0;
+  if (e) std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
+  if (exponent < -5 || exponent > 15) return end;
+  auto [fixed, fixedEc] =
+      std::to_chars(start, start + kNumberRoom, iValue, std::chars_format::fixed);
+  return fixedEc == std::errc() ? fixed : end;
+}
+
+[[gnu::always_inline]] inline char* WriteRoundTrip(char* p, double iValue) {
+  const double a = std::fabs(iValue);
+  if (a >= 1e-5 && a < 1e15) {
+    // E: the decimal exponent of a, or one more when a is the double just below a power of
+    // ten. Digits m of a at a fixed count (8, then 15) that read back as a are the only ones
+    // of that count that do (their spacing is wider than a's rounding interval), so with
+    // their trailing zeros dropped they are the shortest digits.
+    uint64_t bits = 0;
+    std::memcpy(&bits, &a, sizeof bits);
+    const int binary = static_cast<int>(bits >> 52) - 1023;  // a in [2^binary, 2^(binary+1))
+    int E = std::max(-5, (binary * 1233) >> 12);             // floor(log10(2^binary))
+    if (E < 14 && a >= kPow10[E + 6]) ++E;
+    constexpr uint64_t kZeros = 0x3030303030303030u;
+    if (E <= 7) {
+      const double scale = kExact10[7 - E];
+      const auto m = static_cast<int64_t>(a * scale + 0.5);
+      // Both exact: the quotient is what the digits read back as.
+      if (m < 100000000 && static_cast<double>(m) / scale == a) {
+        const uint64_t digits = EightDigits(static_cast<uint64_t>(m));  // index i weighs 10^(E-i)
+        if (iValue < 0) *p++ = '-';
+        return Layout(p, digits | kZeros, __builtin_ctzll(digits) / 8,
+                      (63 - __builtin_clzll(digits)) / 8, E);
+      }
+    }
+    const double scale = kExact10[14 - E];
+    const auto m = static_cast<int64_t>(a * scale + 0.5);
+    if (static_cast<double>(m) / scale == a) {
+      // Sixteen digits, index i weighing 10^(E+1-i).
+      const uint64_t high = EightDigits(static_cast<uint64_t>(m) / 100000000);
+      const uint64_t low = EightDigits(static_cast<uint64_t>(m) % 100000000);
+      const int first = high ? __builtin_ctzll(high) / 8 : 8 + __builtin_ctzll(low) / 8;
+      const int last = low ? 8 + (63 - __builtin_clzll(low)) / 8 : (63 - __builtin_clzll(high)) / 8;
+      if (iValue < 0) *p++ = '-';
+      return Layout(p, static_cast<unsigned __int128>(low | kZeros) << 64 | (high | kZeros), first,
+                    last, E + 1);
+    }
+  } else if (iValue == 0) {
+    if (std::signbit(iValue)) *p++ = '-';
+    *p++ = '0';
+    return p;
+  }
+  return WriteRoundTripSlowly(p, iValue);
+}
+
+// Reads iText back as the model reader reads a column's values: true when it is exactly the
+// values iValues[0..iCount) with ", " between them (and before the first when iFollows), each
+// reading as its value without being refused (a number reserved for empty cells; in an integer
+// column, a fraction or a value past the range of int).
+bool ReadsBack(std::string_view iText, const double* iValues, size_t iCount, bool iFollows,
+               bool iIntegers) {
+  const char* s = iText.data();
+  const char* const end = s + iText.size();
+  auto digit = [&] { return s < end && static_cast<unsigned>(*s - '0') < 10; };
+  for (size_t i = 0; i < iCount; ++i) {
+    if (i > 0 || iFollows) {
+      if (end - s < 2 || s[0] != ',' || s[1] != ' ') return false;
+      s += 2;
+    }
+    if (end - s >= 4 && std::memcmp(s, "null", 4) == 0) {
+      if (iValues[i] != ZOREmptyCellValue) return false;
+      s += 4;
+      continue;
+    }
+    const char* const start = s;
+    const bool negative = s < end && *s == '-';
+    s += negative;
+    uint64_t digits = 0;
+    int count = 0, exponent = 0;  // significant digits; the power of ten digits is scaled by
+    if (!digit()) return false;
+    if (*s == '0')
+      ++s;
+    else
+      for (; digit(); ++s, ++count) digits = digits * 10 + static_cast<unsigned>(*s - '0');
+    if (s < end && *s == '.') {
+      ++s;
+      if (!digit()) return false;
+      for (; digit(); ++s, --exponent) {
+        digits = digits * 10 + static_cast<unsigned>(*s - '0');
+        if (digits) ++count;
+      }
+    }
+    if (s < end && (*s == 'e' || *s == 'E')) {
+      ++s;
+      if (s < end && (*s == '+' || *s == '-')) ++s;
+      if (!digit()) return false;
+      while (digit()) ++s;
+      count = INT_MAX;  // left to the library
+    }
+    double read = 0.0;
+    if (count <= 15 && exponent >= -22) {
+      // Both exact: the quotient is the correctly rounded value of the text.
+      read = static_cast<double>(digits) / kExact10[-exponent];
+      if (negative) read = -read;
+    } else {
+      auto [ptr, ec] = std::from_chars(start, s, read);
+      if (ec != std::errc() || ptr != s) return false;
+    }
+    if (read != iValues[i] || !std::isfinite(read) || read == ZOREmptyCellValue ||
+        read == -ZOREmptyCellValue)
+      return false;
+    if (iIntegers && (read != std::trunc(read) || std::fabs(read) > INT_MAX)) return false;
+  }
+  return s == end;
+}
+
+// A column whose values did not read back: the save falls back to the whole model's text,
+// loaded back and compared, which names the difference.
+struct NotReadBack {};
+
+// A save on its way to the temporary file beside its target: the model's text outside the
+// table columns, which stays whole to be loaded back, and between its pieces the columns'
+// values in blocks, each read back before it is sent. A failure to create or write the file
+// is kept for Commit: a model that would not load back is said first.
+class SaveStream {
+ public:
+  static constexpr size_t kBlock = 4096;  // values formatted and read back at once
+  static constexpr size_t kFlushAt = size_t{1} << 20;
+
+  explicit SaveStream(const std::string& iPath)
+      : _path(iPath),
+        _file(ZORUnicodeString(iPath)),
+        _buffer(new char[kFlushAt + kBlock * (kNumberRoom + 2)]) {
+    std::string ignored;
+    _failed = FAILED(_file.Open(ignored));
+  }
+
+  // The skeleton up to its end, then the values of a column; iFormat writes a block.
+  template <class Format>
+  void Column(std::string_view iSkeleton, const std::vector<double>& iValues, bool iIntegers,
+              const Format& iFormat) {
+    Send(iSkeleton.substr(_sent));
+    _sent = iSkeleton.size();
+    for (size_t b = 0; b < iValues.size(); b += kBlock) {
+      const size_t n = std::min(kBlock, iValues.size() - b);
+      char* const start = _buffer.get() + _used;
+      char* const end = iFormat(start, iValues.data() + b, n, b > 0);
+      if (!ReadsBack(std::string_view(start, static_cast<size_t>(end - start)), iValues.data() + b,
+                     n, b > 0, iIntegers))
+        throw NotReadBack();
+      _used += static_cast<size_t>(end - start);
+      if (_used >= kFlushAt) Flush();
+    }
+  }
+  void Finish(std::string_view iSkeleton) {
+    Send(iSkeleton.substr(_sent));
+    _sent = iSkeleton.size();
+    Flush();
+  }
+  bool Commit(std::string& oError) {
+    std::string ignored;
+    if (!_failed && SUCCEEDED(_file.Commit(ignored))) return true;
+    oError = zormodel::ReplacingFileError(_path, _file);
+    return false;
+  }
+
+ private:
+  void Send(std::string_view iText) {
+    if (iText.size() <= kFlushAt - std::min(_used, kFlushAt)) {
+      std::memcpy(_buffer.get() + _used, iText.data(), iText.size());
+      _used += iText.size();
+      return;
+    }
+    Flush();
+    Write(iText);
+  }
+  void Flush() {
+    Write(std::string_view(_buffer.get(), _used));
+    _used = 0;
+  }
+  void Write(std::string_view iText) {
+    std::string ignored;
+    if (!_failed && !iText.empty()) _failed = FAILED(_file.Write(iText, ignored));
+  }
+
+  std::string _path;
+  ZORSysReplacingFile _file;
+  std::unique_ptr<char[]> _buffer;
+  size_t _used = 0;  // bytes in _buffer
+  size_t _sent = 0;  // bytes of the skeleton sent
+  bool _failed = false;
+};
+
 class Writer {
  public:
-  explicit Writer(const ZORModel& iModel) : _model(iModel) {}
+  // With iSave, the plain columns' values go to it, not into the text.
+  explicit Writer(const ZORModel& iModel, SaveStream* iSave = nullptr)
+      : _model(iModel), _save(iSave) {}
+
+  // The columns whose values went to the save stream, by table and 1-based column.
+  const zormodel::ColumnSet& GetColumnsApart() const { return _apart; }
 
   std::string Text() {
     _out = "{\n";
@@ -333,44 +585,72 @@ class Writer {
                     : ZORParmDictionary::FindUnitSpelled(m.get(), unit);
         if (shown && shown->GetSymbol().IsEmpty()) shown = nullptr;
       }
-      bool first = true;
-      for (double v : *iTable.GetStoredColumn(c)) {
-        if (!first) _out += ", ";
-        first = false;
-        if (v == ZOREmptyCellValue)
-          _out += "null";
-        else if (magnitude.IsEmpty())
-          _out += std::to_string(static_cast<long long>(v));
-        else if (shown && std::isfinite(v))
-          _out += Str(ZORNveNumbersDisplay::SaveInUnit(v, shown.get()));
-        else
-          _out += Num(v);
+      const std::vector<double>& values = *iTable.GetStoredColumn(c);
+      if (shown) {
+        bool first = true;
+        for (double v : values) {
+          if (!first) _out += ", ";
+          first = false;
+          if (v == ZOREmptyCellValue)
+            _out += "null";
+          else if (std::isfinite(v))
+            _out += Str(ZORNveNumbersDisplay::SaveInUnit(v, shown.get()));
+          else
+            _out += Num(v);
+        }
+      } else {
+        PlainValues(values, magnitude.IsEmpty());
+        if (_save) _apart.insert({&iTable, c});
       }
       _out += "] }";
     }
     _out += " ]";
   }
 
+  // Numbers (integers in an integer column) and nulls, formatted a block at a time.
+  void PlainValues(const std::vector<double>& iValues, bool iIntegers) {
+    auto format = [&](char* p, const double* iBlock, size_t iCount, bool iFollows) {
+      for (size_t i = 0; i < iCount; ++i) {
+        if (i > 0 || iFollows) p = std::copy_n(", ", 2, p);
+        const double v = iBlock[i];
+        if (v == ZOREmptyCellValue)
+          p = std::copy_n("null", 4, p);
+        else if (iIntegers)
+          p = std::to_chars(p, p + kNumberRoom, static_cast<long long>(v)).ptr;
+        else if (std::isfinite(v))
+          p = WriteRoundTrip(p, v);
+        else
+          Num(v);  // throws
+      }
+      return p;
+    };
+    if (_save) return _save->Column(_out, iValues, iIntegers, format);
+    constexpr size_t kBlock = SaveStream::kBlock;
+    for (size_t b = 0; b < iValues.size(); b += kBlock) {
+      const size_t n = std::min(kBlock, iValues.size() - b);
+      const size_t used = _out.size();
+      _out.resize(used + n * (kNumberRoom + 2));
+      char* const start = _out.data() + used;
+      _out.resize(used + static_cast<size_t>(format(start, iValues.data() + b, n, b > 0) - start));
+    }
+  }
+
   const ZORModel& _model;
+  SaveStream* _save;
+  zormodel::ColumnSet _apart;
   const ZORSpecObject* _feature = nullptr;  // the feature being written, for messages
   std::string _out;
 };
 
-}  // namespace
-
-// =============================================================================================
-std::string ZORModel::SaveToText() const {
-  return Writer(*this).Text();
-}
-
-bool ZORModel::Save(const std::string& iPath, std::string& oError) const {
+// The whole text, loaded back and compared before it is written.
+bool SaveWholeText(const ZORModel& iModel, const std::string& iPath, std::string& oError) {
   std::string text;
   try {
-    text = SaveToText();
+    text = iModel.SaveToText();
     std::string error;
-    std::unique_ptr<ZORModel> reloaded = LoadFromText(text, iPath, error, false);
+    std::unique_ptr<ZORModel> reloaded = ZORModel::LoadFromText(text, iPath, error, false);
     if (!reloaded) throw ZORModelError("its text would not load back: " + error);
-    std::vector<std::string> differences = Compare(*this, *reloaded, 1);
+    std::vector<std::string> differences = ZORModel::Compare(iModel, *reloaded, 1);
     if (!differences.empty())
       throw ZORModelError("its text would load back a different model: " + differences.front());
   } catch (const ZORModelError& e) {
@@ -381,4 +661,37 @@ bool ZORModel::Save(const std::string& iPath, std::string& oError) const {
     return false;
   }
   return zormodel::WriteFileSafely(iPath, text, oError);
+}
+
+}  // namespace
+
+// =============================================================================================
+std::string ZORModel::SaveToText() const {
+  return Writer(*this).Text();
+}
+
+// The values of plain table columns are streamed to the file and read back block by block; the
+// rest of the text is loaded back and compared, those columns' values aside. Anything that
+// does not read back sends the save the long way (the whole text loaded back and compared),
+// which says what differs.
+bool ZORModel::Save(const std::string& iPath, std::string& oError) const {
+  try {
+    SaveStream stream(iPath);
+    Writer writer(*this, &stream);
+    const std::string skeleton = writer.Text();
+    stream.Finish(skeleton);
+    std::string error;
+    std::unique_ptr<ZORModel> reloaded = LoadFromText(skeleton, iPath, error, false);
+    if (reloaded &&
+        zormodel::CompareExceptColumns(*this, *reloaded, 1, writer.GetColumnsApart()).empty())
+      return stream.Commit(oError);
+  } catch (const NotReadBack&) {
+  } catch (const ZORModelError& e) {
+    oError = iPath + ": cannot save the model: " + e.what();
+    return false;
+  } catch (const std::bad_alloc&) {
+    oError = iPath + ": not enough memory to save the model";
+    return false;
+  }
+  return SaveWholeText(*this, iPath, oError);
 }

@@ -1,8 +1,15 @@
 // Helpers shared by the JSON model reader and writer (not part of the component's interface).
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+class ZORModel;
+class ZORBCTableComponent;
+class ZORSysReplacingFile;
 
 namespace zormodel {
 
@@ -48,5 +55,16 @@ bool ReadFile(const std::string& iPath, FileText& oText, std::string& oError);
 // disk and renames it over the file, which keeps its permissions; a failure leaves the file as
 // it was. False with "path: reason".
 bool WriteFileSafely(const std::string& iPath, std::string_view iText, std::string& oError);
+
+// "path: reason" for a replacing write of iPath that failed, as WriteFileSafely says it.
+std::string ReplacingFileError(const std::string& iPath, const ZORSysReplacingFile& iFile);
+
+// Table columns by table and 1-based column.
+using ColumnSet = std::set<std::pair<const ZORBCTableComponent*, int>>;
+
+// ZORModel::Compare with the values of iApart's columns (columns of iA) left out: they were
+// compared apart.
+std::vector<std::string> CompareExceptColumns(const ZORModel& iA, const ZORModel& iB, size_t iLimit,
+                                              const ColumnSet& iApart);
 
 }  // namespace zormodel

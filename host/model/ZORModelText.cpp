@@ -157,13 +157,18 @@ bool WriteFileSafely(const std::string& iPath, std::string_view iText, std::stri
   if (SUCCEEDED(file.Open(ignored)) && SUCCEEDED(file.Write(iText, ignored)) &&
       SUCCEEDED(file.Commit(ignored)))
     return true;
-  const char* what = file.GetFailedStep() == ZORSysReplacingFile::Step::Create
+  oError = ReplacingFileError(iPath, file);
+  return false;
+}
+
+std::string ReplacingFileError(const std::string& iPath, const ZORSysReplacingFile& iFile) {
+  const char* what = iFile.GetFailedStep() == ZORSysReplacingFile::Step::Create
                          ? "cannot create a temporary file beside it"
                          : "cannot write the file";
-  oError = iPath + ": " + what;
-  if (file.GetSystemError() != 0)
-    oError += std::string(": ") + std::strerror(file.GetSystemError());
-  return false;
+  std::string error = iPath + ": " + what;
+  if (iFile.GetSystemError() != 0)
+    error += std::string(": ") + std::strerror(iFile.GetSystemError());
+  return error;
 }
 
 }  // namespace zormodel
