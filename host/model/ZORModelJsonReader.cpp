@@ -7,8 +7,11 @@
 // feature's type and name, a value before its attribute's name and kind) has them looked up
 // ahead in the object's text, stepping over nested values by an index of container ends, so
 // each value is read once however deep such objects nest. Where that look-up cannot tell
-// (features before the types and enumerations, escapes in keys), the value is skipped and read
-// again from its offset once the object it belongs to is complete.
+// (escapes in keys), the value is skipped and read again from its offset once the object it
+// belongs to is complete. Features before the types and enumerations are read on the spot; when
+// a declaration follows them, or the load fails, the text is loaded again with those features
+// skipped and read once the model object is complete, so that the result and the error are
+// what reading them last gives.
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 
@@ -37,6 +40,9 @@ constexpr unsigned kFlags = rapidjson::kParseCommentsFlag | rapidjson::kParseNum
 [[noreturn]] void Fail(size_t iAt, const std::string& iWhat) {
   throw ZORModelError(iWhat, iAt);
 }
+
+// Thrown when features read before the declarations turn out to need them.
+struct ReadAgain {};
 
 // The text is read through rapidjson::StringStream (NUL-terminated, as std::string keeps it),
 // which RapidJSON scans fastest. (Its SIMD scans stay off: they read aligned blocks past the
@@ -89,10 +95,16 @@ class Context {
 
 // What every context of one file shares.
 struct Env {
-  Env(std::string_view iText, ZORModelBuilder& iBuilder) : text(iText), builder(iBuilder) {}
+  Env(std::string_view iText, ZORModelBuilder& iBuilder, bool iReadEarly)
+      : text(iText), builder(iBuilder), mayReadEarly(iReadEarly) {}
   std::string_view text;
   ZORModelBuilder& builder;
   int depth = 0;
+  // Features and startups met before the types and enumerations are read on the spot rather
+  // than again once the model object is complete (mayReadEarly), which the load then relies
+  // on (readEarly): a declaration after them, or any error, loads the text again the other way.
+  bool mayReadEarly;
+  bool readEarly = false;
   // Reads the value starting at iAt again, as the value of iInto's current field.
   void Replay(size_t iAt, Context& iInto);
   // The plain string values (no escapes) of iKeys among the fields of the object whose brace is
@@ -1074,6 +1086,13 @@ class ModelContext : public ObjectContext {
   ModelContext(Env& iEnv, size_t iStart)
       : ObjectContext(iEnv, "the model", kModelFields, 8, iStart) {}
 
+  void Key(std::string_view iKey, size_t iAt) override {
+    ObjectContext::Key(iKey, iAt);
+    // Declarations (and the scale) after features read early: the features may depend on them.
+    if (_env.readEarly && (iKey == "types" || iKey == "enumerations" || iKey == "scale"))
+      throw ReadAgain();
+  }
+
   void OnScalar(int iField, const Token& iToken) override {
     if (iField == Model) {
       _env.builder.Name(std::string(TextOf(iToken, "model")));
@@ -1110,8 +1129,11 @@ class ModelContext : public ObjectContext {
         break;
     }
     if (!_replaying && (!Seen(Types) || !Seen(Enumerations))) {
-      _deferred.emplace_back(iField, iAt);  // read once the declarations are
-      return nullptr;
+      if (!_env.mayReadEarly) {
+        _deferred.emplace_back(iField, iAt);  // read once the declarations are
+        return nullptr;
+      }
+      _env.readEarly = true;
     }
     const bool startups = iField == Startups;
     return Own(MakeFeatures(
@@ -1150,16 +1172,33 @@ std::string Located(const std::string& iFile, std::string_view iText, const ZORM
          iError.what();
 }
 
-// Loads iText, which a NUL must follow (the reader's stream stops there).
-std::unique_ptr<ZORModel> LoadText(std::string_view iText, const std::string& iFileName,
-                                   std::string& oError, bool iDefineMessages) {
+// The model of iText. iReadEarly: features may be read before the declarations; then
+// ReadAgain, or any failure, says that the text must be loaded again without.
+std::unique_ptr<ZORModel> Build(std::string_view iText, bool iDefineMessages, bool iReadEarly) {
+  ZORModelBuilder builder;
+  Env env{iText, builder, iReadEarly};
   try {
-    ZORModelBuilder builder;
-    Env env{iText, builder};
     FileContext file(env);
     const size_t start = iText.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;  // a byte-order mark
     Parse(env, start, file, true);
     return builder.Build(iDefineMessages);
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (...) {
+    if (env.readEarly) throw ReadAgain();
+    throw;
+  }
+}
+
+// Loads iText, which a NUL must follow (the reader's stream stops there).
+std::unique_ptr<ZORModel> LoadText(std::string_view iText, const std::string& iFileName,
+                                   std::string& oError, bool iDefineMessages) {
+  try {
+    try {
+      return Build(iText, iDefineMessages, true);
+    } catch (const ReadAgain&) {
+      return Build(iText, iDefineMessages, false);
+    }
   } catch (const ZORModelError& e) {
     oError = Located(iFileName, iText, e);
   } catch (const std::bad_alloc&) {
