@@ -492,6 +492,24 @@ class ZORSpecObject : public virtual ZORISpecObject,
     ZORIEnumere_var enumeration;           // tk_integer, optional
   };
   bool DeclareAttribute(AttrDecl iDecl, std::string& oError);
+  // A declaration seen through views: a key the catalog has already is found without copying
+  // a text (the model reader declares its attributes so).
+  struct AttrDeclView {
+    std::string_view name;
+    ZORTypeKind kind = tk_unknown;
+    ZORTypeKind elementKind = tk_unknown;
+    std::string_view parmType;
+    ZORIEnumere* enumeration = nullptr;
+  };
+  bool DeclareAttribute(const AttrDeclView& iDecl, std::string& oError);
+  // Declares a scalar attribute (double, integer, boolean, string) with its first value, as
+  // DeclareAttribute then the kind's setter and SetDoubleFromText would: a double's, an
+  // integer's or a boolean's number (0 or 1), a string's text, a double's source text (kept
+  // unless iFormula). E_FAIL with oError when the declaration is refused; E_INVALIDARG when
+  // the value is (the attribute then stays declared with its default value, as after a
+  // refused write); iFormula then marks the value driven by a formula.
+  HRESULT DeclareValue(const AttrDeclView& iDecl, double iNumber, std::string_view iText,
+                       bool iFormula, std::string& oError);
   bool HasAttribute(const ZORString& iName) const { return FindAttr(iName) != nullptr; }
 
   // --- Typed values (QELFeaObjectAccess and the model use these). E_INVALIDARG for an unknown
@@ -555,7 +573,10 @@ class ZORSpecObject : public virtual ZORISpecObject,
  protected:
   friend class ZORFeatureEdit;
   struct Attr;
-  Attr* FindAttr(const ZORString& iName) const;
+  Attr* FindAttr(const ZORString& iName) const { return FindAttr(std::string_view(iName.str())); }
+  Attr* FindAttr(std::string_view iName) const;
+  // DeclareAttribute's work: the new attribute, or null with the reason.
+  Attr* AddAttribute(const AttrDeclView& iDecl, std::string& oError);
   void CopyInto(ZORSpecObject& oCopy) const;
 
  private:

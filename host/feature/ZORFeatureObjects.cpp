@@ -41,17 +41,23 @@ std::shared_ptr<ZORFeatureCatalog> ZORFeatureCatalog::Create() {
   return std::make_shared<ZORFeatureCatalog>();
 }
 
-ZORVar<ZORSpecAttrKeyImpl> ZORAttrKeyPool::Get(ZORSpecObject::AttrDecl&& iDecl) {
+ZORSpecAttrKeyImpl* ZORAttrKeyPool::Find(const ZORSpecObject::AttrDeclView& iDecl) {
   const Signature wanted(iDecl);
   for (ZORSpecAttrKeyImpl* key : _recent)
-    if (key && Signature(key->GetDecl()) == wanted) return ZORVar<ZORSpecAttrKeyImpl>(key);
-  ZORVar<ZORSpecAttrKeyImpl> key;
-  if (auto known = _keys.find(wanted); known != _keys.end()) {
-    key = known->second;
-  } else {
-    key = ZORVar<ZORSpecAttrKeyImpl>::Adopt(new ZORSpecAttrKeyImpl(std::move(iDecl)));
-    _keys.emplace(Signature(key->GetDecl()), key);
-  }
+    if (key && Signature(key->GetDecl()) == wanted) return key;
+  auto known = _keys.find(wanted);
+  if (known == _keys.end()) return nullptr;
+  _recent[_nextRecent++ % _recent.size()] = known->second.get();
+  return known->second.get();
+}
+
+ZORVar<ZORSpecAttrKeyImpl> ZORAttrKeyPool::Add(const ZORSpecObject::AttrDeclView& iDecl,
+                                               ZORINveType_var iType) {
+  auto key = ZORVar<ZORSpecAttrKeyImpl>::Adopt(
+      new ZORSpecAttrKeyImpl({ZORString(iDecl.name), iDecl.kind, iDecl.elementKind,
+                              ZORString(iDecl.parmType), iDecl.enumeration},
+                             std::move(iType)));
+  _keys.emplace(Signature(key->GetDecl()), key);
   _recent[_nextRecent++ % _recent.size()] = key.get();
   return key;
 }
@@ -380,20 +386,20 @@ HRESULT ZORSpecObject::SetAlias(const ZORUnicodeString& iName, ZORUnicodeString&
   return S_OK;
 }
 
-ZORSpecObject::Attr* ZORSpecObject::FindAttr(const ZORString& iName) const {
+ZORSpecObject::Attr* ZORSpecObject::FindAttr(std::string_view iName) const {
   // The attributes belong to a feature that is never itself const.
   auto* attrs = const_cast<std::vector<Attr>*>(&_attrs);
   if (!_attrIndex) {
     // Few attributes: a scan is faster than hashing. Newest first: the builder sets an
     // attribute right after declaring it.
-    const std::string& name = iName.str();
     for (auto a = attrs->rbegin(); a != attrs->rend(); ++a) {
       const std::string& declared = a->Decl().name.str();  // never empty
-      if (declared.size() == name.size() && declared[0] == name[0] && declared == name) return &*a;
+      if (declared.size() == iName.size() && declared[0] == iName[0] && declared == iName)
+        return &*a;
     }
     return nullptr;
   }
-  auto it = _attrIndex->find(iName.str());
+  auto it = _attrIndex->find(std::string(iName));
   return it == _attrIndex->end() ? nullptr : &(*attrs)[it->second];
 }
 
@@ -415,61 +421,84 @@ const ZORINveType_var& ScalarType(ZORNveTypeImpl::Family iFamily) {
 }
 }  // namespace
 
-bool ZORSpecObject::DeclareAttribute(AttrDecl decl, std::string& oError) {
-  auto where = [&] { return " of attribute " + Quote(decl.name.str()); };
-  if (decl.name.IsEmpty()) {
+bool ZORSpecObject::DeclareAttribute(AttrDecl iDecl, std::string& oError) {
+  return DeclareAttribute(AttrDeclView{iDecl.name.str(), iDecl.kind, iDecl.elementKind,
+                                       iDecl.parmType.str(), iDecl.enumeration.get()},
+                          oError);
+}
+
+bool ZORSpecObject::DeclareAttribute(const AttrDeclView& iDecl, std::string& oError) {
+  return AddAttribute(iDecl, oError) != nullptr;
+}
+
+ZORSpecObject::Attr* ZORSpecObject::AddAttribute(const AttrDeclView& iDecl, std::string& oError) {
+  auto where = [&] { return " of attribute " + Quote(std::string(iDecl.name)); };
+  if (iDecl.name.empty()) {
     oError = "an attribute needs a name";
-    return false;
+    return nullptr;
   }
-  if (FindAttr(decl.name)) {
-    oError = "duplicate attribute " + Quote(decl.name.str()) + " in feature " + Quote(_name.str());
-    return false;
+  if (FindAttr(iDecl.name)) {
+    oError = "duplicate attribute " + Quote(std::string(iDecl.name)) + " in feature " +
+             Quote(_name.str());
+    return nullptr;
   }
-  ZORINveType_var type;
+  // The declaration as its key keeps it: what does not apply to the kind is dropped.
+  AttrDeclView decl{iDecl.name, iDecl.kind, tk_unknown, {}, nullptr};
   ZORNveTypeImpl::Family family = ZORNveTypeImpl::Real;
-  switch (decl.kind) {
+  switch (iDecl.kind) {
     case tk_double:
-      if (decl.parmType.IsEmpty()) decl.parmType = "Real";
-      type = ZORParmDictionary::FindType(decl.parmType);
-      if (!type || !type->IsRealType()) {
-        oError = "unknown magnitude " + Quote(decl.parmType.str()) + where();
-        return false;
-      }
+      decl.parmType = iDecl.parmType.empty() ? std::string_view("Real") : iDecl.parmType;
       break;
     case tk_integer:
     case tk_boolean:
     case tk_string:
-      family = ScalarFamily(decl.kind);
-      type = ScalarType(family);
-      decl.parmType = type->GetName();
+      family = ScalarFamily(iDecl.kind);
+      decl.parmType = ScalarType(family)->GetName().str();
+      if (iDecl.kind == tk_integer) decl.enumeration = iDecl.enumeration;
       break;
     case tk_component:
     case tk_specobject:
       break;
     case tk_list:
-      if (decl.elementKind != tk_string && decl.elementKind != tk_component &&
-          decl.elementKind != tk_specobject) {
+      if (iDecl.elementKind != tk_string && iDecl.elementKind != tk_component &&
+          iDecl.elementKind != tk_specobject) {
         oError = "a list holds strings or spec objects" + where();
-        return false;
+        return nullptr;
       }
+      decl.elementKind = iDecl.elementKind;
       break;
     default:
       oError = "unknown kind" + where();
-      return false;
+      return nullptr;
   }
-  if (decl.kind != tk_integer) decl.enumeration = nullptr;
-  if (decl.kind != tk_list) decl.elementKind = tk_unknown;
-  if (!type) decl.parmType = ZORString();
+  // A key the catalog has already was checked when it was made, and knows its parameter type.
+  ZORVar<ZORSpecAttrKeyImpl> key(_catalog ? _catalog->GetKeyPool().Find(decl) : nullptr);
+  ZORINveType_var type = key ? key->GetParmType() : nullptr;
+  if (!key) {
+    if (decl.kind == tk_double) {
+      type = ZORParmDictionary::FindType(ZORString(decl.parmType));
+      if (!type || !type->IsRealType()) {
+        oError = "unknown magnitude " + Quote(std::string(decl.parmType)) + where();
+        return nullptr;
+      }
+    } else if (!decl.parmType.empty()) {
+      type = ScalarType(family);
+    }
+    key = _catalog ? _catalog->GetKeyPool().Add(decl, type)
+                   : ZORVar<ZORSpecAttrKeyImpl>::Adopt(
+                         new ZORSpecAttrKeyImpl({ZORString(decl.name), decl.kind, decl.elementKind,
+                                                 ZORString(decl.parmType), decl.enumeration},
+                                                type));
+  }
 
   Attr attr;
   if (decl.kind == tk_list) attr.list = std::make_unique<Attr::List>();
   if (type) {
     attr.parm = ZORVar<ZORNveParmImpl>::Adopt(
-        new ZORNveParmImpl(std::move(type), family, ZORUnicodeString(decl.name)));
+        new ZORNveParmImpl(std::move(type), family, ZORUnicodeString(std::string(decl.name))));
     attr.parm->Bind(this);
   }
-  attr.key = _catalog ? _catalog->GetKeyPool().Get(std::move(decl))
-                      : ZORVar<ZORSpecAttrKeyImpl>::Adopt(new ZORSpecAttrKeyImpl(std::move(decl)));
+  attr.key = std::move(key);
   if (_attrs.empty()) _attrs.reserve(4);  // most features have a few attributes
   _attrs.push_back(std::move(attr));
   if (_attrs.size() > kScannedAttributes) {
@@ -480,7 +509,71 @@ bool ZORSpecObject::DeclareAttribute(AttrDecl decl, std::string& oError) {
     }
     _attrIndex->emplace(_attrs.back().Decl().name.str(), _attrs.size() - 1);
   }
-  return true;
+  return &_attrs.back();
+}
+
+HRESULT ZORSpecObject::DeclareValue(const AttrDeclView& iDecl, double iNumber,
+                                    std::string_view iText, bool iFormula, std::string& oError) {
+  if (iDecl.kind != tk_double && iDecl.kind != tk_integer && iDecl.kind != tk_boolean &&
+      iDecl.kind != tk_string) {
+    oError = "only a double, integer, boolean or string has a value of its own";
+    return E_FAIL;
+  }
+  Attr* a = AddAttribute(iDecl, oError);
+  if (!a) return E_FAIL;
+  const ZORString& name = a->Decl().name;  // the key's, which the attribute holds
+  const ZORVar<ZORNveParmImpl> hold = a->parm;
+  HRESULT rc = S_OK;
+  if (IsRecordingEdits()) {
+    // A history records the write through the setters.
+    switch (iDecl.kind) {
+      case tk_double:
+        rc = iText.empty() || iFormula ? SetDouble(name, iNumber)
+                                       : SetDoubleFromText(name, iNumber, std::string(iText));
+        break;
+      case tk_integer:
+        rc = iNumber == std::trunc(iNumber) && std::fabs(iNumber) <= 2147483647.0
+                 ? SetInteger(name, static_cast<int>(iNumber))
+                 : E_INVALIDARG;
+        break;
+      case tk_boolean:
+        rc = SetBoolean(name, iNumber != 0.0);
+        break;
+      default:
+        rc = SetString(name, ZORUnicodeString(std::string(iText)));
+        break;
+    }
+  } else {
+    // A new parameter has no listeners and its default value (0, or no text): it is set, and
+    // the feature told of a change, as its first write would.
+    ZORNveParmImpl& parm = *hold;
+    bool changed = false;
+    switch (iDecl.kind) {
+      case tk_double:
+        if (!std::isfinite(iNumber)) {
+          rc = E_INVALIDARG;
+          break;
+        }
+        changed = parm.InitNumber(iNumber);
+        if (!iText.empty() && !iFormula) parm.SetSourceText(std::string(iText));
+        break;
+      case tk_integer:
+        if (const ZORIEnumere_var& e = a->Decl().enumeration)
+          if (iNumber < 0 || iNumber > e->GetSize()) rc = E_INVALIDARG;
+        if (iNumber != std::trunc(iNumber) || std::fabs(iNumber) > 2147483647.0) rc = E_INVALIDARG;
+        if (SUCCEEDED(rc)) changed = parm.InitNumber(iNumber);
+        break;
+      case tk_boolean:
+        changed = parm.InitNumber(iNumber != 0.0 ? 1.0 : 0.0);
+        break;
+      default:
+        changed = parm.InitText(iText);
+        break;
+    }
+    if (changed) OnAttributeChanged(name);
+  }
+  if (iFormula) hold->SetDrivenByFormula(true);
+  return rc;
 }
 
 // ---------------------------------------------------------------------------------------------

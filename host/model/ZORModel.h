@@ -130,6 +130,13 @@ class ZORFeatureBuilder {
   ZORFeatureBuilder& String(const ZORString& iName, const ZORUnicodeString& iValue,
                             bool iFormula = false);
   ZORFeatureBuilder& Strings(const ZORString& iName, const std::vector<std::string>& iValues);
+  // A scalar attribute (tk_double with "Real" or a magnitude, tk_integer with an optional
+  // enumeration, tk_boolean, tk_string) declared through views, with its first value: iNumber
+  // for the numbers (a boolean's 0 or 1), iText for a string, or the text a double was read
+  // from. What the kinds' methods above do; a declaration the model has already copies no
+  // text (the JSON reader declares its attributes so).
+  ZORFeatureBuilder& Scalar(const ZORSpecObject::AttrDeclView& iDecl, double iNumber,
+                            std::string_view iText = {}, bool iFormula = false);
   // A component attribute holding a new sub-feature.
   ZORFeatureBuilder Component(const ZORString& iAttr, const ZORString& iType,
                               const ZORUnicodeString& iName);
@@ -166,7 +173,6 @@ class ZORFeatureBuilder {
                             const ZORUnicodeString& iName);
   // iWhat makes the message only on a failure.
   void Check(HRESULT iRc, const std::function<std::string()>& iWhat);
-  void MarkFormula(const ZORString& iName, bool iFormula);
 
   ZORModelBuilder* _model;
   ZORSpecObject* _feature;

@@ -326,37 +326,37 @@ void ZORFeatureBuilder::Declare(ZORSpecObject::AttrDecl iDecl) {
   if (!_feature->DeclareAttribute(std::move(iDecl), error)) _model->Fail(error);
 }
 
-void ZORFeatureBuilder::MarkFormula(const ZORString& iName, bool iFormula) {
-  if (!iFormula) return;  // a new parameter is driven by no formula
-  ZORINveParm_var parm;
-  _feature->GetScalarParm(iName, parm);
-  parm->SetDrivenByFormula(true);
+ZORFeatureBuilder& ZORFeatureBuilder::Scalar(const ZORSpecObject::AttrDeclView& iDecl,
+                                             double iNumber, std::string_view iText,
+                                             bool iFormula) {
+  std::string error;
+  const HRESULT rc = _feature->DeclareValue(iDecl, iNumber, iText, iFormula, error);
+  if (rc == E_FAIL) _model->Fail(error);
+  if (FAILED(rc) && iDecl.enumeration)
+    _model->Fail("value " + std::to_string(static_cast<int>(iNumber)) + " of attribute " +
+                 Quote(std::string(iDecl.name)) + " is not a position of enumeration " +
+                 Quote(iDecl.enumeration->GetName()));
+  if (FAILED(rc)) _model->Fail("bad value of attribute " + Quote(std::string(iDecl.name)));
+  return *this;
 }
 
 ZORFeatureBuilder& ZORFeatureBuilder::Double(const ZORString& iName, const ZORString& iMagnitude,
                                              double iValue, bool iFormula) {
-  Declare({iName, tk_double, tk_unknown, iMagnitude.IsEmpty() ? ZORString("Real") : iMagnitude,
-           nullptr});
-  Check(_feature->SetDouble(iName, iValue),
-        [&] { return "bad value of attribute " + Quote(iName); });
-  MarkFormula(iName, iFormula);
-  return *this;
+  return Scalar({iName.str(), tk_double, tk_unknown,
+                 iMagnitude.IsEmpty() ? std::string_view("Real") : iMagnitude.str(), nullptr},
+                iValue, {}, iFormula);
 }
 
 ZORFeatureBuilder& ZORFeatureBuilder::DoubleText(const ZORString& iName,
                                                  const ZORString& iMagnitude, double iValue,
                                                  const std::string& iText, bool iFormula) {
-  Double(iName, iMagnitude, iValue, iFormula);
-  _feature->SetDoubleFromText(iName, iValue, iText);
-  return *this;
+  return Scalar({iName.str(), tk_double, tk_unknown,
+                 iMagnitude.IsEmpty() ? std::string_view("Real") : iMagnitude.str(), nullptr},
+                iValue, iText, iFormula);
 }
 
 ZORFeatureBuilder& ZORFeatureBuilder::Integer(const ZORString& iName, int iValue, bool iFormula) {
-  Declare({iName, tk_integer, tk_unknown, ZORString(), nullptr});
-  Check(_feature->SetInteger(iName, iValue),
-        [&] { return "bad value of attribute " + Quote(iName); });
-  MarkFormula(iName, iFormula);
-  return *this;
+  return Scalar({iName.str(), tk_integer, tk_unknown, {}, nullptr}, iValue, {}, iFormula);
 }
 
 ZORFeatureBuilder& ZORFeatureBuilder::Enum(const ZORString& iName, const ZORString& iEnumeration,
@@ -364,13 +364,7 @@ ZORFeatureBuilder& ZORFeatureBuilder::Enum(const ZORString& iName, const ZORStri
   ZORIEnumere_var e = _feature->GetCatalog()->FindEnumeration(iEnumeration);
   if (!e)
     _model->Fail("unknown enumeration " + Quote(iEnumeration) + " of attribute " + Quote(iName));
-  Declare({iName, tk_integer, tk_unknown, ZORString(), e});
-  Check(_feature->SetInteger(iName, iPosition), [&] {
-    return "value " + std::to_string(iPosition) + " of attribute " + Quote(iName) +
-           " is not a position of enumeration " + Quote(iEnumeration);
-  });
-  MarkFormula(iName, iFormula);
-  return *this;
+  return Scalar({iName.str(), tk_integer, tk_unknown, {}, e.get()}, iPosition, {}, iFormula);
 }
 
 ZORFeatureBuilder& ZORFeatureBuilder::Enum(const ZORString& iName, const ZORString& iEnumeration,
@@ -386,18 +380,13 @@ ZORFeatureBuilder& ZORFeatureBuilder::Enum(const ZORString& iName, const ZORStri
 }
 
 ZORFeatureBuilder& ZORFeatureBuilder::Boolean(const ZORString& iName, bool iValue, bool iFormula) {
-  Declare({iName, tk_boolean, tk_unknown, ZORString(), nullptr});
-  _feature->SetBoolean(iName, iValue);
-  MarkFormula(iName, iFormula);
-  return *this;
+  return Scalar({iName.str(), tk_boolean, tk_unknown, {}, nullptr}, iValue ? 1.0 : 0.0, {},
+                iFormula);
 }
 
 ZORFeatureBuilder& ZORFeatureBuilder::String(const ZORString& iName, const ZORUnicodeString& iValue,
                                              bool iFormula) {
-  Declare({iName, tk_string, tk_unknown, ZORString(), nullptr});
-  _feature->SetString(iName, iValue);
-  MarkFormula(iName, iFormula);
-  return *this;
+  return Scalar({iName.str(), tk_string, tk_unknown, {}, nullptr}, 0.0, iValue.str(), iFormula);
 }
 
 ZORFeatureBuilder& ZORFeatureBuilder::Strings(const ZORString& iName,

@@ -105,6 +105,14 @@ struct Env {
   // on (readEarly): a declaration after them, or any error, loads the text again the other way.
   bool mayReadEarly;
   bool readEarly = false;
+  // Whether iName is a parameter type; the last one found is kept, since the attributes of a
+  // file name the same few.
+  bool IsType(std::string_view iName) {
+    if (iName == _knownType && !_knownType.empty()) return true;
+    if (!ZORParmDictionary::FindType(ZORString(iName))) return false;
+    _knownType.assign(iName);
+    return true;
+  }
   // Reads the value starting at iAt again, as the value of iInto's current field.
   void Replay(size_t iAt, Context& iInto);
   // The plain string values (no escapes) of iKeys among the fields of the object whose brace is
@@ -120,6 +128,7 @@ struct Env {
   size_t EndOfString(size_t iAt) const;          // past the closing quote; npos when unterminated
   size_t EndOfContainer(size_t iAt);             // the closing bracket; npos when unknown
   std::vector<std::pair<size_t, size_t>> _ends;  // (opening, closing) by opening offset
+  std::string _knownType;
   enum class Index { None, Built, Failed } _index = Index::None;
 };
 
@@ -390,18 +399,18 @@ bool FlagOf(const Token& iToken, std::string_view iField) {
   return iToken.boolean;
 }
 
-// A double in SI: a number, or a text with a unit of the magnitude ("12mm").
-double QuantityOf(const Token& iToken, const ZORString& iMagnitude,
-                  const std::function<std::string()>& iWhat) {
+// A double in SI: a number, or a text with a unit of the magnitude ("12mm"; none: "").
+template <class What>
+double QuantityOf(const Token& iToken, std::string_view iMagnitude, const What& iWhat) {
   if (iToken.kind == Token::Number) return NumberOf(iToken);
   if (iToken.kind != Token::String) Fail(iToken.at, iWhat() + " needs a number");
   double stored = 0.0;
-  ZORINveMagnitude_var magnitude = ZORParmDictionary::FindMagnitude(iMagnitude);
+  ZORINveMagnitude_var magnitude = ZORParmDictionary::FindMagnitude(ZORString(iMagnitude));
   if (!ZORParmDictionary::ParseQuantity(std::string(iToken.text), magnitude.get(), stored) ||
       !std::isfinite(stored))
     Fail(iToken.at, "cannot read " + Quote(iToken.text) + " as a " +
-                        (iMagnitude.IsEmpty() ? std::string("number") : iMagnitude.str()) + " (" +
-                        iWhat() + ")");
+                        (iMagnitude.empty() ? std::string("number") : std::string(iMagnitude)) +
+                        " (" + iWhat() + ")");
   return stored;
 }
 
@@ -681,30 +690,29 @@ Context* AttributeContext::OpenValue(Kind iKind, bool iObject, size_t iAt) {
 }
 
 void AttributeContext::Apply(Kind iKind, const Token& iValue) {
-  const ZORString name(_name.text);
+  const std::string_view name = _name.text;
   At(_start);
   switch (iKind) {
     case Kind::Double: {
-      const ZORString magnitude = _magnitude.set ? ZORString(_magnitude.text) : ZORString("Real");
-      if (!ZORParmDictionary::FindType(magnitude))
-        Fail(_magnitude.at, "unknown magnitude " + Quote(magnitude.str()));
-      const double stored = QuantityOf(iValue, magnitude == "Real" ? ZORString() : magnitude,
+      const std::string_view magnitude =
+          _magnitude.set ? std::string_view(_magnitude.text) : std::string_view("Real");
+      if (!_env.IsType(magnitude)) Fail(_magnitude.at, "unknown magnitude " + Quote(magnitude));
+      const double stored = QuantityOf(iValue, magnitude == "Real" ? std::string_view() : magnitude,
                                        [this] { return What(); });
-      if (iValue.kind == Token::String)
-        _feature.DoubleText(name, magnitude, stored, std::string(iValue.text), _formula);
-      else
-        _feature.Double(name, magnitude, stored, _formula);
+      _feature.Scalar({name, tk_double, tk_unknown, magnitude, nullptr}, stored,
+                      iValue.kind == Token::String ? iValue.text : std::string_view(), _formula);
       return;
     }
     case Kind::Integer:
       return ApplyInteger(iValue);
     case Kind::Boolean:
       if (iValue.kind != Token::Boolean) Fail(iValue.at, What() + " needs true or false");
-      _feature.Boolean(name, iValue.boolean, _formula);
+      _feature.Scalar({name, tk_boolean, tk_unknown, {}, nullptr}, iValue.boolean ? 1.0 : 0.0, {},
+                      _formula);
       return;
     case Kind::String:
       if (iValue.kind != Token::String) Fail(iValue.at, What() + " needs a string");
-      _feature.String(name, ZORUnicodeString(std::string(iValue.text)), _formula);
+      _feature.Scalar({name, tk_string, tk_unknown, {}, nullptr}, 0.0, iValue.text, _formula);
       return;
     case Kind::Component:
     case Kind::SpecObject:
@@ -724,9 +732,9 @@ void AttributeContext::Apply(Kind iKind, const Token& iValue) {
 }
 
 void AttributeContext::ApplyInteger(const Token& iValue) {
-  const ZORString name(_name.text);
   int value = 0;
   if (_enumeration.set) {
+    const ZORString name(_name.text);
     const ZORString enumeration(_enumeration.text);
     if (iValue.kind == Token::String)
       _feature.Enum(name, enumeration, ZORString(std::string(iValue.text)), _formula);
@@ -738,7 +746,7 @@ void AttributeContext::ApplyInteger(const Token& iValue) {
   }
   if (iValue.kind != Token::Number || !IntegerOf(iValue, value))
     Fail(iValue.at, What() + " needs an integer");
-  _feature.Integer(name, value, _formula);
+  _feature.Scalar({_name.text, tk_integer, tk_unknown, {}, nullptr}, value, {}, _formula);
 }
 
 // --- table columns ------------------------------------------------------------------------
@@ -806,7 +814,7 @@ class ColumnContext : public ObjectContext {
     if (iMagnitude.IsEmpty())
       Fail(iToken.at, "integer column " + Quote(_name.text) + " holds integers or null");
     const double value =
-        QuantityOf(iToken, iMagnitude, [this] { return "column " + Quote(_name.text); });
+        QuantityOf(iToken, iMagnitude.str(), [this] { return "column " + Quote(_name.text); });
     Check(value, iToken.at);
     _values[iIndex] = value;
   }
