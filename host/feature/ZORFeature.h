@@ -45,6 +45,27 @@ using ZORListValZORISpecObject_var = ZORListVal<ZORISpecObject_var>;
 using ZORListValZORISpecAttrKey_var = ZORListVal<ZORISpecAttrKey_var>;
 using ZORListValZORINveUnit_var = ZORListVal<ZORINveUnit_var>;
 
+namespace zorfeature {
+// Memory for the objects a model holds by the thousand (features, their parameters): slots of
+// a few sizes, carved from blocks whose pages are faulted in by one call rather than one fault
+// per page, without an allocator's header, and reused through a free list per size and
+// thread; the blocks are kept for the process's lifetime. Sanitizer builds allocate each
+// object on its own, so that misuse stays visible.
+void* AllocateSlot(size_t iSize);
+void FreeSlot(void* iSlot, size_t iSize);
+// The same for the storage of a container (a feature's few attributes).
+template <class T>
+struct SlotAllocator {
+  using value_type = T;
+  SlotAllocator() = default;
+  template <class U>
+  SlotAllocator(const SlotAllocator<U>&) {}
+  T* allocate(size_t iCount) { return static_cast<T*>(AllocateSlot(iCount * sizeof(T))); }
+  void deallocate(T* iSlot, size_t iCount) { FreeSlot(iSlot, iCount * sizeof(T)); }
+  friend bool operator==(const SlotAllocator&, const SlotAllocator&) { return true; }
+};
+}  // namespace zorfeature
+
 // The value an empty table cell reads as a double.
 inline constexpr double ZOREmptyCellValue = DBL_MAX;
 
@@ -461,6 +482,9 @@ class ZORSpecObject : public virtual ZORISpecObject,
   ZORSpecObject(std::shared_ptr<ZORFeatureCatalog> iCatalog, const ZORString& iType,
                 const ZORUnicodeString& iName);
   ~ZORSpecObject() override;
+  // Features, of every class, take pooled slots (the size given is the object's class's).
+  static void* operator new(size_t iSize) { return zorfeature::AllocateSlot(iSize); }
+  static void operator delete(void* iSlot, size_t iSize) { zorfeature::FreeSlot(iSlot, iSize); }
 
   // --- ZORISpecObject
   ZORUnicodeString GetName() const override { return _name; }
@@ -610,7 +634,7 @@ class ZORSpecObject : public virtual ZORISpecObject,
   std::unique_ptr<Extras> _extras;
   bool _entity = false;
   mutable unsigned char _ownedScans = 0;  // look-ups by scanning since the sub-features changed
-  std::vector<Attr> _attrs;
+  std::vector<Attr, zorfeature::SlotAllocator<Attr>> _attrs;
   std::unique_ptr<std::unordered_map<std::string, size_t>> _attrIndex;  // many attributes only
   // Owned sub-features by name (many of them, looked up again and again), dropped when one
   // joins, leaves or is renamed (Adopt, Disown, SetAlias); a hit is checked against the

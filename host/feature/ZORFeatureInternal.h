@@ -93,6 +93,8 @@ class ZORNveTypeImpl : public virtual ZORINveType {
 class ZORNveParmImpl : public virtual ZORINveParm {
   ZOR_DECLARE_CLASS(ZORNveParmImpl)
  public:
+  static void* operator new(size_t iSize) { return zorfeature::AllocateSlot(iSize); }
+  static void operator delete(void* iSlot, size_t iSize) { zorfeature::FreeSlot(iSlot, iSize); }
   ZORNveParmImpl(ZORINveType_var iType, ZORUnicodeString iName);
   // iFamily: that of iType (spares the look-up).
   ZORNveParmImpl(ZORINveType_var iType, ZORNveTypeImpl::Family iFamily, ZORUnicodeString iName)
@@ -263,6 +265,7 @@ struct ZORSpecObject::Attr {
 
 // Shared helpers.
 namespace zorfeature {
+
 bool ParseDouble(std::string_view iText, double& oValue, size_t& oUsed);
 bool ParseInt(std::string_view iText, long long& oValue);
 std::string_view Trim(std::string_view iText);

@@ -1,4 +1,9 @@
 // Feature types, features, basic components and the data switcher.
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <new>
+
 #include "ZORFeatureInternal.h"
 
 ZOR_IMPLEMENT_INTERFACE(ZORISpecAttrKey, ZORBaseUnknown)
@@ -25,6 +30,40 @@ std::string Quote(const std::string& iText) {
   return "'" + iText + "'";
 }
 
+// Slots are whole multiples of this; sizes up to kPooledUpTo have a pool.
+constexpr size_t kSlotGrain = 16;
+constexpr size_t kPooledUpTo = 512;
+
+class SlotPool {
+ public:
+  void* Allocate(size_t iSlotSize) {
+    if (!_free) Grow(iSlotSize);
+    void* slot = _free;
+    _free = *static_cast<void**>(_free);
+    return slot;
+  }
+  void Free(void* iSlot) {
+    *static_cast<void**>(iSlot) = _free;
+    _free = iSlot;
+  }
+
+ private:
+  // Blocks double from 64 KiB to 4 MiB, so that a small model takes little.
+  void Grow(size_t iSlotSize) {
+    const size_t bytes = _nextBlock;
+    _nextBlock = std::min<size_t>(2 * _nextBlock, size_t{4} << 20);
+    void* block = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (block == MAP_FAILED) throw std::bad_alloc();
+    char* first = static_cast<char*>(block);
+    for (size_t i = bytes / iSlotSize; i-- > 0;) Free(first + i * iSlotSize);
+  }
+  void* _free = nullptr;
+  size_t _nextBlock = size_t{64} << 10;
+};
+
+thread_local SlotPool tPools[kPooledUpTo / kSlotGrain];
+
 // The bit of a built-in type in TypeRecord::builtins (its row in kBuiltinTypes).
 constexpr unsigned BuiltinBit(std::string_view iName) {
   for (size_t i = 0; i < std::size(kBuiltinTypes); ++i)
@@ -37,6 +76,27 @@ constexpr unsigned kTableBits = BuiltinBit("ZORSimBCDataTable") | BuiltinBit("ZO
 }  // namespace
 
 // =============================================================================================
+void* zorfeature::AllocateSlot(size_t iSize) {
+#if defined(__SANITIZE_ADDRESS__)
+  return ::operator new(iSize);
+#else
+  if (iSize == 0 || iSize > kPooledUpTo) return ::operator new(iSize);
+  const size_t slots = (iSize + kSlotGrain - 1) / kSlotGrain;
+  return tPools[slots - 1].Allocate(slots * kSlotGrain);
+#endif
+}
+
+void zorfeature::FreeSlot(void* iSlot, size_t iSize) {
+#if defined(__SANITIZE_ADDRESS__)
+  ::operator delete(iSlot);
+  static_cast<void>(iSize);
+#else
+  if (!iSlot) return;
+  if (iSize == 0 || iSize > kPooledUpTo) return ::operator delete(iSlot);
+  tPools[(iSize + kSlotGrain - 1) / kSlotGrain - 1].Free(iSlot);
+#endif
+}
+
 std::shared_ptr<ZORFeatureCatalog> ZORFeatureCatalog::Create() {
   return std::make_shared<ZORFeatureCatalog>();
 }
@@ -388,7 +448,7 @@ HRESULT ZORSpecObject::SetAlias(const ZORUnicodeString& iName, ZORUnicodeString&
 
 ZORSpecObject::Attr* ZORSpecObject::FindAttr(std::string_view iName) const {
   // The attributes belong to a feature that is never itself const.
-  auto* attrs = const_cast<std::vector<Attr>*>(&_attrs);
+  auto* attrs = const_cast<decltype(_attrs)*>(&_attrs);
   if (!_attrIndex) {
     // Few attributes: a scan is faster than hashing. Newest first: the builder sets an
     // attribute right after declaring it.
