@@ -48,10 +48,10 @@ class SlotPool {
   }
 
  private:
-  // Blocks double from 64 KiB to 4 MiB, so that a small model takes little.
+  // Blocks double from 64 KiB to 1 MiB: a small model takes little, a large one wastes little.
   void Grow(size_t iSlotSize) {
     const size_t bytes = _nextBlock;
-    _nextBlock = std::min<size_t>(2 * _nextBlock, size_t{4} << 20);
+    _nextBlock = std::min<size_t>(2 * _nextBlock, size_t{1} << 20);
     void* block = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     if (block == MAP_FAILED) throw std::bad_alloc();
