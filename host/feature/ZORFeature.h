@@ -635,7 +635,13 @@ class ZORSpecObject : public virtual ZORISpecObject,
   bool _entity = false;
   mutable unsigned char _ownedScans = 0;  // look-ups by scanning since the sub-features changed
   std::vector<Attr, zorfeature::SlotAllocator<Attr>> _attrs;
-  std::unique_ptr<std::unordered_map<std::string, size_t>> _attrIndex;  // many attributes only
+  // Attributes by name, looked up through views (many attributes only).
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view iName) const { return std::hash<std::string_view>()(iName); }
+  };
+  using AttrIndex = std::unordered_map<std::string, size_t, NameHash, std::equal_to<>>;
+  std::unique_ptr<AttrIndex> _attrIndex;
   // Owned sub-features by name (many of them, looked up again and again), dropped when one
   // joins, leaves or is renamed (Adopt, Disown, SetAlias); a hit is checked against the
   // feature, a miss scans.

@@ -30,6 +30,7 @@ std::string Quote(const std::string& iText) {
   return "'" + iText + "'";
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
 // Slots are whole multiples of this; sizes up to kPooledUpTo have a pool.
 constexpr size_t kSlotGrain = 16;
 constexpr size_t kPooledUpTo = 512;
@@ -63,6 +64,7 @@ class SlotPool {
 };
 
 thread_local SlotPool tPools[kPooledUpTo / kSlotGrain];
+#endif
 
 // The bit of a built-in type in TypeRecord::builtins (its row in kBuiltinTypes).
 constexpr unsigned BuiltinBit(std::string_view iName) {
@@ -459,7 +461,7 @@ ZORSpecObject::Attr* ZORSpecObject::FindAttr(std::string_view iName) const {
     }
     return nullptr;
   }
-  auto it = _attrIndex->find(std::string(iName));
+  auto it = _attrIndex->find(iName);
   return it == _attrIndex->end() ? nullptr : &(*attrs)[it->second];
 }
 
@@ -563,7 +565,7 @@ ZORSpecObject::Attr* ZORSpecObject::AddAttribute(const AttrDeclView& iDecl, std:
   _attrs.push_back(std::move(attr));
   if (_attrs.size() > kScannedAttributes) {
     if (!_attrIndex) {
-      _attrIndex = std::make_unique<std::unordered_map<std::string, size_t>>();
+      _attrIndex = std::make_unique<AttrIndex>();
       for (size_t i = 0; i + 1 < _attrs.size(); ++i)
         _attrIndex->emplace(_attrs[i].Decl().name.str(), i);
     }
