@@ -656,6 +656,9 @@ class ZORBasicComponent : public ZORSpecObject, public virtual ZORISamBasicCompo
  public:
   ZORBasicComponent(std::shared_ptr<ZORFeatureCatalog> iCatalog, const ZORString& iType,
                     const ZORUnicodeString& iName);
+  // iSwitcher: whether the type is a data switcher's (the catalog, creating it, knows).
+  ZORBasicComponent(std::shared_ptr<ZORFeatureCatalog> iCatalog, const ZORString& iType,
+                    const ZORUnicodeString& iName, bool iSwitcher);
 
   HRESULT GetDefinedEntity(ZORISpecObject_var& oEntity) const override;
   HRESULT GetBaseUnknownValue(ZORBaseUnknown_var& oValue, const ZORString& iName, int iFlag1 = 1,

@@ -223,7 +223,8 @@ ZORVar<ZORSpecObject> ZORFeatureCatalog::CreateFeature(const ZORString& iType,
   if (builtins & kTableBits)
     return ZORVar<ZORSpecObject>::Adopt(new ZORBCTableComponent(self, iType, iName));
   if (builtins & kComponentBit)
-    return ZORVar<ZORSpecObject>::Adopt(new ZORBasicComponent(self, iType, iName));
+    return ZORVar<ZORSpecObject>::Adopt(
+        new ZORBasicComponent(std::move(self), iType, iName, (builtins & kSwitcherBit) != 0));
   return ZORVar<ZORSpecObject>::Adopt(new ZORSpecObject(self, iType, iName));
 }
 
@@ -966,6 +967,11 @@ ZORBasicComponent::ZORBasicComponent(std::shared_ptr<ZORFeatureCatalog> iCatalog
     : ZORSpecObject(std::move(iCatalog), iType, iName),
       _switcher(GetCatalog() ? GetCatalog()->IsSwitcherType(iType)
                              : iType == "ZORSimBCDataSwitcher") {}
+
+ZORBasicComponent::ZORBasicComponent(std::shared_ptr<ZORFeatureCatalog> iCatalog,
+                                     const ZORString& iType, const ZORUnicodeString& iName,
+                                     bool iSwitcher)
+    : ZORSpecObject(std::move(iCatalog), iType, iName), _switcher(iSwitcher) {}
 
 HRESULT ZORBasicComponent::ReplaceSwitcherData() {
   if (!IsDataSwitcher() || !HasAttribute("Data")) return E_FAIL;

@@ -220,8 +220,9 @@ class ZORModelBuilder {
   [[noreturn]] void Fail(const std::string& iWhat) const;
   [[noreturn]] void FailAt(const std::string& iWhat, size_t iOffset) const;
   ZORVar<ZORSpecObject> Create(const ZORString& iType, const ZORUnicodeString& iName);
-  // Fails when iName is taken among the sub-features of iFather (null: the top features).
-  void CheckNameFree(const ZORSpecObject* iFather, const ZORUnicodeString& iName) const;
+  // Fails when iName is taken among the sub-features of iFather (null: the top features);
+  // answers the name's hash in the index.
+  size_t CheckNameFree(const ZORSpecObject* iFather, const ZORUnicodeString& iName) const;
   ZORSpecObject* FindByPath(const std::string& iPath) const;
   void Resolve();
   void CheckSwitcher(ZORSpecObject* iFeature, size_t iOffset);
@@ -239,6 +240,10 @@ class ZORModelBuilder {
     ZORSpecObject* Find(const ZORSpecObject* iFather, std::string_view iName) const;
     // iChild's name must not be taken among iFather's sub-features.
     void Add(const ZORSpecObject* iFather, ZORSpecObject* iChild);
+    // The same, iHash being Hash(iFather, the child's name) (the look-up that checked the name).
+    void Add(const ZORSpecObject* iFather, ZORSpecObject* iChild, size_t iHash);
+    static size_t Hash(const ZORSpecObject* iFather, std::string_view iName);
+    ZORSpecObject* Find(const ZORSpecObject* iFather, std::string_view iName, size_t iHash) const;
     void Clear();
 
    private:
@@ -247,7 +252,6 @@ class ZORModelBuilder {
       const ZORSpecObject* father = nullptr;
       ZORSpecObject* child = nullptr;  // null: a free slot
     };
-    static size_t Hash(const ZORSpecObject* iFather, std::string_view iName);
     void Grow();
     std::vector<Slot> _slots;  // a power of two, at most half used
     size_t _used = 0;

@@ -138,16 +138,19 @@ ZORVar<ZORSpecObject> ZORModelBuilder::Create(const ZORString& iType,
   if (iName.IsEmpty()) Fail("a feature needs a name");
   ZORVar<ZORSpecObject> feature = _model->_catalog->CreateFeature(iType, iName);
   if (!feature) Fail("unknown feature type " + Quote(iType) + " of feature " + Quote(iName));
-  if (_model->_catalog->IsSwitcherType(iType))
+  if (auto* component = dynamic_cast<ZORBasicComponent*>(feature.get());
+      component && component->IsDataSwitcher())
     _switchers.push_back({feature, _offset});  // checked by Build, reported here
   return feature;
 }
 
-void ZORModelBuilder::CheckNameFree(const ZORSpecObject* iFather,
-                                    const ZORUnicodeString& iName) const {
-  if (_children.Find(iFather, iName.str()))
+size_t ZORModelBuilder::CheckNameFree(const ZORSpecObject* iFather,
+                                      const ZORUnicodeString& iName) const {
+  const size_t hash = ChildIndex::Hash(iFather, iName.str());
+  if (_children.Find(iFather, iName.str(), hash))
     Fail("duplicate feature name " + Quote(iName) +
          (iFather ? " in " + Quote(iFather->GetName()) : std::string()));
+  return hash;
 }
 
 ZORSpecObject* ZORModelBuilder::FindByPath(const std::string& iPath) const {
@@ -166,8 +169,13 @@ size_t ZORModelBuilder::ChildIndex::Hash(const ZORSpecObject* iFather, std::stri
 
 ZORSpecObject* ZORModelBuilder::ChildIndex::Find(const ZORSpecObject* iFather,
                                                  std::string_view iName) const {
+  return Find(iFather, iName, Hash(iFather, iName));
+}
+
+ZORSpecObject* ZORModelBuilder::ChildIndex::Find(const ZORSpecObject* iFather,
+                                                 std::string_view iName, size_t iHash) const {
   if (_slots.empty()) return nullptr;
-  const size_t hash = Hash(iFather, iName), mask = _slots.size() - 1;
+  const size_t hash = iHash, mask = _slots.size() - 1;
   for (size_t i = hash & mask; _slots[i].child; i = (i + 1) & mask) {
     const Slot& s = _slots[i];
     if (s.hash == hash && s.father == iFather && s.child->GetNameRef().str() == iName)
@@ -177,8 +185,13 @@ ZORSpecObject* ZORModelBuilder::ChildIndex::Find(const ZORSpecObject* iFather,
 }
 
 void ZORModelBuilder::ChildIndex::Add(const ZORSpecObject* iFather, ZORSpecObject* iChild) {
+  Add(iFather, iChild, Hash(iFather, iChild->GetNameRef().str()));
+}
+
+void ZORModelBuilder::ChildIndex::Add(const ZORSpecObject* iFather, ZORSpecObject* iChild,
+                                      size_t iHash) {
   if (2 * (_used + 1) > _slots.size()) Grow();
-  const size_t hash = Hash(iFather, iChild->GetNameRef().str()), mask = _slots.size() - 1;
+  const size_t hash = iHash, mask = _slots.size() - 1;
   size_t i = hash & mask;
   while (_slots[i].child) i = (i + 1) & mask;
   _slots[i] = {hash, iFather, iChild};
@@ -203,9 +216,9 @@ void ZORModelBuilder::ChildIndex::Clear() {
 }
 
 ZORFeatureBuilder ZORModelBuilder::Feature(const ZORString& iType, const ZORUnicodeString& iName) {
-  CheckNameFree(nullptr, iName);
+  const size_t hash = CheckNameFree(nullptr, iName);
   ZORVar<ZORSpecObject> feature = Create(iType, iName);
-  _children.Add(nullptr, feature.get());
+  _children.Add(nullptr, feature.get(), hash);
   _model->_roots.push_back(feature);
   return ZORFeatureBuilder(this, feature.get());
 }
@@ -399,9 +412,9 @@ ZORFeatureBuilder& ZORFeatureBuilder::Strings(const ZORString& iName,
 }
 
 ZORFeatureBuilder ZORFeatureBuilder::NewSub(const ZORString& iType, const ZORUnicodeString& iName) {
-  _model->CheckNameFree(_feature, iName);
+  const size_t hash = _model->CheckNameFree(_feature, iName);
   ZORVar<ZORSpecObject> sub = _model->Create(iType, iName);
-  _model->_children.Add(_feature, sub.get());
+  _model->_children.Add(_feature, sub.get(), hash);
   return ZORFeatureBuilder(_model, sub.Detach());
 }
 
