@@ -53,6 +53,9 @@ namespace zorfeature {
 // object on its own, so that misuse stays visible.
 void* AllocateSlot(size_t iSize);
 void FreeSlot(void* iSlot, size_t iSize);
+// The bytes of the slots the calling thread's pools have handed out and not taken back, which
+// the C allocator's statistics (mallinfo2) do not see: measures of memory add them.
+size_t GetPooledBytes();
 // The same for the storage of a container (a feature's few attributes).
 template <class T>
 struct SlotAllocator {

@@ -49,10 +49,10 @@ class SlotPool {
   }
 
  private:
-  // Blocks double from 64 KiB to 1 MiB: a small model takes little, a large one wastes little.
+  // Blocks double from 64 KiB to 256 KiB: a small model takes little, a large one wastes little.
   void Grow(size_t iSlotSize) {
     const size_t bytes = _nextBlock;
-    _nextBlock = std::min<size_t>(2 * _nextBlock, size_t{1} << 20);
+    _nextBlock = std::min<size_t>(2 * _nextBlock, size_t{256} << 10);
     void* block = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     if (block == MAP_FAILED) throw std::bad_alloc();
@@ -64,6 +64,7 @@ class SlotPool {
 };
 
 thread_local SlotPool tPools[kPooledUpTo / kSlotGrain];
+thread_local size_t tPooledBytes = 0;
 #endif
 
 // The bit of a built-in type in TypeRecord::builtins (its row in kBuiltinTypes).
@@ -84,7 +85,9 @@ void* zorfeature::AllocateSlot(size_t iSize) {
 #else
   if (iSize == 0 || iSize > kPooledUpTo) return ::operator new(iSize);
   const size_t slots = (iSize + kSlotGrain - 1) / kSlotGrain;
-  return tPools[slots - 1].Allocate(slots * kSlotGrain);
+  void* slot = tPools[slots - 1].Allocate(slots * kSlotGrain);
+  tPooledBytes += slots * kSlotGrain;
+  return slot;
 #endif
 }
 
@@ -95,7 +98,17 @@ void zorfeature::FreeSlot(void* iSlot, size_t iSize) {
 #else
   if (!iSlot) return;
   if (iSize == 0 || iSize > kPooledUpTo) return ::operator delete(iSlot);
-  tPools[(iSize + kSlotGrain - 1) / kSlotGrain - 1].Free(iSlot);
+  const size_t slots = (iSize + kSlotGrain - 1) / kSlotGrain;
+  tPools[slots - 1].Free(iSlot);
+  tPooledBytes -= slots * kSlotGrain;
+#endif
+}
+
+size_t zorfeature::GetPooledBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+  return 0;  // each object on its own: the C allocator counts it
+#else
+  return tPooledBytes;
 #endif
 }
 
