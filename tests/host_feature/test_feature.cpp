@@ -486,6 +486,7 @@ TEST(FeatureDeclarations, DeclaringWithAValueIsDeclaringThenWriting) {
     ASSERT_TRUE(data) << s->GetName();
     EXPECT_EQ(data->GetReferenceObject().get(), static_cast<ZORISpecObject*>(startup.get()));
   }
+  catalog->ReleaseStartups();  // they hold the catalog, as a model's do until it goes
 }
 
 // Features of every class, with their parameters, freed and made again in any order: each
