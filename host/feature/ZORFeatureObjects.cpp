@@ -30,7 +30,15 @@ std::string Quote(const std::string& iText) {
   return "'" + iText + "'";
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__)
+#define ZOR_POOLS_OFF 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZOR_POOLS_OFF 1
+#endif
+#endif
+
+#if !defined(ZOR_POOLS_OFF)
 // Slots are whole multiples of this; sizes up to kPooledUpTo have a pool.
 constexpr size_t kSlotGrain = 16;
 constexpr size_t kPooledUpTo = 512;
@@ -80,7 +88,7 @@ constexpr unsigned kTableBits = BuiltinBit("ZORSimBCDataTable") | BuiltinBit("ZO
 
 // =============================================================================================
 void* zorfeature::AllocateSlot(size_t iSize) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZOR_POOLS_OFF)
   return ::operator new(iSize);
 #else
   if (iSize == 0 || iSize > kPooledUpTo) return ::operator new(iSize);
@@ -92,7 +100,7 @@ void* zorfeature::AllocateSlot(size_t iSize) {
 }
 
 void zorfeature::FreeSlot(void* iSlot, size_t iSize) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZOR_POOLS_OFF)
   ::operator delete(iSlot);
   static_cast<void>(iSize);
 #else
@@ -105,7 +113,7 @@ void zorfeature::FreeSlot(void* iSlot, size_t iSize) {
 }
 
 size_t zorfeature::GetPooledBytes() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZOR_POOLS_OFF)
   return 0;  // each object on its own: the C allocator counts it
 #else
   return tPooledBytes;
