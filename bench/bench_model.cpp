@@ -18,7 +18,7 @@
 // both sides: noise only ever adds time, and it reaches both sides alike. Memory is measured in
 // a fresh process per file (this program run with --measure-load FILE): the peak resident size
 // after the load (VmHWM) minus the resident size before it, against the heap the loaded model
-// holds (mallinfo2, after minus before).
+// holds (mallinfo2 and the pooled slots of features and parameters, after minus before).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>
@@ -309,9 +309,10 @@ struct Memory {
   double peakIncrease = 0, model = 0, file = 0;  // bytes
 };
 
+// The C allocator's heap in use, and the pooled slots of features and parameters.
 size_t HeapInUse() {
   struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
+  return info.uordblks + info.hblkhd + zorfeature::GetPooledBytes();
 }
 
 size_t StatusField(const char* iField) {  // kB

@@ -4,10 +4,11 @@
 // How it measures. A values component of N double attributes (lengths) is built in memory once
 // per size; each iteration builds the values frame over it (BuildWidgets) and releases it, both
 // timed on the steady clock, the fastest of three iterations kept. Counters: "build_ms" and
-// "teardown_ms" per iteration, "bytes_per_attribute", the heap the built frame holds (mallinfo2: in
-// use after the build minus in use before it) over N (bar 1536), and in the 100,000 run
-// "build_growth" and "teardown_growth", its times against the same at 10,000 measured in the same
-// process (bar 11: a tenth more than linear). The allocator is set as the application sets it.
+// "teardown_ms" per iteration, "bytes_per_attribute", the heap the built frame holds (mallinfo2 and
+// the pooled slots of features and parameters: in use after the build minus before it) over N (bar
+// 1536), and in the 100,000 run "build_growth" and "teardown_growth", its times against the same at
+// 10,000 measured in the same process (bar 11: a tenth more than linear). The allocator is set as
+// the application sets it.
 #include <malloc.h>
 
 #include <algorithm>
@@ -41,9 +42,10 @@ double Seconds(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double>(b - a).count();
 }
 
+// The C allocator's heap in use, and the pooled slots of features and parameters.
 size_t HeapInUse() {
   struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
+  return info.uordblks + info.hblkhd + zorfeature::GetPooledBytes();
 }
 
 struct Figures {

@@ -82,9 +82,10 @@ void Report(benchmark::State& state, const char* iName, double iTime, const char
   state.counters[iRatio] = iTime / iBaseTime;
 }
 
+// The C allocator's heap in use, and the pooled slots of features and parameters.
 size_t HeapInUse() {
   struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
+  return info.uordblks + info.hblkhd + zorfeature::GetPooledBytes();
 }
 
 void BM_ModelMemoryPerRow(benchmark::State& state) {

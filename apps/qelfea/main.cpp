@@ -137,19 +137,35 @@ struct Invocation {
   std::string DefaultModel() const { return BundledFile(argv0, "static_case.json"); }
 };
 
+// The model of the command the process runs, once its session is over: the process's end
+// gives its memory back at once, where taking a model of 100,000 features apart one feature
+// at a time costs a tenth of loading it. Sanitizer builds take it apart, so that the leak
+// checker still sees what else is left.
+void LeaveToTheProcessEnd(std::unique_ptr<ZORModel> iModel) {
+#if defined(__SANITIZE_ADDRESS__)
+  iModel.reset();
+#else
+  static_cast<void>(iModel.release());
+#endif
+}
+
 // Loads the model, opens the panel for iPath and runs iUse on it; 1 when either fails.
 int WithSession(const std::string& iModelPath, const ZORString& iPath,
                 const std::function<int(Session&)>& iUse, bool iMaterial = false) {
   std::unique_ptr<ZORModel> model = LoadModel(iModelPath);
   if (!model) return 1;
-  Session session(*model, iPath, std::cout);
-  session.SetMaterialFrames(iMaterial);
-  std::string error;
-  if (!session.Open(error)) {
-    std::cerr << "qelfea: " << error << "\n";
-    return 1;
+  int result = 1;
+  {
+    Session session(*model, iPath, std::cout);
+    session.SetMaterialFrames(iMaterial);
+    std::string error;
+    if (session.Open(error))
+      result = iUse(session);
+    else
+      std::cerr << "qelfea: " << error << "\n";
   }
-  return iUse(session);
+  LeaveToTheProcessEnd(std::move(model));
+  return result;
 }
 
 int RunScriptFile(const std::string& iModelPath, const ZORString& iPath,

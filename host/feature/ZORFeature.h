@@ -45,6 +45,30 @@ using ZORListValZORISpecObject_var = ZORListVal<ZORISpecObject_var>;
 using ZORListValZORISpecAttrKey_var = ZORListVal<ZORISpecAttrKey_var>;
 using ZORListValZORINveUnit_var = ZORListVal<ZORINveUnit_var>;
 
+namespace zorfeature {
+// Memory for the objects a model holds by the thousand (features, their parameters): slots of
+// a few sizes, carved from blocks whose pages are faulted in by one call rather than one fault
+// per page, without an allocator's header, and reused through a free list per size and
+// thread; the blocks are kept for the process's lifetime. Sanitizer builds allocate each
+// object on its own, so that misuse stays visible.
+void* AllocateSlot(size_t iSize);
+void FreeSlot(void* iSlot, size_t iSize);
+// The bytes of the slots the calling thread's pools have handed out and not taken back, which
+// the C allocator's statistics (mallinfo2) do not see: measures of memory add them.
+size_t GetPooledBytes();
+// The same for the storage of a container (a feature's few attributes).
+template <class T>
+struct SlotAllocator {
+  using value_type = T;
+  SlotAllocator() = default;
+  template <class U>
+  SlotAllocator(const SlotAllocator<U>&) {}
+  T* allocate(size_t iCount) { return static_cast<T*>(AllocateSlot(iCount * sizeof(T))); }
+  void deallocate(T* iSlot, size_t iCount) { FreeSlot(iSlot, iCount * sizeof(T)); }
+  friend bool operator==(const SlotAllocator&, const SlotAllocator&) { return true; }
+};
+}  // namespace zorfeature
+
 // The value an empty table cell reads as a double.
 inline constexpr double ZOREmptyCellValue = DBL_MAX;
 
@@ -461,6 +485,9 @@ class ZORSpecObject : public virtual ZORISpecObject,
   ZORSpecObject(std::shared_ptr<ZORFeatureCatalog> iCatalog, const ZORString& iType,
                 const ZORUnicodeString& iName);
   ~ZORSpecObject() override;
+  // Features, of every class, take pooled slots (the size given is the object's class's).
+  static void* operator new(size_t iSize) { return zorfeature::AllocateSlot(iSize); }
+  static void operator delete(void* iSlot, size_t iSize) { zorfeature::FreeSlot(iSlot, iSize); }
 
   // --- ZORISpecObject
   ZORUnicodeString GetName() const override { return _name; }
@@ -492,6 +519,24 @@ class ZORSpecObject : public virtual ZORISpecObject,
     ZORIEnumere_var enumeration;           // tk_integer, optional
   };
   bool DeclareAttribute(AttrDecl iDecl, std::string& oError);
+  // A declaration seen through views: a key the catalog has already is found without copying
+  // a text (the model reader declares its attributes so).
+  struct AttrDeclView {
+    std::string_view name;
+    ZORTypeKind kind = tk_unknown;
+    ZORTypeKind elementKind = tk_unknown;
+    std::string_view parmType;
+    ZORIEnumere* enumeration = nullptr;
+  };
+  bool DeclareAttribute(const AttrDeclView& iDecl, std::string& oError);
+  // Declares a scalar attribute (double, integer, boolean, string) with its first value, as
+  // DeclareAttribute then the kind's setter and SetDoubleFromText would: a double's, an
+  // integer's or a boolean's number (0 or 1), a string's text, a double's source text (kept
+  // unless iFormula). E_FAIL with oError when the declaration is refused; E_INVALIDARG when
+  // the value is (the attribute then stays declared with its default value, as after a
+  // refused write); iFormula then marks the value driven by a formula.
+  HRESULT DeclareValue(const AttrDeclView& iDecl, double iNumber, std::string_view iText,
+                       bool iFormula, std::string& oError);
   bool HasAttribute(const ZORString& iName) const { return FindAttr(iName) != nullptr; }
 
   // --- Typed values (QELFeaObjectAccess and the model use these). E_INVALIDARG for an unknown
@@ -555,7 +600,10 @@ class ZORSpecObject : public virtual ZORISpecObject,
  protected:
   friend class ZORFeatureEdit;
   struct Attr;
-  Attr* FindAttr(const ZORString& iName) const;
+  Attr* FindAttr(const ZORString& iName) const { return FindAttr(std::string_view(iName.str())); }
+  Attr* FindAttr(std::string_view iName) const;
+  // DeclareAttribute's work: the new attribute, or null with the reason.
+  Attr* AddAttribute(const AttrDeclView& iDecl, std::string& oError);
   void CopyInto(ZORSpecObject& oCopy) const;
 
  private:
@@ -589,8 +637,14 @@ class ZORSpecObject : public virtual ZORISpecObject,
   std::unique_ptr<Extras> _extras;
   bool _entity = false;
   mutable unsigned char _ownedScans = 0;  // look-ups by scanning since the sub-features changed
-  std::vector<Attr> _attrs;
-  std::unique_ptr<std::unordered_map<std::string, size_t>> _attrIndex;  // many attributes only
+  std::vector<Attr, zorfeature::SlotAllocator<Attr>> _attrs;
+  // Attributes by name, looked up through views (many attributes only).
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view iName) const { return std::hash<std::string_view>()(iName); }
+  };
+  using AttrIndex = std::unordered_map<std::string, size_t, NameHash, std::equal_to<>>;
+  std::unique_ptr<AttrIndex> _attrIndex;
   // Owned sub-features by name (many of them, looked up again and again), dropped when one
   // joins, leaves or is renamed (Adopt, Disown, SetAlias); a hit is checked against the
   // feature, a miss scans.
@@ -605,6 +659,9 @@ class ZORBasicComponent : public ZORSpecObject, public virtual ZORISamBasicCompo
  public:
   ZORBasicComponent(std::shared_ptr<ZORFeatureCatalog> iCatalog, const ZORString& iType,
                     const ZORUnicodeString& iName);
+  // iSwitcher: whether the type is a data switcher's (the catalog, creating it, knows).
+  ZORBasicComponent(std::shared_ptr<ZORFeatureCatalog> iCatalog, const ZORString& iType,
+                    const ZORUnicodeString& iName, bool iSwitcher);
 
   HRESULT GetDefinedEntity(ZORISpecObject_var& oEntity) const override;
   HRESULT GetBaseUnknownValue(ZORBaseUnknown_var& oValue, const ZORString& iName, int iFlag1 = 1,

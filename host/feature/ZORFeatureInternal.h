@@ -93,6 +93,8 @@ class ZORNveTypeImpl : public virtual ZORINveType {
 class ZORNveParmImpl : public virtual ZORINveParm {
   ZOR_DECLARE_CLASS(ZORNveParmImpl)
  public:
+  static void* operator new(size_t iSize) { return zorfeature::AllocateSlot(iSize); }
+  static void operator delete(void* iSlot, size_t iSize) { zorfeature::FreeSlot(iSlot, iSize); }
   ZORNveParmImpl(ZORINveType_var iType, ZORUnicodeString iName);
   // iFamily: that of iType (spares the look-up).
   ZORNveParmImpl(ZORINveType_var iType, ZORNveTypeImpl::Family iFamily, ZORUnicodeString iName)
@@ -112,6 +114,20 @@ class ZORNveParmImpl : public virtual ZORINveParm {
   // Reals: the text the value was read from ("12mm"), kept until the value changes; empty
   // when there is none.
   void SetSourceText(std::string iText);
+  // The first value of a new attribute's parameter (no listeners, nothing recorded), written
+  // as Valuate and ValuateFromString write it; true when it differs from the default (0, no
+  // text), the change the feature is then told of.
+  bool InitNumber(double iValue) {
+    if (iValue == _number) return false;
+    _number = iValue;
+    if (_family == ZORNveTypeImpl::Real) _text.reset();
+    return true;
+  }
+  bool InitText(std::string_view iText) {
+    if (iText == GetText()) return false;
+    SetText(std::string(iText));
+    return true;
+  }
   // The parameter of iOwner's attribute of the parameter's name.
   void Bind(ZORSpecObject* iOwner);
   ZORSpecObject* GetOwner() const;
@@ -173,22 +189,29 @@ class ZOREnumereImpl : public virtual ZORIEnumere {
 class ZORSpecAttrKeyImpl : public virtual ZORISpecAttrKey {
   ZOR_DECLARE_CLASS(ZORSpecAttrKeyImpl)
  public:
-  explicit ZORSpecAttrKeyImpl(ZORSpecObject::AttrDecl iDecl) : _decl(std::move(iDecl)) {}
+  // iType: the parameter type of a scalar (null for the other kinds).
+  ZORSpecAttrKeyImpl(ZORSpecObject::AttrDecl iDecl, ZORINveType_var iType)
+      : _decl(std::move(iDecl)), _type(std::move(iType)) {}
   ZORUnicodeString GetName() const override { return ZORUnicodeString(_decl.name); }
   ZORTypeKind GetType() const override { return _decl.kind; }
   ZORTypeKind GetElementType() const override { return _decl.elementKind; }
   const ZORString& GetParmTypeName() const override { return _decl.parmType; }
   ZORIEnumere_var GetEnumeration() const override { return _decl.enumeration; }
   const ZORSpecObject::AttrDecl& GetDecl() const { return _decl; }
+  const ZORINveType_var& GetParmType() const { return _type; }
 
  private:
   ZORSpecObject::AttrDecl _decl;
+  ZORINveType_var _type;
 };
 
 // The shared keys of a catalog, by declaration.
 class ZORAttrKeyPool {
  public:
-  ZORVar<ZORSpecAttrKeyImpl> Get(ZORSpecObject::AttrDecl&& iDecl);
+  // The key of a (valid, normalised) declaration, or null when the pool has none yet.
+  ZORSpecAttrKeyImpl* Find(const ZORSpecObject::AttrDeclView& iDecl);
+  // The key of a declaration the pool lacks, made with its parameter type.
+  ZORVar<ZORSpecAttrKeyImpl> Add(const ZORSpecObject::AttrDeclView& iDecl, ZORINveType_var iType);
 
  private:
   // A declaration seen through views: a look-up copies no text; a stored signature views the
@@ -203,6 +226,12 @@ class ZORAttrKeyPool {
           enumeration(iDecl.enumeration.get()),
           name(iDecl.name.str()),
           parmType(iDecl.parmType.str()) {}
+    explicit Signature(const ZORSpecObject::AttrDeclView& iDecl)
+        : kind(iDecl.kind),
+          elementKind(iDecl.elementKind),
+          enumeration(iDecl.enumeration),
+          name(iDecl.name),
+          parmType(iDecl.parmType) {}
     bool operator==(const Signature&) const = default;
   };
   struct Hash {
@@ -236,6 +265,7 @@ struct ZORSpecObject::Attr {
 
 // Shared helpers.
 namespace zorfeature {
+
 bool ParseDouble(std::string_view iText, double& oValue, size_t& oUsed);
 bool ParseInt(std::string_view iText, long long& oValue);
 std::string_view Trim(std::string_view iText);

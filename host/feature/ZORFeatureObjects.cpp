@@ -1,4 +1,9 @@
 // Feature types, features, basic components and the data switcher.
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <new>
+
 #include "ZORFeatureInternal.h"
 
 ZOR_IMPLEMENT_INTERFACE(ZORISpecAttrKey, ZORBaseUnknown)
@@ -21,6 +26,51 @@ constexpr const char* kBuiltinTypes[][2] = {
     {"ZORSimBCColumn", "ZORFeature"},
 };
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ZOR_POOLS_OFF 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZOR_POOLS_OFF 1
+#endif
+#endif
+
+#if !defined(ZOR_POOLS_OFF)
+// Slots are whole multiples of this; sizes up to kPooledUpTo have a pool.
+constexpr size_t kSlotGrain = 16;
+constexpr size_t kPooledUpTo = 512;
+
+class SlotPool {
+ public:
+  void* Allocate(size_t iSlotSize) {
+    if (!_free) Grow(iSlotSize);
+    void* slot = _free;
+    _free = *static_cast<void**>(_free);
+    return slot;
+  }
+  void Free(void* iSlot) {
+    *static_cast<void**>(iSlot) = _free;
+    _free = iSlot;
+  }
+
+ private:
+  // Blocks double from 64 KiB to 256 KiB: a small model takes little, a large one wastes little.
+  void Grow(size_t iSlotSize) {
+    const size_t bytes = _nextBlock;
+    _nextBlock = std::min<size_t>(2 * _nextBlock, size_t{256} << 10);
+    void* block = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (block == MAP_FAILED) throw std::bad_alloc();
+    char* first = static_cast<char*>(block);
+    for (size_t i = bytes / iSlotSize; i-- > 0;) Free(first + i * iSlotSize);
+  }
+  void* _free = nullptr;
+  size_t _nextBlock = size_t{64} << 10;
+};
+
+thread_local SlotPool tPools[kPooledUpTo / kSlotGrain];
+thread_local size_t tPooledBytes = 0;
+#endif
+
 // The bit of a built-in type in TypeRecord::builtins (its row in kBuiltinTypes).
 constexpr unsigned BuiltinBit(std::string_view iName) {
   for (size_t i = 0; i < std::size(kBuiltinTypes); ++i)
@@ -33,21 +83,60 @@ constexpr unsigned kTableBits = BuiltinBit("ZORSimBCDataTable") | BuiltinBit("ZO
 }  // namespace
 
 // =============================================================================================
+void* zorfeature::AllocateSlot(size_t iSize) {
+#if defined(ZOR_POOLS_OFF)
+  return ::operator new(iSize);
+#else
+  if (iSize == 0 || iSize > kPooledUpTo) return ::operator new(iSize);
+  const size_t slots = (iSize + kSlotGrain - 1) / kSlotGrain;
+  void* slot = tPools[slots - 1].Allocate(slots * kSlotGrain);
+  tPooledBytes += slots * kSlotGrain;
+  return slot;
+#endif
+}
+
+void zorfeature::FreeSlot(void* iSlot, size_t iSize) {
+#if defined(ZOR_POOLS_OFF)
+  ::operator delete(iSlot);
+  static_cast<void>(iSize);
+#else
+  if (!iSlot) return;
+  if (iSize == 0 || iSize > kPooledUpTo) return ::operator delete(iSlot);
+  const size_t slots = (iSize + kSlotGrain - 1) / kSlotGrain;
+  tPools[slots - 1].Free(iSlot);
+  tPooledBytes -= slots * kSlotGrain;
+#endif
+}
+
+size_t zorfeature::GetPooledBytes() {
+#if defined(ZOR_POOLS_OFF)
+  return 0;  // each object on its own: the C allocator counts it
+#else
+  return tPooledBytes;
+#endif
+}
+
 std::shared_ptr<ZORFeatureCatalog> ZORFeatureCatalog::Create() {
   return std::make_shared<ZORFeatureCatalog>();
 }
 
-ZORVar<ZORSpecAttrKeyImpl> ZORAttrKeyPool::Get(ZORSpecObject::AttrDecl&& iDecl) {
+ZORSpecAttrKeyImpl* ZORAttrKeyPool::Find(const ZORSpecObject::AttrDeclView& iDecl) {
   const Signature wanted(iDecl);
   for (ZORSpecAttrKeyImpl* key : _recent)
-    if (key && Signature(key->GetDecl()) == wanted) return ZORVar<ZORSpecAttrKeyImpl>(key);
-  ZORVar<ZORSpecAttrKeyImpl> key;
-  if (auto known = _keys.find(wanted); known != _keys.end()) {
-    key = known->second;
-  } else {
-    key = ZORVar<ZORSpecAttrKeyImpl>::Adopt(new ZORSpecAttrKeyImpl(std::move(iDecl)));
-    _keys.emplace(Signature(key->GetDecl()), key);
-  }
+    if (key && Signature(key->GetDecl()) == wanted) return key;
+  auto known = _keys.find(wanted);
+  if (known == _keys.end()) return nullptr;
+  _recent[_nextRecent++ % _recent.size()] = known->second.get();
+  return known->second.get();
+}
+
+ZORVar<ZORSpecAttrKeyImpl> ZORAttrKeyPool::Add(const ZORSpecObject::AttrDeclView& iDecl,
+                                               ZORINveType_var iType) {
+  auto key = ZORVar<ZORSpecAttrKeyImpl>::Adopt(
+      new ZORSpecAttrKeyImpl({ZORString(iDecl.name), iDecl.kind, iDecl.elementKind,
+                              ZORString(iDecl.parmType), iDecl.enumeration},
+                             std::move(iType)));
+  _keys.emplace(Signature(key->GetDecl()), key);
   _recent[_nextRecent++ % _recent.size()] = key.get();
   return key;
 }
@@ -151,7 +240,8 @@ ZORVar<ZORSpecObject> ZORFeatureCatalog::CreateFeature(const ZORString& iType,
   if (builtins & kTableBits)
     return ZORVar<ZORSpecObject>::Adopt(new ZORBCTableComponent(self, iType, iName));
   if (builtins & kComponentBit)
-    return ZORVar<ZORSpecObject>::Adopt(new ZORBasicComponent(self, iType, iName));
+    return ZORVar<ZORSpecObject>::Adopt(
+        new ZORBasicComponent(std::move(self), iType, iName, (builtins & kSwitcherBit) != 0));
   return ZORVar<ZORSpecObject>::Adopt(new ZORSpecObject(self, iType, iName));
 }
 
@@ -376,20 +466,20 @@ HRESULT ZORSpecObject::SetAlias(const ZORUnicodeString& iName, ZORUnicodeString&
   return S_OK;
 }
 
-ZORSpecObject::Attr* ZORSpecObject::FindAttr(const ZORString& iName) const {
+ZORSpecObject::Attr* ZORSpecObject::FindAttr(std::string_view iName) const {
   // The attributes belong to a feature that is never itself const.
-  auto* attrs = const_cast<std::vector<Attr>*>(&_attrs);
+  auto* attrs = const_cast<decltype(_attrs)*>(&_attrs);
   if (!_attrIndex) {
     // Few attributes: a scan is faster than hashing. Newest first: the builder sets an
     // attribute right after declaring it.
-    const std::string& name = iName.str();
     for (auto a = attrs->rbegin(); a != attrs->rend(); ++a) {
       const std::string& declared = a->Decl().name.str();  // never empty
-      if (declared.size() == name.size() && declared[0] == name[0] && declared == name) return &*a;
+      if (declared.size() == iName.size() && declared[0] == iName[0] && declared == iName)
+        return &*a;
     }
     return nullptr;
   }
-  auto it = _attrIndex->find(iName.str());
+  auto it = _attrIndex->find(iName);
   return it == _attrIndex->end() ? nullptr : &(*attrs)[it->second];
 }
 
@@ -411,73 +501,159 @@ const ZORINveType_var& ScalarType(ZORNveTypeImpl::Family iFamily) {
 }
 }  // namespace
 
-bool ZORSpecObject::DeclareAttribute(AttrDecl decl, std::string& oError) {
-  auto where = [&] { return " of attribute " + ZORQuote(decl.name.str()); };
-  if (decl.name.IsEmpty()) {
+bool ZORSpecObject::DeclareAttribute(AttrDecl iDecl, std::string& oError) {
+  return DeclareAttribute(AttrDeclView{iDecl.name.str(), iDecl.kind, iDecl.elementKind,
+                                       iDecl.parmType.str(), iDecl.enumeration.get()},
+                          oError);
+}
+
+bool ZORSpecObject::DeclareAttribute(const AttrDeclView& iDecl, std::string& oError) {
+  return AddAttribute(iDecl, oError) != nullptr;
+}
+
+ZORSpecObject::Attr* ZORSpecObject::AddAttribute(const AttrDeclView& iDecl, std::string& oError) {
+  auto where = [&] { return " of attribute " + ZORQuote(std::string(iDecl.name)); };
+  if (iDecl.name.empty()) {
     oError = "an attribute needs a name";
-    return false;
+    return nullptr;
   }
-  if (FindAttr(decl.name)) {
-    oError =
-        "duplicate attribute " + ZORQuote(decl.name.str()) + " in feature " + ZORQuote(_name.str());
-    return false;
+  if (FindAttr(iDecl.name)) {
+    oError = "duplicate attribute " + ZORQuote(std::string(iDecl.name)) + " in feature " +
+             ZORQuote(_name.str());
+    return nullptr;
   }
-  ZORINveType_var type;
+  // The declaration as its key keeps it: what does not apply to the kind is dropped.
+  AttrDeclView decl{iDecl.name, iDecl.kind, tk_unknown, {}, nullptr};
   ZORNveTypeImpl::Family family = ZORNveTypeImpl::Real;
-  switch (decl.kind) {
+  switch (iDecl.kind) {
     case tk_double:
-      if (decl.parmType.IsEmpty()) decl.parmType = "Real";
-      type = ZORParmDictionary::FindType(decl.parmType);
-      if (!type || !type->IsRealType()) {
-        oError = "unknown magnitude " + ZORQuote(decl.parmType.str()) + where();
-        return false;
-      }
+      decl.parmType = iDecl.parmType.empty() ? std::string_view("Real") : iDecl.parmType;
       break;
     case tk_integer:
     case tk_boolean:
     case tk_string:
-      family = ScalarFamily(decl.kind);
-      type = ScalarType(family);
-      decl.parmType = type->GetName();
+      family = ScalarFamily(iDecl.kind);
+      decl.parmType = ScalarType(family)->GetName().str();
+      if (iDecl.kind == tk_integer) decl.enumeration = iDecl.enumeration;
       break;
     case tk_component:
     case tk_specobject:
       break;
     case tk_list:
-      if (decl.elementKind != tk_string && decl.elementKind != tk_component &&
-          decl.elementKind != tk_specobject) {
+      if (iDecl.elementKind != tk_string && iDecl.elementKind != tk_component &&
+          iDecl.elementKind != tk_specobject) {
         oError = "a list holds strings or spec objects" + where();
-        return false;
+        return nullptr;
       }
+      decl.elementKind = iDecl.elementKind;
       break;
     default:
       oError = "unknown kind" + where();
-      return false;
+      return nullptr;
   }
-  if (decl.kind != tk_integer) decl.enumeration = nullptr;
-  if (decl.kind != tk_list) decl.elementKind = tk_unknown;
-  if (!type) decl.parmType = ZORString();
+  // A key the catalog has already was checked when it was made, and knows its parameter type.
+  ZORVar<ZORSpecAttrKeyImpl> key(_catalog ? _catalog->GetKeyPool().Find(decl) : nullptr);
+  ZORINveType_var type = key ? key->GetParmType() : nullptr;
+  if (!key) {
+    if (decl.kind == tk_double) {
+      type = ZORParmDictionary::FindType(ZORString(decl.parmType));
+      if (!type || !type->IsRealType()) {
+        oError = "unknown magnitude " + ZORQuote(std::string(decl.parmType)) + where();
+        return nullptr;
+      }
+    } else if (!decl.parmType.empty()) {
+      type = ScalarType(family);
+    }
+    key = _catalog ? _catalog->GetKeyPool().Add(decl, type)
+                   : ZORVar<ZORSpecAttrKeyImpl>::Adopt(
+                         new ZORSpecAttrKeyImpl({ZORString(decl.name), decl.kind, decl.elementKind,
+                                                 ZORString(decl.parmType), decl.enumeration},
+                                                type));
+  }
 
   Attr attr;
   if (decl.kind == tk_list) attr.list = std::make_unique<Attr::List>();
   if (type) {
     attr.parm = ZORVar<ZORNveParmImpl>::Adopt(
-        new ZORNveParmImpl(std::move(type), family, ZORUnicodeString(decl.name)));
+        new ZORNveParmImpl(std::move(type), family, ZORUnicodeString(std::string(decl.name))));
     attr.parm->Bind(this);
   }
-  attr.key = _catalog ? _catalog->GetKeyPool().Get(std::move(decl))
-                      : ZORVar<ZORSpecAttrKeyImpl>::Adopt(new ZORSpecAttrKeyImpl(std::move(decl)));
+  attr.key = std::move(key);
   if (_attrs.empty()) _attrs.reserve(4);  // most features have a few attributes
   _attrs.push_back(std::move(attr));
   if (_attrs.size() > kScannedAttributes) {
     if (!_attrIndex) {
-      _attrIndex = std::make_unique<std::unordered_map<std::string, size_t>>();
+      _attrIndex = std::make_unique<AttrIndex>();
       for (size_t i = 0; i + 1 < _attrs.size(); ++i)
         _attrIndex->emplace(_attrs[i].Decl().name.str(), i);
     }
     _attrIndex->emplace(_attrs.back().Decl().name.str(), _attrs.size() - 1);
   }
-  return true;
+  return &_attrs.back();
+}
+
+HRESULT ZORSpecObject::DeclareValue(const AttrDeclView& iDecl, double iNumber,
+                                    std::string_view iText, bool iFormula, std::string& oError) {
+  if (iDecl.kind != tk_double && iDecl.kind != tk_integer && iDecl.kind != tk_boolean &&
+      iDecl.kind != tk_string) {
+    oError = "only a double, integer, boolean or string has a value of its own";
+    return E_FAIL;
+  }
+  Attr* a = AddAttribute(iDecl, oError);
+  if (!a) return E_FAIL;
+  const ZORString& name = a->Decl().name;  // the key's, which the attribute holds
+  const ZORVar<ZORNveParmImpl> hold = a->parm;
+  HRESULT rc = S_OK;
+  if (IsRecordingEdits()) {
+    // A history records the write through the setters.
+    switch (iDecl.kind) {
+      case tk_double:
+        rc = iText.empty() || iFormula ? SetDouble(name, iNumber)
+                                       : SetDoubleFromText(name, iNumber, std::string(iText));
+        break;
+      case tk_integer:
+        rc = iNumber == std::trunc(iNumber) && std::fabs(iNumber) <= 2147483647.0
+                 ? SetInteger(name, static_cast<int>(iNumber))
+                 : E_INVALIDARG;
+        break;
+      case tk_boolean:
+        rc = SetBoolean(name, iNumber != 0.0);
+        break;
+      default:
+        rc = SetString(name, ZORUnicodeString(std::string(iText)));
+        break;
+    }
+  } else {
+    // A new parameter has no listeners and its default value (0, or no text): it is set, and
+    // the feature told of a change, as its first write would.
+    ZORNveParmImpl& parm = *hold;
+    bool changed = false;
+    switch (iDecl.kind) {
+      case tk_double:
+        if (!std::isfinite(iNumber)) {
+          rc = E_INVALIDARG;
+          break;
+        }
+        changed = parm.InitNumber(iNumber);
+        if (!iText.empty() && !iFormula) parm.SetSourceText(std::string(iText));
+        break;
+      case tk_integer:
+        if (const ZORIEnumere_var& e = a->Decl().enumeration)
+          if (iNumber < 0 || iNumber > e->GetSize()) rc = E_INVALIDARG;
+        if (iNumber != std::trunc(iNumber) || std::fabs(iNumber) > 2147483647.0) rc = E_INVALIDARG;
+        if (SUCCEEDED(rc)) changed = parm.InitNumber(iNumber);
+        break;
+      case tk_boolean:
+        changed = parm.InitNumber(iNumber != 0.0 ? 1.0 : 0.0);
+        break;
+      default:
+        changed = parm.InitText(iText);
+        break;
+    }
+    if (changed) OnAttributeChanged(name);
+  }
+  if (iFormula) hold->SetDrivenByFormula(true);
+  return rc;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -808,6 +984,11 @@ ZORBasicComponent::ZORBasicComponent(std::shared_ptr<ZORFeatureCatalog> iCatalog
     : ZORSpecObject(std::move(iCatalog), iType, iName),
       _switcher(GetCatalog() ? GetCatalog()->IsSwitcherType(iType)
                              : iType == "ZORSimBCDataSwitcher") {}
+
+ZORBasicComponent::ZORBasicComponent(std::shared_ptr<ZORFeatureCatalog> iCatalog,
+                                     const ZORString& iType, const ZORUnicodeString& iName,
+                                     bool iSwitcher)
+    : ZORSpecObject(std::move(iCatalog), iType, iName), _switcher(iSwitcher) {}
 
 HRESULT ZORBasicComponent::ReplaceSwitcherData() {
   if (!IsDataSwitcher() || !HasAttribute("Data")) return E_FAIL;

@@ -130,6 +130,13 @@ class ZORFeatureBuilder {
   ZORFeatureBuilder& String(const ZORString& iName, const ZORUnicodeString& iValue,
                             bool iFormula = false);
   ZORFeatureBuilder& Strings(const ZORString& iName, const std::vector<std::string>& iValues);
+  // A scalar attribute (tk_double with "Real" or a magnitude, tk_integer with an optional
+  // enumeration, tk_boolean, tk_string) declared through views, with its first value: iNumber
+  // for the numbers (a boolean's 0 or 1), iText for a string, or the text a double was read
+  // from. What the kinds' methods above do; a declaration the model has already copies no
+  // text (the JSON reader declares its attributes so).
+  ZORFeatureBuilder& Scalar(const ZORSpecObject::AttrDeclView& iDecl, double iNumber,
+                            std::string_view iText = {}, bool iFormula = false);
   // A component attribute holding a new sub-feature.
   ZORFeatureBuilder Component(const ZORString& iAttr, const ZORString& iType,
                               const ZORUnicodeString& iName);
@@ -166,7 +173,6 @@ class ZORFeatureBuilder {
                             const ZORUnicodeString& iName);
   // iWhat makes the message only on a failure.
   void Check(HRESULT iRc, const std::function<std::string()>& iWhat);
-  void MarkFormula(const ZORString& iName, bool iFormula);
 
   ZORModelBuilder* _model;
   ZORSpecObject* _feature;
@@ -214,8 +220,9 @@ class ZORModelBuilder {
   [[noreturn]] void Fail(const std::string& iWhat) const;
   [[noreturn]] void FailAt(const std::string& iWhat, size_t iOffset) const;
   ZORVar<ZORSpecObject> Create(const ZORString& iType, const ZORUnicodeString& iName);
-  // Fails when iName is taken among the sub-features of iFather (null: the top features).
-  void CheckNameFree(const ZORSpecObject* iFather, const ZORUnicodeString& iName) const;
+  // Fails when iName is taken among the sub-features of iFather (null: the top features);
+  // answers the name's hash in the index.
+  size_t CheckNameFree(const ZORSpecObject* iFather, const ZORUnicodeString& iName) const;
   ZORSpecObject* FindByPath(const std::string& iPath) const;
   void Resolve();
   void CheckSwitcher(ZORSpecObject* iFeature, size_t iOffset);
@@ -233,6 +240,10 @@ class ZORModelBuilder {
     ZORSpecObject* Find(const ZORSpecObject* iFather, std::string_view iName) const;
     // iChild's name must not be taken among iFather's sub-features.
     void Add(const ZORSpecObject* iFather, ZORSpecObject* iChild);
+    // The same, iHash being Hash(iFather, the child's name) (the look-up that checked the name).
+    void Add(const ZORSpecObject* iFather, ZORSpecObject* iChild, size_t iHash);
+    static size_t Hash(const ZORSpecObject* iFather, std::string_view iName);
+    ZORSpecObject* Find(const ZORSpecObject* iFather, std::string_view iName, size_t iHash) const;
     void Clear();
 
    private:
@@ -241,7 +252,6 @@ class ZORModelBuilder {
       const ZORSpecObject* father = nullptr;
       ZORSpecObject* child = nullptr;  // null: a free slot
     };
-    static size_t Hash(const ZORSpecObject* iFather, std::string_view iName);
     void Grow();
     std::vector<Slot> _slots;  // a power of two, at most half used
     size_t _used = 0;

@@ -130,16 +130,19 @@ ZORVar<ZORSpecObject> ZORModelBuilder::Create(const ZORString& iType,
   if (iName.IsEmpty()) Fail("a feature needs a name");
   ZORVar<ZORSpecObject> feature = _model->_catalog->CreateFeature(iType, iName);
   if (!feature) Fail("unknown feature type " + ZORQuote(iType) + " of feature " + ZORQuote(iName));
-  if (_model->_catalog->IsSwitcherType(iType))
+  if (auto* component = dynamic_cast<ZORBasicComponent*>(feature.get());
+      component && component->IsDataSwitcher())
     _switchers.push_back({feature, _offset});  // checked by Build, reported here
   return feature;
 }
 
-void ZORModelBuilder::CheckNameFree(const ZORSpecObject* iFather,
-                                    const ZORUnicodeString& iName) const {
-  if (_children.Find(iFather, iName.str()))
+size_t ZORModelBuilder::CheckNameFree(const ZORSpecObject* iFather,
+                                      const ZORUnicodeString& iName) const {
+  const size_t hash = ChildIndex::Hash(iFather, iName.str());
+  if (_children.Find(iFather, iName.str(), hash))
     Fail("duplicate feature name " + ZORQuote(iName) +
          (iFather ? " in " + ZORQuote(iFather->GetName()) : std::string()));
+  return hash;
 }
 
 ZORSpecObject* ZORModelBuilder::FindByPath(const std::string& iPath) const {
@@ -158,8 +161,13 @@ size_t ZORModelBuilder::ChildIndex::Hash(const ZORSpecObject* iFather, std::stri
 
 ZORSpecObject* ZORModelBuilder::ChildIndex::Find(const ZORSpecObject* iFather,
                                                  std::string_view iName) const {
+  return Find(iFather, iName, Hash(iFather, iName));
+}
+
+ZORSpecObject* ZORModelBuilder::ChildIndex::Find(const ZORSpecObject* iFather,
+                                                 std::string_view iName, size_t iHash) const {
   if (_slots.empty()) return nullptr;
-  const size_t hash = Hash(iFather, iName), mask = _slots.size() - 1;
+  const size_t hash = iHash, mask = _slots.size() - 1;
   for (size_t i = hash & mask; _slots[i].child; i = (i + 1) & mask) {
     const Slot& s = _slots[i];
     if (s.hash == hash && s.father == iFather && s.child->GetNameRef().str() == iName)
@@ -169,8 +177,13 @@ ZORSpecObject* ZORModelBuilder::ChildIndex::Find(const ZORSpecObject* iFather,
 }
 
 void ZORModelBuilder::ChildIndex::Add(const ZORSpecObject* iFather, ZORSpecObject* iChild) {
+  Add(iFather, iChild, Hash(iFather, iChild->GetNameRef().str()));
+}
+
+void ZORModelBuilder::ChildIndex::Add(const ZORSpecObject* iFather, ZORSpecObject* iChild,
+                                      size_t iHash) {
   if (2 * (_used + 1) > _slots.size()) Grow();
-  const size_t hash = Hash(iFather, iChild->GetNameRef().str()), mask = _slots.size() - 1;
+  const size_t hash = iHash, mask = _slots.size() - 1;
   size_t i = hash & mask;
   while (_slots[i].child) i = (i + 1) & mask;
   _slots[i] = {hash, iFather, iChild};
@@ -195,9 +208,9 @@ void ZORModelBuilder::ChildIndex::Clear() {
 }
 
 ZORFeatureBuilder ZORModelBuilder::Feature(const ZORString& iType, const ZORUnicodeString& iName) {
-  CheckNameFree(nullptr, iName);
+  const size_t hash = CheckNameFree(nullptr, iName);
   ZORVar<ZORSpecObject> feature = Create(iType, iName);
-  _children.Add(nullptr, feature.get());
+  _children.Add(nullptr, feature.get(), hash);
   _model->_roots.push_back(feature);
   return ZORFeatureBuilder(this, feature.get());
 }
@@ -319,37 +332,37 @@ void ZORFeatureBuilder::Declare(ZORSpecObject::AttrDecl iDecl) {
   if (!_feature->DeclareAttribute(std::move(iDecl), error)) _model->Fail(error);
 }
 
-void ZORFeatureBuilder::MarkFormula(const ZORString& iName, bool iFormula) {
-  if (!iFormula) return;  // a new parameter is driven by no formula
-  ZORINveParm_var parm;
-  _feature->GetScalarParm(iName, parm);
-  parm->SetDrivenByFormula(true);
+ZORFeatureBuilder& ZORFeatureBuilder::Scalar(const ZORSpecObject::AttrDeclView& iDecl,
+                                             double iNumber, std::string_view iText,
+                                             bool iFormula) {
+  std::string error;
+  const HRESULT rc = _feature->DeclareValue(iDecl, iNumber, iText, iFormula, error);
+  if (rc == E_FAIL) _model->Fail(error);
+  if (FAILED(rc) && iDecl.enumeration)
+    _model->Fail("value " + std::to_string(static_cast<int>(iNumber)) + " of attribute " +
+                 ZORQuote(std::string(iDecl.name)) + " is not a position of enumeration " +
+                 ZORQuote(iDecl.enumeration->GetName()));
+  if (FAILED(rc)) _model->Fail("bad value of attribute " + ZORQuote(std::string(iDecl.name)));
+  return *this;
 }
 
 ZORFeatureBuilder& ZORFeatureBuilder::Double(const ZORString& iName, const ZORString& iMagnitude,
                                              double iValue, bool iFormula) {
-  Declare({iName, tk_double, tk_unknown, iMagnitude.IsEmpty() ? ZORString("Real") : iMagnitude,
-           nullptr});
-  Check(_feature->SetDouble(iName, iValue),
-        [&] { return "bad value of attribute " + ZORQuote(iName); });
-  MarkFormula(iName, iFormula);
-  return *this;
+  return Scalar({iName.str(), tk_double, tk_unknown,
+                 iMagnitude.IsEmpty() ? std::string_view("Real") : iMagnitude.str(), nullptr},
+                iValue, {}, iFormula);
 }
 
 ZORFeatureBuilder& ZORFeatureBuilder::DoubleText(const ZORString& iName,
                                                  const ZORString& iMagnitude, double iValue,
                                                  const std::string& iText, bool iFormula) {
-  Double(iName, iMagnitude, iValue, iFormula);
-  _feature->SetDoubleFromText(iName, iValue, iText);
-  return *this;
+  return Scalar({iName.str(), tk_double, tk_unknown,
+                 iMagnitude.IsEmpty() ? std::string_view("Real") : iMagnitude.str(), nullptr},
+                iValue, iText, iFormula);
 }
 
 ZORFeatureBuilder& ZORFeatureBuilder::Integer(const ZORString& iName, int iValue, bool iFormula) {
-  Declare({iName, tk_integer, tk_unknown, ZORString(), nullptr});
-  Check(_feature->SetInteger(iName, iValue),
-        [&] { return "bad value of attribute " + ZORQuote(iName); });
-  MarkFormula(iName, iFormula);
-  return *this;
+  return Scalar({iName.str(), tk_integer, tk_unknown, {}, nullptr}, iValue, {}, iFormula);
 }
 
 ZORFeatureBuilder& ZORFeatureBuilder::Enum(const ZORString& iName, const ZORString& iEnumeration,
@@ -358,13 +371,7 @@ ZORFeatureBuilder& ZORFeatureBuilder::Enum(const ZORString& iName, const ZORStri
   if (!e)
     _model->Fail("unknown enumeration " + ZORQuote(iEnumeration) + " of attribute " +
                  ZORQuote(iName));
-  Declare({iName, tk_integer, tk_unknown, ZORString(), e});
-  Check(_feature->SetInteger(iName, iPosition), [&] {
-    return "value " + std::to_string(iPosition) + " of attribute " + ZORQuote(iName) +
-           " is not a position of enumeration " + ZORQuote(iEnumeration);
-  });
-  MarkFormula(iName, iFormula);
-  return *this;
+  return Scalar({iName.str(), tk_integer, tk_unknown, {}, e.get()}, iPosition, {}, iFormula);
 }
 
 ZORFeatureBuilder& ZORFeatureBuilder::Enum(const ZORString& iName, const ZORString& iEnumeration,
@@ -381,18 +388,13 @@ ZORFeatureBuilder& ZORFeatureBuilder::Enum(const ZORString& iName, const ZORStri
 }
 
 ZORFeatureBuilder& ZORFeatureBuilder::Boolean(const ZORString& iName, bool iValue, bool iFormula) {
-  Declare({iName, tk_boolean, tk_unknown, ZORString(), nullptr});
-  _feature->SetBoolean(iName, iValue);
-  MarkFormula(iName, iFormula);
-  return *this;
+  return Scalar({iName.str(), tk_boolean, tk_unknown, {}, nullptr}, iValue ? 1.0 : 0.0, {},
+                iFormula);
 }
 
 ZORFeatureBuilder& ZORFeatureBuilder::String(const ZORString& iName, const ZORUnicodeString& iValue,
                                              bool iFormula) {
-  Declare({iName, tk_string, tk_unknown, ZORString(), nullptr});
-  _feature->SetString(iName, iValue);
-  MarkFormula(iName, iFormula);
-  return *this;
+  return Scalar({iName.str(), tk_string, tk_unknown, {}, nullptr}, 0.0, iValue.str(), iFormula);
 }
 
 ZORFeatureBuilder& ZORFeatureBuilder::Strings(const ZORString& iName,
@@ -405,9 +407,9 @@ ZORFeatureBuilder& ZORFeatureBuilder::Strings(const ZORString& iName,
 }
 
 ZORFeatureBuilder ZORFeatureBuilder::NewSub(const ZORString& iType, const ZORUnicodeString& iName) {
-  _model->CheckNameFree(_feature, iName);
+  const size_t hash = _model->CheckNameFree(_feature, iName);
   ZORVar<ZORSpecObject> sub = _model->Create(iType, iName);
-  _model->_children.Add(_feature, sub.get());
+  _model->_children.Add(_feature, sub.get(), hash);
   return ZORFeatureBuilder(_model, sub.Detach());
 }
 

@@ -7,8 +7,11 @@
 // feature's type and name, a value before its attribute's name and kind) has them looked up
 // ahead in the object's text, stepping over nested values by an index of container ends, so
 // each value is read once however deep such objects nest. Where that look-up cannot tell
-// (features before the types and enumerations, escapes in keys), the value is skipped and read
-// again from its offset once the object it belongs to is complete.
+// (escapes in keys), the value is skipped and read again from its offset once the object it
+// belongs to is complete. Features before the types and enumerations are read on the spot; when
+// a declaration follows them, or the load fails, the text is loaded again with those features
+// skipped and read once the model object is complete, so that the result and the error are
+// what reading them last gives.
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 
@@ -35,6 +38,9 @@ constexpr unsigned kFlags = rapidjson::kParseCommentsFlag | rapidjson::kParseNum
 [[noreturn]] void Fail(size_t iAt, const std::string& iWhat) {
   throw ZORModelError(iWhat, iAt);
 }
+
+// Thrown when features read before the declarations turn out to need them.
+struct ReadAgain {};
 
 // The text is read through rapidjson::StringStream (NUL-terminated, as std::string keeps it),
 // which RapidJSON scans fastest. (Its SIMD scans stay off: they read aligned blocks past the
@@ -87,10 +93,24 @@ class Context {
 
 // What every context of one file shares.
 struct Env {
-  Env(std::string_view iText, ZORModelBuilder& iBuilder) : text(iText), builder(iBuilder) {}
+  Env(std::string_view iText, ZORModelBuilder& iBuilder, bool iReadEarly)
+      : text(iText), builder(iBuilder), mayReadEarly(iReadEarly) {}
   std::string_view text;
   ZORModelBuilder& builder;
   int depth = 0;
+  // Features and startups met before the types and enumerations are read on the spot rather
+  // than again once the model object is complete (mayReadEarly), which the load then relies
+  // on (readEarly): a declaration after them, or any error, loads the text again the other way.
+  bool mayReadEarly;
+  bool readEarly = false;
+  // Whether iName is a parameter type; the last one found is kept, since the attributes of a
+  // file name the same few.
+  bool IsType(std::string_view iName) {
+    if (iName == _knownType && !_knownType.empty()) return true;
+    if (!ZORParmDictionary::FindType(ZORString(iName))) return false;
+    _knownType.assign(iName);
+    return true;
+  }
   // Reads the value starting at iAt again, as the value of iInto's current field.
   void Replay(size_t iAt, Context& iInto);
   // The plain string values (no escapes) of iKeys among the fields of the object whose brace is
@@ -106,6 +126,7 @@ struct Env {
   size_t EndOfString(size_t iAt) const;          // past the closing quote; npos when unterminated
   size_t EndOfContainer(size_t iAt);             // the closing bracket; npos when unknown
   std::vector<std::pair<size_t, size_t>> _ends;  // (opening, closing) by opening offset
+  std::string _knownType;
   enum class Index { None, Built, Failed } _index = Index::None;
 };
 
@@ -376,18 +397,18 @@ bool FlagOf(const Token& iToken, std::string_view iField) {
   return iToken.boolean;
 }
 
-// A double in SI: a number, or a text with a unit of the magnitude ("12mm").
-double QuantityOf(const Token& iToken, const ZORString& iMagnitude,
-                  const std::function<std::string()>& iWhat) {
+// A double in SI: a number, or a text with a unit of the magnitude ("12mm"; none: "").
+template <class What>
+double QuantityOf(const Token& iToken, std::string_view iMagnitude, const What& iWhat) {
   if (iToken.kind == Token::Number) return NumberOf(iToken);
   if (iToken.kind != Token::String) Fail(iToken.at, iWhat() + " needs a number");
   double stored = 0.0;
-  ZORINveMagnitude_var magnitude = ZORParmDictionary::FindMagnitude(iMagnitude);
+  ZORINveMagnitude_var magnitude = ZORParmDictionary::FindMagnitude(ZORString(iMagnitude));
   if (!ZORParmDictionary::ParseQuantity(std::string(iToken.text), magnitude.get(), stored) ||
       !std::isfinite(stored))
     Fail(iToken.at, "cannot read " + ZORQuote(iToken.text) + " as a " +
-                        (iMagnitude.IsEmpty() ? std::string("number") : iMagnitude.str()) + " (" +
-                        iWhat() + ")");
+                        (iMagnitude.empty() ? std::string("number") : std::string(iMagnitude)) +
+                        " (" + iWhat() + ")");
   return stored;
 }
 
@@ -667,30 +688,29 @@ Context* AttributeContext::OpenValue(Kind iKind, bool iObject, size_t iAt) {
 }
 
 void AttributeContext::Apply(Kind iKind, const Token& iValue) {
-  const ZORString name(_name.text);
+  const std::string_view name = _name.text;
   At(_start);
   switch (iKind) {
     case Kind::Double: {
-      const ZORString magnitude = _magnitude.set ? ZORString(_magnitude.text) : ZORString("Real");
-      if (!ZORParmDictionary::FindType(magnitude))
-        Fail(_magnitude.at, "unknown magnitude " + ZORQuote(magnitude.str()));
-      const double stored = QuantityOf(iValue, magnitude == "Real" ? ZORString() : magnitude,
+      const std::string_view magnitude =
+          _magnitude.set ? std::string_view(_magnitude.text) : std::string_view("Real");
+      if (!_env.IsType(magnitude)) Fail(_magnitude.at, "unknown magnitude " + ZORQuote(magnitude));
+      const double stored = QuantityOf(iValue, magnitude == "Real" ? std::string_view() : magnitude,
                                        [this] { return What(); });
-      if (iValue.kind == Token::String)
-        _feature.DoubleText(name, magnitude, stored, std::string(iValue.text), _formula);
-      else
-        _feature.Double(name, magnitude, stored, _formula);
+      _feature.Scalar({name, tk_double, tk_unknown, magnitude, nullptr}, stored,
+                      iValue.kind == Token::String ? iValue.text : std::string_view(), _formula);
       return;
     }
     case Kind::Integer:
       return ApplyInteger(iValue);
     case Kind::Boolean:
       if (iValue.kind != Token::Boolean) Fail(iValue.at, What() + " needs true or false");
-      _feature.Boolean(name, iValue.boolean, _formula);
+      _feature.Scalar({name, tk_boolean, tk_unknown, {}, nullptr}, iValue.boolean ? 1.0 : 0.0, {},
+                      _formula);
       return;
     case Kind::String:
       if (iValue.kind != Token::String) Fail(iValue.at, What() + " needs a string");
-      _feature.String(name, ZORUnicodeString(std::string(iValue.text)), _formula);
+      _feature.Scalar({name, tk_string, tk_unknown, {}, nullptr}, 0.0, iValue.text, _formula);
       return;
     case Kind::Component:
     case Kind::SpecObject:
@@ -710,9 +730,9 @@ void AttributeContext::Apply(Kind iKind, const Token& iValue) {
 }
 
 void AttributeContext::ApplyInteger(const Token& iValue) {
-  const ZORString name(_name.text);
   int value = 0;
   if (_enumeration.set) {
+    const ZORString name(_name.text);
     const ZORString enumeration(_enumeration.text);
     if (iValue.kind == Token::String)
       _feature.Enum(name, enumeration, ZORString(std::string(iValue.text)), _formula);
@@ -724,7 +744,7 @@ void AttributeContext::ApplyInteger(const Token& iValue) {
   }
   if (iValue.kind != Token::Number || !IntegerOf(iValue, value))
     Fail(iValue.at, What() + " needs an integer");
-  _feature.Integer(name, value, _formula);
+  _feature.Scalar({_name.text, tk_integer, tk_unknown, {}, nullptr}, value, {}, _formula);
 }
 
 // --- table columns ------------------------------------------------------------------------
@@ -792,7 +812,7 @@ class ColumnContext : public ObjectContext {
     if (iMagnitude.IsEmpty())
       Fail(iToken.at, "integer column " + ZORQuote(_name.text) + " holds integers or null");
     const double value =
-        QuantityOf(iToken, iMagnitude, [this] { return "column " + ZORQuote(_name.text); });
+        QuantityOf(iToken, iMagnitude.str(), [this] { return "column " + ZORQuote(_name.text); });
     Check(value, iToken.at);
     _values[iIndex] = value;
   }
@@ -1072,6 +1092,13 @@ class ModelContext : public ObjectContext {
   ModelContext(Env& iEnv, size_t iStart)
       : ObjectContext(iEnv, "the model", kModelFields, 8, iStart) {}
 
+  void Key(std::string_view iKey, size_t iAt) override {
+    ObjectContext::Key(iKey, iAt);
+    // Declarations (and the scale) after features read early: the features may depend on them.
+    if (_env.readEarly && (iKey == "types" || iKey == "enumerations" || iKey == "scale"))
+      throw ReadAgain();
+  }
+
   void OnScalar(int iField, const Token& iToken) override {
     if (iField == Model) {
       _env.builder.Name(std::string(TextOf(iToken, "model")));
@@ -1108,8 +1135,11 @@ class ModelContext : public ObjectContext {
         break;
     }
     if (!_replaying && (!Seen(Types) || !Seen(Enumerations))) {
-      _deferred.emplace_back(iField, iAt);  // read once the declarations are
-      return nullptr;
+      if (!_env.mayReadEarly) {
+        _deferred.emplace_back(iField, iAt);  // read once the declarations are
+        return nullptr;
+      }
+      _env.readEarly = true;
     }
     const bool startups = iField == Startups;
     return Own(MakeFeatures(
@@ -1148,16 +1178,33 @@ std::string Located(const std::string& iFile, std::string_view iText, const ZORM
          iError.what();
 }
 
-// Loads iText, which a NUL must follow (the reader's stream stops there).
-std::unique_ptr<ZORModel> LoadText(std::string_view iText, const std::string& iFileName,
-                                   std::string& oError, bool iDefineMessages) {
+// The model of iText. iReadEarly: features may be read before the declarations; then
+// ReadAgain, or any failure, says that the text must be loaded again without.
+std::unique_ptr<ZORModel> Build(std::string_view iText, bool iDefineMessages, bool iReadEarly) {
+  ZORModelBuilder builder;
+  Env env{iText, builder, iReadEarly};
   try {
-    ZORModelBuilder builder;
-    Env env{iText, builder};
     FileContext file(env);
     const size_t start = iText.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;  // a byte-order mark
     Parse(env, start, file, true);
     return builder.Build(iDefineMessages);
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (...) {
+    if (env.readEarly) throw ReadAgain();
+    throw;
+  }
+}
+
+// Loads iText, which a NUL must follow (the reader's stream stops there).
+std::unique_ptr<ZORModel> LoadText(std::string_view iText, const std::string& iFileName,
+                                   std::string& oError, bool iDefineMessages) {
+  try {
+    try {
+      return Build(iText, iDefineMessages, true);
+    } catch (const ReadAgain&) {
+      return Build(iText, iDefineMessages, false);
+    }
   } catch (const ZORModelError& e) {
     oError = Located(iFileName, iText, e);
   } catch (const std::bad_alloc&) {

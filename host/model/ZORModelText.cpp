@@ -44,8 +44,9 @@ int LineOf(std::string_view iText, size_t iOffset) {
 }
 
 namespace {
-// From this size on the heap hands out fresh pages anyway (glibc's largest mmap threshold).
-constexpr size_t kMappedFrom = size_t{32} << 20;
+// From this size on the text goes into pages faulted in by the one mmap call (MAP_POPULATE):
+// a heap buffer, fresh pages in a process that has just started, would take a fault per page.
+constexpr size_t kMappedFrom = size_t{1} << 20;
 
 // Reads from fd until end of file or until iRoom bytes are in; the bytes read, or -1.
 ssize_t ReadInto(int fd, char* oBuffer, size_t iRoom) {

@@ -4,6 +4,8 @@
 // services.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ZORCatalog.h"
 #include "ZORFeature.h"
 #include "ZORModel.h"
@@ -373,3 +375,156 @@ TEST(FeatureCatalogMessages, NamesFromFilesStayOnOneLine) {
 }
 
 }  // namespace
+
+namespace {
+ZORSpecObject::AttrDeclView Decl(std::string_view iName, ZORTypeKind iKind,
+                                 std::string_view iParmType = {},
+                                 ZORIEnumere* iEnumeration = nullptr,
+                                 ZORTypeKind iElementKind = tk_unknown) {
+  return {iName, iKind, iElementKind, iParmType, iEnumeration};
+}
+
+// The first write of an attribute declared the long way: DeclareAttribute, the kind's setter,
+// the formula mark, then the source text of a double.
+HRESULT DeclareThenWrite(ZORSpecObject& ioFeature, const ZORSpecObject::AttrDeclView& iDecl,
+                         double iNumber, std::string_view iText, bool iFormula,
+                         std::string& oError) {
+  if (!ioFeature.DeclareAttribute(
+          ZORSpecObject::AttrDecl{ZORString(iDecl.name), iDecl.kind, iDecl.elementKind,
+                                  ZORString(iDecl.parmType), iDecl.enumeration},
+          oError))
+    return E_FAIL;
+  const ZORString name(iDecl.name);
+  HRESULT rc = S_OK;
+  switch (iDecl.kind) {
+    case tk_double:
+      rc = ioFeature.SetDouble(name, iNumber);
+      break;
+    case tk_integer:
+      rc = ioFeature.SetInteger(name, static_cast<int>(iNumber));
+      break;
+    case tk_boolean:
+      rc = ioFeature.SetBoolean(name, iNumber != 0.0);
+      break;
+    default:
+      rc = ioFeature.SetString(name, ZORUnicodeString(std::string(iText)));
+      break;
+  }
+  ZORINveParm_var parm;
+  ioFeature.GetScalarParm(name, parm);
+  if (iFormula) parm->SetDrivenByFormula(true);
+  if (SUCCEEDED(rc) && iDecl.kind == tk_double && !iText.empty())
+    ioFeature.SetDoubleFromText(name, iNumber, std::string(iText));
+  return rc;
+}
+}  // namespace
+
+// DeclareValue, the one call the model reader declares its scalars with, leaves what the
+// declaration then the first write leave: value, source text, formula mark, refusal, and the
+// change the feature is told of (a switcher's new "Data").
+TEST(FeatureDeclarations, DeclaringWithAValueIsDeclaringThenWriting) {
+  std::shared_ptr<ZORFeatureCatalog> catalog = ZORFeatureCatalog::Create();
+  std::string error;
+  ASSERT_TRUE(catalog->DeclareType("Sw", "ZORSimBCDataSwitcher", error)) << error;
+  ASSERT_TRUE(catalog->DeclareType("Const", "ZORSimBCValues", error)) << error;
+  ASSERT_TRUE(catalog->DeclareEnumeration("Choice", ZORListValZORString{"Free", "Constant"},
+                                          ZORListValZORUnicodeString{"Free", "Constant"}, error));
+  ZORIEnumere_var choice = catalog->FindEnumeration("Choice");
+  ZORVar<ZORSpecObject> startup = catalog->CreateFeature("Const", "Startup1");
+  ASSERT_TRUE(catalog->AddStartup(startup.get(), error)) << error;
+
+  struct Case {
+    const char* what;
+    ZORSpecObject::AttrDeclView decl;
+    double number;
+    std::string_view text;
+    bool formula;
+    HRESULT expected;
+  } cases[] = {
+      {"double", Decl("L", tk_double, "LENGTH"), 0.012, {}, false, S_OK},
+      {"double left at 0", Decl("Z", tk_double), 0.0, {}, false, S_OK},
+      {"double with its text", Decl("T", tk_double, "LENGTH"), 0.012, "12mm", false, S_OK},
+      {"formula drops the text", Decl("F", tk_double, "LENGTH"), 0.012, "12mm", true, S_OK},
+      {"double not finite", Decl("N", tk_double, "Real"), HUGE_VAL, {}, false, E_INVALIDARG},
+      {"integer", Decl("I", tk_integer), -3, {}, false, S_OK},
+      {"position", Decl("P", tk_integer, {}, choice.get()), 2, {}, true, S_OK},
+      {"position past the end",
+       Decl("Q", tk_integer, {}, choice.get()),
+       3,
+       {},
+       false,
+       E_INVALIDARG},
+      {"boolean", Decl("B", tk_boolean), 1, {}, false, S_OK},
+      {"string", Decl("S", tk_string), 0, "text", true, S_OK},
+      {"empty string", Decl("E", tk_string), 0, "", false, S_OK},
+      {"unknown magnitude", Decl("U", tk_double, "NOPE"), 1, {}, false, E_FAIL},
+  };
+  for (const Case& c : cases) {
+    ZORVar<ZORSpecObject> once = catalog->CreateFeature("Const", "Once");
+    ZORVar<ZORSpecObject> twice = catalog->CreateFeature("Const", "Twice");
+    std::string onceError, twiceError;
+    EXPECT_EQ(once->DeclareValue(c.decl, c.number, c.text, c.formula, onceError), c.expected)
+        << c.what;
+    EXPECT_EQ(DeclareThenWrite(*twice, c.decl, c.number, c.text, c.formula, twiceError), c.expected)
+        << c.what;
+    EXPECT_EQ(onceError, twiceError) << c.what;
+    if (c.expected == E_FAIL) continue;
+    const ZORString name(c.decl.name);
+    ZORINveParm_var a, b;
+    ASSERT_EQ(once->GetScalarParm(name, a), S_OK) << c.what;
+    ASSERT_EQ(twice->GetScalarParm(name, b), S_OK) << c.what;
+    EXPECT_EQ(a->Show(), b->Show()) << c.what;
+    EXPECT_EQ(a->IsDrivenByFormula(), b->IsDrivenByFormula()) << c.what;
+    EXPECT_EQ(once->GetDoubleText(name), twice->GetDoubleText(name)) << c.what;
+    EXPECT_EQ(once->GetAttrKey(name).get(), twice->GetAttrKey(name).get()) << "one shared key";
+  }
+
+  // A switcher's "Values" declared after its "Data" makes the instance of the chosen startup.
+  ZORVar<ZORSpecObject> switchers[2] = {catalog->CreateFeature("Sw", "Once"),
+                                        catalog->CreateFeature("Sw", "Twice")};
+  for (ZORVar<ZORSpecObject>& s : switchers) {
+    ASSERT_TRUE(s->DeclareAttribute(Decl("Startups", tk_list, {}, nullptr, tk_string), error));
+    ASSERT_EQ(s->SetListString("Startups", ZORListValZORString{"", "Startup1"}), S_OK);
+    ASSERT_TRUE(s->DeclareAttribute(Decl("Data", tk_specobject), error));
+  }
+  const ZORSpecObject::AttrDeclView values = Decl("Values", tk_integer, {}, choice.get());
+  EXPECT_EQ(switchers[0]->DeclareValue(values, 2, {}, false, error), S_OK);
+  EXPECT_EQ(DeclareThenWrite(*switchers[1], values, 2, {}, false, error), S_OK);
+  for (ZORVar<ZORSpecObject>& s : switchers) {
+    ZORISpecObject_var data;
+    s->GetSpecObject("Data", data);
+    ASSERT_TRUE(data) << s->GetName();
+    EXPECT_EQ(data->GetReferenceObject().get(), static_cast<ZORISpecObject*>(startup.get()));
+  }
+  catalog->ReleaseStartups();  // they hold the catalog, as a model's do until it goes
+}
+
+// Features of every class, with their parameters, freed and made again in any order: each
+// goes back to the slots of its own size, so none overlaps another.
+TEST(FeatureDeclarations, FeaturesFreedAndMadeAgainKeepTheirOwnValues) {
+  std::shared_ptr<ZORFeatureCatalog> catalog = ZORFeatureCatalog::Create();
+  const char* kTypes[] = {"ZORFeature", "ZORSimBCValues", "ZORSimBCDataTable"};
+  std::vector<ZORVar<ZORSpecObject>> features;
+  std::string error;
+  auto make = [&](int i) {
+    ZORVar<ZORSpecObject> f = catalog->CreateFeature(kTypes[i % 3], "F" + std::to_string(i));
+    EXPECT_EQ(f->DeclareValue(Decl("N", tk_integer), i, {}, false, error), S_OK);
+    EXPECT_EQ(f->DeclareValue(Decl("S", tk_string), 0, "text " + std::to_string(i), false, error),
+              S_OK);
+    return f;
+  };
+  for (int i = 0; i < 3000; ++i) features.push_back(make(i));
+  for (size_t i = 0; i < features.size(); i += 2) features[i] = nullptr;
+  for (int i = 3000; i < 4500; ++i) features.push_back(make(i));
+  for (const ZORVar<ZORSpecObject>& f : features) {
+    if (!f) continue;
+    const int i = std::stoi(f->GetName().str().substr(1));
+    int n = -1;
+    ZORUnicodeString s;
+    EXPECT_EQ(f->GetTypeName(), kTypes[i % 3]);
+    EXPECT_EQ(f->GetInteger("N", n), S_OK);
+    EXPECT_EQ(n, i);
+    EXPECT_EQ(f->GetString("S", s), S_OK);
+    EXPECT_EQ(s, ZORUnicodeString("text " + std::to_string(i)));
+  }
+}

@@ -265,6 +265,40 @@ TEST(ModelFiles, DeepFeaturesWithFieldsInAnyOrderGiveTheSameModel) {
   EXPECT_EQ(error, "n.json:2: 'name' must be a string");
 }
 
+// Features met before the declarations are read on the spot; what they turn out to need
+// (a declaration after them) and a refusal of a later field give what reading them last gives.
+TEST(ModelFiles, FeaturesBeforeTheDeclarationsLoadAsIfReadLast) {
+  const std::string feature =
+      R"({"features": [{"type": "P", "name": "A", "attributes": [{"name": "C", "kind": "integer",
+           "enumeration": "E", "value": "b"}]}],)";
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* error;  // empty: loads
+  } cases[] = {
+      {"types and enumerations after", feature + R"(
+         "enumerations": [{"name": "E", "values": ["a", "b"]}], "types": [{"name": "P"}]})",
+       ""},
+      {"a later field refused first", feature + R"(
+         "catalogs": [{"name": "C", "messages": {"k": 3}}]})",
+       "c.json:3: the text of 'k' must be a string"},
+      {"the feature refused", feature + R"(
+         "enumerations": [{"name": "E", "values": ["a"]}], "types": [{"name": "P"}]})",
+       "c.json:1: enumeration 'E' has no value 'b' (attribute 'C')"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    std::unique_ptr<ZORModel> model = ZORModel::LoadFromText(c.text, "c.json", error);
+    EXPECT_EQ(error, c.error) << c.what;
+    if (!*c.error) {
+      ASSERT_TRUE(model) << c.what;
+      int value = 0;
+      EXPECT_EQ(model->FindFeatureObject("A")->GetInteger("C", value), S_OK);
+      EXPECT_EQ(value, 2) << c.what;
+    }
+  }
+}
+
 TEST(ModelFiles, CompareNamesWhatDiffers) {
   std::unique_ptr<ZORModel> a = EveryKind(), b = EveryKind();
   EXPECT_TRUE(ZORModel::Compare(*a, *b).empty());
