@@ -115,12 +115,8 @@ HRESULT QELFeaBCDataTableFrame::BuildTableView(ZORVidLayGridConstraints& iConstr
                                           &QELFeaBCDataTableFrame::OnCopyBlock);
   m_TableList->SetHeaderMenuCallback(this, &QELFeaBCDataTableFrame::OnHeaderMenu);
   m_TableList->SetKeyCallback(this, &QELFeaBCDataTableFrame::OnKey);
-  ZORBaseUnknown_WR weak(static_cast<ZORBaseUnknown*>(this));
-  m_TableList->SetCellValidityProvider([weak](int iRow, int iColumn) {
-    ZORBaseUnknown_var frame = weak.GetStrong();
-    auto* pFrame = ZORCast<QELFeaBCDataTableFrame>(frame.get());
-    return pFrame ? pFrame->AbscissaValidity(iRow, iColumn) : ZORFmtListCellValid;
-  });
+  m_TableList->SetCellValidityProvider(
+      QELFeaWeakCellValidity(this, &QELFeaBCDataTableFrame::AbscissaValidity));
   m_TableList->SetMinimumDimensions(300.0f, 200.0f);
   m_TableList->ApplySettings();
   m_TableList->Update();
@@ -303,8 +299,8 @@ int QELFeaBCDataTableFrame::BuildMenu(ZORCommand*, ZORNotification* ipNotif) {
   // The row entries of the keyboard come once the list has a current cell.
   const bool keyboard = m_TableList->GetCursor().HasCurrent();
   if (selection.Size() >= 2 && m_editable) {
-    if (editable) AddMenuEntry(m_nonFixedNumberOfRows == 0 ? Entry::ClearRow : Entry::DeleteRows);
-    if (editable && keyboard && m_nonFixedNumberOfRows == 1) AddMenuEntry(Entry::ClearRows);
+    for (Entry entry : QELFeaSelectionMenuEntries(editable, keyboard, m_nonFixedNumberOfRows == 0))
+      AddMenuEntry(entry);
     return 0;
   }
   ZORBaseUnknown_var base;
@@ -316,13 +312,7 @@ int QELFeaBCDataTableFrame::BuildMenu(ZORCommand*, ZORNotification* ipNotif) {
   if (editable) {
     const int m = GetMaxNumberOfRows();
     if (m > 0 && m_nonFixedNumberOfRows == 1 && r <= m) {
-      AddMenuEntry(Entry::AddRow);
-      AddMenuEntry(Entry::DeleteRow);
-      if (keyboard) {
-        AddMenuEntry(Entry::InsertRowAbove);
-        AddMenuEntry(Entry::InsertRowBelow);
-        AddMenuEntry(Entry::ClearRows);
-      }
+      for (Entry entry : QELFeaStoredRowMenuEntries(keyboard)) AddMenuEntry(entry);
     } else if (m > 0 && m_nonFixedNumberOfRows == 0) {
       AddMenuEntry(Entry::ClearRow);
     }

@@ -128,12 +128,8 @@ HRESULT QELFeaBCTableFrame::BuildTableWidget() {
                                           &QELFeaBCTableFrame::OnCopyBlock);
   _pTableView->SetHeaderMenuHandler(this, &QELFeaBCTableFrame::OnHeaderMenu);
   _pTableView->SetKeyHandler(this, &QELFeaBCTableFrame::OnKey);
-  ZORBaseUnknown_WR weak(static_cast<ZORBaseUnknown*>(this));
-  _pTableView->SetCellValidityProvider([weak](int iRow, int iColumn) {
-    ZORBaseUnknown_var frame = weak.GetStrong();
-    auto* pFrame = ZORCast<QELFeaBCTableFrame>(frame.get());
-    return pFrame ? pFrame->AbscissaValidity(iRow, iColumn) : ZORFmtListCellValid;
-  });
+  _pTableView->SetCellValidityProvider(
+      QELFeaWeakCellValidity(this, &QELFeaBCTableFrame::AbscissaValidity));
   ApplyLocks();
   return S_OK;
 }
@@ -449,8 +445,8 @@ void QELFeaBCTableFrame::OnContextMenu(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipAr
   const bool keyboard = _pTableView->GetCursor().HasCurrent();
   if (selection.Size() > 1 || !_buildMenu) {
     if (selection.Size() > 1 && _buildMenu) {
-      if (editRows) AddMenuEntry(_fixedNumberOfRows ? Entry::ClearRow : Entry::DeleteRows);
-      if (editRows && keyboard && !_fixedNumberOfRows) AddMenuEntry(Entry::ClearRows);
+      for (Entry entry : QELFeaSelectionMenuEntries(editRows, keyboard, _fixedNumberOfRows))
+        AddMenuEntry(entry);
     } else if (_xyPlotFlag) {
       AddMenuEntry(Entry::XYPlot);
     }
@@ -459,13 +455,7 @@ void QELFeaBCTableFrame::OnContextMenu(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipAr
   const int storedRows = GetMaxNumberOfRows();
   if (!_fixedNumberOfRows) {
     if (editRows && storedRows > 0 && rowIndex <= storedRows) {
-      AddMenuEntry(Entry::AddRow);
-      AddMenuEntry(Entry::DeleteRow);
-      if (keyboard) {
-        AddMenuEntry(Entry::InsertRowAbove);
-        AddMenuEntry(Entry::InsertRowBelow);
-        AddMenuEntry(Entry::ClearRows);
-      }
+      for (Entry entry : QELFeaStoredRowMenuEntries(keyboard)) AddMenuEntry(entry);
     }
     if (editRows) AddMenuEntry(Entry::ImportFile);
     if (_exportOption && storedRows >= 1) AddMenuEntry(Entry::ExportToFile);

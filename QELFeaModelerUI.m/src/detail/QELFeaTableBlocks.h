@@ -58,3 +58,16 @@ std::vector<int> QELFeaClearableColumns(int iFirstColumn, int iLastColumn,
 ZORFmtListCellValidity QELFeaAbscissaCellValidity(ZORISimBCTable* iTable,
                                                   const QELFeaMapOfIntToInt& iMap,
                                                   int iAbscissaPosition, int iColumn, int iRow);
+
+// The cell marks of a frame's view: iMark of the frame while it lives (the view may outlive it),
+// valid after.
+template <class Frame>
+std::function<ZORFmtListCellValidity(int, int)> QELFeaWeakCellValidity(
+    Frame* iFrame, ZORFmtListCellValidity (Frame::*iMark)(int, int) const) {
+  ZORBaseUnknown_WR weak(static_cast<ZORBaseUnknown*>(iFrame));
+  return [weak, iMark](int iRow, int iColumn) {
+    ZORBaseUnknown_var frame = weak.GetStrong();
+    auto* pFrame = ZORCast<Frame>(frame.get());
+    return pFrame ? (pFrame->*iMark)(iRow, iColumn) : ZORFmtListCellValid;
+  };
+}
