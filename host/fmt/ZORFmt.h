@@ -361,11 +361,25 @@ class ZORFmtViewCursor {
   Cell GetCurrent() const { return _current; }
   // The selected range, top-left and bottom-right.
   void GetRange(Cell& oFirst, Cell& oLast) const;
+  // The rows of the selected range; none without a current cell.
+  ZORRawCollint GetRangeRows() const;
+  // The current cell; false without one.
+  bool GetCurrentCell(int& oRow, int& oColumn) const;
+  // The corners of the selected range; false without a current cell.
+  bool GetSelectedCells(int& oFirstRow, int& oFirstColumn, int& oLastRow, int& oLastColumn) const;
   bool IsEditing() const { return _editing; }
   const ZORUnicodeString& GetEditText() const { return _editText; }
 
   // Makes iCurrent the current cell and selects up to iCorner; ends an edit without storing it.
   void Select(Cell iCurrent, Cell iCorner);
+  // Select when both cells lie within iView's rows and data columns; false, nothing changed,
+  // otherwise.
+  bool SelectWithin(Cell iCurrent, Cell iCorner, const View& iView);
+  // What a view answers for a key the cursor kept (iOutcome is not HandOver): taken when
+  // something changed, and Escape always.
+  static bool KeyTaken(Outcome iOutcome, ZORVidKey iKey) {
+    return iOutcome != Outcome::None || iKey == ZORVidKey::Escape;
+  }
   Outcome Key(ZORVidKey iKey, const View& iView);
   // Typed text: starts an edit of the current cell with it, or adds it to the edit.
   Outcome Type(const ZORUnicodeString& iText, const View& iView);

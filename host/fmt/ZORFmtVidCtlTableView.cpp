@@ -203,11 +203,7 @@ void ZORFmtVidCtlTableView::OnModelChanged(ZORFmtVidListModel*, bool iReadAgain)
   // Rows came or went: the selection is the current cells' rows again.
   if (_cursor.HasCurrent()) {
     _cursor.Clamp(CursorView());
-    ZORFmtViewCursor::Cell first, last;
-    _cursor.GetRange(first, last);
-    ZORRawCollint rows;
-    for (int row = first.row; _cursor.HasCurrent() && row <= last.row; ++row) rows.Append(row);
-    SetSelection(rows);
+    SetSelection(_cursor.GetRangeRows());
   }
   if (iReadAgain)
     ReadScreen();
@@ -420,13 +416,9 @@ ZORFmtViewCursor::View ZORFmtVidCtlTableView::CursorView() {
 
 void ZORFmtVidCtlTableView::FollowCursor(ZORFmtViewCursor::Outcome iOutcome) {
   if (iOutcome == ZORFmtViewCursor::Outcome::Moved && _cursor.HasCurrent() && _model) {
-    ZORFmtViewCursor::Cell first, last;
-    _cursor.GetRange(first, last);
-    ZORRawCollint rows;
-    for (int row = first.row; row <= last.row; ++row) rows.Append(row);
     const ZORFmtViewCursor::Cell current = _cursor.GetCurrent();
     if (ZORFmtVidTableItemBase* item = _model->GetItem(current.row)) {
-      SetSelection(rows);
+      SetSelection(_cursor.GetRangeRows());
       auto args = ZORFmtAdvEventArgs_var::Adopt(new ZORFmtAdvEventArgs(
           static_cast<ZORBaseUnknown*>(item), GetColumnName(current.column), this));
       Fire(_selectionMade, args.get());
@@ -436,20 +428,12 @@ void ZORFmtVidCtlTableView::FollowCursor(ZORFmtViewCursor::Outcome iOutcome) {
 }
 
 bool ZORFmtVidCtlTableView::GetCurrentCell(int& oRow, int& oColumn) const {
-  if (!_cursor.HasCurrent()) return false;
-  oRow = _cursor.GetCurrent().row;
-  oColumn = _cursor.GetCurrent().column;
-  return true;
+  return _cursor.GetCurrentCell(oRow, oColumn);
 }
 
 bool ZORFmtVidCtlTableView::GetSelectedCells(int& oFirstRow, int& oFirstColumn, int& oLastRow,
                                              int& oLastColumn) const {
-  if (!_cursor.HasCurrent()) return false;
-  ZORFmtViewCursor::Cell first, last;
-  _cursor.GetRange(first, last);
-  oFirstRow = first.row, oFirstColumn = first.column;
-  oLastRow = last.row, oLastColumn = last.column;
-  return true;
+  return _cursor.GetSelectedCells(oFirstRow, oFirstColumn, oLastRow, oLastColumn);
 }
 
 void ZORFmtVidCtlTableView::SetCellValidityProvider(ValidityProvider iProvider) {
@@ -470,7 +454,7 @@ bool ZORFmtVidCtlTableView::UserKey(ZORVidKey iKey) {
   const ZORFmtViewCursor::Outcome outcome = _cursor.Key(iKey, CursorView());
   if (outcome != ZORFmtViewCursor::Outcome::HandOver) {
     FollowCursor(outcome);
-    return outcome != ZORFmtViewCursor::Outcome::None || iKey == ZORVidKey::Escape;
+    return ZORFmtViewCursor::KeyTaken(outcome, iKey);
   }
   const ZORFmtViewCursor::Cell current = _cursor.GetCurrent();
   ZORFmtVidTableItemBase* item = _model ? _model->GetItem(current.row) : nullptr;
@@ -490,14 +474,9 @@ bool ZORFmtVidCtlTableView::UserKeyText(const ZORUnicodeString& iText) {
 
 bool ZORFmtVidCtlTableView::UserSelectCells(int iRow, const ZORString& iColumn, int iToRow,
                                             const ZORString& iToColumn) {
-  const ZORFmtViewCursor::View view = CursorView();
-  const int column = LocateColumn(iColumn), toColumn = LocateColumn(iToColumn);
-  auto inside = [&](int iAtRow, int iAtColumn) {
-    return iAtRow >= 0 && iAtRow < view.rows && iAtColumn >= view.firstColumn &&
-           iAtColumn <= view.lastColumn;
-  };
-  if (!inside(iRow, column) || !inside(iToRow, toColumn)) return false;
-  _cursor.Select({iRow, column}, {iToRow, toColumn});
+  if (!_cursor.SelectWithin({iRow, LocateColumn(iColumn)}, {iToRow, LocateColumn(iToColumn)},
+                            CursorView()))
+    return false;
   FollowCursor(ZORFmtViewCursor::Outcome::Moved);
   return true;
 }

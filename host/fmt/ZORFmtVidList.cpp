@@ -267,14 +267,10 @@ ZORFmtViewCursor::View ZORFmtVidList::CursorView() {
 
 void ZORFmtVidList::FollowCursor(ZORFmtViewCursor::Outcome iOutcome) {
   if (iOutcome == ZORFmtViewCursor::Outcome::Moved && _cursor.HasCurrent() && _model) {
-    ZORFmtViewCursor::Cell first, last;
-    _cursor.GetRange(first, last);
-    ZORRawCollint rows;
-    for (int row = first.row; row <= last.row; ++row) rows.Append(row);
     const ZORFmtViewCursor::Cell current = _cursor.GetCurrent();
     if (ZORFmtTreeListRow* row = _model->GetRow(current.row)) {
       ZORFmtTreeListRow_var keep(row);
-      SetSelection(rows);
+      SetSelection(_cursor.GetRangeRows());
       if (_highlighted.get() != static_cast<ZORBaseUnknown*>(row)) {
         _highlighted = static_cast<ZORBaseUnknown*>(row);
         Fire(_onHighlight, row, GetColumnName(current.column));
@@ -286,32 +282,18 @@ void ZORFmtVidList::FollowCursor(ZORFmtViewCursor::Outcome iOutcome) {
 }
 
 bool ZORFmtVidList::GetCurrentCell(int& oRow, int& oColumn) const {
-  if (!_cursor.HasCurrent()) return false;
-  oRow = _cursor.GetCurrent().row;
-  oColumn = _cursor.GetCurrent().column;
-  return true;
+  return _cursor.GetCurrentCell(oRow, oColumn);
 }
 
 bool ZORFmtVidList::GetSelectedCells(int& oFirstRow, int& oFirstColumn, int& oLastRow,
                                      int& oLastColumn) const {
-  if (!_cursor.HasCurrent()) return false;
-  ZORFmtViewCursor::Cell first, last;
-  _cursor.GetRange(first, last);
-  oFirstRow = first.row, oFirstColumn = first.column;
-  oLastRow = last.row, oLastColumn = last.column;
-  return true;
+  return _cursor.GetSelectedCells(oFirstRow, oFirstColumn, oLastRow, oLastColumn);
 }
 
 void ZORFmtVidList::RestoreCursor(const ZORFmtViewCursor& iCursor) {
   _cursor = iCursor;
   _cursor.Clamp(CursorView());
-  if (_cursor.HasCurrent()) {
-    ZORFmtViewCursor::Cell first, last;
-    _cursor.GetRange(first, last);
-    ZORRawCollint rows;
-    for (int row = first.row; row <= last.row; ++row) rows.Append(row);
-    SetSelection(rows);
-  }
+  if (_cursor.HasCurrent()) SetSelection(_cursor.GetRangeRows());
   NotifyChanged("Current");
 }
 
@@ -330,7 +312,7 @@ bool ZORFmtVidList::UserKey(ZORVidKey iKey) {
   const ZORFmtViewCursor::Outcome outcome = _cursor.Key(iKey, CursorView());
   if (outcome != ZORFmtViewCursor::Outcome::HandOver) {
     FollowCursor(outcome);
-    return outcome != ZORFmtViewCursor::Outcome::None || iKey == ZORVidKey::Escape;
+    return ZORFmtViewCursor::KeyTaken(outcome, iKey);
   }
   const ZORFmtViewCursor::Cell current = _cursor.GetCurrent();
   ZORFmtTreeListRow* row = _model ? _model->GetRow(current.row) : nullptr;
@@ -348,15 +330,10 @@ bool ZORFmtVidList::UserKeyText(const ZORUnicodeString& iText) {
 
 bool ZORFmtVidList::UserSelectCells(int iRow, const ZORString& iColumn, int iToRow,
                                     const ZORString& iToColumn) {
-  const ZORFmtViewCursor::View view = CursorView();
-  const int column = LocateColumn(iColumn), toColumn = LocateColumn(iToColumn);
-  auto inside = [&](int iAtRow, int iAtColumn) {
-    return iAtRow >= 0 && iAtRow < view.rows && iAtColumn >= view.firstColumn &&
-           iAtColumn <= view.lastColumn;
-  };
-  if (!inside(iRow, column) || !inside(iToRow, toColumn)) return false;
   if (iRow != iToRow && !_multipleSelection) return false;
-  _cursor.Select({iRow, column}, {iToRow, toColumn});
+  if (!_cursor.SelectWithin({iRow, LocateColumn(iColumn)}, {iToRow, LocateColumn(iToColumn)},
+                            CursorView()))
+    return false;
   FollowCursor(ZORFmtViewCursor::Outcome::Moved);
   return true;
 }
