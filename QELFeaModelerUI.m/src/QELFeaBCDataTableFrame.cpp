@@ -12,6 +12,7 @@
 #include "ZORCatalog.h"
 #include "ZORDlg.h"
 #include "detail/QELFeaHandlerChecks.h"
+#include "detail/QELFeaTableBlocks.h"
 #include "detail/QELFeaTableEditing.h"
 #include "detail/QELFeaTableFrameState.h"
 #include "detail/QELFeaTableImport.h"
@@ -24,6 +25,12 @@ namespace {
 constexpr int kIndexWidth = 60;
 constexpr int kDataWidth = 105;
 constexpr const char* kCatalog = "QELFeaBCTableFrame";
+
+// Table column iColumn (1-based) is among the locked ones.
+bool LockedColumn(const std::vector<bool>& iLocked, int iColumn) {
+  return iColumn >= 1 && iColumn <= static_cast<int>(iLocked.size()) &&
+         iLocked[static_cast<size_t>(iColumn - 1)];
+}
 
 ZORString Decimal(int iNumber) {
   return ZORString(std::to_string(iNumber));
@@ -108,12 +115,8 @@ HRESULT QELFeaBCDataTableFrame::BuildTableView(ZORVidLayGridConstraints& iConstr
                                           &QELFeaBCDataTableFrame::OnCopyBlock);
   m_TableList->SetHeaderMenuCallback(this, &QELFeaBCDataTableFrame::OnHeaderMenu);
   m_TableList->SetKeyCallback(this, &QELFeaBCDataTableFrame::OnKey);
-  ZORBaseUnknown_WR weak(static_cast<ZORBaseUnknown*>(this));
-  m_TableList->SetCellValidityProvider([weak](int iRow, int iColumn) {
-    ZORBaseUnknown_var frame = weak.GetStrong();
-    auto* pFrame = ZORCast<QELFeaBCDataTableFrame>(frame.get());
-    return pFrame ? pFrame->AbscissaValidity(iRow, iColumn) : ZORFmtListCellValid;
-  });
+  m_TableList->SetCellValidityProvider(
+      QELFeaWeakCellValidity(this, &QELFeaBCDataTableFrame::AbscissaValidity));
   m_TableList->SetMinimumDimensions(300.0f, 200.0f);
   m_TableList->ApplySettings();
   m_TableList->Update();
@@ -296,8 +299,8 @@ int QELFeaBCDataTableFrame::BuildMenu(ZORCommand*, ZORNotification* ipNotif) {
   // The row entries of the keyboard come once the list has a current cell.
   const bool keyboard = m_TableList->GetCursor().HasCurrent();
   if (selection.Size() >= 2 && m_editable) {
-    if (editable) AddMenuEntry(m_nonFixedNumberOfRows == 0 ? Entry::ClearRow : Entry::DeleteRows);
-    if (editable && keyboard && m_nonFixedNumberOfRows == 1) AddMenuEntry(Entry::ClearRows);
+    for (Entry entry : QELFeaSelectionMenuEntries(editable, keyboard, m_nonFixedNumberOfRows == 0))
+      AddMenuEntry(entry);
     return 0;
   }
   ZORBaseUnknown_var base;
@@ -309,13 +312,7 @@ int QELFeaBCDataTableFrame::BuildMenu(ZORCommand*, ZORNotification* ipNotif) {
   if (editable) {
     const int m = GetMaxNumberOfRows();
     if (m > 0 && m_nonFixedNumberOfRows == 1 && r <= m) {
-      AddMenuEntry(Entry::AddRow);
-      AddMenuEntry(Entry::DeleteRow);
-      if (keyboard) {
-        AddMenuEntry(Entry::InsertRowAbove);
-        AddMenuEntry(Entry::InsertRowBelow);
-        AddMenuEntry(Entry::ClearRows);
-      }
+      for (Entry entry : QELFeaStoredRowMenuEntries(keyboard)) AddMenuEntry(entry);
     } else if (m > 0 && m_nonFixedNumberOfRows == 0) {
       AddMenuEntry(Entry::ClearRow);
     }
@@ -395,11 +392,8 @@ int QELFeaBCDataTableFrame::TableColumnOf(const ZORString& iListColumn) const {
 
 ZORFmtListCellValidity QELFeaBCDataTableFrame::AbscissaValidity(int iRow, int iColumn) const {
   if (!m_spBCTable || !m_TableList) return ZORFmtListCellValid;
-  const int t = TableColumnOf(m_TableList->GetColumnName(iColumn));
-  int abscissa = 1;
-  if (FAILED(m_vsbColMap.Get(m_xyPlotAbsColIndex, abscissa))) abscissa = 1;
-  if (!t || t != abscissa || !QELFeaIncreasingColumn(m_spBCTable, t)) return ZORFmtListCellValid;
-  return QELFeaAbscissaValidity(m_spBCTable, t, iRow + 1);
+  return QELFeaAbscissaCellValidity(m_spBCTable, m_vsbColMap, m_xyPlotAbsColIndex,
+                                    TableColumnOf(m_TableList->GetColumnName(iColumn)), iRow);
 }
 
 bool QELFeaBCDataTableFrame::RowsMayChange() const {
@@ -444,11 +438,10 @@ int QELFeaBCDataTableFrame::OnKey(ZORCommand*, ZORNotification* ipNotif) {
     return FAILED(QELFEA_TRY_CALL(InsertEmptyRow(ipNotif, key == ZORVidKey::CtrlShiftEnter)));
   int firstRow = 0, firstColumn = 0, lastRow = 0, lastColumn = 0;
   if (!m_TableList->GetSelectedCells(firstRow, firstColumn, lastRow, lastColumn)) return 0;
-  std::vector<int> columns;
-  for (int c = firstColumn; c <= lastColumn; ++c)
-    if (const int t = TableColumnOf(m_TableList->GetColumnName(c));
-        t && !(t <= int(m_lockedColumns->size()) && (*m_lockedColumns)[size_t(t - 1)]))
-      columns.push_back(t);
+  const std::vector<int> columns = QELFeaClearableColumns(
+      firstColumn, lastColumn,
+      [this](int c) { return TableColumnOf(m_TableList->GetColumnName(c)); },
+      [this](int t) { return LockedColumn(*m_lockedColumns, t); });
   if (columns.empty()) return 0;
   if (FAILED(QELFEA_TRY_CALL(
           QELFeaClearTableCells(m_spBCTable, firstRow + 1, lastRow + 1, columns))) ||
@@ -590,37 +583,25 @@ HRESULT QELFeaBCDataTableFrame::DisplayErrorMessage(const ZORUnicodeString& iTex
 
 // ---- Paste and copy of blocks ---------------------------------------------------------------
 void QELFeaBCDataTableFrame::GetBlockColumns(std::vector<QELFeaBlockColumn>& oColumns) const {
-  oColumns.clear();
-  for (int i = 1; i <= m_nbCols; ++i) {
-    QELFeaBlockColumn& column = oColumns.emplace_back();
-    if (FAILED(m_vsbColMap.Get(i, column.tableColumn))) column.tableColumn = 0;
-    if (m_TableList) column.title = m_TableList->GetColumnTitle(i + 1);
-    const size_t t = static_cast<size_t>(column.tableColumn);
-    column.readOnly =
-        !m_editable || (t >= 1 && t <= m_lockedColumns->size() && (*m_lockedColumns)[t - 1]);
-  }
   ZORListValZORString visible;
   GetOrderedListOfFirstLevelAttributes(visible);
-  for (int i = 1; i <= m_nbCols && i <= visible.Size(); ++i)
-    oColumns[static_cast<size_t>(i - 1)].attrName = visible[i];
+  oColumns = QELFeaBlockColumnsOf(
+      m_vsbColMap, m_nbCols, visible,
+      [this](int c) { return m_TableList ? m_TableList->GetColumnTitle(c) : ZORUnicodeString(); },
+      [this](int t) { return !m_editable || LockedColumn(*m_lockedColumns, t); });
 }
 
 HRESULT QELFeaBCDataTableFrame::PasteBlock(int iRow, int iColumn, const ZORUnicodeString& iText,
                                            ZORUnicodeString& oMessage) {
   QELFEA_TRACE_SCOPE("QELFeaBCDataTableFrame::PasteBlock");
-  oMessage = ZORUnicodeString();
   QELFEA_CHECK(NULL_var != m_spBCTable);
   QELFEA_CHECK(m_TableModel != NULL);
   std::vector<QELFeaBlockColumn> columns;
   GetBlockColumns(columns);
   const int maxRows =
       m_nonFixedNumberOfRows == 0 ? m_TableModel->GetRowCount() : std::numeric_limits<int>::max();
-  std::string message;
-  if (FAILED(QELFeaPasteTableBlock(m_spBCTable, columns, iRow, iColumn, iText.str(), maxRows,
-                                   message))) {
-    oMessage = ZORUnicodeString(message);
+  if (FAILED(QELFeaPasteBlockText(m_spBCTable, columns, iRow, iColumn, iText, maxRows, oMessage)))
     return E_FAIL;
-  }
   QELFEA_TRY_CALL(BuildTableView(m_layoutForView));
   QELFEA_TRY_CALL(SendValueChanged());
   return S_OK;
@@ -629,29 +610,20 @@ HRESULT QELFeaBCDataTableFrame::PasteBlock(int iRow, int iColumn, const ZORUnico
 HRESULT QELFeaBCDataTableFrame::CopyBlock(const ZORRawCollint& iRows, int iFirstColumn,
                                           int iColumnCount, ZORUnicodeString& oText) {
   QELFEA_TRACE_SCOPE("QELFeaBCDataTableFrame::CopyBlock");
-  oText = ZORUnicodeString();
-  QELFEA_CHECK(NULL_var != m_spBCTable);
   std::vector<QELFeaBlockColumn> columns;
   GetBlockColumns(columns);
-  const int count = iColumnCount > 0 ? iColumnCount : static_cast<int>(columns.size());
-  std::string text;
-  QELFEA_CALL(QELFeaCopyTableBlock(m_spBCTable, columns, iRows.Items(), iFirstColumn, count, text));
-  oText = ZORUnicodeString(std::move(text));
-  return S_OK;
+  return QELFeaCopyBlockText(m_spBCTable, columns, iRows, iFirstColumn, iColumnCount, oText);
 }
 
 bool QELFeaBCDataTableFrame::OnPasteBlock(int iRow, int iViewColumn, const ZORUnicodeString& iText,
                                           ZORUnicodeString& oReason) {
-  int column = 1, count = 0;
-  QELFeaDataColumnsOfView(iViewColumn, 1, column, count);
-  return SUCCEEDED(PasteBlock(iRow + 1, column, iText, oReason));
+  return SUCCEEDED(PasteBlock(iRow + 1, QELFeaDataColumnOfView(iViewColumn), iText, oReason));
 }
 
 bool QELFeaBCDataTableFrame::OnCopyBlock(const ZORRawCollint& iRows, int iFirstViewColumn,
                                          int iViewColumnCount, ZORUnicodeString& oText) {
-  int first = 1, count = 0;
-  QELFeaDataColumnsOfView(iFirstViewColumn, iViewColumnCount, first, count);
   ZORRawCollint rows;
-  for (int r : iRows) rows.Append(r + 1);
-  return count > 0 && !rows.IsEmpty() && SUCCEEDED(CopyBlock(rows, first, count, oText));
+  int first = 1, count = 0;
+  return QELFeaBlockOfView(iRows, iFirstViewColumn, iViewColumnCount, rows, first, count) &&
+         SUCCEEDED(CopyBlock(rows, first, count, oText));
 }

@@ -16,6 +16,7 @@
 #include "ZORPlt.h"
 #include "detail/QELFeaHandlerChecks.h"
 #include "detail/QELFeaLazyTableRows.h"
+#include "detail/QELFeaTableBlocks.h"
 #include "detail/QELFeaTableEditing.h"
 #include "detail/QELFeaTableFrameState.h"
 #include "detail/QELFeaTableImport.h"
@@ -127,12 +128,8 @@ HRESULT QELFeaBCTableFrame::BuildTableWidget() {
                                           &QELFeaBCTableFrame::OnCopyBlock);
   _pTableView->SetHeaderMenuHandler(this, &QELFeaBCTableFrame::OnHeaderMenu);
   _pTableView->SetKeyHandler(this, &QELFeaBCTableFrame::OnKey);
-  ZORBaseUnknown_WR weak(static_cast<ZORBaseUnknown*>(this));
-  _pTableView->SetCellValidityProvider([weak](int iRow, int iColumn) {
-    ZORBaseUnknown_var frame = weak.GetStrong();
-    auto* pFrame = ZORCast<QELFeaBCTableFrame>(frame.get());
-    return pFrame ? pFrame->AbscissaValidity(iRow, iColumn) : ZORFmtListCellValid;
-  });
+  _pTableView->SetCellValidityProvider(
+      QELFeaWeakCellValidity(this, &QELFeaBCTableFrame::AbscissaValidity));
   ApplyLocks();
   return S_OK;
 }
@@ -448,8 +445,8 @@ void QELFeaBCTableFrame::OnContextMenu(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipAr
   const bool keyboard = _pTableView->GetCursor().HasCurrent();
   if (selection.Size() > 1 || !_buildMenu) {
     if (selection.Size() > 1 && _buildMenu) {
-      if (editRows) AddMenuEntry(_fixedNumberOfRows ? Entry::ClearRow : Entry::DeleteRows);
-      if (editRows && keyboard && !_fixedNumberOfRows) AddMenuEntry(Entry::ClearRows);
+      for (Entry entry : QELFeaSelectionMenuEntries(editRows, keyboard, _fixedNumberOfRows))
+        AddMenuEntry(entry);
     } else if (_xyPlotFlag) {
       AddMenuEntry(Entry::XYPlot);
     }
@@ -458,13 +455,7 @@ void QELFeaBCTableFrame::OnContextMenu(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipAr
   const int storedRows = GetMaxNumberOfRows();
   if (!_fixedNumberOfRows) {
     if (editRows && storedRows > 0 && rowIndex <= storedRows) {
-      AddMenuEntry(Entry::AddRow);
-      AddMenuEntry(Entry::DeleteRow);
-      if (keyboard) {
-        AddMenuEntry(Entry::InsertRowAbove);
-        AddMenuEntry(Entry::InsertRowBelow);
-        AddMenuEntry(Entry::ClearRows);
-      }
+      for (Entry entry : QELFeaStoredRowMenuEntries(keyboard)) AddMenuEntry(entry);
     }
     if (editRows) AddMenuEntry(Entry::ImportFile);
     if (_exportOption && storedRows >= 1) AddMenuEntry(Entry::ExportToFile);
@@ -564,11 +555,8 @@ int QELFeaBCTableFrame::TableColumnOf(const ZORString& iViewColumn) const {
 
 ZORFmtListCellValidity QELFeaBCTableFrame::AbscissaValidity(int iRow, int iColumn) const {
   if (!_spBCTable || !_pTableView) return ZORFmtListCellValid;
-  const int t = TableColumnOf(_pTableView->GetColumnName(iColumn));
-  int abscissa = 1;
-  if (FAILED(_vsbColMap.Get(_xyPlotAbsColIndex, abscissa))) abscissa = 1;
-  if (!t || t != abscissa || !QELFeaIncreasingColumn(_spBCTable, t)) return ZORFmtListCellValid;
-  return QELFeaAbscissaValidity(_spBCTable, t, iRow + 1);
+  return QELFeaAbscissaCellValidity(_spBCTable, _vsbColMap, _xyPlotAbsColIndex,
+                                    TableColumnOf(_pTableView->GetColumnName(iColumn)), iRow);
 }
 
 HRESULT QELFeaBCTableFrame::InsertEmptyRow(int iRowIndex, bool iAbove) {
@@ -620,11 +608,11 @@ void QELFeaBCTableFrame::OnKey(ZORBaseUnknown*, ZORFmtAdvEventArgs* ipArgs) {
   if (!_pTableView->GetSelectedCells(firstRow, firstColumn, lastRow, lastColumn)) return;
   ZORListValZORString columnNames;
   _spBCTable->GetColumnAttributeNames(columnNames);
-  std::vector<int> columns;
-  for (int c = firstColumn; c <= lastColumn; ++c)
-    if (const int t = TableColumnOf(_pTableView->GetColumnName(c));
-        t && t <= columnNames.Size() && !_pLocks->IsLocked(columnNames[t]))
-      columns.push_back(t);
+  // A column the table does not name is refused too.
+  const std::vector<int> columns = QELFeaClearableColumns(
+      firstColumn, lastColumn,
+      [this](int c) { return TableColumnOf(_pTableView->GetColumnName(c)); },
+      [&](int t) { return t > columnNames.Size() || _pLocks->IsLocked(columnNames[t]); });
   if (columns.empty()) return;
   QELFEA_HANDLER_CALL(QELFeaClearTableCells(_spBCTable, firstRow + 1, lastRow + 1, columns));
   _pTableModel->UpdateFromRoot();
@@ -817,32 +805,25 @@ void QELFeaBCTableFrame::GetBlockColumns(std::vector<QELFeaBlockColumn>& oColumn
   ZORListValZORString visible, columnNames;
   GetOrderedListOfFirstLevelAttributes(visible);
   _spBCTable->GetColumnAttributeNames(columnNames);
-  for (int i = 1; i <= _numVsbDataCols; ++i) {
-    QELFeaBlockColumn& column = oColumns.emplace_back();
-    if (FAILED(_vsbColMap.Get(i, column.tableColumn))) column.tableColumn = 0;
-    if (i <= visible.Size()) column.attrName = visible[i];
-    if (_pTableView) column.title = _pTableView->GetColumnTitle(i + 1);
-    const int t = column.tableColumn;
-    column.readOnly = t >= 1 && t <= columnNames.Size() && _pLocks->IsLocked(columnNames[t]);
-  }
+  oColumns = QELFeaBlockColumnsOf(
+      _vsbColMap, _numVsbDataCols, visible,
+      [this](int c) { return _pTableView ? _pTableView->GetColumnTitle(c) : ZORUnicodeString(); },
+      [&](int t) {
+        return t >= 1 && t <= columnNames.Size() && _pLocks->IsLocked(columnNames[t]);
+      });
 }
 
 HRESULT QELFeaBCTableFrame::PasteBlock(int iRow, int iColumn, const ZORUnicodeString& iText,
                                        ZORUnicodeString& oMessage) {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::PasteBlock");
-  oMessage = ZORUnicodeString();
   QELFEA_CHECK(NULL_var != _spBCTable);
   QELFEA_CHECK(_pTableModel != NULL);
   std::vector<QELFeaBlockColumn> columns;
   GetBlockColumns(columns);
   const int maxRows =
       _fixedNumberOfRows ? _pTableModel->GetRowCount() : std::numeric_limits<int>::max();
-  std::string message;
-  if (FAILED(QELFeaPasteTableBlock(_spBCTable, columns, iRow, iColumn, iText.str(), maxRows,
-                                   message))) {
-    oMessage = ZORUnicodeString(message);
+  if (FAILED(QELFeaPasteBlockText(_spBCTable, columns, iRow, iColumn, iText, maxRows, oMessage)))
     return E_FAIL;
-  }
   // Rows added: one new model, as after an import (appending to the shown model would tell the
   // view of each row); otherwise the view reads its cells again.
   if (GetMaxNumberOfRows() > _pTableModel->GetRowCount() && _pTableView) {
@@ -858,29 +839,20 @@ HRESULT QELFeaBCTableFrame::PasteBlock(int iRow, int iColumn, const ZORUnicodeSt
 HRESULT QELFeaBCTableFrame::CopyBlock(const ZORRawCollint& iRows, int iFirstColumn,
                                       int iColumnCount, ZORUnicodeString& oText) {
   QELFEA_TRACE_SCOPE("QELFeaBCTableFrame::CopyBlock");
-  oText = ZORUnicodeString();
-  QELFEA_CHECK(NULL_var != _spBCTable);
   std::vector<QELFeaBlockColumn> columns;
   GetBlockColumns(columns);
-  const int count = iColumnCount > 0 ? iColumnCount : static_cast<int>(columns.size());
-  std::string text;
-  QELFEA_CALL(QELFeaCopyTableBlock(_spBCTable, columns, iRows.Items(), iFirstColumn, count, text));
-  oText = ZORUnicodeString(std::move(text));
-  return S_OK;
+  return QELFeaCopyBlockText(_spBCTable, columns, iRows, iFirstColumn, iColumnCount, oText);
 }
 
 bool QELFeaBCTableFrame::OnPasteBlock(int iRow, int iViewColumn, const ZORUnicodeString& iText,
                                       ZORUnicodeString& oReason) {
-  int column = 1, count = 0;
-  QELFeaDataColumnsOfView(iViewColumn, 1, column, count);
-  return SUCCEEDED(PasteBlock(iRow + 1, column, iText, oReason));
+  return SUCCEEDED(PasteBlock(iRow + 1, QELFeaDataColumnOfView(iViewColumn), iText, oReason));
 }
 
 bool QELFeaBCTableFrame::OnCopyBlock(const ZORRawCollint& iRows, int iFirstViewColumn,
                                      int iViewColumnCount, ZORUnicodeString& oText) {
-  int first = 1, count = 0;
-  QELFeaDataColumnsOfView(iFirstViewColumn, iViewColumnCount, first, count);
   ZORRawCollint rows;
-  for (int r : iRows) rows.Append(r + 1);
-  return count > 0 && !rows.IsEmpty() && SUCCEEDED(CopyBlock(rows, first, count, oText));
+  int first = 1, count = 0;
+  return QELFeaBlockOfView(iRows, iFirstViewColumn, iViewColumnCount, rows, first, count) &&
+         SUCCEEDED(CopyBlock(rows, first, count, oText));
 }

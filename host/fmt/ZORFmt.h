@@ -361,11 +361,25 @@ class ZORFmtViewCursor {
   Cell GetCurrent() const { return _current; }
   // The selected range, top-left and bottom-right.
   void GetRange(Cell& oFirst, Cell& oLast) const;
+  // The rows of the selected range; none without a current cell.
+  ZORRawCollint GetRangeRows() const;
+  // The current cell; false without one.
+  bool GetCurrentCell(int& oRow, int& oColumn) const;
+  // The corners of the selected range; false without a current cell.
+  bool GetSelectedCells(int& oFirstRow, int& oFirstColumn, int& oLastRow, int& oLastColumn) const;
   bool IsEditing() const { return _editing; }
   const ZORUnicodeString& GetEditText() const { return _editText; }
 
   // Makes iCurrent the current cell and selects up to iCorner; ends an edit without storing it.
   void Select(Cell iCurrent, Cell iCorner);
+  // Select when both cells lie within iView's rows and data columns; false, nothing changed,
+  // otherwise.
+  bool SelectWithin(Cell iCurrent, Cell iCorner, const View& iView);
+  // What a view answers for a key the cursor kept (iOutcome is not HandOver): taken when
+  // something changed, and Escape always.
+  static bool KeyTaken(Outcome iOutcome, ZORVidKey iKey) {
+    return iOutcome != Outcome::None || iKey == ZORVidKey::Escape;
+  }
   Outcome Key(ZORVidKey iKey, const View& iView);
   // Typed text: starts an edit of the current cell with it, or adds it to the edit.
   Outcome Type(const ZORUnicodeString& iText, const View& iView);
@@ -383,6 +397,15 @@ class ZORFmtViewCursor {
   Cell _current, _corner;
   bool _editing = false;
   ZORUnicodeString _editText;
+};
+
+// What a view of cells keeps for its keyboard and its owner: the clipboard handlers, the
+// cursor, the key last handed to the owner and the owner's marks of cells.
+struct ZORFmtViewCells {
+  ZORFmtViewClipboard clipboard;
+  ZORFmtViewCursor cursor;
+  ZORVidKey handedKey = ZORVidKey::Delete;
+  std::function<ZORFmtListCellValidity(int iRow, int iColumn)> validity;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -480,10 +503,10 @@ class ZORFmtVidCtlTableView : public ZORVidCtl, private ZORFmtVidModelObserver {
   // there is none. Moving the current cell selects the range's rows, as a click does.
   bool GetCurrentCell(int& oRow, int& oColumn) const;
   bool GetSelectedCells(int& oFirstRow, int& oFirstColumn, int& oLastRow, int& oLastColumn) const;
-  const ZORFmtViewCursor& GetCursor() const { return _cursor; }
+  const ZORFmtViewCursor& GetCursor() const { return _cells.cursor; }
   // The key the key handler is called for: Delete (clear the selected cells), CtrlEnter
   // (insert an empty row below the current one) or CtrlShiftEnter (above).
-  ZORVidKey GetHandedKey() const { return _handedKey; }
+  ZORVidKey GetHandedKey() const { return _cells.handedKey; }
   // Marks worked out by the view's owner, shown beside the items' own (the graver one wins).
   using ValidityProvider = std::function<ZORFmtListCellValidity(int iRow, int iColumn)>;
   void SetCellValidityProvider(ValidityProvider iProvider);
@@ -526,8 +549,8 @@ class ZORFmtVidCtlTableView : public ZORVidCtl, private ZORFmtVidModelObserver {
   std::vector<ZORVidAction*> GetContextMenuItems() const override;
 
   // Paste and copy of blocks (the peer's keys), handled by the view's frame.
-  ZORFmtViewClipboard& GetClipboard() { return _clipboard; }
-  const ZORFmtViewClipboard& GetClipboard() const { return _clipboard; }
+  ZORFmtViewClipboard& GetClipboard() { return _cells.clipboard; }
+  const ZORFmtViewClipboard& GetClipboard() const { return _cells.clipboard; }
 
   void DescribeState(std::vector<std::string>& oFields) const override;
   // Dump: the columns with their titles, then the screen's rows (all rows when there are at
@@ -594,10 +617,7 @@ class ZORFmtVidCtlTableView : public ZORVidCtl, private ZORFmtVidModelObserver {
   Callback _contextMenu, _itemEvent, _selectionMade, _headerMenu, _keyHandler;
   ZORFmtViewMenu _menu;
   ZORFmtAdvEventArgs_var _menuArgs;  // the clicked cell while a menu is built or open
-  ZORFmtViewClipboard _clipboard;
-  ZORFmtViewCursor _cursor;
-  ZORVidKey _handedKey = ZORVidKey::Delete;
-  ValidityProvider _validity;
+  ZORFmtViewCells _cells;
   ZORFmtViewCursor::View CursorView();
   // After the cursor moved: the range's rows become the selection, as by a click.
   void FollowCursor(ZORFmtViewCursor::Outcome iOutcome);
@@ -788,10 +808,10 @@ class ZORFmtVidList : public ZORVidCtl {
   // the selected cells, the key handed to the owner, marks worked out by the owner.
   bool GetCurrentCell(int& oRow, int& oColumn) const;
   bool GetSelectedCells(int& oFirstRow, int& oFirstColumn, int& oLastRow, int& oLastColumn) const;
-  const ZORFmtViewCursor& GetCursor() const { return _cursor; }
+  const ZORFmtViewCursor& GetCursor() const { return _cells.cursor; }
   // Takes the keyboard state of a list this one replaces (kept within this list's cells).
   void RestoreCursor(const ZORFmtViewCursor& iCursor);
-  ZORVidKey GetHandedKey() const { return _handedKey; }
+  ZORVidKey GetHandedKey() const { return _cells.handedKey; }
   using ValidityProvider = std::function<ZORFmtListCellValidity(int iRow, int iColumn)>;
   void SetCellValidityProvider(ValidityProvider iProvider);
   ZORFmtListCellValidity GetCellValidity(int iRow, int iColumn) const;
@@ -811,8 +831,8 @@ class ZORFmtVidList : public ZORVidCtl {
   std::vector<ZORVidAction*> GetContextMenuItems() const override;
 
   // Paste and copy of blocks (the peer's keys), handled by the list's frame.
-  ZORFmtViewClipboard& GetClipboard() { return _clipboard; }
-  const ZORFmtViewClipboard& GetClipboard() const { return _clipboard; }
+  ZORFmtViewClipboard& GetClipboard() { return _cells.clipboard; }
+  const ZORFmtViewClipboard& GetClipboard() const { return _cells.clipboard; }
 
   void DescribeState(std::vector<std::string>& oFields) const override;
   // The columns with their titles, then the rows as the table view prints them.
@@ -865,10 +885,7 @@ class ZORFmtVidList : public ZORVidCtl {
   Callback _onSelection, _onHighlight, _onMenu, _onCellEdited, _onHeaderMenu, _onKey;
   ZORFmtViewMenu _menu;
   ZORFmtVidListNotification_var _menuNotification;  // the clicked cell of the menu
-  ZORFmtViewClipboard _clipboard;
-  ZORFmtViewCursor _cursor;
-  ZORVidKey _handedKey = ZORVidKey::Delete;
-  ValidityProvider _validity;
+  ZORFmtViewCells _cells;
   ZORFmtViewCursor::View CursorView();
   void FollowCursor(ZORFmtViewCursor::Outcome iOutcome);
 };

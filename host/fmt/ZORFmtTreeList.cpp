@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "ZORFmt.h"
+#include "ZORFmtInternal.h"
 
 ZOR_IMPLEMENT_CLASS(ZORFmtTreeListRow, ZORBaseUnknown)
 ZOR_IMPLEMENT_INTERFACE(ZORIFmtTreeListModel, ZORBaseUnknown)
@@ -125,29 +126,11 @@ class ZORFmtTreeListModel : public ZORIFmtTreeListModel {
     auto droppable = [](const ZORFmtTreeListRow* iRow) {
       return iRow && iRow->_remakable && iRow->GetRefCount() == 1;
     };
-    std::vector<unsigned long long> uses;
-    for (int p : _madePositions)
-      if (droppable(_rows[static_cast<size_t>(p)]))
-        uses.push_back(_rows[static_cast<size_t>(p)]->_lastUse);
     constexpr int kKept = ZORFmtVidListModel::kKeptItems;
-    if (uses.size() > static_cast<size_t>(kKept)) {
-      auto keptFrom = uses.end() - kKept;
-      std::nth_element(uses.begin(), keptFrom, uses.end());
-      const unsigned long long oldestKept = *keptFrom;
-      size_t kept = 0;
-      for (int p : _madePositions) {
-        ZORFmtTreeListRow*& row = _rows[static_cast<size_t>(p)];
-        if (droppable(row) && row->_lastUse < oldestKept) {
-          ZORFmtTreeListRow* dropped = row;
-          row = nullptr;
-          --_madeCount;
-          dropped->Release();
-        } else {
-          _madePositions[kept++] = p;
-        }
-      }
-      _madePositions.resize(kept);
-    }
+    ZORFmtInternal::DropOldestRows(
+        _rows, _madePositions, _madeCount, kKept, droppable,
+        [](const ZORFmtTreeListRow* iRow) { return iRow->_lastUse; },
+        [](ZORFmtTreeListRow* iRow) { iRow->Release(); });
     _dropAbove = std::max(2 * kKept, 2 * _madeCount);
   }
 

@@ -79,7 +79,7 @@ void ZORFmtVidCtlTableView::SetModel(ZORFmtVidListModel* iModel) {
   _model = iModel;
   _selection.Clear();
   _refused = RefusedCell();
-  _cursor.Reset();
+  _cells.cursor.Reset();
   if (_model) _model->AddObserver(this);
   ReadScreen();
   NotifyChanged("Model");
@@ -201,13 +201,9 @@ ZORUnicodeString ZORFmtVidCtlTableView::GetCellText(int iRow, int iColumn) const
 
 void ZORFmtVidCtlTableView::OnModelChanged(ZORFmtVidListModel*, bool iReadAgain) {
   // Rows came or went: the selection is the current cells' rows again.
-  if (_cursor.HasCurrent()) {
-    _cursor.Clamp(CursorView());
-    ZORFmtViewCursor::Cell first, last;
-    _cursor.GetRange(first, last);
-    ZORRawCollint rows;
-    for (int row = first.row; _cursor.HasCurrent() && row <= last.row; ++row) rows.Append(row);
-    SetSelection(rows);
+  if (_cells.cursor.HasCurrent()) {
+    _cells.cursor.Clamp(CursorView());
+    SetSelection(_cells.cursor.GetRangeRows());
   }
   if (iReadAgain)
     ReadScreen();
@@ -368,7 +364,7 @@ void ZORFmtVidCtlTableView::DescribeState(std::vector<std::string>& oFields) con
       auto* item = ZORCast<ZORFmtVidTableItemBase>(iElement);
       return item && _model ? _model->Locate(item) + 1 : 0;
     }));
-  _cursor.Describe(oFields, [this](int iColumn) { return GetColumnName(iColumn).str(); });
+  _cells.cursor.Describe(oFields, [this](int iColumn) { return GetColumnName(iColumn).str(); });
 }
 
 void ZORFmtVidCtlTableView::DumpRow(int iRow, const std::string& iIndent,
@@ -419,14 +415,10 @@ ZORFmtViewCursor::View ZORFmtVidCtlTableView::CursorView() {
 }
 
 void ZORFmtVidCtlTableView::FollowCursor(ZORFmtViewCursor::Outcome iOutcome) {
-  if (iOutcome == ZORFmtViewCursor::Outcome::Moved && _cursor.HasCurrent() && _model) {
-    ZORFmtViewCursor::Cell first, last;
-    _cursor.GetRange(first, last);
-    ZORRawCollint rows;
-    for (int row = first.row; row <= last.row; ++row) rows.Append(row);
-    const ZORFmtViewCursor::Cell current = _cursor.GetCurrent();
+  if (iOutcome == ZORFmtViewCursor::Outcome::Moved && _cells.cursor.HasCurrent() && _model) {
+    const ZORFmtViewCursor::Cell current = _cells.cursor.GetCurrent();
     if (ZORFmtVidTableItemBase* item = _model->GetItem(current.row)) {
-      SetSelection(rows);
+      SetSelection(_cells.cursor.GetRangeRows());
       auto args = ZORFmtAdvEventArgs_var::Adopt(new ZORFmtAdvEventArgs(
           static_cast<ZORBaseUnknown*>(item), GetColumnName(current.column), this));
       Fire(_selectionMade, args.get());
@@ -436,24 +428,16 @@ void ZORFmtVidCtlTableView::FollowCursor(ZORFmtViewCursor::Outcome iOutcome) {
 }
 
 bool ZORFmtVidCtlTableView::GetCurrentCell(int& oRow, int& oColumn) const {
-  if (!_cursor.HasCurrent()) return false;
-  oRow = _cursor.GetCurrent().row;
-  oColumn = _cursor.GetCurrent().column;
-  return true;
+  return _cells.cursor.GetCurrentCell(oRow, oColumn);
 }
 
 bool ZORFmtVidCtlTableView::GetSelectedCells(int& oFirstRow, int& oFirstColumn, int& oLastRow,
                                              int& oLastColumn) const {
-  if (!_cursor.HasCurrent()) return false;
-  ZORFmtViewCursor::Cell first, last;
-  _cursor.GetRange(first, last);
-  oFirstRow = first.row, oFirstColumn = first.column;
-  oLastRow = last.row, oLastColumn = last.column;
-  return true;
+  return _cells.cursor.GetSelectedCells(oFirstRow, oFirstColumn, oLastRow, oLastColumn);
 }
 
 void ZORFmtVidCtlTableView::SetCellValidityProvider(ValidityProvider iProvider) {
-  _validity = std::move(iProvider);
+  _cells.validity = std::move(iProvider);
   NotifyChanged("Cells");
 }
 
@@ -461,21 +445,21 @@ ZORFmtListCellValidity ZORFmtVidCtlTableView::GetCellValidity(int iRow, int iCol
   ZORFmtVidTableItemBase* item = _model ? _model->GetItem(iRow) : nullptr;
   if (!item) return ZORFmtListCellValid;
   const ZORFmtListCellValidity own = item->GetCellValidity(GetColumnName(iColumn));
-  return _validity ? std::max(own, _validity(iRow, iColumn)) : own;
+  return _cells.validity ? std::max(own, _cells.validity(iRow, iColumn)) : own;
 }
 
 bool ZORFmtVidCtlTableView::UserKey(ZORVidKey iKey) {
   ZORBaseUnknown_var keep(static_cast<ZORBaseUnknown*>(this));
   if (iKey == ZORVidKey::Escape) DropRefusedCell();
-  const ZORFmtViewCursor::Outcome outcome = _cursor.Key(iKey, CursorView());
+  const ZORFmtViewCursor::Outcome outcome = _cells.cursor.Key(iKey, CursorView());
   if (outcome != ZORFmtViewCursor::Outcome::HandOver) {
     FollowCursor(outcome);
-    return outcome != ZORFmtViewCursor::Outcome::None || iKey == ZORVidKey::Escape;
+    return ZORFmtViewCursor::KeyTaken(outcome, iKey);
   }
-  const ZORFmtViewCursor::Cell current = _cursor.GetCurrent();
+  const ZORFmtViewCursor::Cell current = _cells.cursor.GetCurrent();
   ZORFmtVidTableItemBase* item = _model ? _model->GetItem(current.row) : nullptr;
   if (!item || !_keyHandler) return false;
-  _handedKey = iKey;
+  _cells.handedKey = iKey;
   auto args = ZORFmtAdvEventArgs_var::Adopt(new ZORFmtAdvEventArgs(
       static_cast<ZORBaseUnknown*>(item), GetColumnName(current.column), this));
   Fire(_keyHandler, args.get());
@@ -483,21 +467,16 @@ bool ZORFmtVidCtlTableView::UserKey(ZORVidKey iKey) {
 }
 
 bool ZORFmtVidCtlTableView::UserKeyText(const ZORUnicodeString& iText) {
-  const ZORFmtViewCursor::Outcome outcome = _cursor.Type(iText, CursorView());
+  const ZORFmtViewCursor::Outcome outcome = _cells.cursor.Type(iText, CursorView());
   FollowCursor(outcome);
   return outcome != ZORFmtViewCursor::Outcome::None;
 }
 
 bool ZORFmtVidCtlTableView::UserSelectCells(int iRow, const ZORString& iColumn, int iToRow,
                                             const ZORString& iToColumn) {
-  const ZORFmtViewCursor::View view = CursorView();
-  const int column = LocateColumn(iColumn), toColumn = LocateColumn(iToColumn);
-  auto inside = [&](int iAtRow, int iAtColumn) {
-    return iAtRow >= 0 && iAtRow < view.rows && iAtColumn >= view.firstColumn &&
-           iAtColumn <= view.lastColumn;
-  };
-  if (!inside(iRow, column) || !inside(iToRow, toColumn)) return false;
-  _cursor.Select({iRow, column}, {iToRow, toColumn});
+  if (!_cells.cursor.SelectWithin({iRow, LocateColumn(iColumn)}, {iToRow, LocateColumn(iToColumn)},
+                                  CursorView()))
+    return false;
   FollowCursor(ZORFmtViewCursor::Outcome::Moved);
   return true;
 }

@@ -29,7 +29,7 @@ ZORFmtVidList::~ZORFmtVidList() = default;
 void ZORFmtVidList::SetModel(ZORIFmtTreeListModel* iModel) {
   _model = iModel;
   _selection.Clear();
-  _cursor.Reset();
+  _cells.cursor.Reset();
   _highlighted = nullptr;
   // Columns refer to the model's columns by position.
   for (Column& column : _columns)
@@ -78,7 +78,7 @@ void ZORFmtVidList::ApplySettings() {
 }
 
 void ZORFmtVidList::Update() {
-  _cursor.Clamp(CursorView());
+  _cells.cursor.Clamp(CursorView());
   ReadScreen();
   NotifyChanged("Rows");
 }
@@ -224,7 +224,7 @@ void ZORFmtVidList::DescribeState(std::vector<std::string>& oFields) const {
       auto* row = ZORCast<ZORFmtTreeListRow>(iElement);
       return row && _model ? _model->Locate(row) + 1 : 0;
     }));
-  _cursor.Describe(oFields, [this](int iColumn) { return GetColumnName(iColumn).str(); });
+  _cells.cursor.Describe(oFields, [this](int iColumn) { return GetColumnName(iColumn).str(); });
 }
 
 void ZORFmtVidList::DumpContent(const std::string& iIndent, std::string& ioText) const {
@@ -266,15 +266,11 @@ ZORFmtViewCursor::View ZORFmtVidList::CursorView() {
 }
 
 void ZORFmtVidList::FollowCursor(ZORFmtViewCursor::Outcome iOutcome) {
-  if (iOutcome == ZORFmtViewCursor::Outcome::Moved && _cursor.HasCurrent() && _model) {
-    ZORFmtViewCursor::Cell first, last;
-    _cursor.GetRange(first, last);
-    ZORRawCollint rows;
-    for (int row = first.row; row <= last.row; ++row) rows.Append(row);
-    const ZORFmtViewCursor::Cell current = _cursor.GetCurrent();
+  if (iOutcome == ZORFmtViewCursor::Outcome::Moved && _cells.cursor.HasCurrent() && _model) {
+    const ZORFmtViewCursor::Cell current = _cells.cursor.GetCurrent();
     if (ZORFmtTreeListRow* row = _model->GetRow(current.row)) {
       ZORFmtTreeListRow_var keep(row);
-      SetSelection(rows);
+      SetSelection(_cells.cursor.GetRangeRows());
       if (_highlighted.get() != static_cast<ZORBaseUnknown*>(row)) {
         _highlighted = static_cast<ZORBaseUnknown*>(row);
         Fire(_onHighlight, row, GetColumnName(current.column));
@@ -286,77 +282,59 @@ void ZORFmtVidList::FollowCursor(ZORFmtViewCursor::Outcome iOutcome) {
 }
 
 bool ZORFmtVidList::GetCurrentCell(int& oRow, int& oColumn) const {
-  if (!_cursor.HasCurrent()) return false;
-  oRow = _cursor.GetCurrent().row;
-  oColumn = _cursor.GetCurrent().column;
-  return true;
+  return _cells.cursor.GetCurrentCell(oRow, oColumn);
 }
 
 bool ZORFmtVidList::GetSelectedCells(int& oFirstRow, int& oFirstColumn, int& oLastRow,
                                      int& oLastColumn) const {
-  if (!_cursor.HasCurrent()) return false;
-  ZORFmtViewCursor::Cell first, last;
-  _cursor.GetRange(first, last);
-  oFirstRow = first.row, oFirstColumn = first.column;
-  oLastRow = last.row, oLastColumn = last.column;
-  return true;
+  return _cells.cursor.GetSelectedCells(oFirstRow, oFirstColumn, oLastRow, oLastColumn);
 }
 
 void ZORFmtVidList::RestoreCursor(const ZORFmtViewCursor& iCursor) {
-  _cursor = iCursor;
-  _cursor.Clamp(CursorView());
-  if (_cursor.HasCurrent()) {
-    ZORFmtViewCursor::Cell first, last;
-    _cursor.GetRange(first, last);
-    ZORRawCollint rows;
-    for (int row = first.row; row <= last.row; ++row) rows.Append(row);
-    SetSelection(rows);
-  }
+  _cells.cursor = iCursor;
+  _cells.cursor.Clamp(CursorView());
+  if (_cells.cursor.HasCurrent()) SetSelection(_cells.cursor.GetRangeRows());
   NotifyChanged("Current");
 }
 
 void ZORFmtVidList::SetCellValidityProvider(ValidityProvider iProvider) {
-  _validity = std::move(iProvider);
+  _cells.validity = std::move(iProvider);
   NotifyChanged("Cells");
 }
 
 ZORFmtListCellValidity ZORFmtVidList::GetCellValidity(int iRow, int iColumn) const {
-  return _validity && _model && iRow >= 0 && iRow < _model->GetRowCount() ? _validity(iRow, iColumn)
-                                                                          : ZORFmtListCellValid;
+  return _cells.validity && _model && iRow >= 0 && iRow < _model->GetRowCount()
+             ? _cells.validity(iRow, iColumn)
+             : ZORFmtListCellValid;
 }
 
 bool ZORFmtVidList::UserKey(ZORVidKey iKey) {
   ZORBaseUnknown_var keep(static_cast<ZORBaseUnknown*>(this));
-  const ZORFmtViewCursor::Outcome outcome = _cursor.Key(iKey, CursorView());
+  const ZORFmtViewCursor::Outcome outcome = _cells.cursor.Key(iKey, CursorView());
   if (outcome != ZORFmtViewCursor::Outcome::HandOver) {
     FollowCursor(outcome);
-    return outcome != ZORFmtViewCursor::Outcome::None || iKey == ZORVidKey::Escape;
+    return ZORFmtViewCursor::KeyTaken(outcome, iKey);
   }
-  const ZORFmtViewCursor::Cell current = _cursor.GetCurrent();
+  const ZORFmtViewCursor::Cell current = _cells.cursor.GetCurrent();
   ZORFmtTreeListRow* row = _model ? _model->GetRow(current.row) : nullptr;
   if (!row || !_onKey) return false;
-  _handedKey = iKey;
+  _cells.handedKey = iKey;
   Fire(_onKey, row, GetColumnName(current.column));
   return true;
 }
 
 bool ZORFmtVidList::UserKeyText(const ZORUnicodeString& iText) {
-  const ZORFmtViewCursor::Outcome outcome = _cursor.Type(iText, CursorView());
+  const ZORFmtViewCursor::Outcome outcome = _cells.cursor.Type(iText, CursorView());
   FollowCursor(outcome);
   return outcome != ZORFmtViewCursor::Outcome::None;
 }
 
 bool ZORFmtVidList::UserSelectCells(int iRow, const ZORString& iColumn, int iToRow,
                                     const ZORString& iToColumn) {
-  const ZORFmtViewCursor::View view = CursorView();
-  const int column = LocateColumn(iColumn), toColumn = LocateColumn(iToColumn);
-  auto inside = [&](int iAtRow, int iAtColumn) {
-    return iAtRow >= 0 && iAtRow < view.rows && iAtColumn >= view.firstColumn &&
-           iAtColumn <= view.lastColumn;
-  };
-  if (!inside(iRow, column) || !inside(iToRow, toColumn)) return false;
   if (iRow != iToRow && !_multipleSelection) return false;
-  _cursor.Select({iRow, column}, {iToRow, toColumn});
+  if (!_cells.cursor.SelectWithin({iRow, LocateColumn(iColumn)}, {iToRow, LocateColumn(iToColumn)},
+                                  CursorView()))
+    return false;
   FollowCursor(ZORFmtViewCursor::Outcome::Moved);
   return true;
 }

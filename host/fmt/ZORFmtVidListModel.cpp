@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "ZORFmt.h"
+#include "ZORFmtInternal.h"
 
 ZOR_IMPLEMENT_CLASS(ZORFmtVidTableItemBase, ZORBaseUnknown)
 ZOR_IMPLEMENT_CLASS(ZORFmtVidListModel, ZORBaseUnknown)
@@ -112,28 +113,12 @@ void ZORFmtVidListModel::DropOldItems() const {
       if (_items[p]) _madePositions.push_back(static_cast<int>(p));
     _madeListed = true;
   }
-  std::vector<unsigned long long> uses;
-  for (int p : _madePositions)
-    if (droppable(_items[static_cast<size_t>(p)]))
-      uses.push_back(_items[static_cast<size_t>(p)]->_lastUse);
-  if (uses.size() > static_cast<size_t>(kKeptItems)) {
-    auto keptFrom = uses.end() - kKeptItems;
-    std::nth_element(uses.begin(), keptFrom, uses.end());
-    const unsigned long long oldestKept = *keptFrom;
-    size_t kept = 0;
-    for (int p : _madePositions) {
-      ZORFmtVidTableItemBase*& item = _items[static_cast<size_t>(p)];
-      if (droppable(item) && item->_lastUse < oldestKept) {
-        ZORFmtVidTableItemBase* dropped = item;
-        item = nullptr;
-        --_madeCount;
-        const_cast<ZORFmtVidListModel*>(this)->LetGo(dropped);
-      } else {
-        _madePositions[kept++] = p;
-      }
-    }
-    _madePositions.resize(kept);
-  }
+  ZORFmtInternal::DropOldestRows(
+      _items, _madePositions, _madeCount, kKeptItems, droppable,
+      [](const ZORFmtVidTableItemBase* iItem) { return iItem->_lastUse; },
+      [this](ZORFmtVidTableItemBase* iItem) {
+        const_cast<ZORFmtVidListModel*>(this)->LetGo(iItem);
+      });
   // Items that stay (held elsewhere, marked, kept) do not make every later item drop again.
   _dropAbove = std::max(2 * kKeptItems, 2 * _madeCount);
 }

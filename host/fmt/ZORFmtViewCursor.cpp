@@ -8,6 +8,42 @@ void ZORFmtViewCursor::GetRange(Cell& oFirst, Cell& oLast) const {
   oLast = {std::max(_current.row, _corner.row), std::max(_current.column, _corner.column)};
 }
 
+ZORRawCollint ZORFmtViewCursor::GetRangeRows() const {
+  ZORRawCollint rows;
+  if (!HasCurrent()) return rows;
+  Cell first, last;
+  GetRange(first, last);
+  for (int row = first.row; row <= last.row; ++row) rows.Append(row);
+  return rows;
+}
+
+bool ZORFmtViewCursor::GetCurrentCell(int& oRow, int& oColumn) const {
+  if (!HasCurrent()) return false;
+  oRow = _current.row;
+  oColumn = _current.column;
+  return true;
+}
+
+bool ZORFmtViewCursor::GetSelectedCells(int& oFirstRow, int& oFirstColumn, int& oLastRow,
+                                        int& oLastColumn) const {
+  if (!HasCurrent()) return false;
+  Cell first, last;
+  GetRange(first, last);
+  oFirstRow = first.row, oFirstColumn = first.column;
+  oLastRow = last.row, oLastColumn = last.column;
+  return true;
+}
+
+bool ZORFmtViewCursor::SelectWithin(Cell iCurrent, Cell iCorner, const View& iView) {
+  auto inside = [&](Cell iCell) {
+    return iCell.row >= 0 && iCell.row < iView.rows && iCell.column >= iView.firstColumn &&
+           iCell.column <= iView.lastColumn;
+  };
+  if (!inside(iCurrent) || !inside(iCorner)) return false;
+  Select(iCurrent, iCorner);
+  return true;
+}
+
 void ZORFmtViewCursor::Select(Cell iCurrent, Cell iCorner) {
   _current = iCurrent;
   _corner = iCorner;

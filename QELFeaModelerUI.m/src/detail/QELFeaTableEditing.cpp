@@ -42,6 +42,23 @@ const char* QELFeaTableMenuEntryName(QELFeaTableMenuEntry iEntry) {
   return "";
 }
 
+std::vector<QELFeaTableMenuEntry> QELFeaSelectionMenuEntries(bool iEditRows, bool iKeyboard,
+                                                             bool iFixedRows) {
+  using Entry = QELFeaTableMenuEntry;
+  std::vector<Entry> entries;
+  if (!iEditRows) return entries;
+  entries.push_back(iFixedRows ? Entry::ClearRow : Entry::DeleteRows);
+  if (iKeyboard && !iFixedRows) entries.push_back(Entry::ClearRows);
+  return entries;
+}
+
+std::vector<QELFeaTableMenuEntry> QELFeaStoredRowMenuEntries(bool iKeyboard) {
+  using Entry = QELFeaTableMenuEntry;
+  if (!iKeyboard) return {Entry::AddRow, Entry::DeleteRow};
+  return {Entry::AddRow, Entry::DeleteRow, Entry::InsertRowAbove, Entry::InsertRowBelow,
+          Entry::ClearRows};
+}
+
 int QELFeaMapVisibleColumns(ZORISimBCTable* iTable, const ZORListValZORString& iVisible,
                             QELFeaMapOfIntToInt& ioMap) {
   ZORListValZORString columnNames;

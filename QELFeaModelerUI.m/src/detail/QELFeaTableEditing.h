@@ -3,6 +3,8 @@
 // dialog.
 #pragma once
 
+#include <vector>
+
 #include "QELFeaSibling.h"
 #include "ZORBase.h"
 #include "ZORFeature.h"
@@ -33,6 +35,15 @@ struct QELFeaTableMenuBinding {
   QELFeaTableMenuEntry entry;
   Handler handler;
 };
+// The cell-menu entries of a selection of several rows while whole rows may be rewritten
+// (iEditRows): rows of a fixed count (iFixedRows) are cleared, others deleted, and cleared by
+// "ClearRows" too once the view has a current cell (iKeyboard). None without iEditRows.
+std::vector<QELFeaTableMenuEntry> QELFeaSelectionMenuEntries(bool iEditRows, bool iKeyboard,
+                                                             bool iFixedRows);
+// The cell-menu entries of one stored row of a table whose rows may change: add and delete,
+// with the keyboard's insert above, insert below and clear.
+std::vector<QELFeaTableMenuEntry> QELFeaStoredRowMenuEntries(bool iKeyboard);
+
 // The handler bound to iEntry in a frame's table; null when the frame offers no such entry.
 template <class Handler, size_t N>
 Handler QELFeaFindMenuHandler(const QELFeaTableMenuBinding<Handler> (&iTable)[N],

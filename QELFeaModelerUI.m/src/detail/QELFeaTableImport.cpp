@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "QELFeaSibling.h"
+#include "QELFeaTableRows.h"
 #include "QELFeaUndoLog.h"
 #include "ZORSimTableImporter.h"
 
@@ -294,14 +295,7 @@ class ImportSession {
       _table->GetColumnMagnitudeName(t, magnitudeName);
       HRESULT rc = S_OK;
       if (magnitudeName.IsEmpty()) {
-        ZORListValZORUnicodeString before, texts;
-        _table->GetColumnValues(t, before);
-        for (double v : _values[k])
-          texts.Append(v == ZOREmptyCellValue
-                           ? ZORUnicodeString()
-                           : ZORUnicodeString(std::to_string(static_cast<long long>(v))));
-        rc = _table->SetColumnValues(t, texts);
-        if (SUCCEEDED(rc)) undo.Push([this, t, before] { _table->SetColumnValues(t, before); });
+        rc = QELFeaWriteIntegerTexts(_table, t, _values[k].Items(), undo);
       } else {
         ZORRawColldouble before;
         _table->GetColumnDoubleValues(t, before);

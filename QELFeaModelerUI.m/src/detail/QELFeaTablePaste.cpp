@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "QELFeaSibling.h"
+#include "QELFeaTableRows.h"
 #include "QELFeaTableText.h"
 #include "QELFeaUndoLog.h"
 #include "ZORSimTableBlock.h"
@@ -198,14 +199,7 @@ class Paste {
       const int t = target.tableColumn;
       HRESULT rc = S_OK;
       if (target.integers) {
-        ZORListValZORUnicodeString before, texts;
-        _table->GetColumnValues(t, before);
-        for (double v : target.values)
-          texts.Append(v == ZOREmptyCellValue
-                           ? ZORUnicodeString()
-                           : ZORUnicodeString(std::to_string(static_cast<long long>(v))));
-        rc = _table->SetColumnValues(t, texts);
-        if (SUCCEEDED(rc)) undo.Push([this, t, before] { _table->SetColumnValues(t, before); });
+        rc = QELFeaWriteIntegerTexts(_table, t, target.values, undo);
       } else {
         ZORRawColldouble before;
         _table->GetColumnDoubleValues(t, before);

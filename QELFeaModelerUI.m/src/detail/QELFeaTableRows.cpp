@@ -6,6 +6,7 @@
 #include <string>
 
 #include "QELFeaSibling.h"
+#include "QELFeaUndoLog.h"
 
 namespace {
 
@@ -25,14 +26,28 @@ HRESULT WriteColumn(ZORISimBCTable* iTable, int iColumn, const ZORRawColldouble&
     integers.Items().assign(items.begin(), items.end());
     return iTable->SetColumnIntegerValues(iColumn, integers);
   }
-  ZORListValZORUnicodeString texts;
-  for (double value : items)
-    texts.Append(IsEmpty(value) ? ZORUnicodeString()
-                                : ZORUnicodeString(std::to_string(static_cast<long long>(value))));
-  return iTable->SetColumnValues(iColumn, texts);
+  return iTable->SetColumnValues(iColumn, QELFeaIntegerTexts(items));
 }
 
 }  // namespace
+
+ZORListValZORUnicodeString QELFeaIntegerTexts(const std::vector<double>& iValues) {
+  ZORListValZORUnicodeString texts;
+  for (double value : iValues)
+    texts.Append(IsEmpty(value) ? ZORUnicodeString()
+                                : ZORUnicodeString(std::to_string(static_cast<long long>(value))));
+  return texts;
+}
+
+HRESULT QELFeaWriteIntegerTexts(ZORISimBCTable* iTable, int iColumn,
+                                const std::vector<double>& iValues, QELFeaUndoLog& ioUndo) {
+  ZORListValZORUnicodeString before;
+  iTable->GetColumnValues(iColumn, before);
+  const HRESULT rc = iTable->SetColumnValues(iColumn, QELFeaIntegerTexts(iValues));
+  if (SUCCEEDED(rc))
+    ioUndo.Push([iTable, iColumn, before] { iTable->SetColumnValues(iColumn, before); });
+  return rc;
+}
 
 HRESULT QELFeaInsertEmptyTableRow(ZORISimBCTable* iTable, int iRow) {
   QELFEA_TRACE_SCOPE("QELFeaInsertEmptyTableRow");

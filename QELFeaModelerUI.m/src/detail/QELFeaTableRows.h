@@ -9,6 +9,16 @@
 #include "ZORFeature.h"
 #include "ZORFmt.h"
 
+class QELFeaUndoLog;
+
+// The texts an integer column takes for iValues: "12", empty for an empty cell.
+ZORListValZORUnicodeString QELFeaIntegerTexts(const std::vector<double>& iValues);
+// Writes iValues to integer column iColumn as those texts; once written, ioUndo holds the
+// restore of the texts the column had.
+[[nodiscard]] HRESULT QELFeaWriteIntegerTexts(ZORISimBCTable* iTable, int iColumn,
+                                              const std::vector<double>& iValues,
+                                              QELFeaUndoLog& ioUndo);
+
 // Inserts an empty row at row iRow (1-based) of every column that reaches it; shorter columns
 // stay as they are. One undo step.
 HRESULT QELFeaInsertEmptyTableRow(ZORISimBCTable* iTable, int iRow);
