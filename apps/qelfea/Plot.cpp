@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <iostream>
 #include <ostream>
 
 #include "QELEFeaCurveData.h"
@@ -75,6 +76,13 @@ bool ReadComparison(const std::string& iText, PlotComparison& oWith) {
   return !oWith.path.empty();
 }
 
+// A curve drawn with a warning (a time that does not increase) says so, as its window would.
+void PrintWarnings(QELFeaTablePlotter& iPlotter) {
+  ZORListValZORUnicodeString warnings;
+  (void)iPlotter.GetListOfErrorMessages(warnings);
+  for (const ZORUnicodeString& w : warnings) std::cerr << "qelfea: warning: " << w.str() << "\n";
+}
+
 // The curve data of column iAbs against iOrd of iTable, through the table plotter.
 bool MakeCurve(const ZORISimBCTable_var& iTable, int iAbs, int iOrd, ZORIPltCurveData_var& oCurve,
                std::string& oError) {
@@ -89,6 +97,7 @@ bool MakeCurve(const ZORISimBCTable_var& iTable, int iAbs, int iOrd, ZORIPltCurv
              (messages.IsEmpty() ? "" : ": " + Joined(messages));
     return false;
   }
+  PrintWarnings(plotter);
   return true;
 }
 
@@ -217,6 +226,7 @@ bool PlotTableComponent(ZORModel& iModel, const PlotRequest& iRequest, const std
              (messages.IsEmpty() ? "" : ": " + Joined(messages));
     return false;
   }
+  PrintWarnings(plotter);
   ZORIPltPlot_var picture(plot);
   ZORIPltChart_var chart;
   picture->GetChart(chart, 1);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -143,4 +144,25 @@ TEST(QelfeaPlot, SeveralCurvesLogAxesAViewAndAComparedTable) {
       EXPECT_NE(picture.find(expected), std::string::npos) << args << ": " << expected;
     std::filesystem::remove(svg);
   }
+}
+
+// A time that does not increase is plotted in the order of the rows, with a warning naming them.
+TEST(QelfeaPlot, ATimeThatDoesNotIncreaseIsPlottedWithAWarning) {
+  const std::string csv = Temp("qelfea_back_in_time.csv"), model = Temp("qelfea_back.json");
+  std::ofstream(csv) << "Time (s);Pressure (MPa)\n0;0\n2;1\n1;2\n3;2\n";
+  std::string out;
+  ASSERT_EQ(RunCommand("'" + Qelfea() + "' import '" + Example() +
+                           "' 'StaticCase\\LoadHistory\\History' '" + csv + "' '" + model + "'",
+                       out),
+            0)
+      << out;
+  out.clear();
+  EXPECT_EQ(RunCommand("'" + Qelfea() + "' plot '" + model +
+                           "' 'StaticCase\\LoadHistory\\History' '" + Temp("back.svg") + "'",
+                       out),
+            0)
+      << out;
+  EXPECT_NE(out.find("qelfea: warning: Time does not increase at these rows: 3."),
+            std::string::npos)
+      << out;
 }
