@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -480,6 +481,88 @@ TEST_F(ImporterTest, HeaderUnitsInCommonSpellingsOrOfAnotherMagnitude) {
   ASSERT_EQ(messages.Size(), 1);
   EXPECT_EQ(messages[1]->GetKind(), ZORSimTableMessage::Information);
   EXPECT_EQ(messages[1]->GetDescription().str(), "column 1 (E) has no unit: read in MPa");
+}
+
+// A unit that is a power of ten of the stored one converts from the cell's digits: the value is
+// the double nearest the text's exact value in the stored unit (a product of the value read in
+// the unit rounds twice: 0.009 mm, a 17-digit MPa). Other units convert as before.
+TEST_F(ImporterTest, PowerOfTenUnitsConvertFromTheDigits) {
+  const auto read = [](const char* iText) {
+    double v = 0.0;
+    std::from_chars(iText, iText + std::strlen(iText), v);
+    return v;
+  };
+  const struct {
+    const char* magnitude;
+    const char* unit;    // in the header; "" for none (read in MPa, given for the column)
+    const char* text;    // the cell
+    const char* stored;  // its exact value in the stored unit, or "" for an error
+    char delimiter = ',';
+    bool chosen = false;  // the unit chosen for the column, the header without one
+  } cases[] = {
+      {"PRESSURE", "MPa", "0.12345678901234567", "123456.78901234567"},
+      {"PRESSURE", "MPa", "0.1", "100000"},
+      {"PRESSURE", "GPa", "210.00000000000003", "210000000000.00003"},
+      {"LENGTH", "mm", "0.009", "9e-6"},
+      {"LENGTH", "mm", "12.3456789012345678", "0.0123456789012345678"},
+      {"FORCE", "kN", "-1.5e-3", "-1.5"},
+      {"FORCE", "kN", "-7.0000000000000009E+2", "-700000.00000000009"},
+      {"TIME", "ms", "0x1.8p+3", "0.012"},
+      {"PRESSURE", "MPa", "1,2345678901234567e-3", "1234.5678901234567", ';'},
+      {"PRESSURE", "MPa", "1.7976931348623157e302", "1.7976931348623157e308"},
+      {"PRESSURE", "MPa", "1.8e302", ""},
+      {"LENGTH", "mm", "4.9406564584124654e-321", "4.9406564584124654e-324"},
+      {"LENGTH", "mm", "2e-322", "0"},
+      {"PRESSURE", "", "0.12345678901234567", "123456.78901234567"},
+      {"PRESSURE", "MPa", "0.12345678901234567", "123456.78901234567", ',', true},
+  };
+  ZORINveMagnitude_var pressure = ZORParmDictionary::FindMagnitude("PRESSURE");
+  for (const auto& c : cases) {
+    // The row of numbers only, and one going through the general path (a text cell).
+    for (const char* second : {"1", "x"}) {
+      SCOPED_TRACE(std::string(c.text) + " " + c.unit + (*second == 'x' ? ", general path" : ""));
+      const std::string d(1, c.delimiter);
+      const std::string header =
+          *c.unit && !c.chosen ? std::string("X (") + c.unit + ")" : std::string("X");
+      ZORSimTableImporter importer{ZORUnicodeString(
+          Write("p.csv", header + d + "Y\n" + c.text + d + second + "\n7" + d + "1\n"))};
+      if (c.chosen) {
+        ZORSimTableImportChoices choices;
+        choices.units = {ZORUnicodeString(c.unit)};
+        importer.SetChoices(choices);
+      }
+      ZORListValZORSimTableMessage_var messages;
+      ASSERT_EQ(importer.ReadFile(messages), S_OK);
+      ZORRawColldouble values;
+      const HRESULT rc = importer.GetColumnData(
+          c.magnitude, *c.unit ? nullptr : pressure->FindUnit("MPa"), 1, values, messages);
+      if (!*c.stored) {
+        EXPECT_EQ(rc, E_FAIL);
+        continue;
+      }
+      ASSERT_EQ(rc, S_OK);
+      ASSERT_EQ(values.Size(), 2);
+      EXPECT_EQ(values[1], read(c.stored));
+      EXPECT_EQ(std::signbit(values[1]), std::signbit(read(c.stored)));
+    }
+  }
+  // A unit that is not a power of ten: the value read, converted.
+  for (const char* unit : {"psi", "min", "degC"}) {
+    const char* magnitude = std::string(unit) == "psi"   ? "PRESSURE"
+                            : std::string(unit) == "min" ? "TIME"
+                                                         : "TEMPERATURE";
+    SCOPED_TRACE(unit);
+    ZORSimTableImporter importer{
+        ZORUnicodeString(Write("q.csv", std::string("X (") + unit + ")\n1.2345678901234567\n"))};
+    ZORListValZORSimTableMessage_var messages;
+    ASSERT_EQ(importer.ReadFile(messages), S_OK);
+    ZORRawColldouble values;
+    ASSERT_EQ(importer.GetColumnData(magnitude, 1, values, messages), S_OK);
+    ASSERT_EQ(values.Size(), 1);
+    EXPECT_EQ(values[1],
+              ZORParmDictionary::FindMagnitude(magnitude)->FindUnit(unit)->ConvertToStored(
+                  1.2345678901234567));
+  }
 }
 
 TEST_F(ImporterTest, ColumnRequestsTheFileCannotAnswer) {
