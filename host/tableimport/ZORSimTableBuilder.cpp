@@ -121,7 +121,7 @@ NumberRead ReadNumber(std::string_view iText, bool iDecimalComma, double& oValue
 }
 
 bool MayBeScaled(std::string_view iUnit) {
-  if (iUnit.empty()) return true;
+  if (iUnit.empty()) return false;
   ZORListValZORString names;
   ZORParmDictionary::ListMagnitudeNames(names);
   const ZORUnicodeString unit{std::string(iUnit)};

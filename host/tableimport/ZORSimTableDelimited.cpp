@@ -475,7 +475,7 @@ void ReadChunkLines(Chunk& ioChunk, char iDelimiter, bool iDecimalComma,
           numbers = false;
           break;
         }
-        if ((i >= iKeeps.size() || iKeeps[i]) && NeedsItsText(fields[i]))
+        if (i < iKeeps.size() && iKeeps[i] && NeedsItsText(fields[i]))
           ioChunk.kept.emplace_back(ioChunk.values.size(), fields[i]);
         ioChunk.values.push_back(v);
       }

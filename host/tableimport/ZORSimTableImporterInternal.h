@@ -106,7 +106,9 @@ inline bool NeedsItsText(std::string_view iTrimmed) {
   return iTrimmed.size() > 15 || iTrimmed.find_first_of("xX") != std::string_view::npos;
 }
 // Whether a column headed with iUnit (or chosen in it) may be read in a unit that is a power of
-// ten of its magnitude's stored unit: no unit, or a unit that is one in some magnitude.
+// ten of its magnitude's stored unit: a unit that is one in some magnitude. A column without a
+// unit keeps no texts (a file of bare numbers would hold them twice): read in such a unit, its
+// numbers of up to 15 digits convert exactly, longer ones from the value read.
 bool MayBeScaled(std::string_view iUnit);
 
 // With a decimal comma, "1,500" may be 1.5 or 1500 (a thousands separator). The text settles
@@ -152,9 +154,9 @@ class TableBuilder {
   // A number's text kept for the current row (the threaded reader, whose fields are gone).
   void KeepText(int iColumn, std::string_view iText);
   // Whether column iColumn (1-based) keeps the texts of its numbers (KeptTexts); known once the
-  // data rows started.
+  // data rows started. Columns past the header and the chosen units have no unit.
   bool KeepsTexts(int iColumn) const {
-    return iColumn >= 1 && (static_cast<size_t>(iColumn) > _keeps.size() || _keeps[iColumn - 1]);
+    return iColumn >= 1 && static_cast<size_t>(iColumn) <= _keeps.size() && _keeps[iColumn - 1];
   }
   const std::vector<char>& Keeps() const { return _keeps; }
   // Polls the progress every few thousand rows; false once cancelled (refused).
@@ -197,7 +199,7 @@ class TableBuilder {
   void Keep(int iColumn, size_t iRow, std::string_view iText);
 
   Report& _report;
-  std::vector<char> _keeps;  // per header column; columns past them keep theirs
+  std::vector<char> _keeps;  // per header column
   bool _capturing = false;
   std::vector<std::string> _captured;
   size_t _rowsPolled = 0;

@@ -485,7 +485,8 @@ TEST_F(ImporterTest, HeaderUnitsInCommonSpellingsOrOfAnotherMagnitude) {
 
 // A unit that is a power of ten of the stored one converts from the cell's digits: the value is
 // the double nearest the text's exact value in the stored unit (a product of the value read in
-// the unit rounds twice: 0.009 mm, a 17-digit MPa). Other units convert as before.
+// the unit rounds twice: 0.009 mm, a 17-digit MPa; without a unit in the header, read in MPa,
+// up to 15 digits). Other units convert as before.
 TEST_F(ImporterTest, PowerOfTenUnitsConvertFromTheDigits) {
   const auto read = [](const char* iText) {
     double v = 0.0;
@@ -513,7 +514,7 @@ TEST_F(ImporterTest, PowerOfTenUnitsConvertFromTheDigits) {
       {"PRESSURE", "MPa", "1.8e302", ""},
       {"LENGTH", "mm", "4.9406564584124654e-321", "4.9406564584124654e-324"},
       {"LENGTH", "mm", "2e-322", "0"},
-      {"PRESSURE", "", "0.12345678901234567", "123456.78901234567"},
+      {"PRESSURE", "", "0.633738179690749", "633738.179690749"},
       {"PRESSURE", "MPa", "0.12345678901234567", "123456.78901234567", ',', true},
   };
   ZORINveMagnitude_var pressure = ZORParmDictionary::FindMagnitude("PRESSURE");
