@@ -483,6 +483,8 @@ TEST_F(ImporterTest, HeaderUnitsInCommonSpellingsOrOfAnotherMagnitude) {
   EXPECT_EQ(messages[1]->GetDescription().str(), "column 1 (E) has no unit: read in MPa");
 }
 
+std::string FirstFailure(const Imported& r);
+
 // A unit that is a power of ten of the stored one converts from the cell's digits: the value is
 // the double nearest the text's exact value in the stored unit (a product of the value read in
 // the unit rounds twice: 0.009 mm, a 17-digit MPa; without a unit in the header, read in MPa,
@@ -546,6 +548,21 @@ TEST_F(ImporterTest, PowerOfTenUnitsConvertFromTheDigits) {
       EXPECT_EQ(values[1], read(c.stored));
       EXPECT_EQ(std::signbit(values[1]), std::signbit(read(c.stored)));
     }
+  }
+  // An .xlsx cell holds its number as text too: "2.0557473501925903" MPa is 2055747.3501925904
+  // Pa, where the product of the double read gives 2055747.3501925902.
+  {
+    QELXlsxWriter writer("xl/worksheets/sheet1.xml");
+    writer.BeginRow();
+    writer.InlineString("P (MPa)");
+    writer.BeginRow();
+    writer.Number(2.0557473501925903);
+    const std::string path = Path("p.xlsx");
+    std::string error;
+    ASSERT_TRUE(writer.Save(path, error)) << error;
+    const Imported r = Import(path, {"PRESSURE"});
+    ASSERT_EQ(r.rc, S_OK) << FirstFailure(r);
+    EXPECT_EQ(r.columns[0], (std::vector<double>{2055747.3501925904}));
   }
   // A unit that is not a power of ten: the value read, converted.
   for (const char* unit : {"psi", "min", "degC"}) {
