@@ -257,7 +257,10 @@ void TableBuilder::SetKeeps() {
 void TableBuilder::Keep(int iColumn, size_t iRow, std::string_view iText) {
   if (!NeedsItsText(iText)) return;
   if (_data.texts.size() < static_cast<size_t>(iColumn)) _data.texts.resize(iColumn);
-  _data.texts[iColumn - 1].Add(iRow, iText);
+  KeptTexts& kept = _data.texts[iColumn - 1];
+  // A cell given twice in a row (a workbook may): the first one is the value kept.
+  if (!kept.rows.empty() && kept.rows.back() >= iRow) return;
+  kept.Add(iRow, iText);
 }
 
 void TableBuilder::KeepText(int iColumn, std::string_view iText) {
