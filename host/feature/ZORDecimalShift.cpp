@@ -73,6 +73,40 @@ bool ReadShifted(std::string_view iDecimal, int iShift, double& oValue) {
   return true;
 }
 
+bool ShiftShortest(double iValue, int iShift, double& oValue) {
+  if (iValue == 0.0 || iShift == 0 || !std::isfinite(iValue)) {
+    oValue = iValue;
+    return std::isfinite(iValue);
+  }
+  char text[32];
+  const char* const end =
+      std::to_chars(text, text + sizeof text, iValue, std::chars_format::scientific).ptr;
+  const char* p = text + (text[0] == '-');
+  uint64_t digits = 0;
+  int count = 0;
+  for (; *p != 'e'; ++p)
+    if (*p != '.') {
+      digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+      ++count;
+    }
+  int exponent = 0;
+  const char* e = p + 1 + (p[1] == '+');
+  std::from_chars(e, end, exponent);
+  // The exponent of the last digit once shifted: digits × 10^last.
+  const int last = exponent - (count - 1) + iShift;
+  static constexpr double kExact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (digits < (uint64_t(1) << 53) && last >= -22 && last <= 22) {
+    // Both factors are exact: one operation rounds correctly.
+    const double m = static_cast<double>(digits);
+    const double value = last >= 0 ? m * kExact[last] : m / kExact[-last];
+    oValue = text[0] == '-' ? -value : value;
+    return std::isfinite(value);
+  }
+  return ReadShifted(std::string_view(text, static_cast<size_t>(end - text)), iShift, oValue);
+}
+
 char* WriteShifted(char* oOut, double iStored, int iShift) {
   if (iShift == 0 || iStored == 0.0 || !std::isfinite(iStored))
     return std::to_chars(oOut, oOut + 32, iStored).ptr;

@@ -19,6 +19,11 @@ int DecimalShiftOf(const ZORINveUnit* iUnit);
 // a number.
 bool ReadShifted(std::string_view iDecimal, int iShift, double& oValue);
 
+// The double nearest the value of iValue's shortest text times 10^iShift (ReadShifted of that
+// text, mostly without writing it: one product or quotient of exact doubles when the digits
+// and the power of ten are exact in a double). False beyond the range of a double.
+bool ShiftShortest(double iValue, int iShift, double& oValue);
+
 // The shortest digits that read back to iStored, their decimal exponent lowered by iShift:
 // 123456.78901234567 with 6 gives "0.12345678901234567". Fixed notation unless the exponent
 // form is shorter, as std::to_chars chooses. ReadShifted(text, iShift) gives iStored back.

@@ -9,6 +9,7 @@
 #include <new>
 #include <thread>
 
+#include "ZORDecimalShift.h"
 #include "ZORSimTableImporterInternal.h"
 
 namespace {
@@ -375,12 +376,7 @@ bool ZORSimTableBlockShifted(const ZORSimTableBlock& iBlock, size_t iColumn, siz
       return true;
     }
   }
-  char text[32];
-  const double written = iBlock.cells[iColumn][iRow];
-  const char* end = std::to_chars(text, text + sizeof text, written).ptr;
-  if (ZORSimTableImport::ReadNumber(std::string_view(text, end - text), false, value, iShift) !=
-      NumberRead::Number)
-    return false;
+  if (!zorfeature::ShiftShortest(iBlock.cells[iColumn][iRow], iShift, value)) return false;
   oStored = value;
   return true;
 }

@@ -208,9 +208,8 @@ bool ConvertColumn(const ZORString& iMagnitudeName, const ZORINveUnit_var& iUnit
       if (iTexts && kept < iTexts->rows.size() && iTexts->rows[kept] == i) {
         read = ReadNumber(iTexts->Text(kept), iDecimalComma, stored, shift);
       } else {
-        char text[32];
-        const char* end = std::to_chars(text, text + sizeof text, values[i]).ptr;
-        read = ReadNumber(std::string_view(text, end - text), false, stored, shift);
+        read = zorfeature::ShiftShortest(values[i], shift, stored) ? NumberRead::Number
+                                                                   : NumberRead::OutOfRange;
       }
       if (read != NumberRead::Number) stored = HUGE_VAL;
     } else {

@@ -3,11 +3,13 @@
 // cell that is not a number, an empty cell or an absent one; a refused block holds nothing.
 // Read by several threads, the bytes give the same block or the same refusal. Each number reads
 // again as itself from its kept text or its value, and converts by a power of ten or refuses.
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
+#include "ZORDecimalShift.h"
 #include "ZORSimTableBlock.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* iData, size_t iSize) {
@@ -48,9 +50,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* iData, size_t iSize) {
       if (ZORSimTableBlockIsAbsent(v) || v == ZOREmptyCellValue) continue;
       double again = 0.0;
       if (!ZORSimTableBlockShifted(block, c, r, 0, again) || again != v) std::abort();
-      for (int shift : {-3, 6})
+      for (int shift : {-3, 6}) {
         if (ZORSimTableBlockShifted(block, c, r, shift, again) && !std::isfinite(again))
           std::abort();
+        // The short path of a double's shortest text agrees with reading the text.
+        char text[32];
+        const char* end =
+            std::to_chars(text, text + sizeof text, v, std::chars_format::scientific).ptr;
+        double slow = 0.0, fast = 0.0;
+        const bool read = zorfeature::ReadShifted(std::string_view(text, end - text), shift, slow);
+        if (zorfeature::ShiftShortest(v, shift, fast) != read || (read && fast != slow))
+          std::abort();
+      }
     }
   return 0;
 }

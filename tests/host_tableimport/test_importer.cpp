@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <random>
 
 #include "QELXlsxWriter.h"
+#include "ZORDecimalShift.h"
 #include "ZORSimTableImporter.h"
 #include "ZORSimTableImporterInternal.h"
 
@@ -890,6 +892,45 @@ TEST(NumberReading, ShortDecimalsReadExactlyAsFromChars) {
         << text;
     ASSERT_EQ(read, expected) << text;
     ASSERT_EQ(std::signbit(read), std::signbit(expected)) << text;
+  }
+}
+
+// Shifted by a power of ten, a text reads as the text with its exponent moved would, and so does
+// a double by its shortest text (ShiftShortest, mostly one exact product or quotient).
+TEST(NumberReading, APowerOfTenShiftReadsAsTheTextWithItsExponentMoved) {
+  std::mt19937_64 random(27);
+  const auto fromChars = [](const std::string& iText) {
+    double v = 0.0;
+    std::from_chars(iText.data(), iText.data() + iText.size(), v);
+    return v;
+  };
+  for (int i = 0; i < 200000; ++i) {
+    const int shift = std::array{-9, -6, -3, -2, 3, 6, 9}[random() % 7];
+    const int digits = 1 + static_cast<int>(random() % 19);
+    std::string mantissa = random() % 2 ? "-" : "";
+    for (int d = 0; d < digits; ++d) mantissa += static_cast<char>('0' + random() % 10);
+    const int exponent = static_cast<int>(random() % 41) - 20;
+    const std::string text = mantissa + "e" + std::to_string(exponent);
+    double read = 0.0;
+    ASSERT_EQ(ZORSimTableImport::ReadNumber(text, false, read, shift),
+              ZORSimTableImport::NumberRead::Number)
+        << text;
+    const double expected = fromChars(mantissa + "e" + std::to_string(exponent + shift));
+    ASSERT_EQ(read, expected) << text << " shifted by " << shift;
+    // The double read, by its shortest text.
+    const double value = fromChars(text);
+    char shortest[32];
+    const char* end =
+        std::to_chars(shortest, shortest + sizeof shortest, value, std::chars_format::scientific)
+            .ptr;
+    const std::string written(static_cast<const char*>(shortest), end);
+    const size_t e = written.find('e');
+    const double exact = fromChars(written.substr(0, e) + "e" +
+                                   std::to_string(std::stoi(written.substr(e + 1)) + shift));
+    double shifted = 0.0;
+    ASSERT_TRUE(zorfeature::ShiftShortest(value, shift, shifted)) << written;
+    ASSERT_EQ(shifted, exact) << written << " shifted by " << shift;
+    ASSERT_EQ(std::signbit(shifted), std::signbit(exact)) << written;
   }
 }
 
