@@ -2,12 +2,14 @@
 #include "ZORSimTableBlock.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <deque>
 #include <functional>
 #include <new>
 #include <thread>
 
+#include "ZORDecimalShift.h"
 #include "ZORSimTableImporterInternal.h"
 
 namespace {
@@ -169,6 +171,7 @@ struct Chunk {
   int firstRow = 1;
   int rows = 0;
   std::vector<std::vector<double>> cells;
+  std::vector<std::vector<std::pair<int, std::string>>> texts;  // rows counted in the chunk
   bool ok = true;
   ZORSimTableBlockError error;
 };
@@ -231,6 +234,10 @@ void ReadRows(std::string_view iText, size_t iAmbiguousAt, size_t iBudget, Chunk
           case NumberRead::Text:
             return refuse(row, column, Quoted(f.text) + " is not a number");
         }
+      if (value != ZOREmptyCellValue && ZORSimTableImport::NeedsItsText(Trim(f.text))) {
+        if (ioChunk.texts.size() <= c) ioChunk.texts.resize(c + 1);
+        ioChunk.texts[c].emplace_back(rows, std::string(Trim(f.text)));
+      }
       cells[c].push_back(value);
     }
     ++rows;
@@ -321,7 +328,16 @@ bool ReadBlock(std::string_view iText, ZORSimTableBlockThreads iThreads, ZORSimT
     return Refuse(oError, 0, 0, "the block holds too many cells");
   if (chunks.size() == 1) {
     oBlock.cells = std::move(chunks[0].cells);
+    oBlock.texts = std::move(chunks[0].texts);
   } else {
+    int first = 0;
+    for (Chunk& chunk : chunks) {
+      if (oBlock.texts.size() < chunk.texts.size()) oBlock.texts.resize(chunk.texts.size());
+      for (size_t c = 0; c < chunk.texts.size(); ++c)
+        for (auto& [row, text] : chunk.texts[c])
+          oBlock.texts[c].emplace_back(first + row, std::move(text));
+      first += chunk.rows;
+    }
     oBlock.cells.resize(columns);
     for (size_t c = 0; c < columns; ++c) {
       std::vector<double>& column = oBlock.cells[c];
@@ -343,6 +359,27 @@ bool ReadBlock(std::string_view iText, ZORSimTableBlockThreads iThreads, ZORSimT
 }
 
 }  // namespace
+
+bool ZORSimTableBlockShifted(const ZORSimTableBlock& iBlock, size_t iColumn, size_t iRow,
+                             int iShift, double& oStored) {
+  double value = 0.0;
+  if (iColumn < iBlock.texts.size()) {
+    const auto& texts = iBlock.texts[iColumn];
+    const auto at = std::lower_bound(texts.begin(), texts.end(), static_cast<int>(iRow),
+                                     [](const std::pair<int, std::string>& iKept, int iWanted) {
+                                       return iKept.first < iWanted;
+                                     });
+    if (at != texts.end() && at->first == static_cast<int>(iRow)) {
+      if (ZORSimTableImport::ReadNumber(at->second, true, value, iShift) != NumberRead::Number)
+        return false;
+      oStored = value;
+      return true;
+    }
+  }
+  if (!zorfeature::ShiftShortest(iBlock.cells[iColumn][iRow], iShift, value)) return false;
+  oStored = value;
+  return true;
+}
 
 bool ZORSimReadTableBlock(std::string_view iText, ZORSimTableBlock& oBlock,
                           ZORSimTableBlockError& oError, ZORSimTableBlockThreads iThreads) try {

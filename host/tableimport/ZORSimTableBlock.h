@@ -14,6 +14,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ZORFeature.h"
@@ -32,6 +33,9 @@ struct ZORSimTableBlock {
   std::vector<std::string> names, units;
   // Per column, its `rows` cells top down: numbers as written, ZOREmptyCellValue, or absent.
   std::vector<std::vector<double>> cells;
+  // Per column (maybe fewer), rows ascending (0-based): the texts of the cells whose number
+  // alone does not give them back (more digits than a double keeps, hexadecimal).
+  std::vector<std::vector<std::pair<int, std::string>>> texts;
 };
 
 // Where and why a block was refused: a data row and a column (1-based; row 0 is the title line,
@@ -41,6 +45,13 @@ struct ZORSimTableBlockError {
   int column = 0;
   std::string reason;
 };
+
+// The number of cell iRow of column iColumn (0-based, a number) in the stored unit of a unit
+// whose values are 10^-iShift of it (zorfeature::DecimalShiftOf): the double nearest the
+// cell's exact value times 10^iShift, converted from its digits. False beyond the range of a
+// double.
+bool ZORSimTableBlockShifted(const ZORSimTableBlock& iBlock, size_t iColumn, size_t iRow,
+                             int iShift, double& oStored);
 
 // How the rows are read: a large block without quoted cells by several threads (Automatic);
 // One and Several force either way and give the same result on every text.

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <new>
 
+#include "ZORDecimalShift.h"
 #include "ZORSimTableImporterInternal.h"
 
 ZOR_IMPLEMENT_CLASS(ZORSimTableMessage, ZORBaseUnknown)
@@ -59,7 +61,7 @@ void Report::Information(const std::string& iDescription) {
 }
 
 // ---------------------------------------------------------------------------------------------
-NumberRead ReadNumber(std::string_view iText, bool iDecimalComma, double& oValue) {
+NumberRead ReadNumber(std::string_view iText, bool iDecimalComma, double& oValue, int iShift) {
   std::string_view t = Trim(iText);
   if (!t.empty() && t.front() == '+') t.remove_prefix(1);
   if (t.empty() || t.front() == '+' || t.size() > 400) return NumberRead::Text;
@@ -97,6 +99,13 @@ NumberRead ReadNumber(std::string_view iText, bool iDecimalComma, double& oValue
     if (end != t.data() + t.size() || end == begin || *begin == '-') return NumberRead::Text;
     if (ec == std::errc::result_out_of_range) return NumberRead::OutOfRange;
     if (ec != std::errc() || !std::isfinite(value)) return NumberRead::Text;
+    if (iShift != 0) {
+      // The text's value is the double itself: one division or product by a power of ten
+      // that a double holds exactly rounds correctly.
+      const double power = std::pow(10.0, std::abs(iShift));
+      value = iShift < 0 ? value / power : value * power;
+      if (!std::isfinite(value)) return NumberRead::OutOfRange;
+    }
     oValue = sign ? -value : value;
     return NumberRead::Number;
   }
@@ -106,8 +115,23 @@ NumberRead ReadNumber(std::string_view iText, bool iDecimalComma, double& oValue
   if (end != t.data() + t.size()) return NumberRead::Text;
   if (ec == std::errc::result_out_of_range) return NumberRead::OutOfRange;
   if (ec != std::errc() || !std::isfinite(value)) return NumberRead::Text;
+  if (iShift != 0 && !zorfeature::ReadShifted(t, iShift, value)) return NumberRead::OutOfRange;
   oValue = value;
   return NumberRead::Number;
+}
+
+bool MayBeScaled(std::string_view iUnit) {
+  if (iUnit.empty()) return false;
+  ZORListValZORString names;
+  ZORParmDictionary::ListMagnitudeNames(names);
+  const ZORUnicodeString unit{std::string(iUnit)};
+  for (int i = 1; i <= names.Size(); ++i) {
+    ZORINveMagnitude_var magnitude = ZORParmDictionary::FindMagnitude(names[i]);
+    if (!magnitude) continue;
+    ZORINveUnit_var u = ZORParmDictionary::FindUnitSpelled(magnitude.get(), unit);
+    if (u && zorfeature::DecimalShiftOf(u.get()) != 0) return true;
+  }
+  return false;
 }
 
 bool IsBuiltInDateFormat(int iId) {
@@ -204,10 +228,43 @@ std::string Shortest(double iValue) {
 }  // namespace
 
 // The text of a number is kept only while it may still belong to a header row.
+// In data rows, only the texts a column keeps (KeepsTexts).
 void TableBuilder::AddNumber(int iColumn, double iValue, std::string_view iText) {
   if (Beyond(iColumn)) return;
   Capture(iColumn, iText.empty() ? std::string_view(Shortest(iValue)) : iText);
-  _cells.push_back({iColumn, 1, iValue, _inData ? std::string() : Held(Trim(iText)), {}});
+  const std::string_view trimmed = Trim(iText);
+  const bool keep = !_inData || (KeepsTexts(iColumn) && NeedsItsText(trimmed));
+  _cells.push_back({iColumn, 1, iValue, keep ? Held(trimmed) : std::string(), {}});
+}
+
+void TableBuilder::SetKeeps() {
+  const auto& chosen = _report.choices.units;
+  const size_t n = std::max(_headerTexts.size(), chosen.size());
+  _keeps.assign(n, 0);
+  std::map<std::string, bool> known;
+  for (size_t c = 0; c < n; ++c) {
+    std::string name, unit;
+    if (c < chosen.size() && !chosen[c].empty())
+      unit = chosen[c];
+    else if (c < _headerTexts.size())
+      SplitHeader(_headerTexts[c], name, unit);
+    auto [it, added] = known.try_emplace(unit, false);
+    if (added) it->second = MayBeScaled(unit);
+    _keeps[c] = it->second;
+  }
+}
+
+void TableBuilder::Keep(int iColumn, size_t iRow, std::string_view iText) {
+  if (!NeedsItsText(iText)) return;
+  if (_data.texts.size() < static_cast<size_t>(iColumn)) _data.texts.resize(iColumn);
+  KeptTexts& kept = _data.texts[iColumn - 1];
+  // A cell given twice in a row (a workbook may): the first one is the value kept.
+  if (!kept.rows.empty() && kept.rows.back() >= iRow) return;
+  kept.Add(iRow, iText);
+}
+
+void TableBuilder::KeepText(int iColumn, std::string_view iText) {
+  if (KeepsTexts(iColumn)) Keep(iColumn, static_cast<size_t>(_data.rows), Trim(iText));
 }
 
 void TableBuilder::AddText(int iColumn, std::string_view iText, std::string_view iCell) {
@@ -299,6 +356,7 @@ void TableBuilder::StartData() {
     EndHeaderRow(_leading[r].cells);
   }
   ReportHeaderLines();
+  SetKeeps();
   _inData = true;
   for (size_t r = firstDataRow; r < _leading.size(); ++r) {
     _line = _leading[r].line;
@@ -406,6 +464,7 @@ void TableBuilder::EndDataRow(std::vector<Cell>& ioCells) {
   for (const Cell& c : ioCells) {
     if (c.kind == 1) {
       if (!Append(c.column, c.value, row)) return;
+      if (!c.text.empty() && KeepsTexts(c.column)) Keep(c.column, row, c.text);
     } else if (c.kind >= 2) {
       RefuseColumn(c);
     }
@@ -451,7 +510,8 @@ bool TableBuilder::Poll() {
   return Refuse("the import was cancelled");
 }
 
-bool TableBuilder::AddNumberRow(int iLine, const double* iNumbers, size_t iCount) {
+bool TableBuilder::AddNumberRow(int iLine, const double* iNumbers, size_t iCount,
+                                const std::string_view* iTexts) {
   _line = iLine;
   if (!Poll()) return false;
   if (!_report.findings.rowsTaken && _report.findings.rows.size() < kPreviewRows) {
@@ -470,6 +530,9 @@ bool TableBuilder::AddNumberRow(int iLine, const double* iNumbers, size_t iCount
   const size_t row = static_cast<size_t>(_data.rows);
   for (int c = 0; c < fields; ++c)
     if (!Append(c + 1, iNumbers[c], row)) return false;
+  if (iTexts)
+    for (int c = 0; c < fields; ++c)
+      if (KeepsTexts(c + 1)) Keep(c + 1, row, Trim(iTexts[c]));
   ++_data.rows;
   return true;
 }

@@ -394,7 +394,8 @@ namespace {
 bool FeedRecord(TableBuilder& ioBuilder, const Record& iRecord, bool iDecimalComma,
                 std::vector<double>& ioNumbers) {
   if (ioBuilder.InData() && ReadAllNumbers(iRecord, iDecimalComma, ioNumbers))
-    return ioBuilder.AddNumberRow(iRecord.line, ioNumbers.data(), ioNumbers.size());
+    return ioBuilder.AddNumberRow(iRecord.line, ioNumbers.data(), ioNumbers.size(),
+                                  iRecord.fields.data());
   ioBuilder.BeginRow(iRecord.line);
   for (size_t i = 0; i < iRecord.fields.size(); ++i)
     AddField(ioBuilder, static_cast<int>(i) + 1, iRecord.fields[i], iDecimalComma);
@@ -426,23 +427,28 @@ struct Chunk {
   std::vector<int32_t> counts;  // per record: its number of values, -1 when not all numbers
   std::vector<int32_t> lines;   // per record: its line, counted from the chunk's first
   std::vector<std::string_view> others;  // the records that are not all numbers
+  // Texts of values that need them (NeedsItsText) in columns that keep them: value index, text
+  std::vector<std::pair<size_t, std::string_view>> kept;
   int lineCount = 0;
   bool outOfMemory = false;
 };
 
-void ReadChunkLines(Chunk& ioChunk, char iDelimiter, bool iDecimalComma);
+void ReadChunkLines(Chunk& ioChunk, char iDelimiter, bool iDecimalComma,
+                    const std::vector<char>& iKeeps);
 
 // Runs on its own thread: nothing may escape it.
-void ReadChunk(Chunk& ioChunk, char iDelimiter, bool iDecimalComma) {
+void ReadChunk(Chunk& ioChunk, char iDelimiter, bool iDecimalComma,
+               const std::vector<char>& iKeeps) {
   try {
-    ReadChunkLines(ioChunk, iDelimiter, iDecimalComma);
+    ReadChunkLines(ioChunk, iDelimiter, iDecimalComma, iKeeps);
   } catch (const std::bad_alloc&) {
     ioChunk = Chunk();
     ioChunk.outOfMemory = true;
   }
 }
 
-void ReadChunkLines(Chunk& ioChunk, char iDelimiter, bool iDecimalComma) {
+void ReadChunkLines(Chunk& ioChunk, char iDelimiter, bool iDecimalComma,
+                    const std::vector<char>& iKeeps) {
   std::vector<std::string_view> fields;
   const char* p = ioChunk.text.data();
   const char* const end = p + ioChunk.text.size();
@@ -461,19 +467,21 @@ void ReadChunkLines(Chunk& ioChunk, char iDelimiter, bool iDecimalComma) {
         if (!d || fields.size() == kMaxFields) break;  // too many: the general path tells
         f = d + 1;
       }
-      const size_t mark = ioChunk.values.size();
+      const size_t mark = ioChunk.values.size(), keptMark = ioChunk.kept.size();
       bool numbers = fields.size() < kMaxFields;
-      for (std::string_view field : fields) {
-        if (!numbers) break;
+      for (size_t i = 0; i < fields.size() && numbers; ++i) {
         double v;
-        if (ReadNumber(field, iDecimalComma, v) != NumberRead::Number) {
+        if (ReadNumber(fields[i], iDecimalComma, v) != NumberRead::Number) {
           numbers = false;
           break;
         }
+        if (i < iKeeps.size() && iKeeps[i] && NeedsItsText(fields[i]))
+          ioChunk.kept.emplace_back(ioChunk.values.size(), fields[i]);
         ioChunk.values.push_back(v);
       }
       if (!numbers) {
         ioChunk.values.resize(mark);
+        ioChunk.kept.resize(keptMark);
         ioChunk.others.emplace_back(p, contentEnd - p);
       }
       ioChunk.counts.push_back(numbers ? static_cast<int32_t>(fields.size()) : -1);
@@ -505,13 +513,16 @@ std::vector<Chunk> SplitIntoChunks(std::string_view iText, bool iForced) {
 // False when reading must stop.
 bool FeedChunk(TableBuilder& ioBuilder, const Chunk& iChunk, int iFirstLine, char iDelimiter,
                bool iDecimalComma) {
-  size_t value = 0, other = 0;
+  size_t value = 0, other = 0, kept = 0;
   Record record;
   std::vector<double> numbers;
   for (size_t r = 0; r < iChunk.counts.size(); ++r) {
     const int line = iFirstLine + iChunk.lines[r];
     if (iChunk.counts[r] >= 0) {
       const size_t n = static_cast<size_t>(iChunk.counts[r]);
+      for (; kept < iChunk.kept.size() && iChunk.kept[kept].first < value + n; ++kept)
+        ioBuilder.KeepText(static_cast<int>(iChunk.kept[kept].first - value) + 1,
+                           iChunk.kept[kept].second);
       if (!ioBuilder.AddNumberRow(line, iChunk.values.data() + value, n)) return false;
       value += n;
       continue;
@@ -532,12 +543,13 @@ bool ReadWindow(TableBuilder& ioBuilder, std::string_view iText, int& ioLine, ch
   threads.reserve(chunks.size());
   for (size_t k = 1; k < chunks.size(); ++k) {
     try {
-      threads.emplace_back(ReadChunk, std::ref(chunks[k]), iDelimiter, iDecimalComma);
+      threads.emplace_back(ReadChunk, std::ref(chunks[k]), iDelimiter, iDecimalComma,
+                           std::cref(ioBuilder.Keeps()));
     } catch (const std::system_error&) {
-      ReadChunk(chunks[k], iDelimiter, iDecimalComma);
+      ReadChunk(chunks[k], iDelimiter, iDecimalComma, ioBuilder.Keeps());
     }
   }
-  ReadChunk(chunks[0], iDelimiter, iDecimalComma);
+  ReadChunk(chunks[0], iDelimiter, iDecimalComma, ioBuilder.Keeps());
   for (std::thread& t : threads) t.join();
   for (const Chunk& chunk : chunks)
     if (chunk.outOfMemory) throw std::bad_alloc();
@@ -874,7 +886,9 @@ bool ReadDelimited(std::string_view iText, Report& ioReport, TableData& oData,
     oData = TableData();
     return false;
   }
-  return builder.Finish(oData);
+  const bool read = builder.Finish(oData);
+  oData.decimalComma = decimalComma;
+  return read;
 } catch (const std::bad_alloc&) {
   oData = TableData();
   ioReport.Add(ZORSimTableMessage::Error, 0, 0, "the file needs more memory than is available");

@@ -13,6 +13,7 @@
 #include <new>
 
 #include "QELFeaSibling.h"
+#include "ZORDecimalShift.h"
 #include "ZORSimTableImporterInternal.h"
 
 using namespace ZORSimTableImport;
@@ -159,9 +160,13 @@ std::string UnitList(const ZORINveMagnitude& iMagnitude) {
 // spelling of a symbol is a unit too). A column without a unit is read in iUnitOfUnitless when
 // given, otherwise in the current unit of iScale, and the report says so; a header unit the
 // magnitude lacks is an error. False after an error.
+// A unit that is a power of ten of the stored unit converts each value from its text (the kept
+// one, else the shortest text of the value read, which is the text's value when it has at most
+// 15 digits): exact, where a product of the value read would round twice.
 bool ConvertColumn(const ZORString& iMagnitudeName, const ZORINveUnit_var& iUnitOfUnitless,
                    int iFileColumn, const std::string& name, const std::string& unitText,
-                   ZORNveScale iScale, ZORRawColldouble& ioValues, Report& ioReport) {
+                   ZORNveScale iScale, const KeptTexts* iTexts, bool iDecimalComma,
+                   ZORRawColldouble& ioValues, Report& ioReport) {
   if (iMagnitudeName.IsEmpty()) return true;  // integer columns: the numbers as they stand
   const std::string column =
       "column " + std::to_string(iFileColumn) + (name.empty() ? "" : " (" + name + ")");
@@ -192,9 +197,24 @@ bool ConvertColumn(const ZORString& iMagnitudeName, const ZORINveUnit_var& iUnit
   }
   // A value in range as written may leave the range of a double once in the stored unit.
   std::vector<double>& values = ioValues.Items();
+  const int shift = zorfeature::DecimalShiftOf(unit.get());
+  size_t kept = 0;
   for (size_t i = 0; i < values.size(); ++i) {
     if (values[i] == ZOREmptyCellValue) continue;
-    const double stored = unit->ConvertToStored(values[i]);
+    double stored = HUGE_VAL;
+    if (shift != 0) {
+      while (iTexts && kept < iTexts->rows.size() && iTexts->rows[kept] < i) ++kept;
+      NumberRead read;
+      if (iTexts && kept < iTexts->rows.size() && iTexts->rows[kept] == i) {
+        read = ReadNumber(iTexts->Text(kept), iDecimalComma, stored, shift);
+      } else {
+        read = zorfeature::ShiftShortest(values[i], shift, stored) ? NumberRead::Number
+                                                                   : NumberRead::OutOfRange;
+      }
+      if (read != NumberRead::Number) stored = HUGE_VAL;
+    } else {
+      stored = unit->ConvertToStored(values[i]);
+    }
     if (!std::isfinite(stored)) {
       char text[32];
       const std::string written(text, std::to_chars(text, text + sizeof text, values[i]).ptr);
@@ -281,6 +301,8 @@ HRESULT ZORSimTableImporter::Read(ZORListValZORSimTableMessage_var& ioMessages,
   report.choices.decimal = _impl->choices.decimal;
   report.choices.headerLines = _impl->choices.headerLines;
   report.choices.maxTextBytes = iMaxTextBytes;
+  for (const ZORUnicodeString& unit : _impl->choices.units)
+    report.choices.units.push_back(unit.str());
   report.choices.progress = _impl->progress;
   const std::string& path = _impl->path.str();
   _impl->data = TableData();
@@ -378,8 +400,10 @@ HRESULT ZORSimTableImporter::ReadColumn(const ZORString& iMagnitudeName,
     const std::string unit = c < chosenUnits.size() && !chosenUnits[c].IsEmpty()
                                  ? chosenUnits[c].str()
                                  : _impl->data.units[c];
+    const auto& texts = _impl->data.texts;
     if (!ConvertColumn(iMagnitudeName, iUnitOfUnitless, iFileColumn, _impl->data.names[c], unit,
-                       _impl->scale, oValues, report))
+                       _impl->scale, c < texts.size() ? &texts[c] : nullptr,
+                       _impl->data.decimalComma, oValues, report))
       oValues.RemoveAll();
   }
   AppendAll(ioMessages, report.Messages());

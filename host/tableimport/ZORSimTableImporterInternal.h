@@ -17,10 +17,11 @@ namespace ZORSimTableImport {
 
 // The choices of one read, and what it found (for a preview).
 struct ReadChoices {
-  char delimiter = 0;       // 0: detected
-  char decimal = 0;         // 0: detected
-  int headerLines = -1;     // -1: detected
-  size_t maxTextBytes = 0;  // a text file is read up to its last whole line within; 0: whole
+  char delimiter = 0;              // 0: detected
+  char decimal = 0;                // 0: detected
+  int headerLines = -1;            // -1: detected
+  size_t maxTextBytes = 0;         // a text file is read up to its last whole line within; 0: whole
+  std::vector<std::string> units;  // chosen per file column, empty: the header's
   ZORProgress* progress = nullptr;
 };
 inline constexpr size_t kPreviewRows = ZORSimTableImportPreview::kRows;
@@ -60,6 +61,24 @@ struct Refusal {
   std::string text;  // the message: "cell B5: text \"abc\" in a data row"
 };
 
+// The texts of a column's numbers that its value alone does not give back exactly (more digits
+// than a double keeps, a hexadecimal number), for a column that may be read in a unit that is a
+// power of ten of the stored one: converted from the text, such a value is exact (ConvertColumn).
+struct KeptTexts {
+  std::vector<size_t> rows;    // 0-based, ascending
+  std::vector<size_t> starts;  // into chars; one more than rows
+  std::string chars;
+  void Add(size_t iRow, std::string_view iText) {
+    if (starts.empty()) starts.push_back(0);
+    rows.push_back(iRow);
+    chars.append(iText);
+    starts.push_back(chars.size());
+  }
+  std::string_view Text(size_t i) const {
+    return std::string_view(chars).substr(starts[i], starts[i + 1] - starts[i]);
+  }
+};
+
 // What a read produced: per column its header name and unit and its numbers as written in the
 // file (ZOREmptyCellValue for an empty cell, trailing empty cells dropped), and the first cell
 // that is not a number.
@@ -68,6 +87,8 @@ struct TableData {
   std::vector<std::string> units;
   std::vector<std::vector<double>> columns;
   std::vector<Refusal> refusals;
+  std::vector<KeptTexts> texts;  // per column, may be shorter than columns
+  bool decimalComma = false;     // of the kept texts
   int rows = 0;
 };
 
@@ -77,7 +98,18 @@ enum class NonNumber { Boolean, Date, Error };
 enum class NumberRead { Number, Text, OutOfRange };
 // The whole of iText (blanks around it allowed, a leading '+' too) read as a finite number;
 // with iDecimalComma a ',' stands for the decimal point.
-NumberRead ReadNumber(std::string_view iText, bool iDecimalComma, double& oValue);
+// iShift: the value times 10^iShift, converted from the text's digits (exact, correctly
+// rounded); OutOfRange when that leaves the range of a double.
+NumberRead ReadNumber(std::string_view iText, bool iDecimalComma, double& oValue, int iShift = 0);
+// A number's text its double does not give back (more than 15 characters, or hexadecimal).
+inline bool NeedsItsText(std::string_view iTrimmed) {
+  return iTrimmed.size() > 15 || iTrimmed.find_first_of("xX") != std::string_view::npos;
+}
+// Whether a column headed with iUnit (or chosen in it) may be read in a unit that is a power of
+// ten of its magnitude's stored unit: a unit that is one in some magnitude. A column without a
+// unit keeps no texts (a file of bare numbers would hold them twice): read in such a unit, its
+// numbers of up to 15 digits convert exactly, longer ones from the value read.
+bool MayBeScaled(std::string_view iUnit);
 
 // With a decimal comma, "1,500" may be 1.5 or 1500 (a thousands separator). The text settles
 // it with a number whose comma can only be decimal ("1,5", "0,500", "1234,5", "1.234,5");
@@ -115,7 +147,18 @@ class TableBuilder {
   // Once data rows started: a whole row of numbers, columns 1..size, in one call.
   bool InData() const { return _inData; }
   // False when the row is refused (too wide, or the table too large) and reading should stop.
-  bool AddNumberRow(int iLine, const double* iNumbers, size_t iCount);
+  // iTexts: the fields as written, or null; only those of columns that keep their texts
+  // (KeepsTexts) are looked at.
+  bool AddNumberRow(int iLine, const double* iNumbers, size_t iCount,
+                    const std::string_view* iTexts = nullptr);
+  // A number's text kept for the current row (the threaded reader, whose fields are gone).
+  void KeepText(int iColumn, std::string_view iText);
+  // Whether column iColumn (1-based) keeps the texts of its numbers (KeptTexts); known once the
+  // data rows started. Columns past the header and the chosen units have no unit.
+  bool KeepsTexts(int iColumn) const {
+    return iColumn >= 1 && static_cast<size_t>(iColumn) <= _keeps.size() && _keeps[iColumn - 1];
+  }
+  const std::vector<char>& Keeps() const { return _keeps; }
   // Polls the progress every few thousand rows; false once cancelled (refused).
   bool Poll();
   // The table; an error when it holds no data row. False after any error.
@@ -152,7 +195,11 @@ class TableBuilder {
   bool CheckSize();
   void Capture(int iColumn, std::string_view iText);
 
+  void SetKeeps();
+  void Keep(int iColumn, size_t iRow, std::string_view iText);
+
   Report& _report;
+  std::vector<char> _keeps;  // per header column
   bool _capturing = false;
   std::vector<std::string> _captured;
   size_t _rowsPolled = 0;

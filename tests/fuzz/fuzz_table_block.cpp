@@ -1,12 +1,15 @@
 // libFuzzer target: the clipboard block reader on arbitrary bytes. A block read has one column
 // of cells per column, each of the block's rows, titles for every column when titled, and no
 // cell that is not a number, an empty cell or an absent one; a refused block holds nothing.
-// Read by several threads, the bytes give the same block or the same refusal.
+// Read by several threads, the bytes give the same block or the same refusal. Each number reads
+// again as itself from its kept text or its value, and converts by a power of ten or refuses.
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
+#include "ZORDecimalShift.h"
 #include "ZORSimTableBlock.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* iData, size_t iSize) {
@@ -40,5 +43,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* iData, size_t iSize) {
     for (double v : column)
       if (!ZORSimTableBlockIsAbsent(v) && v != ZOREmptyCellValue && !std::isfinite(v)) std::abort();
   }
+  if (several.texts.size() != block.texts.size() || several.texts != block.texts) std::abort();
+  for (size_t c = 0; c < block.cells.size(); ++c)
+    for (size_t r = 0; r < block.cells[c].size(); ++r) {
+      const double v = block.cells[c][r];
+      if (ZORSimTableBlockIsAbsent(v) || v == ZOREmptyCellValue) continue;
+      double again = 0.0;
+      if (!ZORSimTableBlockShifted(block, c, r, 0, again) || again != v) std::abort();
+      for (int shift : {-3, 6}) {
+        if (ZORSimTableBlockShifted(block, c, r, shift, again) && !std::isfinite(again))
+          std::abort();
+        // The short path of a double's shortest text agrees with reading the text.
+        char text[32];
+        const char* end =
+            std::to_chars(text, text + sizeof text, v, std::chars_format::scientific).ptr;
+        double slow = 0.0, fast = 0.0;
+        const bool read = zorfeature::ReadShifted(std::string_view(text, end - text), shift, slow);
+        if (zorfeature::ShiftShortest(v, shift, fast) != read || (read && fast != slow))
+          std::abort();
+      }
+    }
   return 0;
 }

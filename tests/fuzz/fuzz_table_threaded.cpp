@@ -1,7 +1,8 @@
 // libFuzzer target: the delimited-text reader's threaded and line-by-line paths on the same bytes.
 //
 // The input is read twice, once with threads whatever its size and once line by line; both
-// readings must give the same messages and the same table.
+// readings must give the same messages and the same table (the kept texts of numbers too).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -59,5 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* iData, size_t iSize) {
     Differ("table shape");
   for (size_t c = 0; c < a.columns.size(); ++c)
     if (!SameColumn(a.columns[c], b.columns[c])) Differ("column values");
+  for (size_t c = 0; c < std::max(a.texts.size(), b.texts.size()); ++c) {
+    const KeptTexts none;
+    const KeptTexts& x = c < a.texts.size() ? a.texts[c] : none;
+    const KeptTexts& y = c < b.texts.size() ? b.texts[c] : none;
+    if (x.rows != y.rows || x.chars != y.chars) Differ("kept texts");
+  }
   return 0;
 }

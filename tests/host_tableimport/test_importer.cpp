@@ -5,15 +5,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <random>
 
 #include "QELXlsxWriter.h"
+#include "ZORDecimalShift.h"
 #include "ZORSimTableImporter.h"
 #include "ZORSimTableImporterInternal.h"
 
@@ -482,6 +485,106 @@ TEST_F(ImporterTest, HeaderUnitsInCommonSpellingsOrOfAnotherMagnitude) {
   EXPECT_EQ(messages[1]->GetDescription().str(), "column 1 (E) has no unit: read in MPa");
 }
 
+std::string FirstFailure(const Imported& r);
+
+// A unit that is a power of ten of the stored one converts from the cell's digits: the value is
+// the double nearest the text's exact value in the stored unit (a product of the value read in
+// the unit rounds twice: 0.009 mm, a 17-digit MPa; without a unit in the header, read in MPa,
+// up to 15 digits). Other units convert as before.
+TEST_F(ImporterTest, PowerOfTenUnitsConvertFromTheDigits) {
+  const auto read = [](const char* iText) {
+    double v = 0.0;
+    std::from_chars(iText, iText + std::strlen(iText), v);
+    return v;
+  };
+  const struct {
+    const char* magnitude;
+    const char* unit;    // in the header; "" for none (read in MPa, given for the column)
+    const char* text;    // the cell
+    const char* stored;  // its exact value in the stored unit, or "" for an error
+    char delimiter = ',';
+    bool chosen = false;  // the unit chosen for the column, the header without one
+  } cases[] = {
+      {"PRESSURE", "MPa", "0.12345678901234567", "123456.78901234567"},
+      {"PRESSURE", "MPa", "0.1", "100000"},
+      {"PRESSURE", "GPa", "210.00000000000003", "210000000000.00003"},
+      {"LENGTH", "mm", "0.009", "9e-6"},
+      {"LENGTH", "mm", "12.3456789012345678", "0.0123456789012345678"},
+      {"FORCE", "kN", "-1.5e-3", "-1.5"},
+      {"FORCE", "kN", "-7.0000000000000009E+2", "-700000.00000000009"},
+      {"TIME", "ms", "0x1.8p+3", "0.012"},
+      {"PRESSURE", "MPa", "1,2345678901234567e-3", "1234.5678901234567", ';'},
+      {"PRESSURE", "MPa", "1.7976931348623157e302", "1.7976931348623157e308"},
+      {"PRESSURE", "MPa", "1.8e302", ""},
+      {"LENGTH", "mm", "4.9406564584124654e-321", "4.9406564584124654e-324"},
+      {"LENGTH", "mm", "2e-322", "0"},
+      {"PRESSURE", "", "0.633738179690749", "633738.179690749"},
+      {"PRESSURE", "MPa", "0.12345678901234567", "123456.78901234567", ',', true},
+  };
+  ZORINveMagnitude_var pressure = ZORParmDictionary::FindMagnitude("PRESSURE");
+  for (const auto& c : cases) {
+    // The row of numbers only, and one going through the general path (a text cell).
+    for (const char* second : {"1", "x"}) {
+      SCOPED_TRACE(std::string(c.text) + " " + c.unit + (*second == 'x' ? ", general path" : ""));
+      const std::string d(1, c.delimiter);
+      const std::string header =
+          *c.unit && !c.chosen ? std::string("X (") + c.unit + ")" : std::string("X");
+      ZORSimTableImporter importer{ZORUnicodeString(
+          Write("p.csv", header + d + "Y\n" + c.text + d + second + "\n7" + d + "1\n"))};
+      if (c.chosen) {
+        ZORSimTableImportChoices choices;
+        choices.units = {ZORUnicodeString(c.unit)};
+        importer.SetChoices(choices);
+      }
+      ZORListValZORSimTableMessage_var messages;
+      ASSERT_EQ(importer.ReadFile(messages), S_OK);
+      ZORRawColldouble values;
+      const HRESULT rc = importer.GetColumnData(
+          c.magnitude, *c.unit ? nullptr : pressure->FindUnit("MPa"), 1, values, messages);
+      if (!*c.stored) {
+        EXPECT_EQ(rc, E_FAIL);
+        continue;
+      }
+      ASSERT_EQ(rc, S_OK);
+      ASSERT_EQ(values.Size(), 2);
+      EXPECT_EQ(values[1], read(c.stored));
+      EXPECT_EQ(std::signbit(values[1]), std::signbit(read(c.stored)));
+    }
+  }
+  // An .xlsx cell holds its number as text too: "2.0557473501925903" MPa is 2055747.3501925904
+  // Pa, where the product of the double read gives 2055747.3501925902.
+  {
+    QELXlsxWriter writer("xl/worksheets/sheet1.xml");
+    writer.BeginRow();
+    writer.InlineString("P (MPa)");
+    writer.BeginRow();
+    writer.Number(2.0557473501925903);
+    const std::string path = Path("p.xlsx");
+    std::string error;
+    ASSERT_TRUE(writer.Save(path, error)) << error;
+    const Imported r = Import(path, {"PRESSURE"});
+    ASSERT_EQ(r.rc, S_OK) << FirstFailure(r);
+    EXPECT_EQ(r.columns[0], (std::vector<double>{2055747.3501925904}));
+  }
+  // A unit that is not a power of ten: the value read, converted.
+  for (const char* unit : {"psi", "min", "degC"}) {
+    const char* magnitude = std::string(unit) == "psi"   ? "PRESSURE"
+                            : std::string(unit) == "min" ? "TIME"
+                                                         : "TEMPERATURE";
+    SCOPED_TRACE(unit);
+    ZORSimTableImporter importer{
+        ZORUnicodeString(Write("q.csv", std::string("X (") + unit + ")\n1.2345678901234567\n"))};
+    ZORListValZORSimTableMessage_var messages;
+    ASSERT_EQ(importer.ReadFile(messages), S_OK);
+    ZORRawColldouble values;
+    ASSERT_EQ(importer.GetColumnData(magnitude, 1, values, messages), S_OK);
+    ASSERT_EQ(values.Size(), 1);
+    EXPECT_EQ(values[1],
+              ZORParmDictionary::FindMagnitude(magnitude)->FindUnit(unit)->ConvertToStored(
+                  1.2345678901234567));
+  }
+}
+
 TEST_F(ImporterTest, ColumnRequestsTheFileCannotAnswer) {
   ZORSimTableImporter importer{ZORUnicodeString(Write("two.csv", "1;2\n"))};
   ZORListValZORSimTableMessage_var messages;
@@ -789,6 +892,45 @@ TEST(NumberReading, ShortDecimalsReadExactlyAsFromChars) {
         << text;
     ASSERT_EQ(read, expected) << text;
     ASSERT_EQ(std::signbit(read), std::signbit(expected)) << text;
+  }
+}
+
+// Shifted by a power of ten, a text reads as the text with its exponent moved would, and so does
+// a double by its shortest text (ShiftShortest, mostly one exact product or quotient).
+TEST(NumberReading, APowerOfTenShiftReadsAsTheTextWithItsExponentMoved) {
+  std::mt19937_64 random(27);
+  const auto fromChars = [](const std::string& iText) {
+    double v = 0.0;
+    std::from_chars(iText.data(), iText.data() + iText.size(), v);
+    return v;
+  };
+  for (int i = 0; i < 200000; ++i) {
+    const int shift = std::array{-9, -6, -3, -2, 3, 6, 9}[random() % 7];
+    const int digits = 1 + static_cast<int>(random() % 19);
+    std::string mantissa = random() % 2 ? "-" : "";
+    for (int d = 0; d < digits; ++d) mantissa += static_cast<char>('0' + random() % 10);
+    const int exponent = static_cast<int>(random() % 41) - 20;
+    const std::string text = mantissa + "e" + std::to_string(exponent);
+    double read = 0.0;
+    ASSERT_EQ(ZORSimTableImport::ReadNumber(text, false, read, shift),
+              ZORSimTableImport::NumberRead::Number)
+        << text;
+    const double expected = fromChars(mantissa + "e" + std::to_string(exponent + shift));
+    ASSERT_EQ(read, expected) << text << " shifted by " << shift;
+    // The double read, by its shortest text.
+    const double value = fromChars(text);
+    char shortest[32];
+    const char* end =
+        std::to_chars(shortest, shortest + sizeof shortest, value, std::chars_format::scientific)
+            .ptr;
+    const std::string written(static_cast<const char*>(shortest), end);
+    const size_t e = written.find('e');
+    const double exact = fromChars(written.substr(0, e) + "e" +
+                                   std::to_string(std::stoi(written.substr(e + 1)) + shift));
+    double shifted = 0.0;
+    ASSERT_TRUE(zorfeature::ShiftShortest(value, shift, shifted)) << written;
+    ASSERT_EQ(shifted, exact) << written << " shifted by " << shift;
+    ASSERT_EQ(std::signbit(shifted), std::signbit(exact)) << written;
   }
 }
 

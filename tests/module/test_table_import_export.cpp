@@ -549,23 +549,13 @@ TEST_F(ImportExportTest, AFullPrecisionExportGivesBackTheIdenticalDoubles) {
   ASSERT_EQ(time.size(), bits.size());
   ASSERT_EQ(pressure.size(), pressures.size());
   EXPECT_EQ(std::memcmp(time.data(), bits.data(), bits.size() * sizeof(double)), 0);
-  ZORINveUnit_var mpa = ZORParmDictionary::FindMagnitude("PRESSURE")->FindUnit("MPa");
-  size_t unreachable = 0;
-  for (size_t i = 0; i < pressures.size(); ++i) {
-    const double p = pressures[i], shown = mpa->Convert(p);
-    bool reachable = false;
-    for (double u = std::nextafter(shown, -HUGE_VAL), k = 0; k < 3;
-         ++k, u = std::nextafter(u, HUGE_VAL))
-      reachable |= mpa->ConvertToStored(u) == p;
-    unreachable += !reachable;
-    if (reachable)
-      EXPECT_EQ(pressure[i], p) << i;
-    else
-      EXPECT_TRUE(pressure[i] == std::nextafter(p, HUGE_VAL) ||
-                  pressure[i] == std::nextafter(p, -HUGE_VAL))
-          << i;
+  // In MPa too, though no product of a double in MPa reaches every double in Pa.
+  EXPECT_EQ(std::memcmp(pressure.data(), pressures.data(), pressures.size() * sizeof(double)), 0);
+  for (size_t i = 0, failures = 0; i < pressures.size() && failures < 5; ++i) {
+    if (pressure[i] == pressures[i]) continue;
+    ++failures;
+    EXPECT_EQ(pressure[i], pressures[i]) << i;
   }
-  EXPECT_LT(unreachable, pressures.size() / 10);
   // The semicolon text keeps its six digits.
   ASSERT_EQ(Export(path), S_OK);
   const std::string plain = Read(path);

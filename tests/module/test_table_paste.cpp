@@ -210,10 +210,12 @@ TEST(TablePaste, RefusedBlocksNameTheCellAndChangeNothing) {
 }
 
 // Values that no short decimal text gives in the shown unit come back bit for bit after a copy
-// from one frame and a paste into the other (and into a frame of the same kind).
+// from one frame and a paste into the other (and into a frame of the same kind); in MPa also
+// those no double in MPa converts to (2055747.3501925904 Pa, 8186995.565724238 Pa).
 TEST(TablePaste, ACopyPastedIntoAnotherTableGivesTheIdenticalValues) {
   const std::vector<double> times = {0.1, 1.0 / 3.0, 1e-7, 12345.678901234567};
-  const std::vector<double> pressures = {123456.789, 0.1, 1e6 / 3.0};
+  const std::vector<double> pressures = {
+      123456.789, 0.1, 1e6 / 3.0, 2055747.3501925904, 8186995.565724238, -8264692.16286828};
   for (bool fromOlder : {false, true})
     for (bool toOlder : {false, true}) {
       SCOPED_TRACE(std::string(fromOlder ? "older" : "newer") + " to " +
@@ -221,9 +223,10 @@ TEST(TablePaste, ACopyPastedIntoAnotherTableGivesTheIdenticalValues) {
       Panel from(fromOlder, false, times, pressures);
       Panel to(toOlder, false, {}, {});
       ZORUnicodeString text;
-      ASSERT_TRUE(from.Clipboard().Copy({3, 0, 1, 2, 1}, 1, 3, text));
+      ASSERT_TRUE(from.Clipboard().Copy({3, 0, 1, 2, 1, 4, 5}, 1, 3, text));
       EXPECT_EQ(0u, text.str().rfind("Time (s)\tPressure (MPa)\n", 0)) << text.str();
-      EXPECT_NE(std::string::npos, text.str().find("\n12345.678901234567\t\n")) << text.str();
+      EXPECT_NE(std::string::npos, text.str().find("\n12345.678901234567\t2.0557473501925904\n"))
+          << text.str();
       ZORUnicodeString reason;
       ASSERT_TRUE(to.Clipboard().Paste(0, 2, text, reason)) << reason.str();
       const auto a = from.Stored(), b = to.Stored();

@@ -12,6 +12,7 @@
 #include "QELFeaTableRows.h"
 #include "QELFeaTableText.h"
 #include "QELFeaUndoLog.h"
+#include "ZORDecimalShift.h"
 #include "ZORSimTableBlock.h"
 
 namespace {
@@ -141,6 +142,7 @@ class Paste {
                                     ZORParmDictionary::RefuseUnit(titleUnit, magnitude.get()));
       }
       std::vector<double>& cells = _block.cells[static_cast<size_t>(k)];
+      const int shift = zorfeature::DecimalShiftOf(unit.get());
       for (size_t r = 0; r < cells.size(); ++r) {
         double& v = cells[r];
         if (ZORSimTableBlockIsAbsent(v) || v == ZOREmptyCellValue) continue;
@@ -158,7 +160,11 @@ class Paste {
           continue;
         }
         if (!unit) continue;
-        const double stored = unit->ConvertToStored(v);
+        double stored = HUGE_VAL;
+        if (shift == 0)
+          stored = unit->ConvertToStored(v);
+        else if (!ZORSimTableBlockShifted(_block, static_cast<size_t>(k), r, shift, stored))
+          stored = HUGE_VAL;
         if (!std::isfinite(stored) || stored == ZOREmptyCellValue)
           return Fail(oMessage, Cell(row, shownColumn) + Number(v) + " " + unit->GetSymbol().str() +
                                     " is beyond the range of a number once in the stored unit");
@@ -240,6 +246,7 @@ void AppendText(std::string& ioText, std::string_view iCell) {
 
 struct CopyColumn {
   ZORINveUnit_var unit;  // null: as stored (integers, unknown magnitudes)
+  int shift = 0;         // of the unit (zorfeature::DecimalShiftOf)
   bool integers = false;
   ZORRawColldouble values;
 };
@@ -264,6 +271,10 @@ size_t WriteRows(const std::vector<CopyColumn>& iColumns, const std::vector<int>
       if (v == ZOREmptyCellValue) continue;
       if (column.integers) {
         p = std::to_chars(p, p + kCellBytes, static_cast<long long>(v)).ptr;
+        continue;
+      }
+      if (column.shift != 0) {
+        p = zorfeature::WriteShifted(p, v, column.shift);
         continue;
       }
       if (column.unit) v = QELFeaExactInUnit(*column.unit, v);
@@ -311,6 +322,7 @@ HRESULT QELFeaCopyTableBlock(ZORISimBCTable* iTable, const std::vector<QELFeaBlo
       iTable->GetColumnMagnitudeName(shown.tableColumn, magnitudeName);
       column.integers = magnitudeName.IsEmpty();
       column.unit = ShownUnit(iTable, shown.tableColumn, magnitude);
+      column.shift = zorfeature::DecimalShiftOf(column.unit.get());
       iTable->GetColumnDoubleValues(shown.tableColumn, column.values);
       iTable->GetColumnUnit(shown.tableColumn, unitText);
     }

@@ -4,12 +4,14 @@
 #include <charconv>
 #include <cmath>
 
+#include "ZORDecimalShift.h"
 #include "ZORSystem.h"
 
 namespace {
 
 struct ExportColumn {
   ZORINveUnit_var unit;  // null: written unconverted
+  int shift = 0;         // of the unit (zorfeature::DecimalShiftOf)
   ZORRawColldouble values;
 };
 
@@ -57,9 +59,12 @@ void AppendValue(std::string& ioText, const ExportColumn& iColumn, int iRow, boo
   if (value == ZOREmptyCellValue) return;
   char buffer[32];
   if (iExact) {
-    if (iColumn.unit) value = ExactInUnit(*iColumn.unit, value);
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);  // shortest round trip
-    ioText.append(buffer, r.ptr);
+    if (iColumn.shift != 0) {
+      ioText += zorfeature::WriteShifted(value, iColumn.shift);
+    } else {
+      if (iColumn.unit) value = ExactInUnit(*iColumn.unit, value);
+      ioText.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+    }
     return;
   }
   if (iColumn.unit) value = iColumn.unit->Convert(value);
@@ -82,6 +87,7 @@ HRESULT QELFeaWriteTableText(ZORISimBCTable* iTable, const ZORUnicodeString& iPa
   int rows = 0;
   for (int c = 1; c <= n; ++c) {
     columns[c - 1].unit = UnitOf(iTable, c);
+    columns[c - 1].shift = zorfeature::DecimalShiftOf(columns[c - 1].unit.get());
     if (FAILED(iTable->GetColumnDoubleValues(c, columns[c - 1].values))) {
       oError = "column " + std::to_string(c) + " cannot be read";
       return E_FAIL;
@@ -113,4 +119,12 @@ HRESULT QELFeaWriteTableText(ZORISimBCTable* iTable, const ZORUnicodeString& iPa
 
 double QELFeaExactInUnit(const ZORINveUnit& iUnit, double iStored) {
   return ExactInUnit(iUnit, iStored);
+}
+
+std::string QELFeaExactText(const ZORINveUnit* iUnit, double iStored) {
+  const int shift = zorfeature::DecimalShiftOf(iUnit);
+  if (shift != 0) return zorfeature::WriteShifted(iStored, shift);
+  const double value = iUnit ? ExactInUnit(*iUnit, iStored) : iStored;
+  char buffer[32];
+  return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
 }

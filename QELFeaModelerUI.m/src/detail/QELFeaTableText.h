@@ -13,11 +13,16 @@
 // with a reason when the table is inconsistent (names and columns differ in number) or the
 // file cannot be written. S_FALSE when the person cancelled its progress (ZORProgressScope):
 // nothing is written.
-// iExact: each value as the shortest text that reads back to the same double (in the column's
-// unit, the text whose conversion back gives the stored double when one does), same header.
+// iExact: each value as QELFeaExactText writes it, same header.
 [[nodiscard]] HRESULT QELFeaWriteTableText(ZORISimBCTable* iTable, const ZORUnicodeString& iPath,
                                            std::string& oError, bool iExact = false);
 
 // The value in iUnit that converts back to exactly iStored (the converted value or one of its
 // nearest neighbours), else the converted value: its shortest text reads back to iStored.
 double QELFeaExactInUnit(const ZORINveUnit& iUnit, double iStored);
+
+// The shortest text of iStored in iUnit (null: unconverted) that reads back to iStored: in a
+// unit that is a power of ten of the stored one, the stored value's shortest digits with the
+// decimal exponent moved (exact when read from the text, as the importer and the paste do);
+// in another unit the shortest text of QELFeaExactInUnit.
+std::string QELFeaExactText(const ZORINveUnit* iUnit, double iStored);
