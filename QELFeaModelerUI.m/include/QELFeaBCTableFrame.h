@@ -93,7 +93,8 @@ class QELFeaBCTableFrame : public QELFeaBaseEditFrame {
   // with oMessage naming the cell that refuses the block ("row 3, column 2: \"abc\" is not a
   // number"), for a block wider than the columns from iColumn on, longer than the rows
   // allowed, or holding a text, a unit of another quantity or a read-only column: then
-  // nothing changes.
+  // nothing changes. S_FALSE, nothing changed and no notification, when the person cancelled
+  // the paste's progress.
   HRESULT PasteBlock(int iRow, int iColumn, const ZORUnicodeString& iText,
                      ZORUnicodeString& oMessage);
   // Copies table rows iRows (1-based, written in ascending order) of the data columns

@@ -600,8 +600,9 @@ HRESULT QELFeaBCDataTableFrame::PasteBlock(int iRow, int iColumn, const ZORUnico
   GetBlockColumns(columns);
   const int maxRows =
       m_nonFixedNumberOfRows == 0 ? m_TableModel->GetRowCount() : std::numeric_limits<int>::max();
-  if (FAILED(QELFeaPasteBlockText(m_spBCTable, columns, iRow, iColumn, iText, maxRows, oMessage)))
-    return E_FAIL;
+  const HRESULT rc =
+      QELFeaPasteBlockText(m_spBCTable, columns, iRow, iColumn, iText, maxRows, oMessage);
+  if (rc != S_OK) return rc;  // refused, or cancelled: nothing changed
   QELFEA_TRY_CALL(BuildTableView(m_layoutForView));
   QELFEA_TRY_CALL(SendValueChanged());
   return S_OK;

@@ -822,8 +822,9 @@ HRESULT QELFeaBCTableFrame::PasteBlock(int iRow, int iColumn, const ZORUnicodeSt
   GetBlockColumns(columns);
   const int maxRows =
       _fixedNumberOfRows ? _pTableModel->GetRowCount() : std::numeric_limits<int>::max();
-  if (FAILED(QELFeaPasteBlockText(_spBCTable, columns, iRow, iColumn, iText, maxRows, oMessage)))
-    return E_FAIL;
+  const HRESULT rc =
+      QELFeaPasteBlockText(_spBCTable, columns, iRow, iColumn, iText, maxRows, oMessage);
+  if (rc != S_OK) return rc;  // refused, or cancelled: nothing changed
   // Rows added: one new model, as after an import (appending to the shown model would tell the
   // view of each row); otherwise the view reads its cells again.
   if (GetMaxNumberOfRows() > _pTableModel->GetRowCount() && _pTableView) {

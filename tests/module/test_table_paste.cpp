@@ -273,3 +273,48 @@ TEST(TablePaste, AColumnWithoutAUnitTextFollowsTheUnitSystem) {
     EXPECT_EQ(text.str(), "Time (s)\tPressure (MPa)\n0\t2\n");
   }
 }
+
+// A paste polls its progress; a cancel leaves the values, the edit history and the
+// notifications as they were, and a paste that is not cancelled is as without a progress.
+TEST(TablePasteProgress, ACancelledPasteChangesNothing) {
+  struct Cancelling : ZORProgressPresenter {
+    struct Progress : ZORProgress {
+      explicit Progress(Cancelling& iOwner) : owner(iOwner) {}
+      bool Step(double) override { return ++owner.polls < owner.at; }
+      Cancelling& owner;
+    };
+    std::unique_ptr<ZORProgress> Begin(const ZORUnicodeString&) override {
+      return std::make_unique<Progress>(*this);
+    }
+    int at = 1 << 30, polls = 0;
+  } progress;
+  ZORProgressPresenter::Set(&progress);
+  for (bool older : {false, true}) {
+    for (int cancelAt : {1, 2, 0}) {
+      SCOPED_TRACE(std::string(older ? "older, " : "newer, ") + "cancel at poll " +
+                   std::to_string(cancelAt));
+      Panel panel(older);
+      const Table before = panel.Values();
+      const size_t received = panel.received.size();
+      const size_t steps = panel.History().GetUndoCount();
+      progress.polls = 0;
+      progress.at = cancelAt == 0 ? 1 << 30 : cancelAt;
+      ZORUnicodeString reason;
+      const bool pasted =
+          panel.Clipboard().Paste(0, 1, ZORUnicodeString("7\t0.5\n8\t0.6\n"), reason);
+      EXPECT_TRUE(pasted);
+      EXPECT_TRUE(reason.IsEmpty()) << reason.str();
+      EXPECT_EQ(progress.polls, cancelAt == 1 ? 1 : 2);
+      if (cancelAt != 0) {
+        EXPECT_EQ(panel.Values(), before);
+        EXPECT_EQ(panel.received.size(), received);
+        EXPECT_EQ(panel.History().GetUndoCount(), steps);
+      } else {
+        EXPECT_NE(panel.Values(), before);
+        EXPECT_EQ(panel.received.size(), received + 1);
+        EXPECT_EQ(panel.History().GetUndoCount(), steps + 1);
+      }
+    }
+  }
+  ZORProgressPresenter::Set(nullptr);
+}

@@ -31,9 +31,9 @@ HRESULT QELFeaPasteBlockText(ZORISimBCTable* iTable, const std::vector<QELFeaBlo
                              ZORUnicodeString& oMessage) {
   oMessage = ZORUnicodeString();
   std::string message;
-  if (SUCCEEDED(
-          QELFeaPasteTableBlock(iTable, iColumns, iRow, iColumn, iText.str(), iMaxRows, message)))
-    return S_OK;
+  const HRESULT rc =
+      QELFeaPasteTableBlock(iTable, iColumns, iRow, iColumn, iText.str(), iMaxRows, message);
+  if (SUCCEEDED(rc)) return rc;
   oMessage = ZORUnicodeString(message);
   return E_FAIL;
 }

@@ -24,7 +24,8 @@ std::vector<QELFeaBlockColumn> QELFeaBlockColumnsOf(
     const std::function<ZORUnicodeString(int iViewColumn)>& iTitleOf,
     const std::function<bool(int iTableColumn)>& iReadOnly);
 
-// QELFeaPasteTableBlock with the frame's texts: oMessage empty on success, else the reason.
+// QELFeaPasteTableBlock with the frame's texts: oMessage empty on success or a cancel (S_FALSE),
+// else the reason.
 [[nodiscard]] HRESULT QELFeaPasteBlockText(ZORISimBCTable* iTable,
                                            const std::vector<QELFeaBlockColumn>& iColumns, int iRow,
                                            int iColumn, const ZORUnicodeString& iText, int iMaxRows,

@@ -77,6 +77,8 @@ class Paste {
       : _table(iTable), _columns(iColumns), _row(iRow), _column(iColumn), _maxRows(iMaxRows) {}
 
   HRESULT Run(std::string_view iText, std::string& oMessage) {
+    // Polled between the steps: a cancel before the write leaves the table as it was.
+    ZORProgressScope progress(ZORUnicodeString("Pasting into the table"));
     ZORSimTableBlockError error;
     if (!ZORSimReadTableBlock(iText, _block, error)) {
       const int row = error.row > 0 ? _row + error.row - 1 : error.row;
@@ -85,7 +87,9 @@ class Paste {
           (error.row == 0 && error.column == 0 ? std::string() : Cell(row, column)) + error.reason;
       return E_FAIL;
     }
+    if (!progress.Step(0.5)) return S_FALSE;
     if (!Check(oMessage) || !Convert(oMessage)) return E_FAIL;
+    if (!progress.Step(0.8)) return S_FALSE;
     return Write(oMessage);
   }
 

@@ -26,7 +26,8 @@ struct QELFeaBlockColumn {
 // refuses the block ("row 3, column 2: \"abc\" is not a number"): a block wider than the
 // columns from iColumn on, one reaching past iMaxRows, a cell that is not a number, a unit
 // of another quantity, a fraction or too large a number for an integer column, a read-only
-// column.
+// column. S_FALSE, the table untouched and nothing to say, when the person cancelled the
+// paste's progress.
 HRESULT QELFeaPasteTableBlock(ZORISimBCTable* iTable,
                               const std::vector<QELFeaBlockColumn>& iColumns, int iRow, int iColumn,
                               std::string_view iText, int iMaxRows, std::string& oMessage);
