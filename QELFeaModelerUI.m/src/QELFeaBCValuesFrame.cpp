@@ -327,6 +327,9 @@ HRESULT QELFeaBCValuesFrame::BuildWidgets() {
     for (const ZORString& name : _firstNames)
       if (_combinedAttrNames.Locate(name)) ++rowCount;
   _impl->rows.Clear(static_cast<size_t>(_firstNames.Size()), rowCount);
+  for (QELFeaFlatMap<ZORString, int>* callbacks :
+       {&_focusInCallbacks, &_focusOutCallbacks, &_valueChangedCallbacks})
+    callbacks->reserve(callbacks->size() + rowCount);
   SetCellSpacing(GetFrameCellSpacing());
   SetColumnWeight(1, 1.0f);
 

@@ -684,12 +684,9 @@ HRESULT QELFeaBaseEditFrame::AppendWidgetToMap(const ZORString& iAttrName, ZORVi
   if (!ipWidget) return S_OK;
   const ZORString key = QELFeaAttributePath::FirstOf(iAttrName);
   ZORBaseUnknown* pWidget = ipWidget;
-  if (ZORListPtrZORBaseUnknown* widgets = _attrWidgetMap.FindValue(key)) {
-    if (widgets->Locate(pWidget)) return S_OK;
-    widgets->Append(pWidget);
-  } else {
-    QELFEA_CALL(_attrWidgetMap.Put(key, ZORListPtrZORBaseUnknown{pWidget}));
-  }
+  auto [widgets, added] = _attrWidgetMap.FindOrPut(key);
+  if (!added && widgets->Locate(pWidget)) return S_OK;
+  widgets->Append(pWidget);
   // The owner may have asked before the widgets existed: a new widget takes the current state.
   QELFEA_CALL(ApplyReadOnlyStateToNewWidget(key, ipWidget));
   return S_OK;
