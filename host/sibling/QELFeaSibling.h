@@ -172,6 +172,9 @@ class QELFeaHashMap {
     auto found = _index.find(iKey);
     return found == _index.end() ? nullptr : &found->second->second;
   }
+  // Tells the map that a value handed out earlier (FindValue, FindOrPut) and still valid was
+  // changed in place: the revision moves, as it would have through a new FindValue.
+  void NoteValueChanged() { ++_revision; }
   // E_FAIL when the key is absent.
   HRESULT Remove(const K& iKey) {
     auto found = _index.find(iKey);
