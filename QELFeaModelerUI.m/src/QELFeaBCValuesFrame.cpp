@@ -47,6 +47,9 @@ struct QELFeaBCValuesFrame::Impl final : QELFeaValuesFrameSite {
   ZORListValZORString forcedByState;
   // The last answer of GetOrderedListOfAllAttributes.
   QELFeaValuesAttributeOrder allAttributes;
+  // The key GetSubComponent found last, and its name: a creation asks for the same name twice.
+  ZORString lastKeyName;
+  ZORISpecAttrKey_var lastKey;
 
   // The row of the client data a callback carries (its number), or null.
   Row* RowOf(ZORCallbackData iData) {
@@ -216,6 +219,7 @@ QELFeaBCValuesFrame::QELFeaBCValuesFrame(const ZORISamBasicComponent_var& iBasic
 
 QELFeaBCValuesFrame::~QELFeaBCValuesFrame() {
   _attrNameComponentMap.clear();
+  _impl->lastKey.Reset();
   _radioButtonParams.Clear(kBucketCount, kLoadFactor);
   // The rows remove their callbacks and parameter listeners and release their measure actions;
   // the callback maps only mirror them.
@@ -295,10 +299,17 @@ HRESULT QELFeaBCValuesFrame::GetSubComponent(const ZORString& iCompName,
       if (!added) *stored = key;
     }
   }
+  // The map is filled once and never changes, so the last key found stays right for its name.
+  if (_impl->lastKey != NULL_var && _impl->lastKeyName == iCompName) {
+    oSubComp = _impl->lastKey;
+    return S_OK;
+  }
   const ZORISpecAttrKey_var* found = _attrNameComponentMap.find(iCompName);
   QELFEA_CALL(found ? S_OK : E_FAIL);
   oSubComp = *found;
   QELFEA_CHECK(NULL_var != oSubComp);
+  _impl->lastKeyName = iCompName;
+  _impl->lastKey = oSubComp;
   return S_OK;
 }
 
