@@ -175,14 +175,18 @@ class QELFeaBCValuesFrame : public QELFeaBaseEditFrame {
   // Mirrors of the rows, written when a row is kept.
   ZORListValZORBaseUnknown_var _attrKeys;
   ZORListValZORBaseUnknown_var _attrWidgets;
-  // Attribute name -> key of the component (held), filled on first use.
-  QELFeaHashMap<ZORString, ZORISpecAttrKey_var> _attrNameComponentMap;
+  // Attribute name -> key of the component (held), filled on first use. Flat: a panel looks
+  // every attribute up, and the keys never change once filled.
+  QELFeaFlatMap<ZORString, ZORISpecAttrKey_var> _attrNameComponentMap;
   ZORListValZORString _firstNames;
   ZORListValZORListValZORString _lastNames;
   ZORListValZORListValZORString _exclLastNames;
-  QELFeaMapOfStringToCallback _focusInCallbacks;
-  QELFeaMapOfStringToCallback _focusOutCallbacks;
-  QELFeaMapOfStringToCallback _valueChangedCallbacks;
+  // Attribute name -> identifier of its focus-in, focus-out and value-changed callback (radio
+  // buttons: name + "Rad1" and name + "Rad2"): mirrors the rows write as they are kept and
+  // taken back, the newest last; flat, as a panel writes one entry per callback.
+  QELFeaFlatMap<ZORString, int> _focusInCallbacks;
+  QELFeaFlatMap<ZORString, int> _focusOutCallbacks;
+  QELFeaFlatMap<ZORString, int> _valueChangedCallbacks;
   ZORListValZORString _combinedAttrNames;
   ZORListValZORString _booleanAttrNames;
   ZORListValZORString _optionalAtrrNames;

@@ -47,6 +47,9 @@ struct QELFeaBCValuesFrame::Impl final : QELFeaValuesFrameSite {
   ZORListValZORString forcedByState;
   // The last answer of GetOrderedListOfAllAttributes.
   QELFeaValuesAttributeOrder allAttributes;
+  // The key GetSubComponent found last, and its name: a creation asks for the same name twice.
+  ZORString lastKeyName;
+  ZORISpecAttrKey_var lastKey;
 
   // The row of the client data a callback carries (its number), or null.
   Row* RowOf(ZORCallbackData iData) {
@@ -131,11 +134,12 @@ void QELFeaBCValuesFrame::Impl::ExplainNoRows(ZORVidLayGrid* ipParent) {
 
 void QELFeaBCValuesFrame::Impl::MirrorCallbacks(const Row& iRow, bool iWrite) {
   const bool radio = iRow.kind->form == Row::RadioForm;
-  auto mirror = [iWrite](QELFeaMapOfStringToCallback& ioMap, const ZORString& iKey, int iCookie) {
-    if (iWrite)
-      ioMap.Put(iKey, iCookie);
-    else
-      ioMap.Remove(iKey);
+  auto mirror = [iWrite](QELFeaFlatMap<ZORString, int>& ioMap, const ZORString& iKey, int iCookie) {
+    if (!iWrite) {
+      ioMap.erase(iKey);
+      return;
+    }
+    if (auto [cookie, added] = ioMap.try_emplace(iKey, iCookie); !added) *cookie = iCookie;
   };
   if (radio) {
     mirror(frame._valueChangedCallbacks, iRow.name + "Rad1", iRow.valueChangedCookies[0]);
@@ -210,22 +214,19 @@ QELFeaBCValuesFrame::QELFeaBCValuesFrame(const ZORISamBasicComponent_var& iBasic
     : QELFeaBaseEditFrame(iFather, iName),
       _spBasicComponent(iBasicComponent),
       _spSpecObject(iBasicComponent),
-      _attrNameComponentMap(kBucketCount, kLoadFactor),
-      _focusInCallbacks(kBucketCount, kLoadFactor),
-      _focusOutCallbacks(kBucketCount, kLoadFactor),
-      _valueChangedCallbacks(kBucketCount, kLoadFactor),
       _radioButtonParams(kBucketCount, kLoadFactor),
       _impl(std::make_unique<Impl>(*this)) {}
 
 QELFeaBCValuesFrame::~QELFeaBCValuesFrame() {
-  _attrNameComponentMap.Clear(kBucketCount, kLoadFactor);
+  _attrNameComponentMap.clear();
+  _impl->lastKey.Reset();
   _radioButtonParams.Clear(kBucketCount, kLoadFactor);
   // The rows remove their callbacks and parameter listeners and release their measure actions;
   // the callback maps only mirror them.
   _impl->rows.Clear(0, 0);
-  for (QELFeaMapOfStringToCallback* callbacks :
+  for (QELFeaFlatMap<ZORString, int>* callbacks :
        {&_focusInCallbacks, &_focusOutCallbacks, &_valueChangedCallbacks})
-    callbacks->Clear(kBucketCount, kLoadFactor);
+    callbacks->clear();
 }
 
 // =============================================================================================
@@ -281,7 +282,7 @@ HRESULT QELFeaBCValuesFrame::ModifyForcedReadOnlyAndEditableLists(ZORListValZORS
 HRESULT QELFeaBCValuesFrame::GetSubComponent(const ZORString& iCompName,
                                              ZORISpecAttrKey_var& oSubComp) {
   QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::GetSubComponent");
-  if (_attrNameComponentMap.IsEmpty()) {
+  if (_attrNameComponentMap.empty()) {
     QELFEA_CHECK(NULL_var != _spBasicComponent);
     ZORISpecObject_var spSpecObject(_spBasicComponent);
     QELFEA_CHECK(NULL_var != spSpecObject);
@@ -289,11 +290,26 @@ HRESULT QELFeaBCValuesFrame::GetSubComponent(const ZORString& iCompName,
     QELFEA_CHECK(NULL_var != spAttrAccess);
     ZORListValZORISpecAttrKey_var keys;
     QELFEA_CALL(spAttrAccess->ListAttrKeys(keys));
-    for (const ZORISpecAttrKey_var& key : keys)
-      if (key != NULL_var) _attrNameComponentMap.Put(key->GetName().ConvertToString(), key);
+    _attrNameComponentMap.reserve(static_cast<size_t>(keys.Size()));
+    for (const ZORISpecAttrKey_var& key : keys) {
+      if (key == NULL_var) continue;
+      // A later key of the same name replaces the earlier one.
+      auto [stored, added] =
+          _attrNameComponentMap.try_emplace(key->GetName().ConvertToString(), key);
+      if (!added) *stored = key;
+    }
   }
-  QELFEA_CALL(_attrNameComponentMap.Get(iCompName, oSubComp));
+  // The map is filled once and never changes, so the last key found stays right for its name.
+  if (_impl->lastKey != NULL_var && _impl->lastKeyName == iCompName) {
+    oSubComp = _impl->lastKey;
+    return S_OK;
+  }
+  const ZORISpecAttrKey_var* found = _attrNameComponentMap.find(iCompName);
+  QELFEA_CALL(found ? S_OK : E_FAIL);
+  oSubComp = *found;
   QELFEA_CHECK(NULL_var != oSubComp);
+  _impl->lastKeyName = iCompName;
+  _impl->lastKey = oSubComp;
   return S_OK;
 }
 
@@ -322,6 +338,9 @@ HRESULT QELFeaBCValuesFrame::BuildWidgets() {
     for (const ZORString& name : _firstNames)
       if (_combinedAttrNames.Locate(name)) ++rowCount;
   _impl->rows.Clear(static_cast<size_t>(_firstNames.Size()), rowCount);
+  for (QELFeaFlatMap<ZORString, int>* callbacks :
+       {&_focusInCallbacks, &_focusOutCallbacks, &_valueChangedCallbacks})
+    callbacks->reserve(callbacks->size() + rowCount);
   SetCellSpacing(GetFrameCellSpacing());
   SetColumnWeight(1, 1.0f);
 
@@ -371,7 +390,8 @@ HRESULT QELFeaBCValuesFrame::CreateRowOfForm(int iForm, const ZORString& iAttrNa
   place.optionalValue = iIsOptionalValue != FALSE;
   place.lastNames = iLastNames ? iLastNames : &kNone;
   place.exclLastNames = iExclLastNames ? iExclLastNames : &kNone;
-  _radioButtonParams.Get(ZORUnicodeString(iAttrName), place.radioParam);
+  if (!_radioButtonParams.IsEmpty())
+    _radioButtonParams.Get(ZORUnicodeString(iAttrName), place.radioParam);
 
   Row& row = _impl->rows.Push();
   row.kind = &QELFeaValuesEditorKinds::Of(static_cast<Row::Form>(iForm));
@@ -448,7 +468,8 @@ HRESULT QELFeaBCValuesFrame::CreateBooleanWidget(const ZORString& iAttrName, int
   QELFEA_TRACE_SCOPE("QELFeaBCValuesFrame::CreateBooleanWidget");
   ZORISpecAttrKey_var spKey;
   QELFEA_CALL(GetAttribute(iAttrName, spKey, nullptr));
-  const bool radio = _radioButtonParams.Find(ZORUnicodeString(iAttrName));
+  const bool radio =
+      !_radioButtonParams.IsEmpty() && _radioButtonParams.Find(ZORUnicodeString(iAttrName));
   return CreateRowOfForm(radio ? Row::RadioForm : Row::CheckBoxForm, iAttrName, spKey, NULL_var,
                          nullptr, nullptr, ioCBIndex, iParentFrame, iYlocation, iIsOptionalValue);
 }
@@ -477,7 +498,8 @@ HRESULT QELFeaBCValuesFrame::CreateIntegerWidget(const ZORString& iAttrName,
   const bool enumerated = ZORIEnumere_var(spAttrVal) != NULL_var;
   // The radio form of an enumerated integer is laid out as a boolean's, never as an optional
   // value.
-  if (enumerated && _radioButtonParams.Find(ZORUnicodeString(iAttrName)))
+  if (enumerated && !_radioButtonParams.IsEmpty() &&
+      _radioButtonParams.Find(ZORUnicodeString(iAttrName)))
     return CreateBooleanWidget(iAttrName, ioCBIndex, iParentFrame, iYlocation, FALSE, FALSE);
   return CreateRowOfForm(enumerated ? Row::ComboForm : Row::IntegerEditorForm, iAttrName, spKey,
                          spAttrVal, &iLastNames, nullptr, ioCBIndex, iParentFrame, iYlocation,

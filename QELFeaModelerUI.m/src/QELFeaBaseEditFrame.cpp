@@ -47,6 +47,13 @@ struct QELFeaBaseEditFrame::Impl {
   ZORString frameName;
   // The read-only walk's copy of the widget map and the rule it hands to the recursion.
   QELFeaReadOnlyWalk walk;
+  // The widgets of the name mapped last, while the map has not changed since (a row maps its
+  // widgets one after the other under one name).
+  struct LastMapped {
+    ZORString key;
+    ZORListPtrZORBaseUnknown* widgets = nullptr;
+    unsigned long revision = 0;
+  } lastMapped;
 };
 
 QELFeaBaseEditFrame::QELFeaBaseEditFrame(ZORCommand* iParentCommand, const ZORString& iFrameName)
@@ -684,12 +691,21 @@ HRESULT QELFeaBaseEditFrame::AppendWidgetToMap(const ZORString& iAttrName, ZORVi
   if (!ipWidget) return S_OK;
   const ZORString key = QELFeaAttributePath::FirstOf(iAttrName);
   ZORBaseUnknown* pWidget = ipWidget;
-  if (ZORListPtrZORBaseUnknown* widgets = _attrWidgetMap.FindValue(key)) {
-    if (widgets->Locate(pWidget)) return S_OK;
-    widgets->Append(pWidget);
+  Impl::LastMapped& last = _impl->lastMapped;
+  ZORListPtrZORBaseUnknown* widgets = nullptr;
+  if (last.widgets && last.revision == _attrWidgetMap.GetRevision() && last.key == key) {
+    if (last.widgets->Locate(pWidget)) return S_OK;
+    widgets = last.widgets;
+    _attrWidgetMap.NoteValueChanged();
   } else {
-    QELFEA_CALL(_attrWidgetMap.Put(key, ZORListPtrZORBaseUnknown{pWidget}));
+    auto [found, added] = _attrWidgetMap.FindOrPut(key);
+    if (!added && found->Locate(pWidget)) return S_OK;
+    widgets = found;
+    last.key = key;
+    last.widgets = found;
   }
+  widgets->Append(pWidget);
+  last.revision = _attrWidgetMap.GetRevision();
   // The owner may have asked before the widgets existed: a new widget takes the current state.
   QELFEA_CALL(ApplyReadOnlyStateToNewWidget(key, ipWidget));
   return S_OK;

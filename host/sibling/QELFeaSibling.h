@@ -133,15 +133,25 @@ class QELFeaHashMap {
 
   // Adds the key or replaces its value.
   HRESULT Put(const K& iKey, const V& iVal) {
-    ++_revision;
-    if (auto found = _index.find(iKey); found != _index.end()) {
-      found->second->second = iVal;
-      return S_OK;
-    }
-    _order.emplace_back(iKey, iVal);
-    _index.emplace(iKey, std::prev(_order.end()));
-    ++_version;
+    if (auto [value, added] = FindOrPut(iKey, iVal); !added) *value = iVal;
     return S_OK;
+  }
+  // The value stored under iKey, to read or change in place (as FindValue), added as iVal at
+  // the end of the order when absent; true when added. One search either way.
+  std::pair<V*, bool> FindOrPut(const K& iKey, const V& iVal = V()) {
+    ++_revision;
+    // The index entry is made first and points at the new entry once it exists.
+    auto [found, added] = _index.try_emplace(iKey);
+    if (!added) return {&found->second->second, false};
+    try {
+      _order.emplace_back(iKey, iVal);
+    } catch (...) {
+      _index.erase(found);
+      throw;
+    }
+    found->second = std::prev(_order.end());
+    ++_version;
+    return {&found->second->second, true};
   }
   // E_FAIL, oVal unchanged, when the key is absent.
   HRESULT Get(const K& iKey, V& oVal) const {
@@ -162,6 +172,9 @@ class QELFeaHashMap {
     auto found = _index.find(iKey);
     return found == _index.end() ? nullptr : &found->second->second;
   }
+  // Tells the map that a value handed out earlier (FindValue, FindOrPut) and still valid was
+  // changed in place: the revision moves, as it would have through a new FindValue.
+  void NoteValueChanged() { ++_revision; }
   // E_FAIL when the key is absent.
   HRESULT Remove(const K& iKey) {
     auto found = _index.find(iKey);

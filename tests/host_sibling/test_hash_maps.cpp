@@ -27,8 +27,9 @@ std::vector<std::pair<typename Map::key_type, typename Map::mapped_type>> Dump(c
 // One scripted sequence of operations and the insertion-ordered content it must leave.
 struct MapCase {
   const char* name;
-  std::vector<std::pair<char, int>> ops;  // 'p' put key -> 10*key, 'r' remove key, 'c' clear
-  std::vector<int> keys;                  // expected keys in iteration order
+  // 'p' put key -> 10*key, 'f' find-or-put key -> 10*key, 'r' remove key, 'c' clear
+  std::vector<std::pair<char, int>> ops;
+  std::vector<int> keys;  // expected keys in iteration order
 };
 
 TEST(HashMap, OperationTable) {
@@ -40,6 +41,9 @@ TEST(HashMap, OperationTable) {
       {"remove then put goes last", {{'p', 1}, {'p', 2}, {'r', 1}, {'p', 1}}, {2, 1}},
       {"remove absent", {{'p', 1}, {'r', 9}}, {1}},
       {"clear", {{'p', 1}, {'p', 2}, {'c', 0}, {'p', 5}}, {5}},
+      {"find-or-put adds last", {{'p', 3}, {'f', 1}, {'p', 2}}, {3, 1, 2}},
+      {"find-or-put keeps a present key's place", {{'p', 3}, {'p', 1}, {'f', 3}}, {3, 1}},
+      {"find-or-put entries remove cleanly", {{'f', 1}, {'f', 2}, {'f', 3}, {'r', 2}}, {1, 3}},
   };
   for (const MapCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -47,6 +51,12 @@ TEST(HashMap, OperationTable) {
     for (auto [op, key] : c.ops) {
       if (op == 'p') {
         EXPECT_EQ(map.Put(key, 10 * key), S_OK);
+      }
+      if (op == 'f') {
+        const bool present = map.Find(key);
+        auto [value, added] = map.FindOrPut(key, 10 * key);
+        EXPECT_EQ(added, !present);
+        EXPECT_EQ(value, map.FindValue(key));
       }
       if (op == 'r') {
         const HRESULT expected = map.Find(key) ? S_OK : E_FAIL;
@@ -135,6 +145,12 @@ TEST(HashMap, IteratorsFailSafelyAtTheEndAndAfterChanges) {
   map.Put(1, "uno");  // replacing a value keeps iterators valid
   ASSERT_EQ(it.GetVal(val), S_OK);
   EXPECT_EQ(val, "uno");
+  *map.FindOrPut(1).first = "ein";  // so does finding a present key
+  ASSERT_EQ(it.GetVal(val), S_OK);
+  EXPECT_EQ(val, "ein");
+  auto added = map.Begin();
+  map.FindOrPut(3);  // adding one invalidates them
+  EXPECT_TRUE(added.IsEnd());
   map.Remove(1);  // removing a key invalidates them
   EXPECT_TRUE(it.IsEnd());
   EXPECT_EQ(it.GetKey(key), E_FAIL);
@@ -156,6 +172,7 @@ TEST(HashMap, TheRevisionMovesOnEveryChangeAndOnlyThen) {
       {"Put over a value", [&] { map.Put(2, 21); }, true},
       {"FindValue to change", [&] { *map.FindValue(1) = 11; }, true},
       {"FindValue of an absent key", [&] { map.FindValue(9); }, true},
+      {"FindOrPut of a present key", [&] { map.FindOrPut(1); }, true},
       {"Remove", [&] { map.Remove(2); }, true},
       {"Remove of an absent key", [&] { map.Remove(2); }, false},
       {"Get", [&] { map.Get(1, value); }, false},

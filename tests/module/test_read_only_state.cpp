@@ -4,6 +4,9 @@
 // re-applying and the formula test.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "QELFeaTestEditFrame.h"
 #include "QELFeaVid.h"
 #include "ZORFeature.h"
@@ -42,6 +45,48 @@ TEST_F(ReadOnlyTest, WidgetMapKeysOnFirstLevelNamesAndKeepsOneEntryPerWidget) {
   EXPECT_EQ(E_FAIL, frame->RemoveKeyFromWidgetMap("D"));
   frame->ClearWidgetMap();
   EXPECT_EQ(E_FAIL, frame->GetWidgetFromMap("A", widgets));
+}
+
+// Widgets mapped one after the other under a name, with the map changed or not in between: the
+// name then lists what the map holds now, and a read-only request reaches every one of them.
+TEST_F(ReadOnlyTest, WidgetsMappedInTurnFollowTheMapAsItIsNow) {
+  struct Case {
+    const char* name;
+    std::function<void(ZORVidWidget* first)> between;
+    bool firstStays;
+  };
+  const Case cases[] = {
+      {"nothing", [](ZORVidWidget*) {}, true},
+      {"the same widget again", [&](ZORVidWidget* w) { (void)frame->AppendWidgetToMap("D", w); },
+       true},
+      {"another name", [&](ZORVidWidget*) { (void)frame->AppendWidgetToMap("E", nullptr); }, true},
+      {"a walk over every name",
+       [&](ZORVidWidget*) {
+         ASSERT_EQ(S_OK, frame->SetReadOnlyState(FALSE, Strings{"A", "B", "C", "D"}));
+       },
+       true},
+      {"the name forgotten",
+       [&](ZORVidWidget*) { ASSERT_EQ(S_OK, frame->RemoveKeyFromWidgetMap("D")); }, false},
+      {"every name forgotten", [&](ZORVidWidget*) { (void)frame->ClearWidgetMap(); }, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    (void)frame->SetReadOnlyState(FALSE, Strings{"A", "B", "C", "D"});
+    (void)frame->RemoveKeyFromWidgetMap("D");
+    auto* first = new ZORVidCtlLineEditor(frame, "First" + std::to_string(n));
+    auto* second = new ZORVidCtlLineEditor(frame, "Second" + std::to_string(n++));
+    ASSERT_EQ(S_OK, frame->AppendWidgetToMap("D\\x", first));
+    c.between(first);
+    ASSERT_EQ(S_OK, frame->AppendWidgetToMap("D", second));
+    Widgets widgets;
+    ASSERT_EQ(S_OK, frame->GetWidgetFromMap("D", widgets));
+    const Widgets expected = c.firstStays ? Widgets{first, second} : Widgets{second};
+    EXPECT_EQ(expected, widgets);
+    ASSERT_EQ(S_OK, frame->SetReadOnlyState(TRUE, Strings{"A", "B", "C", "D"}));
+    EXPECT_TRUE(second->GetReadOnlyFlag());
+    EXPECT_EQ(c.firstStays, first->GetReadOnlyFlag() != 0);
+  }
 }
 
 TEST_F(ReadOnlyTest, EmptyListMeansAllAttributes) {
