@@ -10,8 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* iData, size_t iSize) {
   const std::string text(reinterpret_cast<const char*>(iData), iSize);
   std::vector<std::string> args;
   size_t start = 0;
-  for (size_t newline; (newline = text.find('\n', start)) != std::string::npos;
-       start = newline + 1)
+  for (size_t newline; (newline = text.find('\n', start)) != std::string::npos; start = newline + 1)
     args.push_back(text.substr(start, newline - start));
   args.push_back(text.substr(start));
   std::vector<std::string> positional;
